@@ -1,0 +1,177 @@
+#include "engine/actions/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/nodes/Node.h"
+
+namespace engine {
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (action == nullptr || target == nullptr) return;
+    auto [it, inserted] = m_targets.try_emplace(target);
+    if (inserted) {
+        it->second.target = target;
+        it->second.paused = paused;
+        m_order.push_back(target);
+    }
+    Running running;
+    running.action = action;
+    running.startFrame = m_frame;
+    it->second.actions.push_back(running);
+    ++m_runningCount;
+    action->startWithTarget(target);
+}
+
+void ActionManager::stopAndRemove(Running& running) {
+    if (running.removed) return;
+    running.removed = true;
+    --m_runningCount;
+    m_hasGarbage = true;
+    running.action->stop();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (action == nullptr) return;
+    for (auto& [target, entry] : m_targets) {
+        for (auto& running : entry.actions) {
+            if (running.action.get() == action) {
+                stopAndRemove(running);
+                return;
+            }
+        }
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) return;
+    for (auto& running : it->second.actions) stopAndRemove(running);
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) return;
+    for (auto& running : it->second.actions) {
+        if (!running.removed && running.action->getTag() == tag) {
+            stopAndRemove(running);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) return;
+    for (auto& running : it->second.actions) {
+        if (!running.removed && running.action->getTag() == tag) stopAndRemove(running);
+    }
+}
+
+void ActionManager::removeAllActions() {
+    for (auto& [target, entry] : m_targets) {
+        for (auto& running : entry.actions) stopAndRemove(running);
+    }
+    collectGarbage();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) return nullptr;
+    for (const auto& running : it->second.actions) {
+        if (!running.removed && running.action->getTag() == tag) return running.action.get();
+    }
+    return nullptr;
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) return 0;
+    return static_cast<std::size_t>(std::count_if(it->second.actions.begin(), it->second.actions.end(),
+                                                  [](const Running& running) { return !running.removed; }));
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsByTag(const Node* target, int tag) const {
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) return 0;
+    return static_cast<std::size_t>(
+        std::count_if(it->second.actions.begin(), it->second.actions.end(), [tag](const Running& running) {
+            return !running.removed && running.action->getTag() == tag;
+        }));
+}
+
+std::size_t ActionManager::getNumberOfRunningActions() const { return m_runningCount; }
+
+void ActionManager::pauseTarget(Node* target) {
+    auto it = m_targets.find(target);
+    if (it != m_targets.end()) it->second.paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    auto it = m_targets.find(target);
+    if (it != m_targets.end()) it->second.paused = false;
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    auto it = m_targets.find(target);
+    return it != m_targets.end() && it->second.paused;
+}
+
+void ActionManager::update(float dt) {
+    const std::uint64_t frame = m_frame;
+    // Actions may start, stop or remove nodes while stepping: walk a snapshot of the targets and
+    // index the action lists, which only grow during the walk.
+    const std::vector<const Node*> order = m_order;
+    for (const Node* key : order) {
+        auto it = m_targets.find(key);
+        if (it == m_targets.end() || it->second.paused) continue;
+        RefPtr<Node> keepAlive = it->second.target;
+        for (std::size_t i = 0; i < it->second.actions.size(); ++i) {
+            Running& running = it->second.actions[i];
+            if (running.removed || running.startFrame == frame) continue;
+            RefPtr<Action> action = running.action;
+            action->step(dt);
+            // Stepping may have added actions (reallocating the list) or paused the target.
+            auto again = m_targets.find(key);
+            if (again == m_targets.end()) break;
+            Running& current = again->second.actions[i];
+            if (!current.removed && action->isDone()) stopAndRemove(current);
+            if (again->second.paused) break;
+            it = again;
+        }
+    }
+    ++m_frame;
+    if (m_hasGarbage) collectGarbage();
+}
+
+void ActionManager::collectGarbage() {
+    m_hasGarbage = false;
+    // Releasing an action or a target can destroy a node, whose destructor calls back into this
+    // manager: everything released is moved aside first and dropped once the tables are consistent.
+    std::vector<RefPtr<Action>> deadActions;
+    std::vector<RefPtr<Node>> deadTargets;
+    for (auto it = m_targets.begin(); it != m_targets.end();) {
+        auto& actions = it->second.actions;
+        auto firstRemoved = std::stable_partition(actions.begin(), actions.end(),
+                                                  [](const Running& running) { return !running.removed; });
+        for (auto removed = firstRemoved; removed != actions.end(); ++removed) {
+            deadActions.push_back(std::move(removed->action));
+        }
+        actions.erase(firstRemoved, actions.end());
+        if (actions.empty()) {
+            deadTargets.push_back(std::move(it->second.target));
+            std::erase(m_order, it->first);
+            it = m_targets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    deadActions.clear();
+    deadTargets.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// Steps every running action once per frame. It retains each running action and its target, so
+// a node that is removed while animating lives until its actions stop. Actions started during
+// frame N take their first step in frame N + 1, so a 0.2 s action ends 0.2 s of frame time after
+// the frame that started it.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager final {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    void removeAllActions();
+
+    Action* getActionByTag(int tag, const Node* target) const;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    std::size_t getNumberOfRunningActionsByTag(const Node* target, int tag) const;
+    std::size_t getNumberOfRunningActions() const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    void update(float dt);
+
+private:
+    struct Running {
+        RefPtr<Action> action;
+        std::uint64_t startFrame = 0;
+        bool removed = false;
+    };
+    struct TargetEntry {
+        RefPtr<Node> target;
+        std::vector<Running> actions;
+        bool paused = false;
+    };
+
+    void collectGarbage();
+    void stopAndRemove(Running& running);
+
+    std::unordered_map<const Node*, TargetEntry> m_targets;
+    std::vector<const Node*> m_order;  // targets in the order their first action started
+    std::uint64_t m_frame = 0;
+    std::size_t m_runningCount = 0;
+    bool m_hasGarbage = false;
+};
+
+}  // namespace engine

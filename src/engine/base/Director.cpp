@@ -1,0 +1,144 @@
+#include "engine/base/Director.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Scheduler.h"
+#include "engine/events/EventDispatcher.h"
+// HTTP completions and texture scale are wired in once those services land.
+#include "engine/nodes/Scene.h"
+#include "engine/platform/NotificationCenter.h"
+
+namespace engine {
+
+namespace {
+Director* g_director = nullptr;
+}
+
+Director* Director::getInstance() {
+    if (g_director == nullptr) g_director = new Director();
+    return g_director;
+}
+
+Director* Director::getInstanceIfExists() { return g_director; }
+
+void Director::destroyInstance() {
+    Director* director = g_director;
+    if (director == nullptr) return;
+    for (RefPtr<Node> root : {RefPtr<Node>(director->m_runningScene.get()), director->m_overlayNode}) {
+        if (root && root->isRunning()) root->onExit();
+        if (root) root->cleanup();
+    }
+    director->m_runningScene = nullptr;
+    director->m_nextScene = nullptr;
+    director->m_overlayNode = nullptr;
+    director->m_actionManager->removeAllActions();
+    AutoreleasePool::current().drain();
+    g_director = nullptr;
+    delete director;
+}
+
+Director::Director()
+    : m_scheduler(std::make_unique<Scheduler>()),
+      m_actionManager(std::make_unique<ActionManager>()),
+      m_eventDispatcher(std::make_unique<EventDispatcher>()) {}
+
+Director::~Director() = default;
+
+void Director::setFrameSize(const Size& pixels) {
+    if (m_frameSize == pixels) return;
+    m_frameSize = pixels;
+    m_needsRedraw = true;
+}
+
+void Director::setContentScaleFactor(float factor) {
+    if (factor <= 0.f) return;
+    m_contentScaleFactor = factor;
+    //     TextureCache::getInstance()->setContentScaleFactor(factor);
+    m_needsRedraw = true;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (scene == nullptr) return;
+    if (!m_runningScene) {
+        m_nextScene = scene;
+        setNextScene();
+    } else {
+        replaceScene(scene);
+    }
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (scene == nullptr) return;
+    m_nextScene = scene;
+}
+
+void Director::setNextScene() {
+    RefPtr<Scene> next = std::move(m_nextScene);
+    m_nextScene = nullptr;
+    if (m_runningScene) {
+        m_runningScene->onExit();
+        m_runningScene->cleanup();
+    }
+    m_runningScene = next;
+    if (m_runningScene) {
+        m_runningScene->onEnter();
+        m_runningScene->onEnterTransitionDidFinish();
+    }
+    m_needsRedraw = true;
+}
+
+void Director::setOverlayNode(Node* node) {
+    if (m_overlayNode == node) return;
+    if (m_overlayNode && m_overlayNode->isRunning()) {
+        m_overlayNode->onExit();
+        m_overlayNode->cleanup();
+    }
+    m_overlayNode = node;
+    if (m_overlayNode) {
+        m_overlayNode->onEnter();
+        m_overlayNode->onEnterTransitionDidFinish();
+    }
+    m_needsRedraw = true;
+}
+
+void Director::mainLoop(float dt) {
+    dt = std::max(0.f, dt);
+    m_deltaTime = dt;
+    m_elapsedTime += dt;
+    ++m_totalFrames;
+    if (m_nextScene) setNextScene();
+
+    if (m_inputPump) m_inputPump();
+    if (m_animating) {
+        m_scheduler->update(dt);
+        m_actionManager->update(dt);
+    }
+    NotificationCenter::getInstance()->dispatchQueued();
+    //     HttpClient::getInstance()->dispatchResponses();
+
+    if (m_needsRedraw && m_animating) {
+        m_needsRedraw = false;
+        renderScene(m_queue);
+        ++m_drawnFrames;
+        if (m_backend != nullptr) m_backend->drawFrame(m_queue, m_frameSize, 1.f);
+    }
+    AutoreleasePool::current().drain();
+}
+
+void Director::renderScene(RenderQueue& queue) {
+    queue.clear();
+    const AffineTransform identity;
+    if (m_runningScene) m_runningScene->visit(queue, identity, 255, Color3B::white());
+    if (m_overlayNode) m_overlayNode->visit(queue, identity, 255, Color3B::white());
+}
+
+bool Director::needsNextFrame() const {
+    return m_needsRedraw || m_nextScene || m_actionManager->getNumberOfRunningActions() > 0 ||
+           m_scheduler->needsEveryFrame();
+}
+
+double Director::secondsUntilNextTimer() const { return m_scheduler->secondsUntilNextTimer(); }
+
+}  // namespace engine
