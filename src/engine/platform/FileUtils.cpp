@@ -1,0 +1,251 @@
+#include "engine/platform/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/platform/PropertyList.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withTrailingSlash(std::string path) {
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path;
+}
+
+bool isAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
+
+bool hasParentComponent(const std::string& name) {
+    for (const auto& part : fs::path(name)) {
+        if (part == "..")
+            return true;
+    }
+    return false;
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(path, error);
+}
+
+std::string defaultWritablePath() {
+    if (const char* dir = std::getenv("QUADRIM_DATA_DIR"); dir && *dir)
+        return withTrailingSlash(dir);
+    // XDG says relative values are invalid and must be ignored.
+    if (const char* dir = std::getenv("XDG_DATA_HOME"); dir && *dir == '/') {
+        return withTrailingSlash(dir) + "quadrim/";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        return withTrailingSlash(home) + ".local/share/quadrim/";
+    }
+    return "./quadrim-data/";
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);  // makes the rename itself durable; some file systems cannot, which is harmless
+    ::close(fd);
+}
+
+}  // namespace
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils instance;
+    return instance;
+}
+
+void FileUtils::setResourceRoot(const std::string& root) {
+    std::lock_guard lock(m_mutex);
+    m_resourceRoot = withTrailingSlash(root);
+}
+
+std::string FileUtils::getResourceRoot() const {
+    std::lock_guard lock(m_mutex);
+    return m_resourceRoot;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    std::lock_guard lock(m_mutex);
+    m_searchPaths.clear();
+    for (const std::string& path : paths)
+        m_searchPaths.push_back(withTrailingSlash(path));
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    std::lock_guard lock(m_mutex);
+    const std::string stored = withTrailingSlash(path);
+    m_searchPaths.insert(front ? m_searchPaths.begin() : m_searchPaths.end(), stored);
+}
+
+std::vector<std::string> FileUtils::getSearchPaths() const {
+    std::lock_guard lock(m_mutex);
+    return m_searchPaths;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+    if (filename.empty())
+        return {};
+    if (isAbsolute(filename))
+        return filename;
+    if (hasParentComponent(filename))
+        return {};
+    std::lock_guard lock(m_mutex);
+    for (const std::string& searchPath : m_searchPaths) {
+        const std::string folder = isAbsolute(searchPath) ? searchPath : m_resourceRoot + searchPath;
+        std::string candidate = folder + filename;
+        if (isRegularFile(candidate))
+            return candidate;
+    }
+    std::string candidate = m_resourceRoot + filename;
+    if (isRegularFile(candidate))
+        return candidate;
+    return {};
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const {
+    return isRegularFile(fullPathForFilename(filename));
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    std::error_code error;
+    return !path.empty() && fs::is_directory(path, error);
+}
+
+bool FileUtils::createDirectory(const std::string& path) {
+    if (path.empty())
+        return false;
+    std::error_code error;
+    fs::create_directories(path, error);
+    return fs::is_directory(path, error);
+}
+
+bool FileUtils::removeFile(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error || fs::is_directory(status) || !fs::exists(status))
+        return false;
+    return fs::remove(path, error) && !error;
+}
+
+std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
+    const std::string path = fullPathForFilename(filename);
+    if (!isRegularFile(path))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return {};
+    return data;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) const {
+    const std::string path = fullPathForFilename(filename);
+    if (!isRegularFile(path))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return {};
+    return text;
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
+    const std::vector<std::uint8_t> data = getDataFromFile(filename);
+    return getValueMapFromData(reinterpret_cast<const char*>(data.data()), data.size());
+}
+
+ValueMap FileUtils::getValueMapFromData(const char* data, std::size_t size) const {
+    return PropertyList::parse(data, size).value_or(ValueMap{});
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& path) {
+    return writeBytes(data.data(), data.size(), path);
+}
+
+bool FileUtils::writeDataToFile(const std::vector<std::uint8_t>& data, const std::string& path) {
+    return writeBytes(data.data(), data.size(), path);
+}
+
+bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& path) {
+    return writeStringToFile(PropertyList::serialize(map), path);
+}
+
+bool FileUtils::writeBytes(const void* data, std::size_t size, const std::string& path) {
+    if (path.empty() || path.back() == '/')
+        return false;
+    std::error_code error;
+    if (fs::is_directory(path, error))
+        return false;
+    const fs::path target(path);
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+
+    // The temporary file lives beside the target so the final rename never crosses file systems.
+    std::string temporary = folder + "/." + target.filename().string() + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, static_cast<const char*>(data), size);
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::lock_guard lock(m_mutex);
+    if (m_writablePath.empty()) {
+        m_writablePath = defaultWritablePath();
+        std::error_code error;
+        fs::create_directories(m_writablePath, error);
+    }
+    return m_writablePath;
+}
+
+bool FileUtils::setWritablePath(const std::string& path) {
+    const std::string stored = withTrailingSlash(path.empty() ? std::string("./") : path);
+    {
+        std::lock_guard lock(m_mutex);
+        m_writablePath = stored;
+    }
+    return createDirectory(stored);
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// A fresh folder under the system's temporary directory, removed with everything in it when the
+// test ends.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+namespace engine::testing {
+
+class TempFolder final {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quadrim-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            m_path = pattern + "/";
+    }
+    ~TempFolder() {
+        std::error_code error;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, error);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // Ends with '/'; empty if the folder could not be made.
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+}  // namespace engine::testing
