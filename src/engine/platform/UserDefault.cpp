@@ -1,0 +1,224 @@
+#include "engine/platform/UserDefault.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "engine/base/Base64.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Value.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kFileName = "UserDefault.xml";
+constexpr const char* kRootName = "userDefault";
+
+std::unique_ptr<UserDefault>& sharedInstance() {
+    static std::unique_ptr<UserDefault> instance;
+    return instance;
+}
+
+// Well-formed UTF-8 without control characters (newline and tab allowed where `allowBreaks`) can
+// stand as plain XML text; everything else is base64-encoded. XML parsers normalise "\r" and
+// blank-only text, so those go encoded too.
+bool isPlainText(const std::string& text, bool allowBreaks) {
+    bool onlyBlanks = true;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            if (!allowBreaks || (c != '\n' && c != '\t'))
+                return false;
+            ++i;
+            continue;
+        }
+        if (c != ' ')
+            onlyBlanks = false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (length == 0 || c > 0xF4 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        // Overlong three/four-byte forms, UTF-16 surrogates and code points above U+10FFFF.
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if ((c == 0xE0 && next < 0xA0) || (c == 0xED && next >= 0xA0) || (c == 0xF0 && next < 0x90) ||
+            (c == 0xF4 && next >= 0x90)) {
+            return false;
+        }
+        i += length;
+    }
+    return text.empty() || !onlyBlanks;
+}
+
+std::string numberText(double value) {
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+std::string numberText(float value) {
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+}  // namespace
+
+UserDefault& UserDefault::getInstance() {
+    std::unique_ptr<UserDefault>& instance = sharedInstance();
+    if (!instance) {
+        instance.reset(new UserDefault());
+        instance->load();
+    }
+    return *instance;
+}
+
+void UserDefault::purgeSharedUserDefault() {
+    sharedInstance().reset();
+}
+
+void UserDefault::reload() {
+    m_values.clear();
+    m_dirty = false;
+    load();
+}
+
+void UserDefault::load() {
+    FileUtils& files = FileUtils::getInstance();
+    m_path = files.getWritablePath() + kFileName;
+    if (!files.isFileExist(m_path))
+        return;
+
+    const std::string text = files.getStringFromFile(m_path);
+    pugi::xml_document document;
+    const bool parsed = !text.empty() && document.load_buffer(text.data(), text.size());
+    const pugi::xml_node root = document.child(kRootName);
+    if (!parsed || !root) {
+        // Keep the unreadable file for inspection; the next write replaces it.
+        std::error_code error;
+        std::filesystem::copy_file(m_path, m_path + ".bad", std::filesystem::copy_options::overwrite_existing,
+                                   error);
+        std::fprintf(stderr, "UserDefault: %s is unreadable, starting empty (copy kept as %s.bad)\n",
+                     m_path.c_str(), m_path.c_str());
+        return;
+    }
+    for (const pugi::xml_node& entry : root.children("entry")) {
+        std::optional<std::string> key;
+        if (const pugi::xml_attribute plain = entry.attribute("key")) {
+            key = plain.value();
+        } else if (const pugi::xml_attribute encoded = entry.attribute("key64")) {
+            key = Base64::decode(encoded.value());
+        }
+        std::optional<std::string> value = std::string(entry.child_value());
+        if (std::string_view(entry.attribute("encoding").value()) == "base64")
+            value = Base64::decode(*value);
+        // A damaged entry is skipped; the others are still good.
+        if (key && value)
+            m_values[*key] = std::move(*value);
+    }
+}
+
+bool UserDefault::flush() {
+    if (!m_dirty)
+        return true;
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    pugi::xml_node root = document.append_child(kRootName);
+    for (const auto& [key, value] : m_values) {
+        pugi::xml_node entry = root.append_child("entry");
+        if (isPlainText(key, false)) {
+            entry.append_attribute("key") = key.c_str();
+        } else {
+            entry.append_attribute("key64") = Base64::encode(key).c_str();
+        }
+        if (isPlainText(value, true)) {
+            entry.text().set(value.c_str());
+        } else {
+            entry.append_attribute("encoding") = "base64";
+            entry.text().set(Base64::encode(value).c_str());
+        }
+    }
+    std::ostringstream out;
+    document.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+    if (!FileUtils::getInstance().writeStringToFile(out.str(), m_path)) {
+        std::fprintf(stderr, "UserDefault: could not write %s\n", m_path.c_str());
+        return false;
+    }
+    m_dirty = false;
+    return true;
+}
+
+bool UserDefault::isXMLFileExist() const {
+    return FileUtils::getInstance().isFileExist(m_path);
+}
+
+void UserDefault::store(const std::string& key, std::string text) {
+    auto found = m_values.find(key);
+    if (found != m_values.end() && found->second == text && !m_dirty)
+        return;
+    m_values[key] = std::move(text);
+    m_dirty = true;
+    flush();
+}
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
+    auto found = m_values.find(key);
+    return found == m_values.end() ? defaultValue : Value(found->second).asBool(defaultValue);
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
+    auto found = m_values.find(key);
+    return found == m_values.end() ? defaultValue : Value(found->second).asInt(defaultValue);
+}
+
+float UserDefault::getFloatForKey(const std::string& key, float defaultValue) const {
+    auto found = m_values.find(key);
+    return found == m_values.end() ? defaultValue : Value(found->second).asFloat(defaultValue);
+}
+
+double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) const {
+    auto found = m_values.find(key);
+    return found == m_values.end() ? defaultValue : Value(found->second).asDouble(defaultValue);
+}
+
+std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+    auto found = m_values.find(key);
+    return found == m_values.end() ? defaultValue : found->second;
+}
+
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    store(key, value ? "true" : "false");
+}
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    store(key, std::to_string(value));
+}
+void UserDefault::setFloatForKey(const std::string& key, float value) {
+    store(key, numberText(value));
+}
+void UserDefault::setDoubleForKey(const std::string& key, double value) {
+    store(key, numberText(value));
+}
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    store(key, value);
+}
+
+void UserDefault::deleteValueForKey(const std::string& key) {
+    if (m_values.erase(key) == 0)
+        return;
+    m_dirty = true;
+    flush();
+}
+
+}  // namespace engine
