@@ -1,0 +1,49 @@
+#pragma once
+// Decoded textures by file, loaded once and shared: every sprite showing "tile.png" uses the same
+// Texture2D. The cache retains what it holds until it is emptied.
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+class TextureCache final {
+public:
+    static TextureCache& getInstance();
+
+    // The texture of a PNG file (name resolved by FileUtils::fullPathForFilename), cached by the
+    // resolved path. A missing or undecodable file gives an EMPTY texture (zero size, draws
+    // nothing), cached under the name so the failure is logged once, not every frame. Never null.
+    // The cache keeps the texture; callers that hold it beyond the frame retain it.
+    Texture2D* addImage(const std::string& filename);
+    // The cached texture for a name or resolved path; null when not cached.
+    Texture2D* getTextureForKey(const std::string& key) const;
+
+    // Drops the cache's reference (textures still used by nodes stay alive with them). A
+    // texture that failed to load is retried on the next addImage.
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    void removeAllTextures();
+    std::size_t textureCount() const { return m_textures.size(); }
+
+    // Points per pixel of the loaded pictures: content size = pixels ÷ this factor. The Director
+    // sets it when it picks the picture folder (2 for "ImagesVeryBig", say) and should then call
+    // removeAllTextures() so that pictures already loaded get the new size.
+    void setContentScaleFactor(float factor);
+    float getContentScaleFactor() const { return m_contentScaleFactor; }
+
+private:
+    TextureCache() = default;
+    std::string keyFor(const std::string& filename) const;
+
+    std::unordered_map<std::string, RefPtr<Texture2D>> m_textures;  // key: resolved path, or the
+                                                                    // name when it did not resolve
+    std::unordered_set<std::string> m_reportedFailures;             // names already logged as missing
+    float m_contentScaleFactor = 1.f;                               // always > 0
+};
+
+}  // namespace engine
