@@ -60,7 +60,7 @@ case "$name" in
       for p in $pattern; do
         n=${notes[p]}
         file="$work/note_$n.wav"
-        [ -f "$file" ] || tone "$file" $eighth pluck "%$n" fade q 0.002 $eighth 0.12 gain -8
+        [ -f "$file" ] || tone "$file" $eighth pluck "%$n" fade q 0.004 $eighth 0.12 lowpass 3200 gain -8
         arp_files+=("$file")
         i=$((i + 1))
       done
