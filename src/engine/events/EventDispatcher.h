@@ -1,6 +1,42 @@
 #pragma once
-// Routes touches and keys to listeners. (Being completed: listener classes, dispatch order,
-// swallowing and the global switch.)
+// Routes touches and keys to listeners; the director owns the one instance.
+//
+// Order of an event: fixed priorities below zero (lowest first), then scene-graph listeners with
+// the front-most node first — the reverse of draw order over the running scene and then the
+// overlay node (children by local z-order, ties in insertion order, negative z behind the
+// parent); listeners of one node in registration order — then fixed priorities above zero.
+// A handler that stops the event ends its dispatch.
+//
+// Who receives: a listener that is registered, enabled and not paused; a scene-graph listener
+// only while its node runs and is drawn, i.e. the node and all its ancestors are visible (you
+// cannot touch what is not on screen). The order is computed once per event, not per listener.
+//
+// Touches: the runtime reports touch ids with window points. A one-by-one listener claims a touch
+// by returning true from onTouchBegan and then alone (with any other claimers) receives its
+// moves and its end; claims end with the touch whether or not the claimer could still receive
+// it. A swallowing claimer keeps the touch from all later listeners for its whole life.
+// All-at-once listeners receive the touches not swallowed. A began for an id that is still down
+// (a lost release) first cancels the old touch; a move or end for an unknown id is ignored.
+//
+// The global switch: while off nothing is dispatched, but touches are still tracked; a touch that
+// began while off is never delivered, and claims of earlier touches survive the off period.
+//
+// Changes during dispatch: a listener added takes part from the next event; a removed listener
+// (also through its node's destruction) receives nothing more. Listeners are retained while an
+// event runs, and nodes are only reached through registered listeners.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/events/EventListener.h"
+#include "engine/events/EventTouch.h"
+#include "engine/events/KeyCode.h"
+#include "engine/events/Touch.h"
+#include "engine/math/Geometry.h"
 
 namespace engine {
 
@@ -8,7 +44,24 @@ class Node;
 
 class EventDispatcher final {
 public:
+    // (touch id, location in window points)
+    using TouchPoints = std::vector<std::pair<int, Vec2>>;
+
+    EventDispatcher();
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    // Both return false (and change nothing) for a null listener or node, a listener that is
+    // already registered, or a fixed priority of 0. The dispatcher retains the listener; the node
+    // is weak.
+    bool addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    bool addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
+    void removeEventListener(EventListener* listener);
+    // Removes the listeners attached to `target` (and to its descendants when recursive). Safe
+    // from the node's destructor when not recursive: the node is then never dereferenced.
     void removeEventListenersForTarget(Node* target, bool recursive = false);
+    void removeAllEventListeners();
     void pauseEventListenersForTarget(Node* target, bool recursive = false);
     void resumeEventListenersForTarget(Node* target, bool recursive = false);
 
@@ -16,7 +69,50 @@ public:
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled; }
 
+    // The runtime's entry points (game thread).
+    void handleTouchesBegin(const TouchPoints& points);
+    void handleTouchesMove(const TouchPoints& points);
+    void handleTouchesEnd(const TouchPoints& points);
+    void handleTouchesCancel(const TouchPoints& points);
+    void dispatchKeyEvent(KeyCode keyCode, bool pressed);
+
+    std::size_t getEventListenerCount() const { return m_listeners.size(); }
+    bool hasEventListenersForTarget(const Node* target) const;
+    // Touches down now (began and not yet ended or cancelled).
+    std::size_t getActiveTouchCount() const { return m_touches.size(); }
+    // The touch with this id while it is down, else null.
+    Touch* getActiveTouch(int id) const;
+
 private:
+    using ListenerList = std::vector<RefPtr<EventListener>>;
+
+    struct ActiveTouch {
+        RefPtr<Touch> touch;
+        ListenerList claimers;   // one-by-one listeners that claimed it, in dispatch order
+        bool delivered = false;  // false when it began while the switch was off
+        bool swallowed = false;  // a swallowing claimer keeps it from later listeners
+    };
+
+    // Registered listeners of `type` in dispatch order, retained for the event's duration.
+    ListenerList collectListeners(EventListener::Type type) const;
+    void collectDrawOrder(Node* node, std::vector<Node*>& nodesWithListeners) const;
+    bool canReceive(const EventListener* listener) const;
+    ActiveTouch* findTouch(int id);
+
+    void dispatchBegan(const std::vector<RefPtr<Touch>>& touches);
+    void dispatchTouchPhase(EventTouch::EventCode code, const TouchPoints& points);
+    void dispatchToAllAtOnce(EventTouch::EventCode code, const std::vector<Touch*>& touches);
+
+    // Unregisters `listener`; the references dropped go to `released`, so that whatever their
+    // destruction triggers happens after the dispatcher's containers are consistent again.
+    void detach(EventListener* listener, ListenerList& released);
+    void detachForTarget(Node* target, bool recursive, ListenerList& released);
+    void setPausedForTarget(Node* target, bool recursive, bool paused);
+
+    ListenerList m_listeners;  // every registered listener, in registration order
+    std::unordered_map<const Node*, std::vector<EventListener*>> m_nodeListeners;  // weak, registration order
+    std::vector<ActiveTouch> m_touches;                                            // in order of touch-down
+    std::uint64_t m_nextRegistrationOrder = 1;
     bool m_enabled = true;
 };
 

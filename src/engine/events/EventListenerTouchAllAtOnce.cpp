@@ -1,0 +1,9 @@
+#include "engine/events/EventListenerTouchAllAtOnce.h"
+
+namespace engine {
+
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
+    return makeAutoreleased<EventListenerTouchAllAtOnce>();
+}
+
+}  // namespace engine

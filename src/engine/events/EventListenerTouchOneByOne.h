@@ -1,0 +1,36 @@
+#pragma once
+// Receives touches one at a time. Returning true from onTouchBegan claims the touch: only
+// claimers receive its moves and its end. A swallowing claimer keeps the touch from every listener
+// after it (including all-at-once listeners) for the rest of the touch.
+
+#include <functional>
+
+#include "engine/events/EventListener.h"
+
+namespace engine {
+
+class Event;
+class Touch;
+
+class EventListenerTouchOneByOne final : public EventListener {
+public:
+    using BeganCallback = std::function<bool(Touch*, Event*)>;
+    using TouchCallback = std::function<void(Touch*, Event*)>;
+
+    static EventListenerTouchOneByOne* create();
+    bool init() { return true; }
+    EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
+
+    void setSwallowTouches(bool swallow) { m_swallowTouches = swallow; }
+    bool isSwallowTouches() const { return m_swallowTouches; }
+
+    BeganCallback onTouchBegan;  // unset: never claims
+    TouchCallback onTouchMoved;
+    TouchCallback onTouchEnded;
+    TouchCallback onTouchCancelled;
+
+private:
+    bool m_swallowTouches = false;
+};
+
+}  // namespace engine
