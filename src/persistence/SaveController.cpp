@@ -1,0 +1,499 @@
+#include "persistence/SaveController.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "engine/platform/FileUtils.h"
+#include "persistence/SavedBoard.h"
+#include "persistence/StoredText.h"
+#include "shell/Config.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<objectType, 4> kTypes = {OBJECT_STRING, OBJECT_INT, OBJECT_FLOAT, OBJECT_BOOL};
+
+std::string withUnderscores(std::string text) {
+    for (char& c : text)
+        if (c == ' ')
+            c = '_';
+    return text;
+}
+
+struct StringWriter final : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+void appendObjects(pugi::xml_node variables) {
+    for (const objectType type : kTypes) {
+        static constexpr std::array<const char*, 4> tags = {"STRING", "INT", "FLOAT", "BOOL"};
+        variables.append_child("OBJECT").append_attribute("type").set_value(tags[type]);
+    }
+}
+
+// A name for the damaged copy: UTC date and time, so copies sort by age.
+std::string timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+}  // namespace
+
+SaveController* SaveController::getInstance() {
+    // Lives until the process ends, like the engine's singletons.
+    static SaveController* instance = [] {
+        auto* store = new SaveController(engine::FileUtils::getInstance().getWritablePath());
+        store->init();
+        return store;
+    }();
+    return instance;
+}
+
+SaveController::SaveController(std::string writablePath)
+    : m_writablePath(std::move(writablePath)), m_cipher(Config::getInstance().getSaveSalt()) {
+    if (!m_writablePath.empty() && m_writablePath.back() != '/')
+        m_writablePath += '/';
+    m_cipher.setCorruptionHook([this] { showCorrupted(); });
+}
+
+// --- Document ----------------------------------------------------------------------------------
+
+bool SaveController::init() {
+    const std::string path = getSettingsPath();
+    AtomicFile::removeStaleTemporaries(path);
+    std::error_code error;
+    if (!fs::exists(path, error)) {
+        createXMLfile();
+        return true;
+    }
+    const pugi::xml_parse_result result = m_document.load_file(path.c_str());
+    if (result.status != pugi::status_ok) {
+        report("MAIN_SETTINGS_" + withUnderscores(result.description()));
+        std::cerr << "[persistence] " << path << " is damaged (" << result.description() << ")\n";
+        m_damagedUnkept = !preserveDamaged(path);
+        if (m_damagedUnkept)
+            std::cerr << "[persistence] could not keep a copy of the damaged " << path << "\n";
+        // What the parser recovered is used when it still names users; otherwise start afresh.
+        // The fresh document is written at once only when the damaged file is safe aside.
+        if (!m_document.child("USERS")) {
+            buildFreshDocument();
+            if (!m_damagedUnkept)
+                createXMLfile();
+        }
+    }
+    return true;
+}
+
+void SaveController::loadData() {
+    m_currentUserName.clear();
+    m_usersNode = pugi::xml_node();
+    bool hasLastUser = false;
+    for (const pugi::xml_node node : m_document.children()) {
+        if (node.type() != pugi::node_element)
+            continue;
+        if (std::string(node.name()) == "LAST_USER") {
+            m_currentUserName = node.text().get();
+            hasLastUser = true;
+        } else if (std::string(node.name()) == "USERS") {
+            m_usersNode = node;
+        }
+    }
+    // A document without these would silently drop every write; repair it instead.
+    if (!m_usersNode)
+        m_usersNode = m_document.append_child("USERS");
+    if (!hasLastUser) {
+        const std::vector<std::string> names = getUserNames();
+        setUser(names.empty() ? std::string("default") : names.front());
+        return;
+    }
+    bindCurrentUser();
+}
+
+void SaveController::bindCurrentUser() {
+    m_variablesNode = getVariablesNode(m_currentUserName);
+    if (!m_variablesNode) {
+        pugi::xml_node user;
+        for (const pugi::xml_node node : m_usersNode.children("USER"))
+            if (m_currentUserName == node.attribute("name").value()) {
+                user = node;
+                break;
+            }
+        if (user)
+            appendObjects(m_variablesNode = user.append_child("VARIABLES"));
+        else
+            m_variablesNode = addUserNode(m_currentUserName).child("VARIABLES");
+        return;
+    }
+    for (const objectType type : kTypes)
+        if (!getObjectByType(type))
+            m_variablesNode.append_child("OBJECT").append_attribute("type").set_value(getTypeTag(type));
+}
+
+void SaveController::removeAllChilds() {
+    while (m_document.first_child())
+        m_document.remove_child(m_document.first_child());
+}
+
+void SaveController::buildFreshDocument() {
+    removeAllChilds();
+    m_document.append_child("LAST_USER").text().set("default");
+    pugi::xml_node users = m_document.append_child("USERS");
+    pugi::xml_node user = users.append_child("USER");
+    user.append_attribute("name").set_value("default");
+    appendObjects(user.append_child("VARIABLES"));
+}
+
+void SaveController::createXMLfile() {
+    buildFreshDocument();
+    std::chrono::milliseconds budget = kFlushPauseBudget;
+    if (!writeWithRetries(getSettingsPath(), serializeSettings(), budget))
+        report("MAIN_SETTINGS_Write_failed");
+    loadData();
+}
+
+std::string SaveController::serialize(const pugi::xml_document& document) {
+    StringWriter writer;
+    document.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
+    return writer.text;
+}
+
+std::string SaveController::serializeSettings() const {
+    return serialize(m_document);
+}
+
+bool SaveController::writeWithRetries(const std::string& path, const std::string& data,
+                                      std::chrono::milliseconds& pauseBudget) const {
+    for (int attempt = 1;; ++attempt) {
+        if (m_writer.write(path, data))
+            return true;
+        std::cerr << "[persistence] writing " << path << " failed (attempt " << attempt << ")\n";
+        if (attempt >= kWriteAttempts || pauseBudget < kRetryPause)
+            return false;
+        pauseBudget -= kRetryPause;
+        if (m_pause)
+            m_pause(kRetryPause);
+        else
+            std::this_thread::sleep_for(kRetryPause);
+    }
+}
+
+bool SaveController::flush() {
+    std::chrono::milliseconds budget = kFlushPauseBudget;
+    bool ok = true;
+    if (m_damagedUnkept)
+        m_damagedUnkept = !preserveDamaged(getSettingsPath());
+    if (!writeWithRetries(getSettingsPath(), serializeSettings(), budget)) {
+        report("MAIN_SETTINGS_Write_failed");
+        ok = false;
+    }
+    for (auto it = m_pendingBoards.begin(); it != m_pendingBoards.end();) {
+        if (writeWithRetries(it->first, serialize(*it->second), budget)) {
+            it = m_pendingBoards.erase(it);
+            continue;
+        }
+        // Kept for the next save point.
+        report("MAIN_" + fs::path(it->first).stem().string() + "_Write_failed");
+        ok = false;
+        ++it;
+    }
+    return ok;
+}
+
+bool SaveController::preserveDamaged(const std::string& path) const {
+    const std::string base = path + ".corrupt-" + timestamp();
+    std::string copy = base;
+    std::error_code error;
+    for (int n = 1; fs::exists(copy, error) && n < 1000; ++n)
+        copy = base + "-" + std::to_string(n);
+    // A hard link keeps the damaged bytes even after the original is replaced, and needs no space.
+    if (::link(path.c_str(), copy.c_str()) == 0)
+        return true;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return m_writer.write(copy, bytes.str());
+}
+
+void SaveController::report(const std::string& label) const {
+    std::cerr << "[persistence] ERROR FILE " << label << "\n";
+    if (m_report)
+        m_report("ERROR", "FILE", label);
+}
+
+void SaveController::showCorrupted() const {
+    if (m_corruptionShown)
+        return;
+    m_corruptionShown = true;
+    if (m_message)
+        m_message(kCorruptedMessage);
+    else
+        std::cerr << "[persistence] " << kCorruptedMessage << "\n";
+}
+
+// --- Variables ---------------------------------------------------------------------------------
+
+const char* SaveController::getTypeName(objectType type) {
+    switch (type) {
+        case OBJECT_STRING:
+            return "string";
+        case OBJECT_INT:
+            return "int";
+        case OBJECT_FLOAT:
+            return "float";
+        case OBJECT_BOOL:
+            return "bool";
+    }
+    return "";
+}
+
+const char* SaveController::getTypeTag(objectType type) {
+    switch (type) {
+        case OBJECT_STRING:
+            return "STRING";
+        case OBJECT_INT:
+            return "INT";
+        case OBJECT_FLOAT:
+            return "FLOAT";
+        case OBJECT_BOOL:
+            return "BOOL";
+    }
+    return "";
+}
+
+pugi::xml_node SaveController::getObjectByType(objectType type) const {
+    const char* tag = getTypeTag(type);
+    if (!m_variablesNode || !*tag)
+        return {};
+    for (const pugi::xml_node object : m_variablesNode.children("OBJECT"))
+        if (std::string(object.attribute("type").value()) == tag)
+            return object;
+    return {};
+}
+
+pugi::xml_node SaveController::getNodeInObject(const std::string& key, objectType type) const {
+    for (const pugi::xml_node node : getObjectByType(type).children("key"))
+        if (key == node.text().get())
+            return node;
+    return {};
+}
+
+bool SaveController::isNodeExist(const std::string& key, objectType type) const {
+    return static_cast<bool>(getNodeInObject(key, type));
+}
+
+void SaveController::addNode(const std::string& text, const std::string& key, objectType type) {
+    pugi::xml_node object = getObjectByType(type);
+    if (!object)
+        return;
+    object.append_child("key").text().set(key.c_str());
+    object.append_child(getTypeName(type)).text().set(text.c_str());
+}
+
+void SaveController::replaceNode(const std::string& text, const std::string& key, objectType type) {
+    const pugi::xml_node keyNode = getNodeInObject(key, type);
+    const pugi::xml_node old = keyNode.next_sibling();
+    if (!old || old.type() != pugi::node_element || std::string(old.name()) != getTypeName(type))
+        return;
+    pugi::xml_node object = keyNode.parent();
+    object.insert_child_after(getTypeName(type), old).text().set(text.c_str());
+    object.remove_child(old);
+}
+
+void SaveController::setValue(const std::string& plain, const std::string& key, objectType type) {
+    const std::string text = str_encode(plain, key);
+    if (isNodeExist(key, type))
+        replaceNode(text, key, type);
+    else
+        addNode(text, key, type);
+}
+
+std::string SaveController::getValue(const std::string& key, objectType type) const {
+    const pugi::xml_node keyNode = getNodeInObject(key, type);
+    if (!keyNode)
+        return {};
+    const pugi::xml_node value = keyNode.next_sibling();
+    if (!value || value.type() != pugi::node_element || std::string(value.name()) != getTypeName(type))
+        return {};
+    return str_decode(value.text().get(), key);
+}
+
+void SaveController::setInt(int value, std::string key) {
+    setValue(StoredText::fromInt(value), key, OBJECT_INT);
+}
+void SaveController::setFloat(float value, std::string key) {
+    setValue(StoredText::fromFloat(value), key, OBJECT_FLOAT);
+}
+void SaveController::setBool(bool value, std::string key) {
+    setValue(StoredText::fromBool(value), key, OBJECT_BOOL);
+}
+void SaveController::setString(std::string value, std::string key) {
+    setValue(value, key, OBJECT_STRING);
+}
+
+int SaveController::getInt(std::string key) {
+    return StoredText::leadingInt(getValue(key, OBJECT_INT));
+}
+float SaveController::getFloat(std::string key) {
+    return StoredText::leadingFloat(getValue(key, OBJECT_FLOAT));
+}
+bool SaveController::getBool(std::string key) {
+    return StoredText::leadingInt(getValue(key, OBJECT_BOOL)) != 0;
+}
+std::string SaveController::getString(std::string key) {
+    return getValue(key, OBJECT_STRING);
+}
+
+bool SaveController::isIntAtKey(std::string key) {
+    return isNodeExist(key, OBJECT_INT);
+}
+bool SaveController::isFloatAtKey(std::string key) {
+    return isNodeExist(key, OBJECT_FLOAT);
+}
+bool SaveController::isStringAtKey(std::string key) {
+    return isNodeExist(key, OBJECT_STRING);
+}
+bool SaveController::isBoolAtKey(std::string key) {
+    return isNodeExist(key, OBJECT_BOOL);
+}
+
+// --- Users -------------------------------------------------------------------------------------
+
+pugi::xml_node SaveController::getVariablesNode(const std::string& userName) const {
+    for (const pugi::xml_node user : m_usersNode.children("USER"))
+        if (userName == user.attribute("name").value())
+            return user.child("VARIABLES");
+    return {};
+}
+
+pugi::xml_node SaveController::addUserNode(const std::string& name) {
+    pugi::xml_node user = m_usersNode.append_child("USER");
+    user.append_attribute("name").set_value(name.c_str());
+    appendObjects(user.append_child("VARIABLES"));
+    return user;
+}
+
+void SaveController::addUser(std::string name) {
+    if (m_usersNode && !isUserExist(name))
+        addUserNode(name);
+}
+
+bool SaveController::removeUser(std::string name) {
+    if (!isUserExist(name) || getUserNames().size() <= 1)
+        return false;
+    for (pugi::xml_node user = m_usersNode.child("USER"); user;) {
+        const pugi::xml_node next = user.next_sibling("USER");
+        if (name == user.attribute("name").value())
+            m_usersNode.remove_child(user);
+        user = next;
+    }
+    if (name == m_currentUserName)
+        setUser(getUserNames().front());
+    return true;
+}
+
+void SaveController::setUser(std::string name) {
+    m_currentUserName = name;
+    while (pugi::xml_node old = m_document.child("LAST_USER"))
+        m_document.remove_child(old);
+    m_document.append_child("LAST_USER").text().set(name.c_str());
+    if (!m_usersNode)
+        m_usersNode = m_document.append_child("USERS");
+    bindCurrentUser();
+}
+
+std::vector<std::string> SaveController::getUserNames() const {
+    std::vector<std::string> names;
+    for (const pugi::xml_node user : m_usersNode.children("USER"))
+        names.emplace_back(user.attribute("name").value());
+    return names;
+}
+
+bool SaveController::isUserExist(std::string name) const {
+    for (const pugi::xml_node user : m_usersNode.children("USER"))
+        if (name == user.attribute("name").value())
+            return true;
+    return false;
+}
+
+// --- Boards ------------------------------------------------------------------------------------
+
+void SaveController::setPlaygroundTurn(PlaygroundTurn* turn, std::string key) {
+    setPlaygroundTurns(std::vector<PlaygroundTurn*>{turn}, std::move(key));
+}
+
+void SaveController::setPlaygroundTurns(const std::vector<PlaygroundTurn*>& turns, std::string key) {
+    m_pendingBoards[m_writablePath + key + ".xml"] = SavedBoard::build(turns, m_cipher);
+}
+
+void SaveController::setPlaygroundTurns(const std::vector<engine::RefPtr<PlaygroundTurn>>& turns,
+                                        std::string key) {
+    std::vector<PlaygroundTurn*> plain;
+    plain.reserve(turns.size());
+    for (const auto& turn : turns)
+        plain.push_back(turn.get());
+    setPlaygroundTurns(plain, std::move(key));
+}
+
+bool SaveController::hasPendingBoard(const std::string& key) const {
+    return m_pendingBoards.count(m_writablePath + key + ".xml") != 0;
+}
+
+std::vector<engine::RefPtr<PlaygroundTurn>> SaveController::getPlaygroundTurns(std::string key) {
+    const std::string path = m_writablePath + key + ".xml";
+    std::error_code error;
+    if (!fs::exists(path, error))
+        return {};
+    pugi::xml_document document;
+    const pugi::xml_parse_result result = document.load_file(path.c_str());
+    if (result.status != pugi::status_ok) {
+        report("MAIN_" + key + "_" + withUnderscores(result.description()));
+        // The next save of this mode would replace the file; keep the damaged one for recovery.
+        preserveDamaged(path);
+        return {};
+    }
+    return SavedBoard::read(document, m_cipher);
+}
+
+// --- Cipher ------------------------------------------------------------------------------------
+
+std::string SaveController::str_encode(const std::string& value, std::string keyName) const {
+    return m_cipher.encode(value, keyName);
+}
+
+std::string SaveController::str_decode(const std::string& text, std::string keyName) const {
+    return m_cipher.decode(text, keyName);
+}
+
+bool SaveController::fileDecode(std::string path, bool decode) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string joined;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        joined += line;
+    }
+    in.close();
+    const std::string key = Config::getInstance().getFileDecodeKey();
+    const std::string result = decode ? str_decode(joined, key) : str_encode(joined, key);
+    // A text that does not decipher would replace the file with nothing; keep the file instead.
+    if (decode && result.empty() && !joined.empty())
+        return false;
+    return m_writer.write(path, result);
+}

@@ -1,0 +1,156 @@
+#pragma once
+// The game's save store: typed, enciphered variables of the current user in "settings.xml" and the
+// per-mode board files, all kept in memory and written only by flush(). Every file is replaced
+// atomically, a failed write is retried briefly and reported, and a damaged settings file is kept
+// aside before anything can overwrite it.
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "board/PlaygroundTurn.h"
+#include "engine/base/RefPtr.h"
+#include "persistence/AtomicFile.h"
+#include "persistence/ValueCipher.h"
+
+// The value types of the store; the numbers name the "OBJECT" groups of a user's variables.
+enum objectType {
+    OBJECT_STRING = 0,
+    OBJECT_INT = 1,
+    OBJECT_FLOAT = 2,
+    OBJECT_BOOL = 3,
+};
+
+class SaveController final {
+public:
+    // (category, action, label) — connected to analytics; the default only logs.
+    using ReportHook =
+        std::function<void(const std::string& category, const std::string& action, const std::string& label)>;
+    // Shows a short text to the player (the host's message); the default only logs.
+    using MessageHook = std::function<void(const std::string& text)>;
+    using PauseHook = std::function<void(std::chrono::milliseconds)>;
+
+    static constexpr const char* kSettingsFileName = "settings.xml";
+    static constexpr const char* kCorruptedMessage = "Game data was corrupted!";
+    // Attempts per file in one flush, and the most the retry pauses of one flush may add up to.
+    static constexpr int kWriteAttempts = 3;
+    static constexpr std::chrono::milliseconds kRetryPause{40};
+    static constexpr std::chrono::milliseconds kFlushPauseBudget{800};
+
+    // The process-wide store over the engine's writable directory, created (and loaded) on first use.
+    static SaveController* getInstance();
+
+    // A store over `writablePath` (which ends with '/'; file names are appended directly); init()
+    // has not run yet. Used by getInstance and by tests.
+    explicit SaveController(std::string writablePath);
+    SaveController(const SaveController&) = delete;
+    SaveController& operator=(const SaveController&) = delete;
+
+    // Reads "settings.xml" (creating it when missing). Always true.
+    bool init();
+    // Binds the user named by "LAST_USER"; repairs a document whose structure would drop writes.
+    void loadData();
+    // A fresh document with the single user "default", written at once.
+    void createXMLfile();
+    // Writes the settings and every pending board document. False when a file could not be
+    // written; what was not written stays in memory for the next flush.
+    bool flush();
+
+    // Typed variables of the current user (value first, key second).
+    void setInt(int value, std::string key);
+    void setFloat(float value, std::string key);
+    void setBool(bool value, std::string key);
+    void setString(std::string value, std::string key);
+    int getInt(std::string key);
+    float getFloat(std::string key);
+    bool getBool(std::string key);
+    std::string getString(std::string key);
+    bool isIntAtKey(std::string key);
+    bool isFloatAtKey(std::string key);
+    bool isStringAtKey(std::string key);
+    bool isBoolAtKey(std::string key);
+
+    // Users.
+    void addUser(std::string name);
+    // False for an unknown name or the only user.
+    bool removeUser(std::string name);
+    // Makes `name` current (creating it when it does not exist yet, so its writes are kept).
+    void setUser(std::string name);
+    std::vector<std::string> getUserNames() const;
+    bool isUserExist(std::string name) const;
+    std::string getCurrentUserName() const { return m_currentUserName; }
+
+    // Board files (mode key + ".xml"): the setters replace the pending document of the file; the
+    // reader looks at the disk only.
+    void setPlaygroundTurn(PlaygroundTurn* turn, std::string key);
+    void setPlaygroundTurns(const std::vector<PlaygroundTurn*>& turns, std::string key);
+    void setPlaygroundTurns(const std::vector<engine::RefPtr<PlaygroundTurn>>& turns, std::string key);
+    std::vector<engine::RefPtr<PlaygroundTurn>> getPlaygroundTurns(std::string key);
+    bool hasPendingBoard(const std::string& key) const;
+
+    // The value cipher with the store's salt.
+    std::string str_encode(const std::string& value, std::string keyName) const;
+    std::string str_decode(const std::string& text, std::string keyName) const;
+    // Enciphers (decode = false) or deciphers a whole file in place; a file that cannot be read
+    // is left alone. False when the file could not be read or written.
+    bool fileDecode(std::string path, bool decode);
+
+    const std::string& getWritablePath() const { return m_writablePath; }
+    std::string getSettingsPath() const { return m_writablePath + kSettingsFileName; }
+    // The settings document as flush() would write it.
+    std::string serializeSettings() const;
+
+    void setReportHook(ReportHook hook) { m_report = std::move(hook); }
+    void setMessageHook(MessageHook hook) { m_message = std::move(hook); }
+    void setPauseHook(PauseHook hook) { m_pause = std::move(hook); }
+    void setWriteStepHook(AtomicFile::StepHook hook) { m_writer.setStepHook(std::move(hook)); }
+    // The salt follows the configuration; tests may switch it.
+    void setSalt(std::string salt) { m_cipher.setSalt(std::move(salt)); }
+
+private:
+    pugi::xml_node getObjectByType(objectType type) const;
+    pugi::xml_node getNodeInObject(const std::string& key, objectType type) const;
+    bool isNodeExist(const std::string& key, objectType type) const;
+    static const char* getTypeName(objectType type);
+    static const char* getTypeTag(objectType type);
+    void addNode(const std::string& text, const std::string& key, objectType type);
+    void replaceNode(const std::string& text, const std::string& key, objectType type);
+    void setValue(const std::string& plain, const std::string& key, objectType type);
+    // The deciphered text of a variable, or empty when absent.
+    std::string getValue(const std::string& key, objectType type) const;
+    pugi::xml_node getVariablesNode(const std::string& userName) const;
+    pugi::xml_node addUserNode(const std::string& name);
+    void removeAllChilds();
+    void buildFreshDocument();
+    void bindCurrentUser();
+
+    void report(const std::string& label) const;
+    void showCorrupted() const;
+    // Keeps a damaged file as "<name>.corrupt-<time>" beside it; false if no copy could be made.
+    bool preserveDamaged(const std::string& path) const;
+    // Writes with retries within the flush's pause budget.
+    bool writeWithRetries(const std::string& path, const std::string& data,
+                          std::chrono::milliseconds& pauseBudget) const;
+    static std::string serialize(const pugi::xml_document& document);
+
+    std::string m_currentUserName;
+    pugi::xml_node m_usersNode;      // null until loadData
+    pugi::xml_node m_variablesNode;  // null until loadData
+    // Board documents not yet written, by full path; written in path order.
+    std::map<std::string, std::unique_ptr<pugi::xml_document>> m_pendingBoards;
+    std::string m_writablePath;
+    pugi::xml_document m_document;
+
+    ValueCipher m_cipher;
+    AtomicFile m_writer;
+    ReportHook m_report;
+    MessageHook m_message;
+    PauseHook m_pause;
+    mutable bool m_corruptionShown = false;  // the player is told once per run, not once per value
+    bool m_damagedUnkept = false;            // a damaged settings file could not be copied aside yet
+};

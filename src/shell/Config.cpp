@@ -1,0 +1,95 @@
+#include "shell/Config.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+// Salts and file keys are four printable ASCII characters: the cipher's key text is derived from
+// their bytes, and anything else could not have been written by an earlier build.
+bool isFourCharacterKey(const std::string& value) {
+    if (value.size() != 4)
+        return false;
+    for (const char c : value)
+        if (c < 0x21 || c > 0x7e)
+            return false;
+    return true;
+}
+
+bool isWebUrl(const std::string& value) {
+    return value.rfind("https://", 0) == 0 || value.rfind("http://", 0) == 0;
+}
+
+}  // namespace
+
+Config& Config::getInstance() {
+    static Config instance;
+    return instance;
+}
+
+Config::Config() {
+    addEntry("SAVE_SALT", "Qd7#", true, isFourCharacterKey);
+    addEntry("USERDEF_SALT", "uS9&", true, isFourCharacterKey);
+    addEntry("FILE_DECODE_KEY", "QfDk", true, isFourCharacterKey);
+    addEntry("STORE_URL", "https://play.google.com/store/apps/details?id=org.quadrim.game", false, isWebUrl);
+    addEntry("SOCIAL_URL", "https://www.facebook.com/quadrim.game", false, isWebUrl);
+    applyEnvironment();
+}
+
+void Config::addEntry(const std::string& name, std::string defaultValue, bool secret,
+                      std::function<bool(const std::string&)> accepts) {
+    Entry entry;
+    entry.value = defaultValue;
+    entry.defaultValue = std::move(defaultValue);
+    entry.secret = secret;
+    entry.accepts = std::move(accepts);
+    m_entries[name] = std::move(entry);
+}
+
+void Config::applyEnvironment() {
+    for (auto& [name, entry] : m_entries) {
+        const char* text = std::getenv(("QUADRIM_" + name).c_str());
+        if (text && !set(name, text))
+            std::cerr << "[config] ignoring QUADRIM_" << name << ": not an accepted value\n";
+    }
+}
+
+std::string Config::get(const std::string& name) const {
+    const auto it = m_entries.find(name);
+    return it == m_entries.end() ? std::string() : it->second.value;
+}
+
+bool Config::set(const std::string& name, const std::string& value) {
+    const auto it = m_entries.find(name);
+    if (it == m_entries.end())
+        return false;
+    if (it->second.accepts && !it->second.accepts(value))
+        return false;
+    it->second.value = value;
+    return true;
+}
+
+bool Config::isSecret(const std::string& name) const {
+    const auto it = m_entries.find(name);
+    return it != m_entries.end() && it->second.secret;
+}
+
+std::string Config::describe(const std::string& name) const {
+    const auto it = m_entries.find(name);
+    if (it == m_entries.end())
+        return name + "=<unknown>";
+    return name + "=" + (it->second.secret ? std::string("<hidden>") : it->second.value);
+}
+
+std::vector<std::string> Config::getNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : m_entries)
+        names.push_back(name);
+    return names;
+}
+
+void Config::reset() {
+    for (auto& [name, entry] : m_entries)
+        entry.value = entry.defaultValue;
+    applyEnvironment();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The game's build-time configuration: named values with documented defaults, each overridable
+// by the environment variable QUADRIM_<NAME> (read once, at first use) and by set() (the command
+// line). Secret values (salts, keys) are never printed; describe() masks them.
+//
+// Known names and defaults:
+//   SAVE_SALT        "Qd7#"   four ASCII characters appended to key names by the save store's cipher
+//   USERDEF_SALT     "uS9&"   the same for the secure front end of the key-value store
+//   FILE_DECODE_KEY  "QfDk"   key name under which whole files are enciphered
+//   STORE_URL        "https://play.google.com/store/apps/details?id=org.quadrim.game"
+//   SOCIAL_URL       "https://www.facebook.com/quadrim.game"
+// Changing a salt or the file key after saves exist makes those saves unreadable; the defaults
+// are what every shipped save was written with.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class Config final {
+public:
+    static Config& getInstance();
+
+    // The current value of a known name; empty for an unknown one.
+    std::string get(const std::string& name) const;
+    // False (and nothing changes) for an unknown name or a value the name does not accept.
+    bool set(const std::string& name, const std::string& value);
+    bool isKnown(const std::string& name) const { return m_entries.count(name) != 0; }
+    bool isSecret(const std::string& name) const;
+    // "NAME=value" for display and logs; secrets show as "NAME=<hidden>".
+    std::string describe(const std::string& name) const;
+    std::vector<std::string> getNames() const;
+    // Back to the defaults and the environment (tests use it to undo set()).
+    void reset();
+
+    std::string getSaveSalt() const { return get("SAVE_SALT"); }
+    std::string getUserDefSalt() const { return get("USERDEF_SALT"); }
+    std::string getFileDecodeKey() const { return get("FILE_DECODE_KEY"); }
+    std::string getStoreUrl() const { return get("STORE_URL"); }
+    std::string getSocialUrl() const { return get("SOCIAL_URL"); }
+
+private:
+    struct Entry {
+        std::string defaultValue;
+        bool secret = false;
+        std::function<bool(const std::string&)> accepts;  // null: any value
+        std::string value;
+    };
+
+    Config();
+    void addEntry(const std::string& name, std::string defaultValue, bool secret,
+                  std::function<bool(const std::string&)> accepts);
+    void applyEnvironment();
+
+    std::map<std::string, Entry> m_entries;
+};
