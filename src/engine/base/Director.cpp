@@ -6,9 +6,10 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
-// HTTP completions and texture scale are wired in once those services land.
+#include "engine/network/HttpClient.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/NotificationCenter.h"
+#include "engine/platform/TextureCache.h"
 
 namespace engine {
 
@@ -55,7 +56,7 @@ void Director::setFrameSize(const Size& pixels) {
 void Director::setContentScaleFactor(float factor) {
     if (factor <= 0.f) return;
     m_contentScaleFactor = factor;
-    //     TextureCache::getInstance()->setContentScaleFactor(factor);
+    TextureCache::getInstance().setContentScaleFactor(factor);
     m_needsRedraw = true;
 }
 
@@ -116,7 +117,7 @@ void Director::mainLoop(float dt) {
         m_actionManager->update(dt);
     }
     NotificationCenter::getInstance()->dispatchQueued();
-    //     HttpClient::getInstance()->dispatchResponses();
+    HttpClient::getInstance().dispatchResponses();
 
     if (m_needsRedraw && m_animating) {
         m_needsRedraw = false;
@@ -135,8 +136,9 @@ void Director::renderScene(RenderQueue& queue) {
 }
 
 bool Director::needsNextFrame() const {
+    // Pending HTTP transfers keep the loop polling so their completions run without delay.
     return m_needsRedraw || m_nextScene || m_actionManager->getNumberOfRunningActions() > 0 ||
-           m_scheduler->needsEveryFrame();
+           m_scheduler->needsEveryFrame() || HttpClient::getInstance().pendingCount() > 0;
 }
 
 double Director::secondsUntilNextTimer() const { return m_scheduler->secondsUntilNextTimer(); }
