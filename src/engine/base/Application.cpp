@@ -1,0 +1,7 @@
+#include "engine/base/Application.h"
+
+namespace engine {
+
+void Application::applicationDevicePostureChanged(int) {}
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+#include "engine/runtime/DriverScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+bool parseNumber(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool parseInt(const std::string& text, int& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+// The rest of the line after the command word, without surrounding blanks.
+std::string restOfLine(const std::string& line, const std::string& command) {
+    std::string rest = line.substr(line.find(command) + command.size());
+    const auto first = rest.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    const auto last = rest.find_last_not_of(" \t\r");
+    return rest.substr(first, last - first + 1);
+}
+
+bool parseLine(const std::string& line, DriverCommand& command, std::string& error) {
+    const auto words = splitWords(line);
+    const std::string& name = words[0];
+    auto expectArgs = [&](std::size_t min, std::size_t max, const char* form) {
+        const std::size_t n = words.size() - 1;
+        if (n < min || n > max) {
+            error = std::string("expected '") + form + "'";
+            return false;
+        }
+        return true;
+    };
+
+    using Type = DriverCommand::Type;
+    if (name == "wait" || name == "frames") {
+        if (!expectArgs(1, 1, name == "wait" ? "wait SECONDS" : "frames N"))
+            return false;
+        command.type = Type::Wait;
+        double amount = 0.0;
+        if (!parseNumber(words[1], amount) || amount < 0.0) {
+            error =
+                "'" + words[1] + "' is not a number of " + (name == "wait" ? "seconds" : "frames") + " >= 0";
+            return false;
+        }
+        const double frames = name == "wait" ? std::round(amount * DriverScript::kFramesPerSecond) : amount;
+        if (name == "frames" && frames != std::floor(frames)) {
+            error = "frames wants a whole number";
+            return false;
+        }
+        if (frames > DriverScript::kMaxWaitFrames) {
+            error = "at most one hour of frames at a time";
+            return false;
+        }
+        command.frames = static_cast<int>(frames);
+    } else if (name == "touch") {
+        if (!expectArgs(3, 4, "touch down|move|up X Y [ID]"))
+            return false;
+        command.type = Type::Touch;
+        if (words[1] == "down") {
+            command.touchPhase = InputEvent::Type::TouchBegan;
+        } else if (words[1] == "move") {
+            command.touchPhase = InputEvent::Type::TouchMoved;
+        } else if (words[1] == "up") {
+            command.touchPhase = InputEvent::Type::TouchEnded;
+        } else {
+            error = "touch phase must be down, move or up, not '" + words[1] + "'";
+            return false;
+        }
+        double x = 0.0;
+        double y = 0.0;
+        if (!parseNumber(words[2], x) || !parseNumber(words[3], y)) {
+            error = "touch wants numeric X and Y";
+            return false;
+        }
+        command.location = Vec2(static_cast<float>(x), static_cast<float>(y));
+        if (words.size() == 5 && (!parseInt(words[4], command.touchId) || command.touchId < 0)) {
+            error = "touch id must be a whole number >= 0";
+            return false;
+        }
+    } else if (name == "swipe") {
+        if (!expectArgs(1, 1, "swipe left|right|up|down"))
+            return false;
+        command.type = Type::Swipe;
+        static const std::pair<const char*, SwipeDirection> kDirections[] = {{"left", SwipeDirection::Left},
+                                                                             {"right", SwipeDirection::Right},
+                                                                             {"up", SwipeDirection::Up},
+                                                                             {"down", SwipeDirection::Down}};
+        bool found = false;
+        for (const auto& [text, direction] : kDirections) {
+            if (words[1] == text) {
+                command.direction = direction;
+                found = true;
+            }
+        }
+        if (!found) {
+            error = "swipe direction must be left, right, up or down, not '" + words[1] + "'";
+            return false;
+        }
+    } else if (name == "key") {
+        if (!expectArgs(1, 1, "key back|menu|left|right|up|down"))
+            return false;
+        command.type = Type::Key;
+        if (!inputKeyFromName(words[1], command.key)) {
+            error = "unknown key '" + words[1] + "'";
+            return false;
+        }
+    } else if (name == "posture") {
+        if (!expectArgs(1, 1, "posture 0..3"))
+            return false;
+        command.type = Type::Posture;
+        if (!parseInt(words[1], command.posture) || command.posture < 0 || command.posture > 3) {
+            error = "posture must be 0, 1, 2 or 3";
+            return false;
+        }
+    } else if (name == "background" || name == "foreground") {
+        if (!expectArgs(0, 0, name.c_str()))
+            return false;
+        command.type = name == "background" ? Type::Background : Type::Foreground;
+    } else if (name == "screenshot" || name == "dump") {
+        command.type = name == "screenshot" ? Type::Screenshot : Type::Dump;
+        command.path = restOfLine(line, name);
+        if (command.path.empty()) {
+            error = name + " needs a file name";
+            return false;
+        }
+    } else {
+        error = "unknown command '" + name + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<DriverCommand>> DriverScript::parse(const std::string& text, std::string& error,
+                                                              int& errorLine) {
+    std::vector<DriverCommand> commands;
+    std::istringstream in(text);
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        DriverCommand command;
+        command.line = lineNumber;
+        std::string reason;
+        if (!parseLine(line, command, reason)) {
+            errorLine = lineNumber;
+            error = "line " + std::to_string(lineNumber) + ": " + reason;
+            return std::nullopt;
+        }
+        commands.push_back(std::move(command));
+    }
+    return commands;
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// The driver's line-based script, parsed up front so a typo fails before anything runs.
+//
+//   wait SECONDS                 round(SECONDS * 60) frames of 1/60 s (0 allowed, at most an hour)
+//   frames N                     exactly N frames
+//   touch down|move|up X Y [ID]  a touch in window points (origin bottom-left), id 0 by default
+//   swipe left|right|up|down     a one-finger drag from the window centre (see Driver)
+//   key back|menu|left|right|up|down
+//   posture 0..3
+//   background | foreground
+//   screenshot FILE.png
+//   dump FILE.json
+//
+// Blank lines and lines starting with '#' are ignored. Words are separated by blanks; file names
+// run to the end of the line, so they may contain spaces.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math/Geometry.h"
+#include "engine/runtime/InputEvent.h"
+
+namespace engine {
+
+enum class SwipeDirection { Left, Right, Up, Down };
+
+struct DriverCommand {
+    enum class Type { Wait, Touch, Swipe, Key, Posture, Background, Foreground, Screenshot, Dump };
+    Type type = Type::Wait;
+    int line = 0;                                                // 1-based line of the script
+    int frames = 0;                                              // Wait
+    InputEvent::Type touchPhase = InputEvent::Type::TouchBegan;  // Touch
+    Vec2 location;                                               // Touch
+    int touchId = 0;                                             // Touch
+    SwipeDirection direction = SwipeDirection::Left;             // Swipe
+    InputKey key = InputKey::Back;                               // Key
+    int posture = 0;                                             // Posture
+    std::string path;                                            // Screenshot, Dump
+};
+
+class DriverScript final {
+public:
+    static constexpr int kFramesPerSecond = 60;
+    static constexpr int kMaxWaitFrames = 3600 * kFramesPerSecond;
+
+    // On the first bad line: nullopt, `errorLine` set to it and `error` to "line N: reason".
+    static std::optional<std::vector<DriverCommand>> parse(const std::string& text, std::string& error,
+                                                           int& errorLine);
+};
+
+}  // namespace engine

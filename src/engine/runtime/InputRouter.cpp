@@ -1,0 +1,56 @@
+#include "engine/runtime/InputRouter.h"
+
+#include "engine/events/EventDispatcher.h"
+
+namespace engine {
+
+KeyCode InputRouter::keyCodeFor(InputKey key) {
+    switch (key) {
+        case InputKey::Back:
+            return KeyCode::BACK;
+        case InputKey::Menu:
+            return KeyCode::MENU;
+        case InputKey::Left:
+            return KeyCode::LEFT_ARROW;
+        case InputKey::Right:
+            return KeyCode::RIGHT_ARROW;
+        case InputKey::Up:
+            return KeyCode::UP_ARROW;
+        case InputKey::Down:
+            return KeyCode::DOWN_ARROW;
+    }
+    return KeyCode::NONE;
+}
+
+void InputRouter::deliver(const std::vector<InputEvent>& events, EventDispatcher& dispatcher) {
+    using Type = InputEvent::Type;
+    std::size_t i = 0;
+    while (i < events.size()) {
+        const InputEvent& first = events[i];
+        if (!first.isTouch()) {
+            dispatcher.dispatchKeyEvent(keyCodeFor(first.key), first.type == Type::KeyPressed);
+            ++i;
+            continue;
+        }
+        EventDispatcher::TouchPoints points;
+        for (; i < events.size() && events[i].type == first.type; ++i) {
+            points.emplace_back(events[i].touchId, events[i].location);
+        }
+        switch (first.type) {
+            case Type::TouchBegan:
+                dispatcher.handleTouchesBegin(points);
+                break;
+            case Type::TouchMoved:
+                dispatcher.handleTouchesMove(points);
+                break;
+            case Type::TouchEnded:
+                dispatcher.handleTouchesEnd(points);
+                break;
+            default:
+                dispatcher.handleTouchesCancel(points);
+                break;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// Hands runtime input to the event dispatcher: touch events of the same phase that arrive in a row
+// go in one call (a two-finger move is one multi-touch event), keys map onto engine key codes.
+
+#include <vector>
+
+#include "engine/events/KeyCode.h"
+#include "engine/runtime/InputEvent.h"
+
+namespace engine {
+
+class EventDispatcher;
+
+class InputRouter final {
+public:
+    static KeyCode keyCodeFor(InputKey key);
+    static void deliver(const std::vector<InputEvent>& events, EventDispatcher& dispatcher);
+};
+
+}  // namespace engine

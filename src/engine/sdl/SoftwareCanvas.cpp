@@ -1,0 +1,79 @@
+#include "engine/sdl/SoftwareCanvas.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+std::unique_ptr<SoftwareCanvas> SoftwareCanvas::create(int width, int height) {
+    std::unique_ptr<SoftwareCanvas> canvas(new SoftwareCanvas());
+    if (!canvas->resize(width, height))
+        return nullptr;
+    return canvas;
+}
+
+SoftwareCanvas::~SoftwareCanvas() {
+    m_renderer.reset();
+    if (m_surface != nullptr)
+        SDL_FreeSurface(m_surface);
+}
+
+bool SoftwareCanvas::resize(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        SDL_Log("software surface %dx%d: %s", width, height, SDL_GetError());
+        return false;
+    }
+    SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(surface);
+    if (sdlRenderer == nullptr) {
+        SDL_Log("software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    // The old renderer goes before its surface.
+    m_renderer = std::make_unique<SdlRenderer>(sdlRenderer, false);
+    m_renderer->setClearColor(m_clearColor);
+    if (m_surface != nullptr)
+        SDL_FreeSurface(m_surface);
+    m_surface = surface;
+    return true;
+}
+
+void SoftwareCanvas::setClearColor(Color3B color) {
+    m_clearColor = color;
+    m_renderer->setClearColor(color);
+}
+
+void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInPoints, float pointsToPixels) {
+    const int w = static_cast<int>(std::lround(viewSizeInPoints.width * pointsToPixels));
+    const int h = static_cast<int>(std::lround(viewSizeInPoints.height * pointsToPixels));
+    if ((w != m_surface->w || h != m_surface->h) && !resize(w, h))
+        return;
+    m_renderer->drawFrame(queue, viewSizeInPoints, pointsToPixels);
+}
+
+std::vector<std::uint8_t> SoftwareCanvas::readPixels() const {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(m_surface->w) * m_surface->h * 4);
+    SDL_LockSurface(m_surface);
+    const auto* source = static_cast<const std::uint8_t*>(m_surface->pixels);
+    const std::size_t rowBytes = static_cast<std::size_t>(m_surface->w) * 4;
+    for (int y = 0; y < m_surface->h; ++y) {
+        std::memcpy(pixels.data() + y * rowBytes, source + static_cast<std::size_t>(y) * m_surface->pitch,
+                    rowBytes);
+    }
+    SDL_UnlockSurface(m_surface);
+    return pixels;
+}
+
+Color4B SoftwareCanvas::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h)
+        return Color4B(0, 0, 0, 0);
+    const auto* row =
+        static_cast<const std::uint8_t*>(m_surface->pixels) + static_cast<std::size_t>(y) * m_surface->pitch;
+    const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+}  // namespace engine
