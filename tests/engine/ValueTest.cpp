@@ -16,6 +16,10 @@ struct NumberCase {
     bool asBool;      // read with default true
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ValueNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(ValueNumberTest, ConvertsOrFallsBackToTheDefault) {
