@@ -1,0 +1,151 @@
+#include "host/AnalyticsLog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace host {
+
+namespace {
+
+constexpr const char* kReplacement = "\xEF\xBF\xBD";
+
+// Length of the valid UTF-8 sequence at the start of `text`, 0 if none is there.
+std::size_t validSequenceLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;  // no overlong forms
+        if (lead == 0xED)
+            high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+}  // namespace
+
+AnalyticsLog::AnalyticsLog(std::string directory, Clock clock, std::size_t maxBytes)
+    : m_directory(std::move(directory)), m_clock(std::move(clock)), m_maxBytes(maxBytes) {
+    if (!m_directory.empty() && m_directory.back() != '/')
+        m_directory += '/';
+    m_path = m_directory + kFileName;
+}
+
+std::string AnalyticsLog::validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t length = validSequenceLength(text);
+        if (length == 0) {
+            out += kReplacement;
+            text.remove_prefix(1);
+        } else {
+            out.append(text.substr(0, length));
+            text.remove_prefix(length);
+        }
+    }
+    return out;
+}
+
+std::string AnalyticsLog::formatLine(const std::string& time, const std::string& kind,
+                                     const std::vector<std::pair<std::string, std::string>>& fields) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    const auto text = [&writer](const std::string& value) {
+        const std::string valid = validUtf8(value);
+        writer.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
+    };
+    writer.StartObject();
+    writer.Key("time");
+    text(time);
+    writer.Key("kind");
+    text(kind);
+    for (const auto& [name, value] : fields) {
+        text(name);
+        text(value);
+    }
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string AnalyticsLog::utcNow() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+    ::gmtime_r(&now, &parts);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return stamp;
+}
+
+bool AnalyticsLog::appendEvent(const std::string& category, const std::string& action,
+                               const std::string& label) {
+    const std::string time = m_clock ? m_clock() : utcNow();
+    return append(formatLine(time, "event", {{"category", category}, {"action", action}, {"label", label}}));
+}
+
+bool AnalyticsLog::appendScreen(const std::string& name) {
+    const std::string time = m_clock ? m_clock() : utcNow();
+    return append(formatLine(time, "screen", {{"name", name}}));
+}
+
+bool AnalyticsLog::append(const std::string& jsonLine) {
+    const std::string line = jsonLine + "\n";
+    std::error_code error;
+    std::filesystem::create_directories(m_directory, error);
+
+    const auto size = std::filesystem::file_size(m_path, error);
+    if (!error && size > 0 && size + line.size() > m_maxBytes) {
+        if (std::rename(m_path.c_str(), getRotatedPath().c_str()) != 0)
+            return false;
+    }
+
+    const int fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    // One write per line: with O_APPEND a whole line lands at the end, even with two writers.
+    std::size_t written = 0;
+    bool ok = true;
+    while (written < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+}  // namespace host

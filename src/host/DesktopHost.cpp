@@ -1,0 +1,88 @@
+#include "host/DesktopHost.h"
+
+#include <vector>
+
+#include "host/HostBridge.h"
+
+namespace host {
+
+namespace {
+constexpr const char* kMethodNames[] = {
+    "showMessage",
+    "showShareDisplay",
+    "openUrl",
+    "showMoPubIntersitional",
+    "showMoPubBanner",
+    "hideMoPubBanner",
+    "googleAnalyticEvent",
+    "googleAnalyticScreen",
+    "createOrientationEventListener",
+};
+}  // namespace
+
+DesktopHost::DesktopHost(const std::string& writableDirectory, HostLog log, DesktopUrlOpener::Spawner spawner)
+    : m_log(log), m_opener(log, std::move(spawner)), m_analytics(writableDirectory) {}
+
+DesktopHost::~DesktopHost() {
+    unregisterMethods();
+}
+
+void DesktopHost::registerMethods(HostBridge& bridge) {
+    unregisterMethods();
+    m_bridge = &bridge;
+    using Texts = std::vector<std::string>;
+    bridge.registerMethod("showMessage", HostBridge::kOneText, [this](const Texts& t) { showMessage(t[0]); });
+    bridge.registerMethod("showShareDisplay", HostBridge::kOneText,
+                          [this](const Texts& t) { showShareDisplay(t[0]); });
+    bridge.registerMethod("openUrl", HostBridge::kOneText, [this](const Texts& t) { openUrl(t[0]); });
+    for (const char* ad : {"showMoPubIntersitional", "showMoPubBanner", "hideMoPubBanner"}) {
+        const std::string name = ad;
+        bridge.registerMethod(name, HostBridge::kNoTexts,
+                              [this, name](const Texts&) { m_log.debug("ad: " + name); });
+    }
+    bridge.registerMethod("googleAnalyticEvent", HostBridge::kThreeTexts, [this](const Texts& t) {
+        if (!m_analytics.appendEvent(t[0], t[1], t[2]))
+            m_log.warning("analytics: could not write " + m_analytics.getPath());
+    });
+    bridge.registerMethod("googleAnalyticScreen", HostBridge::kOneText, [this](const Texts& t) {
+        if (!m_analytics.appendScreen(t[0]))
+            m_log.warning("analytics: could not write " + m_analytics.getPath());
+    });
+    bridge.registerMethod("createOrientationEventListener", HostBridge::kNoTexts,
+                          [this](const Texts&) { m_posture.start(); });
+}
+
+void DesktopHost::unregisterMethods() {
+    if (m_bridge == nullptr)
+        return;
+    for (const char* name : kMethodNames)
+        m_bridge->unregisterMethod(name);
+    m_bridge = nullptr;
+}
+
+void DesktopHost::toast(const std::string& text) {
+    if (m_toast)
+        m_toast(text);
+}
+
+void DesktopHost::showMessage(const std::string& text) {
+    m_log.info("message: " + HostLog::printable(text));
+    toast(text);
+}
+
+void DesktopHost::showShareDisplay(const std::string& text) {
+    m_log.info("share: " + HostLog::printable(text));
+    if (!m_clipboard) {
+        m_log.warning("share: no clipboard here");
+        toast(text);
+        return;
+    }
+    m_clipboard(text);
+    toast(std::string(kSharedToast) + "\n" + text);
+}
+
+void DesktopHost::openUrl(const std::string& url) {
+    m_opener.open(url);
+}
+
+}  // namespace host

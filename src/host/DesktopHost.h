@@ -1,0 +1,66 @@
+#pragma once
+// The desktop meanings of the host methods, registered into a HostBridge:
+//   "showMessage"(text)            toast in the window; the text is logged
+//   "showShareDisplay"(text)       text to the clipboard, and a toast saying so
+//   "openUrl"(text)                http/https links with the desktop opener; others refused
+//   "showMoPubIntersitional"(), "showMoPubBanner"(), "hideMoPubBanner"()   a debug log line
+//   "googleAnalyticEvent"(category, action, label), "googleAnalyticScreen"(name)   analytics.log
+//   "createOrientationEventListener"()   starts the posture source
+// The runtime supplies what needs a window: the toast presenter and the clipboard setter (both
+// may stay empty headless: the text is still logged). Keep the DesktopHost alive while its
+// methods are registered; it takes them out of the bridge when it goes.
+
+#include <functional>
+#include <string>
+
+#include "host/AnalyticsLog.h"
+#include "host/DesktopUrlOpener.h"
+#include "host/HostLog.h"
+#include "host/PostureSource.h"
+
+namespace host {
+
+class HostBridge;
+
+class DesktopHost final {
+public:
+    using TextSink = std::function<void(const std::string& text)>;
+
+    // `writableDirectory` receives analytics.log.
+    DesktopHost(const std::string& writableDirectory, HostLog log = HostLog(),
+                DesktopUrlOpener::Spawner spawner = {});
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    void setToastPresenter(TextSink presenter) { m_toast = std::move(presenter); }
+    void setClipboardSetter(TextSink setter) { m_clipboard = std::move(setter); }
+
+    // Registers every host method; a second bridge takes them from the first.
+    void registerMethods(HostBridge& bridge);
+    void unregisterMethods();
+
+    PostureSource& getPostureSource() { return m_posture; }
+    AnalyticsLog& getAnalyticsLog() { return m_analytics; }
+    const DesktopUrlOpener& getUrlOpener() const { return m_opener; }
+
+    static constexpr const char* kSharedToast = "Copied to the clipboard";
+
+    // The method bodies, callable directly.
+    void showMessage(const std::string& text);
+    void showShareDisplay(const std::string& text);
+    void openUrl(const std::string& url);
+
+private:
+    void toast(const std::string& text);
+
+    HostLog m_log;
+    DesktopUrlOpener m_opener;
+    AnalyticsLog m_analytics;
+    PostureSource m_posture;
+    TextSink m_toast;                // empty: no window, log only
+    TextSink m_clipboard;            // empty: no clipboard
+    HostBridge* m_bridge = nullptr;  // weak: where the methods are registered, null if nowhere
+};
+
+}  // namespace host
