@@ -1,0 +1,298 @@
+#include "engine/nodes/LabelBMFont.h"
+
+#include <algorithm>
+
+#include "engine/platform/TextureCache.h"
+#include "engine/render/RenderQueue.h"
+
+namespace engine {
+
+namespace {
+
+// UTF-8 to code points; malformed bytes, overlong forms and surrogates are dropped.
+std::u32string decodeUtf8(const std::string& text) {
+    std::u32string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char lead = bytes[i];
+        int length = 0;
+        char32_t codePoint = 0;
+        if (lead < 0x80) {
+            length = 1;
+            codePoint = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            codePoint = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            codePoint = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            codePoint = lead & 0x07;
+        } else {
+            ++i;
+            continue;
+        }
+        if (i + static_cast<std::size_t>(length) > size)
+            break;
+        bool valid = true;
+        for (int k = 1; k < length; ++k) {
+            const unsigned char next = bytes[i + static_cast<std::size_t>(k)];
+            if ((next & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!valid) {
+            ++i;  // resynchronise on the next byte
+            continue;
+        }
+        i += static_cast<std::size_t>(length);
+        if (codePoint < kMinimum[length] || codePoint > 0x10FFFF ||
+            (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+            continue;
+        }
+        out.push_back(codePoint);
+    }
+    return out;
+}
+
+// Width of a line in font pixels: the sum of advances and kerning of the glyphs the font has.
+float measure(const BMFontConfiguration& font, const std::u32string& line) {
+    float pen = 0.f;
+    char32_t previous = 0;
+    for (char32_t codePoint : line) {
+        const BMFontConfiguration::Glyph* glyph = font.getGlyph(codePoint);
+        if (glyph == nullptr)
+            continue;
+        if (previous != 0)
+            pen += font.getKerning(previous, codePoint);
+        pen += glyph->xAdvance;
+        previous = codePoint;
+    }
+    return pen;
+}
+
+// Breaks the text into lines at '\n' and, when `maxWidth` > 0 (font pixels), at spaces.
+std::vector<std::u32string> breakLines(const BMFontConfiguration& font, const std::u32string& text,
+                                       float maxWidth) {
+    std::vector<std::u32string> lines;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find(U'\n', start);
+        const std::u32string paragraph =
+            text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
+        if (maxWidth <= 0.f) {
+            lines.push_back(paragraph);
+        } else {
+            std::u32string line;
+            bool lineHasWord = false;
+            std::size_t wordStart = 0;
+            while (wordStart <= paragraph.size()) {
+                std::size_t wordEnd = paragraph.find(U' ', wordStart);
+                if (wordEnd == std::u32string::npos)
+                    wordEnd = paragraph.size();
+                const std::u32string word = paragraph.substr(wordStart, wordEnd - wordStart);
+                std::u32string candidate = lineHasWord ? line + U' ' + word : word;
+                // A word that does not fit moves to a new line; the space before it is dropped.
+                if (lineHasWord && !word.empty() && measure(font, candidate) > maxWidth + 1e-3f) {
+                    lines.push_back(line);
+                    candidate = word;
+                }
+                line = std::move(candidate);
+                lineHasWord = true;
+                wordStart = wordEnd + 1;
+            }
+            lines.push_back(line);
+        }
+        if (end == std::u32string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float maxLineWidth,
+                                 TextHAlignment alignment) {
+    return makeAutoreleased<LabelBMFont>(text, fntFile, maxLineWidth, alignment);
+}
+
+LabelBMFont* LabelBMFont::create() {
+    return makeAutoreleased<LabelBMFont>();
+}
+
+bool LabelBMFont::init() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    return true;
+}
+
+bool LabelBMFont::init(const std::string& text, const std::string& fntFile, float maxLineWidth,
+                       TextHAlignment alignment) {
+    if (!init())
+        return false;
+    m_string = text;
+    m_maxLineWidth = std::max(0.f, maxLineWidth);
+    m_alignment = alignment;
+    setFntFile(fntFile);  // lays the text out
+    return true;
+}
+
+bool LabelBMFont::setFntFile(const std::string& fntFile) {
+    m_fntFile = fntFile;
+    m_configuration = BMFontConfiguration::getOrLoad(fntFile);
+    m_pages.clear();
+    if (m_configuration) {
+        // The configuration resolved page names against the .fnt's own folder.
+        for (const std::string& page : m_configuration->getPageFiles()) {
+            m_pages.emplace_back(page.empty() ? Texture2D::createEmpty()
+                                              : TextureCache::getInstance().addImage(page));
+        }
+    }
+    updateLabel();
+    return hasFont();
+}
+
+void LabelBMFont::setString(const std::string& text) {
+    if (m_string == text)
+        return;
+    m_string = text;
+    updateLabel();
+}
+
+void LabelBMFont::setAlignment(TextHAlignment alignment) {
+    if (m_alignment == alignment)
+        return;
+    m_alignment = alignment;
+    updateLabel();
+}
+
+void LabelBMFont::setWidth(float maxLineWidth) {
+    maxLineWidth = std::max(0.f, maxLineWidth);
+    if (m_maxLineWidth == maxLineWidth)
+        return;
+    m_maxLineWidth = maxLineWidth;
+    updateLabel();
+}
+
+Rect LabelBMFont::getGlyphRect(std::size_t index) const {
+    return index < m_quads.size() ? m_quads[index].rect : Rect();
+}
+
+float LabelBMFont::pixelsPerPoint() const {
+    for (const RefPtr<Texture2D>& page : m_pages) {
+        if (page && !page->isEmpty() && page->getContentSize().width > 0.f) {
+            return static_cast<float>(page->getPixelsWide()) / page->getContentSize().width;
+        }
+    }
+    return TextureCache::getInstance().getContentScaleFactor();
+}
+
+void LabelBMFont::updateLabel() {
+    m_quads.clear();
+    m_lineCount = 0;
+    markSceneChanged();
+    const std::u32string text = decodeUtf8(m_string);
+    if (!m_configuration || text.empty()) {
+        setContentSize(Size());
+        return;
+    }
+    const BMFontConfiguration& font = *m_configuration;
+    const float scale = pixelsPerPoint();
+    const std::vector<std::u32string> lines = breakLines(font, text, m_maxLineWidth * scale);
+    m_lineCount = lines.size();
+    const float lineHeight = font.getLineHeight();
+
+    // First pass in font pixels with y measured down from the text's top; then flip into node
+    // space once the total size is known.
+    std::vector<float> lineWidths;
+    lineWidths.reserve(lines.size());
+    std::vector<std::size_t> lineFirstQuad;
+    lineFirstQuad.reserve(lines.size());
+    for (std::size_t lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {
+        lineFirstQuad.push_back(m_quads.size());
+        float pen = 0.f;
+        char32_t previous = 0;
+        const float lineTop = static_cast<float>(lineIndex) * lineHeight;
+        for (char32_t codePoint : lines[lineIndex]) {
+            const BMFontConfiguration::Glyph* glyph = font.getGlyph(codePoint);
+            if (glyph == nullptr)
+                continue;
+            if (previous != 0)
+                pen += font.getKerning(previous, codePoint);
+            previous = codePoint;
+            if (glyph->rect.size.width > 0.f && glyph->rect.size.height > 0.f) {
+                GlyphQuad quad;
+                quad.rect = Rect(pen + glyph->xOffset, lineTop + glyph->yOffset, glyph->rect.size.width,
+                                 glyph->rect.size.height);
+                quad.page = glyph->page;
+                const Texture2D* page = static_cast<std::size_t>(glyph->page) < m_pages.size()
+                                            ? m_pages[static_cast<std::size_t>(glyph->page)].get()
+                                            : nullptr;
+                if (page != nullptr && !page->isEmpty()) {
+                    const auto w = static_cast<float>(page->getPixelsWide());
+                    const auto h = static_cast<float>(page->getPixelsHigh());
+                    quad.u0 = glyph->rect.getMinX() / w;
+                    quad.u1 = glyph->rect.getMaxX() / w;
+                    quad.v0 = glyph->rect.getMinY() / h;
+                    quad.v1 = glyph->rect.getMaxY() / h;
+                }
+                m_quads.push_back(quad);
+            }
+            pen += glyph->xAdvance;
+        }
+        lineWidths.push_back(pen);
+    }
+
+    const float width = *std::max_element(lineWidths.begin(), lineWidths.end());
+    const float height = lineHeight * static_cast<float>(lines.size());
+    const float alignFactor =
+        m_alignment == TextHAlignment::CENTER ? 0.5f : (m_alignment == TextHAlignment::RIGHT ? 1.f : 0.f);
+    for (std::size_t lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {
+        const float shift = (width - lineWidths[lineIndex]) * alignFactor;
+        const std::size_t end = lineIndex + 1 < lines.size() ? lineFirstQuad[lineIndex + 1] : m_quads.size();
+        for (std::size_t q = lineFirstQuad[lineIndex]; q < end; ++q) {
+            Rect& r = m_quads[q].rect;
+            const float bottomFromTop = r.getMaxY();
+            r = Rect((r.origin.x + shift) / scale, (height - bottomFromTop) / scale, r.size.width / scale,
+                     r.size.height / scale);
+        }
+    }
+    setContentSize(Size(width / scale, height / scale));
+}
+
+void LabelBMFont::draw(RenderQueue& queue, const AffineTransform& toWorld) {
+    if (m_quads.empty() || m_drawOpacity == 0)
+        return;
+    const Color4B color(m_drawColor, m_drawOpacity);
+    for (const GlyphQuad& glyph : m_quads) {
+        const auto pageIndex = static_cast<std::size_t>(glyph.page);
+        if (pageIndex >= m_pages.size() || !m_pages[pageIndex] || m_pages[pageIndex]->isEmpty())
+            continue;
+        const Rect& r = glyph.rect;
+        Vertex quad[4];
+        quad[0].position = toWorld.apply(Vec2(r.getMinX(), r.getMinY()));
+        quad[0].u = glyph.u0;
+        quad[0].v = glyph.v1;
+        quad[1].position = toWorld.apply(Vec2(r.getMaxX(), r.getMinY()));
+        quad[1].u = glyph.u1;
+        quad[1].v = glyph.v1;
+        quad[2].position = toWorld.apply(Vec2(r.getMinX(), r.getMaxY()));
+        quad[2].u = glyph.u0;
+        quad[2].v = glyph.v0;
+        quad[3].position = toWorld.apply(Vec2(r.getMaxX(), r.getMaxY()));
+        quad[3].u = glyph.u1;
+        quad[3].v = glyph.v0;
+        for (Vertex& vertex : quad)
+            vertex.color = color;
+        queue.addQuad(m_pages[pageIndex].get(), quad);
+    }
+}
+
+}  // namespace engine
