@@ -1,0 +1,145 @@
+#include "host/DesktopHost.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../engine/TempFolder.h"
+#include "host/HostBridge.h"
+
+namespace host {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// A desktop host on a private bridge, with every outside effect recorded.
+class DesktopHostTest : public ::testing::Test {
+protected:
+    DesktopHostTest()
+        : host(folder.path(),
+               HostLog(
+                   [this](HostLog::Level level, const std::string& text) {
+                       logged.push_back({level, text});
+                   },
+                   HostLog::Level::Debug),
+               [this](const Texts& argv) {
+                   spawned.push_back(argv);
+                   return true;
+               }) {
+        host.setToastPresenter([this](const std::string& text) { toasts.push_back(text); });
+        host.setClipboardSetter([this](const std::string& text) { clipboard.push_back(text); });
+        host.registerMethods(bridge);
+    }
+
+    bool loggedAt(HostLog::Level level, const std::string& piece) const {
+        for (const auto& [l, text] : logged) {
+            if (l == level && text.find(piece) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    std::vector<std::string> analyticsLines() const {
+        std::ifstream in(folder.path() + "analytics.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    engine::testing::TempFolder folder;
+    std::vector<std::pair<HostLog::Level, std::string>> logged;
+    std::vector<Texts> spawned;
+    std::vector<std::string> toasts;
+    std::vector<std::string> clipboard;
+    HostBridge bridge;
+    DesktopHost host;
+};
+
+TEST_F(DesktopHostTest, MessageIsToastedAndLogged) {
+    EXPECT_TRUE(bridge.call("showMessage", HostBridge::kOneText, {"Game data was corrupted!"}));
+    EXPECT_EQ(toasts, Texts{"Game data was corrupted!"});
+    EXPECT_TRUE(loggedAt(HostLog::Level::Info, "Game data was corrupted!"));
+    EXPECT_TRUE(clipboard.empty());
+}
+
+TEST_F(DesktopHostTest, ShareSetsClipboardAndSaysSo) {
+    EXPECT_TRUE(bridge.call("showShareDisplay", HostBridge::kOneText, {"I scored 4096 in Quadrim"}));
+    EXPECT_EQ(clipboard, Texts{"I scored 4096 in Quadrim"});
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_NE(toasts[0].find(DesktopHost::kSharedToast), std::string::npos);
+    EXPECT_NE(toasts[0].find("I scored 4096 in Quadrim"), std::string::npos);
+}
+
+TEST_F(DesktopHostTest, ShareWithoutClipboardStillShowsTheText) {
+    host.setClipboardSetter({});
+    bridge.call("showShareDisplay", HostBridge::kOneText, {"text"});
+    EXPECT_EQ(toasts, Texts{"text"});
+    EXPECT_TRUE(loggedAt(HostLog::Level::Warning, "no clipboard"));
+}
+
+TEST_F(DesktopHostTest, OpenUrlOpensWebLinksOnly) {
+    bridge.call("openUrl", HostBridge::kOneText, {"https://www.facebook.com/quadrim.game"});
+    bridge.call("openUrl", HostBridge::kOneText, {"file:///etc/passwd"});
+    EXPECT_EQ(spawned, (std::vector<Texts>{{"xdg-open", "https://www.facebook.com/quadrim.game"}}));
+    EXPECT_TRUE(loggedAt(HostLog::Level::Warning, "file:///etc/passwd"));
+}
+
+TEST_F(DesktopHostTest, AdsOnlyLogAtDebugLevel) {
+    for (const char* ad : {"showMoPubIntersitional", "showMoPubBanner", "hideMoPubBanner"}) {
+        EXPECT_TRUE(bridge.call(ad, HostBridge::kNoTexts));
+        EXPECT_TRUE(loggedAt(HostLog::Level::Debug, ad));
+    }
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_TRUE(spawned.empty());
+}
+
+TEST_F(DesktopHostTest, AnalyticsGoToTheLogFile) {
+    bridge.call("googleAnalyticScreen", HostBridge::kOneText, {"Classic_4x4"});
+    bridge.call("googleAnalyticEvent", HostBridge::kThreeTexts,
+                {"EVENT_HAPPENED", "GAME_OVER", "classic4x4"});
+    const auto lines = analyticsLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(R"("kind":"screen","name":"Classic_4x4")"), std::string::npos);
+    EXPECT_NE(lines[1].find(R"("category":"EVENT_HAPPENED","action":"GAME_OVER","label":"classic4x4")"),
+              std::string::npos);
+}
+
+TEST_F(DesktopHostTest, OrientationListenerStartsThePostureSource) {
+    std::vector<int> postures;
+    host.getPostureSource().setListener([&](int p) { postures.push_back(p); });
+    host.getPostureSource().setPosture(3);
+    EXPECT_TRUE(postures.empty());
+    EXPECT_TRUE(bridge.call("createOrientationEventListener", HostBridge::kNoTexts));
+    EXPECT_EQ(postures, std::vector<int>{3});
+}
+
+TEST_F(DesktopHostTest, WrongSignaturesDoNothing) {
+    EXPECT_FALSE(bridge.call("showMessage", HostBridge::kNoTexts));
+    EXPECT_FALSE(bridge.call("googleAnalyticEvent", HostBridge::kOneText, {"a"}));
+    EXPECT_FALSE(bridge.call("openUrl", HostBridge::kThreeTexts, {"https://a.b", "", ""}));
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_TRUE(spawned.empty());
+    EXPECT_TRUE(analyticsLines().empty());
+}
+
+TEST_F(DesktopHostTest, LeavesTheBridgeWhenItGoes) {
+    {
+        HostBridge other;
+        DesktopHost shortLived(folder.path());
+        shortLived.registerMethods(other);
+        EXPECT_TRUE(other.hasMethod("openUrl", HostBridge::kOneText));
+        shortLived.unregisterMethods();
+        EXPECT_FALSE(other.hasMethod("openUrl", HostBridge::kOneText));
+    }
+    HostBridge later;
+    {
+        DesktopHost shortLived(folder.path());
+        shortLived.registerMethods(later);
+    }
+    EXPECT_FALSE(later.call("showMessage", HostBridge::kOneText, {"x"}));  // no dangling host
+}
+
+}  // namespace
+}  // namespace host
