@@ -9,11 +9,17 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-void Action::startWithTarget(Node* target) { m_target = target; }
+void Action::startWithTarget(Node* target) {
+    m_target = target;
+}
 
-void Action::stop() { m_target = nullptr; }
+void Action::stop() {
+    m_target = nullptr;
+}
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+    return true;
+}
 
 void Action::update(float) {}
 
@@ -31,7 +37,8 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 void ActionInterval::step(float dt) {
-    if (m_done) return;
+    if (m_done)
+        return;
     m_elapsed += std::max(0.f, dt);
     float t = 1.f;
     if (m_duration > 0.f && m_elapsed + kTimeEpsilon < m_duration) {
@@ -42,7 +49,9 @@ void ActionInterval::step(float dt) {
     update(std::clamp(t, 0.f, 1.f));
 }
 
-bool ActionInterval::isDone() const { return m_done; }
+bool ActionInterval::isDone() const {
+    return m_done;
+}
 
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -50,7 +59,8 @@ void ActionInstant::startWithTarget(Node* target) {
 }
 
 void ActionInstant::step(float) {
-    if (m_done) return;
+    if (m_done)
+        return;
     m_done = true;
     update(1.f);
 }

@@ -36,6 +36,7 @@ protected:
 // An action with a duration in seconds (0 for instant ones).
 class FiniteTimeAction : public Action {
 public:
+    FiniteTimeAction* clone() const override = 0;
     float getDuration() const { return m_duration; }
     void setDuration(float duration) { m_duration = duration; }
 
@@ -47,6 +48,7 @@ protected:
 // is done, and the last `update` receives exactly 1.
 class ActionInterval : public FiniteTimeAction {
 public:
+    ActionInterval* clone() const override = 0;
     bool initWithDuration(float duration);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -58,9 +60,11 @@ protected:
     bool m_done = false;
 };
 
-// Happens in one step.
+// Happens in one step (its first); inside a Sequence it happens once, when the sequence's time
+// reaches it, even if one large delta carries the sequence past it.
 class ActionInstant : public FiniteTimeAction {
 public:
+    ActionInstant* clone() const override = 0;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return m_done; }

@@ -9,10 +9,16 @@ namespace engine {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    if (action == nullptr || target == nullptr) return;
+    if (action == nullptr || target == nullptr)
+        return;
+    // A running action has a target; starting it again would step one state twice per frame.
+    if (action->getTarget() != nullptr)
+        return;
     auto [it, inserted] = m_targets.try_emplace(target);
     if (inserted) {
         it->second.target = target;
@@ -28,7 +34,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::stopAndRemove(Running& running) {
-    if (running.removed) return;
+    if (running.removed)
+        return;
     running.removed = true;
     --m_runningCount;
     m_hasGarbage = true;
@@ -36,7 +43,8 @@ void ActionManager::stopAndRemove(Running& running) {
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (action == nullptr) return;
+    if (action == nullptr)
+        return;
     for (auto& [target, entry] : m_targets) {
         for (auto& running : entry.actions) {
             if (running.action.get() == action) {
@@ -49,13 +57,16 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto it = m_targets.find(target);
-    if (it == m_targets.end()) return;
-    for (auto& running : it->second.actions) stopAndRemove(running);
+    if (it == m_targets.end())
+        return;
+    for (auto& running : it->second.actions)
+        stopAndRemove(running);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     auto it = m_targets.find(target);
-    if (it == m_targets.end()) return;
+    if (it == m_targets.end())
+        return;
     for (auto& running : it->second.actions) {
         if (!running.removed && running.action->getTag() == tag) {
             stopAndRemove(running);
@@ -66,54 +77,76 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     auto it = m_targets.find(target);
-    if (it == m_targets.end()) return;
+    if (it == m_targets.end())
+        return;
     for (auto& running : it->second.actions) {
-        if (!running.removed && running.action->getTag() == tag) stopAndRemove(running);
+        if (!running.removed && running.action->getTag() == tag)
+            stopAndRemove(running);
     }
 }
 
 void ActionManager::removeAllActions() {
     for (auto& [target, entry] : m_targets) {
-        for (auto& running : entry.actions) stopAndRemove(running);
+        for (auto& running : entry.actions)
+            stopAndRemove(running);
     }
     collectGarbage();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     auto it = m_targets.find(target);
-    if (it == m_targets.end()) return nullptr;
+    if (it == m_targets.end())
+        return nullptr;
     for (const auto& running : it->second.actions) {
-        if (!running.removed && running.action->getTag() == tag) return running.action.get();
+        if (!running.removed && running.action->getTag() == tag)
+            return running.action.get();
     }
     return nullptr;
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     auto it = m_targets.find(target);
-    if (it == m_targets.end()) return 0;
+    if (it == m_targets.end())
+        return 0;
     return static_cast<std::size_t>(std::count_if(it->second.actions.begin(), it->second.actions.end(),
                                                   [](const Running& running) { return !running.removed; }));
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsByTag(const Node* target, int tag) const {
     auto it = m_targets.find(target);
-    if (it == m_targets.end()) return 0;
-    return static_cast<std::size_t>(
-        std::count_if(it->second.actions.begin(), it->second.actions.end(), [tag](const Running& running) {
-            return !running.removed && running.action->getTag() == tag;
-        }));
+    if (it == m_targets.end())
+        return 0;
+    return static_cast<std::size_t>(std::count_if(
+        it->second.actions.begin(), it->second.actions.end(),
+        [tag](const Running& running) { return !running.removed && running.action->getTag() == tag; }));
 }
 
-std::size_t ActionManager::getNumberOfRunningActions() const { return m_runningCount; }
+std::size_t ActionManager::getNumberOfRunningActions() const {
+    return m_runningCount;
+}
+
+bool ActionManager::hasActiveActions() const {
+    for (const auto& [target, entry] : m_targets) {
+        if (entry.paused)
+            continue;
+        for (const auto& running : entry.actions) {
+            if (!running.removed)
+                return true;
+        }
+    }
+    return false;
+}
 
 void ActionManager::pauseTarget(Node* target) {
     auto it = m_targets.find(target);
-    if (it != m_targets.end()) it->second.paused = true;
+    if (it != m_targets.end())
+        it->second.paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
     auto it = m_targets.find(target);
-    if (it != m_targets.end()) it->second.paused = false;
+    if (it != m_targets.end())
+        it->second.paused = false;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -121,31 +154,47 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return it != m_targets.end() && it->second.paused;
 }
 
+void ActionManager::beginFrame() {
+    ++m_frame;
+    m_frameBegun = true;
+}
+
 void ActionManager::update(float dt) {
+    if (!m_frameBegun)
+        ++m_frame;
+    m_frameBegun = false;
     const std::uint64_t frame = m_frame;
     // Actions may start, stop or remove nodes while stepping: walk a snapshot of the targets and
     // index the action lists, which only grow during the walk.
     const std::vector<const Node*> order = m_order;
     for (const Node* key : order) {
         auto it = m_targets.find(key);
-        if (it == m_targets.end() || it->second.paused) continue;
+        if (it == m_targets.end() || it->second.paused)
+            continue;
         RefPtr<Node> keepAlive = it->second.target;
         for (std::size_t i = 0; i < it->second.actions.size(); ++i) {
             Running& running = it->second.actions[i];
-            if (running.removed || running.startFrame == frame) continue;
+            if (running.removed || running.startFrame == frame)
+                continue;
             RefPtr<Action> action = running.action;
             action->step(dt);
             // Stepping may have added actions (reallocating the list) or paused the target.
             auto again = m_targets.find(key);
-            if (again == m_targets.end()) break;
+            if (again == m_targets.end())
+                break;
+            // Removing every action during the step may have rebuilt this target's list.
+            if (i >= again->second.actions.size() || again->second.actions[i].action != action)
+                break;
             Running& current = again->second.actions[i];
-            if (!current.removed && action->isDone()) stopAndRemove(current);
-            if (again->second.paused) break;
+            if (!current.removed && action->isDone())
+                stopAndRemove(current);
+            if (again->second.paused)
+                break;
             it = again;
         }
     }
-    ++m_frame;
-    if (m_hasGarbage) collectGarbage();
+    if (m_hasGarbage)
+        collectGarbage();
 }
 
 void ActionManager::collectGarbage() {

@@ -1,8 +1,9 @@
 #pragma once
 // Steps every running action once per frame. It retains each running action and its target, so
 // a node that is removed while animating lives until its actions stop. Actions started during
-// frame N take their first step in frame N + 1, so a 0.2 s action ends 0.2 s of frame time after
-// the frame that started it.
+// frame N (anywhere in it: input, timers, other actions, notifications) take their first step in
+// frame N + 1, so a 0.2 s action ends 0.2 s of frame time after the frame that started it. The
+// director marks frame boundaries with `beginFrame`; without it every `update` is its own frame.
 
 #include <cstdint>
 #include <unordered_map>
@@ -22,6 +23,8 @@ public:
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
 
+    // Starts `action` on `target`. Ignored for null arguments and for an action that is already
+    // running (one action object runs on one target at a time; clone it to run it twice).
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
@@ -32,12 +35,17 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     std::size_t getNumberOfRunningActionsByTag(const Node* target, int tag) const;
+    // Every running action, paused targets' included.
     std::size_t getNumberOfRunningActions() const;
+    // True when an action will step on the next update (one of a target that is not paused).
+    bool hasActiveActions() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
 
+    // Starts a new frame: what is added from now on first steps in the next frame's update.
+    void beginFrame();
     void update(float dt);
 
 private:
@@ -57,7 +65,9 @@ private:
 
     std::unordered_map<const Node*, TargetEntry> m_targets;
     std::vector<const Node*> m_order;  // targets in the order their first action started
+    // The current frame; an action stamped with it waits for the next one.
     std::uint64_t m_frame = 0;
+    bool m_frameBegun = false;  // beginFrame ran since the last update
     std::size_t m_runningCount = 0;
     bool m_hasGarbage = false;
 };

@@ -22,9 +22,10 @@ Scheduler::TargetEntry& Scheduler::entryFor(const void* target, bool paused) {
     return it->second;
 }
 
-void Scheduler::schedule(SchedulerFunc callback, const void* target, float interval, unsigned runs, float delay,
-                         bool paused, const std::string& key) {
-    if (!callback || runs == 0) return;
+void Scheduler::schedule(SchedulerFunc callback, const void* target, float interval, unsigned runs,
+                         float delay, bool paused, const std::string& key) {
+    if (!callback || runs == 0)
+        return;
     TargetEntry& entry = entryFor(target, paused);
     for (auto& timer : entry.timers) {
         if (!timer->cancelled && timer->key == key) {
@@ -45,25 +46,31 @@ void Scheduler::schedule(SchedulerFunc callback, const void* target, float inter
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
     auto it = m_targets.find(target);
-    if (it == m_targets.end()) return;
+    if (it == m_targets.end())
+        return;
     for (auto& timer : it->second.timers) {
-        if (timer->key == key) timer->cancelled = true;
+        if (timer->key == key)
+            timer->cancelled = true;
     }
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
     auto it = m_targets.find(target);
-    if (it == m_targets.end()) return false;
+    if (it == m_targets.end())
+        return false;
     return std::any_of(it->second.timers.begin(), it->second.timers.end(),
                        [&](const auto& timer) { return !timer->cancelled && timer->key == key; });
 }
 
 void Scheduler::scheduleUpdate(SchedulerFunc callback, const void* target, int priority, bool paused) {
-    if (!callback) return;
+    if (!callback)
+        return;
     TargetEntry& entry = entryFor(target, paused);
-    if (entry.update && !entry.update->cancelled) return;
+    if (entry.update && !entry.update->cancelled)
+        return;
     auto update = std::make_shared<UpdateEntry>();
     update->callback = std::move(callback);
+    update->target = target;
     update->priority = priority;
     update->order = m_updateOrder++;
     update->addedFrame = m_frame;
@@ -79,22 +86,29 @@ void Scheduler::unscheduleUpdate(const void* target) {
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
     auto it = m_targets.find(target);
-    if (it == m_targets.end()) return;
-    for (auto& timer : it->second.timers) timer->cancelled = true;
-    if (it->second.update) it->second.update->cancelled = true;
+    if (it == m_targets.end())
+        return;
+    for (auto& timer : it->second.timers)
+        timer->cancelled = true;
+    if (it->second.update)
+        it->second.update->cancelled = true;
     // Forgetting the paused state too, so a later object at the same address starts clean.
     it->second.paused = false;
 }
 
 void Scheduler::unscheduleAll() {
-    for (const void* target : m_targetOrder) unscheduleAllForTarget(target);
+    for (const void* target : m_targetOrder)
+        unscheduleAllForTarget(target);
 }
 
-void Scheduler::pauseTarget(const void* target) { entryFor(target, true).paused = true; }
+void Scheduler::pauseTarget(const void* target) {
+    entryFor(target, true).paused = true;
+}
 
 void Scheduler::resumeTarget(const void* target) {
     auto it = m_targets.find(target);
-    if (it != m_targets.end()) it->second.paused = false;
+    if (it != m_targets.end())
+        it->second.paused = false;
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
@@ -107,13 +121,22 @@ void Scheduler::performFunctionInGameThread(std::function<void()> function) {
     m_queuedFunctions.push_back(std::move(function));
 }
 
+void Scheduler::beginFrame() {
+    ++m_frame;
+    m_frameBegun = true;
+}
+
 void Scheduler::update(float dt) {
+    if (!m_frameBegun)
+        ++m_frame;
+    m_frameBegun = false;
     std::vector<std::function<void()>> queued;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         queued.swap(m_queuedFunctions);
     }
-    for (auto& function : queued) function();
+    for (auto& function : queued)
+        function();
 
     const std::uint64_t frame = m_frame;
 
@@ -127,33 +150,41 @@ void Scheduler::update(float dt) {
         return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
     });
     for (auto& update : updates) {
-        if (!update->cancelled) update->callback(dt);
+        // An earlier callback may have cancelled or paused this one.
+        if (update->cancelled || isTargetPaused(update->target))
+            continue;
+        update->callback(dt);
     }
 
     const std::vector<const void*> targets = m_targetOrder;
     for (const void* target : targets) {
         auto it = m_targets.find(target);
-        if (it == m_targets.end() || it->second.paused) continue;
+        if (it == m_targets.end() || it->second.paused)
+            continue;
         const std::vector<std::shared_ptr<Timer>> timers = it->second.timers;
         for (const auto& timer : timers) {
-            if (timer->cancelled || timer->addedFrame == frame) continue;
+            if (timer->cancelled || timer->addedFrame == frame)
+                continue;
             // A callback may pause its own target: the rest of its timers wait.
             auto current = m_targets.find(target);
-            if (current == m_targets.end() || current->second.paused) break;
+            if (current == m_targets.end() || current->second.paused)
+                break;
             timer->elapsed += dt;
             const double threshold = timer->delayPending ? timer->delay : timer->interval;
-            if (timer->elapsed + kTimeEpsilon < threshold) continue;
+            if (timer->elapsed + kTimeEpsilon < threshold)
+                continue;
             const double sinceLastRun = timer->elapsed;
             timer->elapsed = std::min(timer->elapsed - threshold, timer->interval);
-            if (timer->elapsed < kTimeEpsilon) timer->elapsed = 0.0;
+            if (timer->elapsed < kTimeEpsilon)
+                timer->elapsed = 0.0;
             timer->delayPending = false;
-            if (timer->runsLeft != kRepeatForever && --timer->runsLeft == 0) timer->cancelled = true;
+            if (timer->runsLeft != kRepeatForever && --timer->runsLeft == 0)
+                timer->cancelled = true;
             SchedulerFunc callback = timer->callback;  // the callback may unschedule (and free) it
             callback(static_cast<float>(sinceLastRun));
         }
     }
 
-    ++m_frame;
     collectGarbage();
 }
 
@@ -161,7 +192,8 @@ void Scheduler::collectGarbage() {
     for (auto it = m_targets.begin(); it != m_targets.end();) {
         TargetEntry& entry = it->second;
         std::erase_if(entry.timers, [](const auto& timer) { return timer->cancelled; });
-        if (entry.update && entry.update->cancelled) entry.update.reset();
+        if (entry.update && entry.update->cancelled)
+            entry.update.reset();
         // A paused target keeps its entry so that its paused state survives until it resumes.
         if (entry.timers.empty() && !entry.update && !entry.paused) {
             std::erase(m_targetOrder, it->first);
@@ -175,13 +207,17 @@ void Scheduler::collectGarbage() {
 bool Scheduler::needsEveryFrame() const {
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        if (!m_queuedFunctions.empty()) return true;
+        if (!m_queuedFunctions.empty())
+            return true;
     }
     for (const auto& [target, entry] : m_targets) {
-        if (entry.paused) continue;
-        if (entry.update && !entry.update->cancelled) return true;
+        if (entry.paused)
+            continue;
+        if (entry.update && !entry.update->cancelled)
+            return true;
         for (const auto& timer : entry.timers) {
-            if (!timer->cancelled && !timer->delayPending && timer->interval <= 0.0) return true;
+            if (!timer->cancelled && !timer->delayPending && timer->interval <= 0.0)
+                return true;
         }
     }
     return false;
@@ -190,9 +226,11 @@ bool Scheduler::needsEveryFrame() const {
 double Scheduler::secondsUntilNextTimer() const {
     double next = std::numeric_limits<double>::infinity();
     for (const auto& [target, entry] : m_targets) {
-        if (entry.paused) continue;
+        if (entry.paused)
+            continue;
         for (const auto& timer : entry.timers) {
-            if (timer->cancelled) continue;
+            if (timer->cancelled)
+                continue;
             const double threshold = timer->delayPending ? timer->delay : timer->interval;
             next = std::min(next, std::max(0.0, threshold - timer->elapsed));
         }

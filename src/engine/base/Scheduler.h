@@ -1,7 +1,9 @@
 #pragma once
 // Runs per-frame updates and keyed timers for targets, on the game thread, from the frame clock.
-// Timers and updates added during a frame's update start with the next frame; removed ones stop at
-// once. `performFunctionInGameThread` is the one thread-safe entry: other threads queue work there.
+// Timers and updates added during frame N (anywhere in it, input and actions included) start with
+// frame N + 1; removed ones stop at once. The director marks frame boundaries with `beginFrame`;
+// without it every `update` is its own frame. `performFunctionInGameThread` is the one thread-safe
+// entry: other threads queue work there.
 
 #include <cstdint>
 #include <functional>
@@ -33,7 +35,8 @@ public:
     // interval: re-scheduling a running timer does not restart it.
     void schedule(SchedulerFunc callback, const void* target, float interval, unsigned runs, float delay,
                   bool paused, const std::string& key);
-    void schedule(SchedulerFunc callback, const void* target, float interval, bool paused, const std::string& key) {
+    void schedule(SchedulerFunc callback, const void* target, float interval, bool paused,
+                  const std::string& key) {
         schedule(std::move(callback), target, interval, kRepeatForever, 0.f, paused, key);
     }
     void unschedule(const std::string& key, const void* target);
@@ -52,6 +55,8 @@ public:
     // Thread-safe: the function runs on the game thread at the start of the next update.
     void performFunctionInGameThread(std::function<void()> function);
 
+    // Starts a new frame: what is scheduled from now on first runs in the next frame's update.
+    void beginFrame();
     void update(float dt);
 
     // For the idle loop: true when something must run on the next frame (an update callback, a
@@ -74,6 +79,7 @@ private:
     };
     struct UpdateEntry {
         SchedulerFunc callback;
+        const void* target = nullptr;
         int priority = 0;
         std::uint64_t order = 0;
         std::uint64_t addedFrame = 0;
@@ -91,8 +97,9 @@ private:
     std::unordered_map<const void*, TargetEntry> m_targets;
     std::vector<const void*> m_targetOrder;  // targets in the order they first scheduled, for stable runs
     std::uint64_t m_updateOrder = 0;
-    // Incremented at the end of every update: what is scheduled during frame N first runs in N + 1.
+    // The current frame: what is stamped with it waits for the next one.
     std::uint64_t m_frame = 0;
+    bool m_frameBegun = false;  // beginFrame ran since the last update
 
     mutable std::mutex m_queueMutex;
     std::vector<std::function<void()>> m_queuedFunctions;

@@ -1,0 +1,16 @@
+#pragma once
+// Does nothing for a while; in a Sequence it spaces the actions around it.
+
+#include "engine/actions/Action.h"
+
+namespace engine {
+
+class DelayTime final : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+    bool init(float duration);
+    DelayTime* clone() const override;
+    void update(float t) override;
+};
+
+}  // namespace engine
