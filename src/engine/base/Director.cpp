@@ -109,6 +109,9 @@ void Director::mainLoop(float dt) {
     m_deltaTime = dt;
     m_elapsedTime += dt;
     ++m_totalFrames;
+    // Frame boundary first: whatever input, timers or actions start from here steps next frame.
+    m_scheduler->beginFrame();
+    m_actionManager->beginFrame();
     if (m_nextScene) setNextScene();
 
     if (m_inputPump) m_inputPump();
@@ -137,7 +140,8 @@ void Director::renderScene(RenderQueue& queue) {
 
 bool Director::needsNextFrame() const {
     // Pending HTTP transfers keep the loop polling so their completions run without delay.
-    return m_needsRedraw || m_nextScene || m_actionManager->getNumberOfRunningActions() > 0 ||
+    // Actions of paused nodes (off-scene, or paused on purpose) do not keep the loop awake.
+    return m_needsRedraw || m_nextScene || m_actionManager->hasActiveActions() ||
            m_scheduler->needsEveryFrame() || HttpClient::getInstance().pendingCount() > 0;
 }
 
