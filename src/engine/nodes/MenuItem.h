@@ -1,0 +1,43 @@
+#pragma once
+// The base of pressable menu entries: an enabled flag, a selected (pressed) state and the callback
+// that `activate` calls with the item as sender. A Menu drives them from touches; the item's
+// touch area is its content rectangle.
+
+#include <functional>
+
+#include "engine/nodes/Node.h"
+
+namespace engine {
+
+class MenuItem : public Node {
+public:
+    using Callback = std::function<void(Ref* sender)>;
+
+    static MenuItem* create(Callback callback = {});
+    bool init() override;
+    bool init(Callback callback);
+
+    // Calls the callback when enabled. The item stays alive for the call even if the callback
+    // removes it (or its whole screen).
+    virtual void activate();
+    virtual void selected();
+    virtual void unselected();
+    virtual void setEnabled(bool enabled);
+    bool isEnabled() const { return m_enabled; }
+    bool isSelected() const { return m_selected; }
+    void setCallback(Callback callback) { m_callback = std::move(callback); }
+
+    // Whether a point in world space falls on the item (its content rectangle, edges included).
+    bool containsWorldPoint(const Vec2& worldPoint) const;
+    // The content rectangle in the parent's (the menu's) space.
+    Rect rect() const { return getBoundingBox(); }
+
+    const char* getDescription() const override { return "MenuItem"; }
+
+protected:
+    Callback m_callback;
+    bool m_enabled = true;
+    bool m_selected = false;
+};
+
+}  // namespace engine
