@@ -50,6 +50,21 @@ std::string timestamp() {
     return text;
 }
 
+// True for a file holding at most an XML declaration and blanks.
+bool isDeclarationOnly(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string text = bytes.str();
+    if (text.rfind("<?xml", 0) == 0) {
+        const std::size_t end = text.find("?>");
+        if (end == std::string::npos)
+            return false;
+        text.erase(0, end + 2);
+    }
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
 }  // namespace
 
 SaveController* SaveController::getInstance() {
@@ -460,6 +475,10 @@ std::vector<engine::RefPtr<PlaygroundTurn>> SaveController::getPlaygroundTurns(s
         return {};
     pugi::xml_document document;
     const pugi::xml_parse_result result = document.load_file(path.c_str());
+    // A board saved without turns is a declaration only, which the parser calls "no document
+    // element"; that is an empty list, not damage.
+    if (result.status == pugi::status_no_document_element && isDeclarationOnly(path))
+        return {};
     if (result.status != pugi::status_ok) {
         report("MAIN_" + key + "_" + withUnderscores(result.description()));
         // The next save of this mode would replace the file; keep the damaged one for recovery.

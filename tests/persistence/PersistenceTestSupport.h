@@ -1,0 +1,89 @@
+#pragma once
+// Shared pieces of the persistence tests: a scratch folder and a store over it that records what
+// it reports and shows instead of logging only.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "persistence/SaveController.h"
+
+namespace persistence_testing {
+
+class ScratchFolder final {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quadrim-persist-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            m_path = pattern + "/";
+    }
+    ~ScratchFolder() {
+        std::error_code error;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + name; }
+
+private:
+    std::string m_path;
+};
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+}
+
+inline std::vector<std::string> filesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// What a store told the outside world.
+struct StoreEvents {
+    std::vector<std::string> reports;   // analytics labels (category and action checked on arrival)
+    std::vector<std::string> messages;  // texts shown to the player
+    bool wrongCategory = false;
+};
+
+inline std::unique_ptr<SaveController> makeStore(const std::string& folder, StoreEvents& events) {
+    auto store = std::make_unique<SaveController>(folder);
+    store->setReportHook(
+        [&events](const std::string& category, const std::string& action, const std::string& label) {
+            if (category != "ERROR" || action != "FILE")
+                events.wrongCategory = true;
+            events.reports.push_back(label);
+        });
+    store->setMessageHook([&events](const std::string& text) { events.messages.push_back(text); });
+    store->setPauseHook([](std::chrono::milliseconds) {});
+    return store;
+}
+
+// A started store: init + loadData, as the game does at start-up.
+inline std::unique_ptr<SaveController> openStore(const std::string& folder, StoreEvents& events) {
+    auto store = makeStore(folder, events);
+    store->init();
+    store->loadData();
+    return store;
+}
+
+}  // namespace persistence_testing

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PersistenceTestSupport.h"
+#include "engine/base/AutoreleasePool.h"
+
+using namespace persistence_testing;
+
+namespace {
+
+engine::RefPtr<PlaygroundTurn> makeTurn(const std::vector<TileStats>& records) {
+    engine::RefPtr<PlaygroundTurn> turn = PlaygroundTurn::create(static_cast<unsigned>(records.size()));
+    for (const TileStats& stats : records)
+        turn->addTileStats(stats);
+    return turn;
+}
+
+std::vector<std::vector<TileStats>> contents(const std::vector<engine::RefPtr<PlaygroundTurn>>& turns) {
+    std::vector<std::vector<TileStats>> result;
+    for (const auto& turn : turns) {
+        result.emplace_back();
+        for (const auto& stats : turn->getStatss())
+            result.back().push_back(*stats);
+    }
+    return result;
+}
+
+class SavedBoardTest : public ::testing::Test {
+protected:
+    engine::AutoreleasePool m_pool;
+    ScratchFolder m_folder;
+    StoreEvents m_events;
+};
+
+TEST_F(SavedBoardTest, TurnsRoundTripThroughTheFile) {
+    const std::vector<std::vector<std::vector<TileStats>>> cases = {
+        {},    // no turns
+        {{}},  // one turn without records
+        {{TileStats(5, 4, 1, 1, TILE_MOVED), TileStats(0, -1, 1, -1, TILE_CREATED)}},
+        {{TileStats(3, 2, 2, 2, TILE_DESTROYED), TileStats(3, 1, 3, 2, TILE_MERGED)},
+         {},
+         {TileStats(-7, -2147483647 - 1, 2147483647, -1, TILE_STAYED),
+          TileStats(24, 24, 26, 26, TileAction(77))}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::vector<engine::RefPtr<PlaygroundTurn>> turns;
+        for (const auto& records : cases[i])
+            turns.push_back(makeTurn(records));
+        auto store = openStore(m_folder.path(), m_events);
+        const std::string key = "practice" + std::to_string(i);
+        store->setPlaygroundTurns(turns, key);
+        EXPECT_TRUE(store->getPlaygroundTurns(key).empty());  // nothing on disk before the flush
+        ASSERT_TRUE(store->flush());
+        EXPECT_EQ(contents(openStore(m_folder.path(), m_events)->getPlaygroundTurns(key)), cases[i]) << i;
+    }
+    EXPECT_TRUE(m_events.messages.empty());
+    EXPECT_TRUE(m_events.reports.empty());
+}
+
+TEST_F(SavedBoardTest, SecondSaveBeforeFlushReplacesTheFirst) {
+    auto store = openStore(m_folder.path(), m_events);
+    store->setPlaygroundTurn(makeTurn({TileStats(1, 1, 1, 1, TILE_STAYED)}).get(), "classic4x4");
+    store->setPlaygroundTurn(makeTurn({TileStats(2, 2, 2, 2, TILE_STAYED)}).get(), "classic4x4");
+    int boardWrites = 0;
+    store->setWriteStepHook([&](AtomicFile::Step step, const std::string& path) {
+        if (step == AtomicFile::Step::CreateTemporary && path.find("classic4x4") != std::string::npos)
+            ++boardWrites;
+        return true;
+    });
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(boardWrites, 1);
+    EXPECT_EQ(contents(store->getPlaygroundTurns("classic4x4")),
+              (std::vector<std::vector<TileStats>>{{TileStats(2, 2, 2, 2, TILE_STAYED)}}));
+}
+
+TEST_F(SavedBoardTest, MissingFileIsANewGameWithoutReport) {
+    EXPECT_TRUE(openStore(m_folder.path(), m_events)->getPlaygroundTurns("xtile5x5").empty());
+    EXPECT_TRUE(m_events.reports.empty());
+}
+
+TEST_F(SavedBoardTest, UnparsableFileIsReportedAndKeptAside) {
+    for (const std::string content : {"<TURN><TILE_STATS currentIndex=\"1-2", "just some text", "<?xml"}) {
+        ScratchFolder folder;
+        StoreEvents events;
+        writeFile(folder.file("survival4x4.xml"), content);
+        auto store = openStore(folder.path(), events);
+        EXPECT_TRUE(store->getPlaygroundTurns("survival4x4").empty());
+        ASSERT_EQ(events.reports.size(), 1u) << content;
+        EXPECT_EQ(events.reports[0].rfind("MAIN_survival4x4_", 0), 0u);
+        EXPECT_EQ(events.reports[0].find(' '), std::string::npos);
+        EXPECT_EQ(filesStartingWith(folder.path(), "survival4x4.xml.corrupt-").size(), 1u);
+    }
+}
+
+TEST_F(SavedBoardTest, DamagedOrMissingAttributesReadAsZeroWithAnAlert) {
+    auto store = openStore(m_folder.path(), m_events);
+    const std::string good = store->str_encode("9", "currentIndex");
+    writeFile(m_folder.file("classic5x5.xml"), "<IGNORED/>\n<TURN>\n<TILE_STATS currentIndex=\"" + good +
+                                                   "\" previousIndex=\"1-2-3-4-5-6-7-8-\" action=\"" + good +
+                                                   "\"/>\n<OTHER/>\n</TURN>\n");
+    const auto turns = store->getPlaygroundTurns("classic5x5");
+    ASSERT_EQ(turns.size(), 1u);
+    ASSERT_EQ(turns[0]->count(), 1.0);
+    // "action" was enciphered under another name: it does not decipher either.
+    EXPECT_EQ(turns[0]->getStatsAtIndex(0), TileStats(9, 0, 0, 0, TILE_MOVED));
+    EXPECT_EQ(m_events.messages, std::vector<std::string>{"Game data was corrupted!"});
+}
+
+}  // namespace
