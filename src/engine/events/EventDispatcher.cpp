@@ -326,7 +326,16 @@ void EventDispatcher::dispatchBegan(const std::vector<RefPtr<Touch>>& touches) {
             }
         }
         if (event.isStopped())
-            return;
+            break;
+    }
+    if (event.isStopped()) {
+        // Later listeners never saw these touches begin, so they must not see the rest either.
+        for (Touch* touch : raw) {
+            ActiveTouch* active = findTouch(touch->getId());
+            if (active != nullptr && active->touch.get() == touch)
+                active->swallowed = true;
+        }
+        return;
     }
 
     std::vector<Touch*> remaining;

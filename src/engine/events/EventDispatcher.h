@@ -15,7 +15,9 @@
 // by returning true from onTouchBegan and then alone (with any other claimers) receives its
 // moves and its end; claims end with the touch whether or not the claimer could still receive
 // it. A swallowing claimer keeps the touch from all later listeners for its whole life.
-// All-at-once listeners receive the touches not swallowed. A began for an id that is still down
+// All-at-once listeners receive the touches not swallowed. Stopping a began event acts like
+// swallowing for every touch it carries: listeners after the stopper never see those touches.
+// A began for an id that is still down
 // (a lost release) first cancels the old touch; a move or end for an unknown id is ignored.
 //
 // The global switch: while off nothing is dispatched, but touches are still tracked; a touch that

@@ -1,0 +1,332 @@
+// Registration, dispatch order, who may receive, and removal of listeners.
+#include "engine/events/EventDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "EventTestScene.h"
+
+namespace engine {
+namespace {
+
+using testing::EventTestScene;
+using Log = std::vector<std::string>;
+
+// --- order ---------------------------------------------------------------------------------------
+
+struct NodeSpec {
+    std::string name;
+    std::string parent;  // "" = the scene, "@overlay" = the director's overlay node
+    int z = 0;
+};
+struct ListenerSpec {
+    std::string name;
+    std::string node;  // "" = fixed priority
+    int fixedPriority = 0;
+};
+struct OrderCase {
+    std::string label;
+    std::vector<NodeSpec> nodes;
+    std::vector<ListenerSpec> listeners;
+    Log expected;  // the order in which onTouchBegan runs
+};
+
+class DispatchOrderTest : public EventTestScene, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(DispatchOrderTest, FrontMostFirstBetweenFixedPriorities) {
+    const OrderCase& c = GetParam();
+    std::map<std::string, Node*> nodes;
+    Node* overlay = Node::create();
+    Director::getInstance()->setOverlayNode(overlay);
+    nodes["@overlay"] = overlay;
+    for (const NodeSpec& spec : c.nodes) {
+        Node* parent = spec.parent.empty() ? m_scene : nodes.at(spec.parent);
+        nodes[spec.name] = addNode(parent, spec.z);
+    }
+    for (const ListenerSpec& spec : c.listeners) {
+        addTouchLogger(spec.name, spec.node.empty() ? nullptr : nodes.at(spec.node), false, false,
+                       spec.fixedPriority);
+    }
+    touchDown(0);
+    Log expected;
+    for (const std::string& name : c.expected)
+        expected.push_back(name + ":began");
+    EXPECT_EQ(takeLog(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DispatchOrderTest,
+    ::testing::Values(OrderCase{"HigherZFirst",
+                                {{"a", "", 0}, {"b", "", 2}, {"c", "", -1}},
+                                {{"a", "a"}, {"b", "b"}, {"c", "c"}},
+                                {"b", "a", "c"}},
+                      OrderCase{"EqualZLaterInsertedFirst",
+                                {{"a", "", 1}, {"b", "", 1}, {"c", "", 1}},
+                                {{"b", "b"}, {"a", "a"}, {"c", "c"}},
+                                {"c", "b", "a"}},
+                      OrderCase{"NegativeChildBehindParentPositiveInFront",
+                                {{"p", "", 0}, {"back", "p", -1}, {"front", "p", 1}, {"zero", "p", 0}},
+                                {{"p", "p"}, {"back", "back"}, {"front", "front"}, {"zero", "zero"}},
+                                {"front", "zero", "p", "back"}},
+                      OrderCase{"SubtreeOfBackSiblingStaysBehind",
+                                {{"a", "", 0}, {"a1", "a", 100}, {"b", "", 1}},
+                                {{"a1", "a1"}, {"a", "a"}, {"b", "b"}},
+                                {"b", "a1", "a"}},
+                      OrderCase{"OverlayAboveScene",
+                                {{"s", "", 1000}, {"o", "@overlay", -5}},
+                                {{"s", "s"}, {"o", "o"}, {"overlayRoot", "@overlay"}},
+                                {"overlayRoot", "o", "s"}},
+                      OrderCase{"ListenersOfOneNodeInRegistrationOrder",
+                                {{"a", "", 0}},
+                                {{"first", "a"}, {"second", "a"}, {"third", "a"}},
+                                {"first", "second", "third"}},
+                      OrderCase{"FixedPrioritiesAroundSceneGraph",
+                                {{"a", "", 0}},
+                                {{"p3", "", 3}, {"a", "a"}, {"m1", "", -1}, {"p1", "", 1}, {"m10", "", -10}},
+                                {"m10", "m1", "a", "p1", "p3"}},
+                      OrderCase{"EqualFixedPrioritiesInRegistrationOrder",
+                                {},
+                                {{"x", "", -2}, {"y", "", 5}, {"z", "", -2}, {"w", "", 5}},
+                                {"x", "z", "y", "w"}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return info.param.label; });
+
+using EventDispatcherTest = EventTestScene;
+
+TEST_F(EventDispatcherTest, ReorderingTakesEffectAtTheNextEvent) {
+    Node* a = addNode(nullptr, 0);
+    Node* b = addNode(nullptr, 1);
+    addTouchLogger("a", a, false);
+    addTouchLogger("b", b, false);
+    touchDown(0);
+    EXPECT_EQ(takeLog(), (Log{"b:began", "a:began"}));
+    a->setLocalZOrder(5);
+    touchDown(1);
+    EXPECT_EQ(takeLog(), (Log{"a:began", "b:began"}));
+    // Reordering to the same z moves a node in front of equals, as a new arrival would be.
+    b->setLocalZOrder(5);
+    touchDown(2);
+    EXPECT_EQ(takeLog(), (Log{"b:began", "a:began"}));
+}
+
+TEST_F(EventDispatcherTest, ManyListenersKeepFrontMostOrder) {
+    constexpr int kCount = 300;
+    std::vector<int> calls;
+    for (int i = 0; i < kCount; ++i) {
+        // Alternate z so draw order differs from insertion order.
+        Node* node = addNode(addNode(nullptr, (i % 2 == 0) ? i : -i), 0);
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [&calls, i](Touch*, Event*) {
+            calls.push_back(i);
+            return false;
+        };
+        dispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    }
+    touchDown(0);
+    ASSERT_EQ(calls.size(), static_cast<std::size_t>(kCount));
+    std::vector<int> expected;
+    for (int i = kCount - 1; i >= 0; i -= 1) {
+        if (i % 2 == 0)
+            expected.push_back(i);
+    }
+    for (int i = 1; i < kCount; i += 2)
+        expected.push_back(i);
+    EXPECT_EQ(calls, expected);
+}
+
+// --- registration --------------------------------------------------------------------------------
+
+TEST_F(EventDispatcherTest, RejectsInvalidRegistrations) {
+    Node* node = addNode(nullptr);
+    auto* listener = EventListenerTouchOneByOne::create();
+    EXPECT_FALSE(dispatcher()->addEventListenerWithSceneGraphPriority(nullptr, node));
+    EXPECT_FALSE(dispatcher()->addEventListenerWithSceneGraphPriority(listener, nullptr));
+    EXPECT_FALSE(dispatcher()->addEventListenerWithFixedPriority(listener, 0));
+    EXPECT_FALSE(dispatcher()->addEventListenerWithFixedPriority(nullptr, 1));
+    EXPECT_FALSE(listener->isRegistered());
+    EXPECT_EQ(dispatcher()->getEventListenerCount(), 0u);
+
+    ASSERT_TRUE(dispatcher()->addEventListenerWithSceneGraphPriority(listener, node));
+    EXPECT_TRUE(listener->isRegistered());
+    EXPECT_EQ(listener->getAssociatedNode(), node);
+    // A listener belongs to one registration at a time.
+    EXPECT_FALSE(dispatcher()->addEventListenerWithSceneGraphPriority(listener, node));
+    EXPECT_FALSE(dispatcher()->addEventListenerWithFixedPriority(listener, 3));
+    EXPECT_EQ(dispatcher()->getEventListenerCount(), 1u);
+
+    dispatcher()->removeEventListener(listener);
+    EXPECT_FALSE(listener->isRegistered());
+    EXPECT_EQ(listener->getAssociatedNode(), nullptr);
+    EXPECT_EQ(dispatcher()->getEventListenerCount(), 0u);
+    dispatcher()->removeEventListener(listener);  // a second removal is harmless
+    dispatcher()->removeEventListener(nullptr);
+}
+
+TEST_F(EventDispatcherTest, RemovedListenerCanBeAddedAgain) {
+    Node* node = addNode(nullptr);
+    RefPtr<EventListenerTouchOneByOne> listener = addTouchLogger("a", node, false);
+    dispatcher()->removeEventListener(listener.get());
+    touchDown(0);
+    EXPECT_TRUE(takeLog().empty());
+    ASSERT_TRUE(dispatcher()->addEventListenerWithFixedPriority(listener.get(), -1));
+    touchDown(1);
+    EXPECT_EQ(takeLog(), (Log{"a:began"}));
+}
+
+// --- who receives --------------------------------------------------------------------------------
+
+struct AvailabilityCase {
+    std::string label;
+    // Changes the tree (parent -> child, the child carries the listener) before a touch.
+    std::function<void(Node* parent, Node* child, EventListener* listener)> change;
+    bool receives;
+};
+
+class AvailabilityTest : public EventTestScene, public ::testing::WithParamInterface<AvailabilityCase> {};
+
+TEST_P(AvailabilityTest, OnlyRunningDrawnEnabledUnpausedListenersReceive) {
+    RefPtr<Node> parent = addNode(nullptr);
+    RefPtr<Node> child = addNode(parent.get());
+    EventListener* listener = addTouchLogger("child", child.get(), false);
+    addTouchLogger("control", nullptr, false, false, 1);
+    GetParam().change(parent.get(), child.get(), listener);
+    touchDown(0);
+    const Log expected = GetParam().receives ? Log{"child:began", "control:began"} : Log{"control:began"};
+    EXPECT_EQ(takeLog(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AvailabilityTest,
+    ::testing::Values(
+        AvailabilityCase{"Plain", [](Node*, Node*, EventListener*) {}, true},
+        AvailabilityCase{"Invisible", [](Node*, Node* c, EventListener*) { c->setVisible(false); }, false},
+        AvailabilityCase{"InvisibleAncestor", [](Node* p, Node*, EventListener*) { p->setVisible(false); },
+                         false},
+        AvailabilityCase{"VisibleAgain",
+                         [](Node* p, Node*, EventListener*) {
+                             p->setVisible(false);
+                             p->setVisible(true);
+                         },
+                         true},
+        AvailabilityCase{"NodePaused", [](Node*, Node* c, EventListener*) { c->pause(); }, false},
+        AvailabilityCase{"ParentPausedOnly", [](Node* p, Node*, EventListener*) { p->pause(); }, true},
+        AvailabilityCase{"PausedRecursively",
+                         [](Node* p, Node*, EventListener*) {
+                             Director::getInstance()->getEventDispatcher()->pauseEventListenersForTarget(
+                                 p, true);
+                         },
+                         false},
+        AvailabilityCase{"ResumedRecursively",
+                         [](Node* p, Node*, EventListener*) {
+                             auto* d = Director::getInstance()->getEventDispatcher();
+                             d->pauseEventListenersForTarget(p, true);
+                             d->resumeEventListenersForTarget(p, true);
+                         },
+                         true},
+        AvailabilityCase{"ListenerDisabled", [](Node*, Node*, EventListener* l) { l->setEnabled(false); },
+                         false},
+        AvailabilityCase{"RemovedFromScene", [](Node* p, Node*, EventListener*) { p->removeFromParent(); },
+                         false},
+        AvailabilityCase{"RemovedAndAddedBack",
+                         [](Node* p, Node*, EventListener*) {
+                             Node* scene = p->getParent();
+                             p->removeFromParentAndCleanup(false);
+                             scene->addChild(p);
+                         },
+                         true}),
+    [](const ::testing::TestParamInfo<AvailabilityCase>& info) { return info.param.label; });
+
+TEST_F(EventDispatcherTest, ListenerOfNodeOutsideTheSceneWaitsUntilItRuns) {
+    RefPtr<Node> loose = Node::create();
+    EventListener* listener = addTouchLogger("loose", loose.get(), false);
+    EXPECT_TRUE(listener->isPaused());
+    touchDown(0);
+    EXPECT_TRUE(takeLog().empty());
+    m_scene->addChild(loose.get());
+    EXPECT_FALSE(listener->isPaused());
+    touchDown(1);
+    EXPECT_EQ(takeLog(), (Log{"loose:began"}));
+}
+
+TEST_F(EventDispatcherTest, ListenersOfANewSceneStartWhenItRuns) {
+    RefPtr<Scene> next = Scene::create();
+    Node* node = Node::create();
+    next->addChild(node);
+    addTouchLogger("old", addNode(nullptr), false);
+    addTouchLogger("new", node, false);
+    Director::getInstance()->replaceScene(next.get());
+    touchDown(0);
+    EXPECT_EQ(takeLog(), (Log{"old:began"}));
+    Director::getInstance()->mainLoop(0.f);
+    touchDown(1);
+    EXPECT_EQ(takeLog(), (Log{"new:began"}));
+}
+
+// --- removal -------------------------------------------------------------------------------------
+
+TEST_F(EventDispatcherTest, RemoveForTargetRecursiveOrNot) {
+    for (const bool recursive : {false, true}) {
+        SCOPED_TRACE(recursive ? "recursive" : "flat");
+        Node* parent = addNode(nullptr);
+        Node* child = addNode(parent);
+        addTouchLogger("parent", parent, false);
+        addTouchLogger("child", child, false);
+        addTouchLogger("other", addNode(nullptr, -1), false);
+        dispatcher()->removeEventListenersForTarget(parent, recursive);
+        EXPECT_FALSE(dispatcher()->hasEventListenersForTarget(parent));
+        EXPECT_EQ(dispatcher()->hasEventListenersForTarget(child), !recursive);
+        touchDown(0);
+        touchUp(0);
+        const Log expected = recursive ? Log{"other:began"} : Log{"child:began", "other:began"};
+        EXPECT_EQ(takeLog(), expected);
+        dispatcher()->removeAllEventListeners();
+        EXPECT_EQ(dispatcher()->getEventListenerCount(), 0u);
+        m_scene->removeAllChildren();
+    }
+}
+
+TEST_F(EventDispatcherTest, DestroyedNodeTakesItsListenersAlong) {
+    RefPtr<EventListenerTouchOneByOne> kept;
+    {
+        Node* node = addNode(nullptr);
+        kept = addTouchLogger("gone", node, false);
+        addTouchLogger("gone2", node, false);
+        drainPool();
+        node->removeFromParent();  // the scene held the only reference
+    }
+    EXPECT_FALSE(kept->isRegistered());
+    EXPECT_EQ(kept->getAssociatedNode(), nullptr);
+    EXPECT_EQ(dispatcher()->getEventListenerCount(), 0u);
+    touchDown(0);
+    EXPECT_TRUE(takeLog().empty());
+}
+
+TEST_F(EventDispatcherTest, DroppingAHandlerThatOwnsItsNodeIsSafe) {
+    // The handler is the node's only owner: removing the listener destroys the node, whose
+    // destructor calls back into the dispatcher.
+    RefPtr<Node> node = addNode(nullptr);
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [owner = node](Touch*, Event*) { return false; };
+    dispatcher()->addEventListenerWithSceneGraphPriority(listener, node.get());
+    node->removeFromParent();
+    Node* raw = node.get();
+    node = nullptr;
+    dispatcher()->removeEventListenersForTarget(raw, false);
+    EXPECT_EQ(dispatcher()->getEventListenerCount(), 0u);
+}
+
+TEST_F(EventDispatcherTest, EngineTeardownWithListenersIsClean) {
+    Node* node = addNode(nullptr);
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [keep = RefPtr<Node>(node)](Touch*, Event*) { return true; };
+    dispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    touchDown(0);
+    EXPECT_EQ(dispatcher()->getActiveTouchCount(), 1u);
+    // TearDown destroys the director while a handler owns a node and a touch is down.
+}
+
+}  // namespace
+}  // namespace engine
