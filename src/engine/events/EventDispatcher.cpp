@@ -256,7 +256,10 @@ void EventDispatcher::handleTouchesBegin(const TouchPoints& points) {
     // A began for an id still down means its release was lost: end the old touch first.
     TouchPoints stale;
     TouchPoints fresh;
-    for (const auto& [id, location] : points) {
+    for (const auto& point : points) {
+        // Plain names, not structured bindings: the lambdas below capture them (clang 14 refuses).
+        const int id = point.first;
+        const Vec2& location = point.second;
         const bool repeated =
             std::any_of(fresh.begin(), fresh.end(), [id](const auto& p) { return p.first == id; });
         if (repeated)
@@ -350,7 +353,10 @@ void EventDispatcher::dispatchBegan(const std::vector<RefPtr<Touch>>& touches) {
 void EventDispatcher::dispatchTouchPhase(EventTouch::EventCode code, const TouchPoints& points) {
     // Copies of the records: handlers may end touches or remove listeners while this runs.
     std::vector<ActiveTouch> affected;
-    for (const auto& [id, location] : points) {
+    for (const auto& point : points) {
+        // Plain names, not structured bindings: the lambdas below capture them (clang 14 refuses).
+        const int id = point.first;
+        const Vec2& location = point.second;
         ActiveTouch* active = findTouch(id);
         if (active == nullptr)
             continue;  // never began, or already ended
