@@ -159,10 +159,10 @@ TEST_F(NotificationCenterTest, QueuedFromManyThreads) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
+            // Each worker hands its fresh object over and never touches it again.
             for (int i = 0; i < kPerThread; ++i) {
-                auto* payload = new Payload(t * kPerThread + i);
-                NotificationCenter::getInstance()->postNotificationQueued("n", payload);
-                payload->release();
+                NotificationCenter::getInstance()->postNotificationQueuedTakingReference(
+                    "n", new Payload(t * kPerThread + i));
             }
         });
     }
@@ -183,6 +183,24 @@ TEST_F(NotificationCenterTest, QueuedFromManyThreads) {
         for (int i = 0; i < kPerThread; ++i)
             EXPECT_EQ(received[static_cast<std::size_t>(t)][i], i);
     }
+}
+
+TEST_F(NotificationCenterTest, TakingReferenceKeepsTheCountBalanced) {
+    bool destroyed = false;
+    int seen = 0;
+    ASSERT_TRUE(center()->addObserver(&m_a, "n", [&](Ref* object) {
+        if (object != nullptr)
+            seen = static_cast<Payload*>(object)->value();
+    }));
+    {
+        AutoreleasePool pool;
+        center()->postNotificationQueuedTakingReference("n", new Payload(7, &destroyed));
+        center()->postNotificationQueuedTakingReference("n", nullptr);
+        center()->dispatchQueued();
+        EXPECT_EQ(seen, 7);
+        EXPECT_FALSE(destroyed);
+    }
+    EXPECT_TRUE(destroyed);  // the only reference was the one handed over
 }
 
 TEST_F(NotificationCenterTest, ResetDropsObserversAndReleasesQueuedObjects) {

@@ -69,6 +69,11 @@ void NotificationCenter::postNotificationQueued(const std::string& name, Ref* ob
     m_queue.push_back({name, object});
 }
 
+void NotificationCenter::postNotificationQueuedTakingReference(const std::string& name, Ref* object) {
+    const std::lock_guard lock(m_queueMutex);
+    m_queue.push_back({name, object});
+}
+
 void NotificationCenter::dispatchQueued() {
     std::vector<Queued> batch;
     {

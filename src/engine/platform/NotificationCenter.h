@@ -38,10 +38,14 @@ public:
     // Calls the observers of `name` now (game thread); `object` is kept alive during the post.
     void postNotification(const std::string& name, Ref* object = nullptr);
 
-    // Any thread. Retains `object` (under the queue's lock) until the notification is delivered,
-    // so the posting thread may drop its own reference at once; the object must not be retained
-    // or released by the game thread while this call runs (reference counts are not atomic).
+    // Any thread. Retains `object` (under the queue's lock) until the notification is delivered.
+    // Reference counts are not atomic: once another thread has posted an object, it must not
+    // retain or release it any more, and the game thread must not be using it during the call.
+    // Worker threads therefore hand over their own reference with the next function instead.
     void postNotificationQueued(const std::string& name, Ref* object = nullptr);
+    // Any thread. Takes over one reference the caller owns (no retain): the usual form for a
+    // fresh object made on a worker thread, which then never touches it again.
+    void postNotificationQueuedTakingReference(const std::string& name, Ref* object);
     // Game thread: posts what was queued before this call, in arrival order (posts queued while
     // it runs wait for the next call). Each object then goes to the autorelease pool, so
     // observers may use it until the end of the frame.
