@@ -6,9 +6,9 @@
 //   "showMoPubIntersitional"(), "showMoPubBanner"(), "hideMoPubBanner"()   a debug log line
 //   "googleAnalyticEvent"(category, action, label), "googleAnalyticScreen"(name)   analytics.log
 //   "createOrientationEventListener"()   starts the posture source
-// The runtime supplies what needs a window: the toast presenter and the clipboard setter (both
-// may stay empty headless: the text is still logged). Keep the DesktopHost alive while its
-// methods are registered; it takes them out of the bridge when it goes.
+// The runtime supplies what needs a window: the toast presenter (`ToastOverlay::present`) and the
+// clipboard setter (both may stay empty: the text is still logged). See README.md for the wiring. Keep the
+// DesktopHost alive while its methods are registered; it takes them out of the bridge when it goes.
 
 #include <functional>
 #include <string>
