@@ -56,7 +56,8 @@ public:
 
     // Both return false (and change nothing) for a null listener or node, a listener that is
     // already registered, or a fixed priority of 0. The dispatcher retains the listener; the node
-    // is weak.
+    // is weak. A scene-graph listener starts paused unless its node is running; entering the
+    // running scene resumes it.
     bool addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     bool addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
     void removeEventListener(EventListener* listener);
