@@ -212,6 +212,39 @@ TEST_F(ActionManagerTest, ActionsAddedWhileSteppingStartNextFrame) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionManagerTest, RemovingEveryActionMidStepThenStartingOneIsSafe) {
+    bool destroyed = false;
+    int afterwards = 0;
+    TrackedNode* tracked = TrackedNode::create(&destroyed);
+    scene->addChild(tracked);
+    tracked->runAction(MoveBy::create(1.f, Vec2(1, 0)));
+    tracked->runAction(CallFunc::create([&] {
+        director->getActionManager()->removeAllActions();  // rebuilds the tables mid-step
+        node->runAction(CallFunc::create([&] { ++afterwards; }));
+        tracked->runAction(CallFunc::create([&] { ++afterwards; }));
+    }));
+    tracked->runAction(CallFunc::create([&] { afterwards += 100; }));  // removed before its turn
+    frames(1);
+    EXPECT_EQ(afterwards, 0);
+    frames(1);
+    EXPECT_EQ(afterwards, 2);
+    tracked->removeFromParent();
+    EXPECT_TRUE(destroyed);
+}
+
+TEST_F(ActionManagerTest, RepeatForeverStoppedFromInsideEndsCleanly) {
+    int runs = 0;
+    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.05f), CallFunc::create([&] {
+                                                               if (++runs == 2)
+                                                                   node->stopAllActions();
+                                                           }))));
+    frames(1, 1.f);  // one delta worth many runs: the stop must end the loop at once
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    frames(5);
+    EXPECT_EQ(runs, 2);
+}
+
 TEST_F(ActionManagerTest, DestroyingTheDirectorReleasesAnimatedNodes) {
     bool destroyed = false;
     TrackedNode* tracked = TrackedNode::create(&destroyed);
