@@ -9,13 +9,14 @@ namespace engine {
 Ref::~Ref() = default;
 
 void Ref::retain() {
-    assert(m_referenceCount > 0 && "retain of a destroyed object");
-    ++m_referenceCount;
+    [[maybe_unused]] const unsigned before = m_referenceCount.fetch_add(1, std::memory_order_relaxed);
+    assert(before > 0 && "retain of a destroyed object");
 }
 
 void Ref::release() {
-    assert(m_referenceCount > 0 && "release of a destroyed object");
-    if (--m_referenceCount == 0) {
+    const unsigned before = m_referenceCount.fetch_sub(1, std::memory_order_acq_rel);
+    assert(before > 0 && "release of a destroyed object");
+    if (before == 1) {
         delete this;
     }
 }

@@ -3,8 +3,12 @@
 // its creator; `autorelease` hands that reference to the current autorelease pool, which drops it
 // at the end of the frame, so an object nobody retained by then is destroyed.
 
+#include <atomic>
+
 namespace engine {
 
+// The count is atomic so that an object handed to another thread (a queued notification, say) may
+// be retained or released there; everything else about engine objects stays on the game thread.
 class Ref {
 public:
     Ref(const Ref&) = delete;
@@ -15,14 +19,14 @@ public:
     void release();
     // Puts the object in the current pool; returns `this` for chaining in factories.
     Ref* autorelease();
-    unsigned getReferenceCount() const { return m_referenceCount; }
+    unsigned getReferenceCount() const { return m_referenceCount.load(std::memory_order_relaxed); }
 
 protected:
     Ref() = default;
     virtual ~Ref();
 
 private:
-    unsigned m_referenceCount = 1;
+    std::atomic<unsigned> m_referenceCount{1};
 };
 
 // Two-phase creation for engine classes: allocate, run `init(args...)`, autorelease, or return
