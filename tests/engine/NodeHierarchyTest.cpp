@@ -122,9 +122,9 @@ TEST_F(NodeHierarchyTest, EnterAndExitFollowTheRunningScene) {
 }
 
 TEST_F(NodeHierarchyTest, SurvivesTreeChangesMadeWhileEnteringAndExiting) {
-    AutoreleasePool pool;
     std::vector<std::string> log;
-    int destroyed = 0;
+    int destroyed = 0;  // outlives the pool, which destroys the nodes
+    AutoreleasePool pool;
     Scene* scene = Scene::create();
     ProbeNode* parent = ProbeNode::create("parent", &log, &destroyed);
     ProbeNode* first = ProbeNode::create("first", &log, &destroyed);
