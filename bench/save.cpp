@@ -1,0 +1,216 @@
+// The save point of a long-played profile: SaveController::flush() (settings with every key the
+// game stores for all eight modes, plus a 25-turn practice board) against writing the same bytes
+// with a plain write + fsync + rename in the same run. The flush adds serialising, the temporary
+// file and the folder sync; it must stay within 3x the plain write. Loading the profile (settings
+// and the practice board) must take at most 5 ms.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
+#include "persistence/SaveController.h"
+
+namespace {
+
+const char* const kModes[] = {"practice4x4", "classic4x4", "xtile4x4", "survival4x4",
+                              "practice5x5", "classic5x5", "xtile5x5", "survival5x5"};
+
+// On the real disk beside the working directory: a memory file system would hide the syncs.
+const std::string& benchFolder() {
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::current_path() / "quadrim-bench-save-XXXXXX").string();
+        return std::string(::mkdtemp(pattern.data()) ? pattern + "/" : "./");
+    }();
+    return folder;
+}
+
+void fillProfile(SaveController& store) {
+    store.setInt(2, "swipeIndex");
+    store.setInt(1, "animationIndex");
+    store.setInt(15, "highscoreAvailablesLeves");
+    store.setInt(1, "LimitedAvailablesLeves");
+    for (int level = 0; level < 15; ++level)
+        store.setInt(level % 4, "highscoreChallenge" + std::to_string(level));
+    for (int level = 0; level < 15; ++level)
+        store.setInt(0, "LimitedChallenge" + std::to_string(level));
+    store.setBool(true, "musicEnabled");
+    store.setBool(true, "soundEnabled");
+    store.setInt(2, "lastOrientation");
+    store.setInt(1, "GameScaleStaffKey");
+    store.setBool(true, "isDefLoaded");
+    store.setBool(true, "dataWasTransfered");
+    store.setInt(3, "lastStyle");
+    store.setInt(4, "lastGamelayer");
+    int seed = 1;
+    for (const char* mode : kModes) {
+        const std::string key = mode;
+        store.setFloat(90.f * static_cast<float>(seed % 4), key + "Rotation");
+        store.setInt(12000 + seed * 977, key + "Score");
+        store.setInt(250000 + seed * 7919, key + "BestScore");
+        store.setInt(2048 << (seed % 3), key + "MaxTile");
+        store.setInt(37 + seed, key + "SurvivalTime");
+        store.setInt(600 + seed, key + "SurvivalPlayerTime");
+        store.setInt(1800 + seed, key + "BestSurvivalTime");
+        ++seed;
+    }
+    store.setInt(57, "GamesWon4x4");
+    store.setInt(12, "GamesWon5x5");
+    store.setInt(33, "OnlineMatches");
+    for (int i = 0; i < 18; ++i)
+        store.setBool(i % 3 != 0, "Achievement_CgkIqd7xkYgTEAIQ" + std::to_string(i));
+    store.setInt(7, "Achievement_Collected_CgkIqd7xkYgTEAIQ17");
+}
+
+std::vector<engine::RefPtr<PlaygroundTurn>> practiceTurns() {
+    std::vector<engine::RefPtr<PlaygroundTurn>> turns;
+    for (int t = 0; t < 25; ++t) {
+        engine::RefPtr<PlaygroundTurn> turn = PlaygroundTurn::create(16);
+        turn->addTileStats(TileStats(t % 16, (t + 1) % 16, 3, 3, TILE_DESTROYED));
+        for (int cell = 0; cell < 15; ++cell)
+            turn->addTileStats(TileStats(cell, (cell + t) % 16, 1 + (cell + t) % 11, 1 + (cell + t) % 11,
+                                         static_cast<TileAction>(cell % 5)));
+        turns.push_back(turn);
+    }
+    return turns;
+}
+
+std::unique_ptr<SaveController> openProfile() {
+    auto store = std::make_unique<SaveController>(benchFolder());
+    store->setReportHook([](const std::string&, const std::string&, const std::string&) {});
+    store->init();
+    store->loadData();
+    return store;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The reference: the simplest crash-safe-enough write, without the folder sync.
+bool plainWrite(const std::string& path, const std::string& data) {
+    const std::string temporary = path + ".plain";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok =
+        ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+void BM_Flush(benchmark::State& state) {
+    engine::AutoreleasePool pool;
+    auto store = openProfile();
+    fillProfile(*store);
+    const auto turns = practiceTurns();
+    for (auto _ : state) {
+        state.PauseTiming();
+        store->setPlaygroundTurns(turns, "practice4x4");
+        state.ResumeTiming();
+        if (!store->flush())
+            state.SkipWithError("flush failed");
+    }
+}
+BENCHMARK(BM_Flush)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PlainWriteSameBytes(benchmark::State& state) {
+    engine::AutoreleasePool pool;
+    {
+        auto store = openProfile();
+        fillProfile(*store);
+        store->setPlaygroundTurns(practiceTurns(), "practice4x4");
+        store->flush();
+    }
+    const std::string settings = readFile(benchFolder() + "settings.xml");
+    const std::string board = readFile(benchFolder() + "practice4x4.xml");
+    const std::string settingsPath = benchFolder() + "plain-settings.xml";
+    const std::string boardPath = benchFolder() + "plain-practice4x4.xml";
+    for (auto _ : state) {
+        if (!plainWrite(settingsPath, settings) || !plainWrite(boardPath, board))
+            state.SkipWithError("plain write failed");
+    }
+}
+BENCHMARK(BM_PlainWriteSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_LoadProfile(benchmark::State& state) {
+    engine::AutoreleasePool pool;
+    {
+        auto store = openProfile();
+        fillProfile(*store);
+        store->setPlaygroundTurns(practiceTurns(), "practice4x4");
+        store->flush();
+    }
+    for (auto _ : state) {
+        engine::AutoreleasePool frame;
+        auto store = openProfile();
+        auto turns = store->getPlaygroundTurns("practice4x4");
+        if (turns.size() != 25 || store->getInt("practice4x4BestScore") == 0)
+            state.SkipWithError("profile did not load");
+        benchmark::DoNotOptimize(turns);
+    }
+}
+BENCHMARK(BM_LoadProfile)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                m_microseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double time(const std::string& name) const {
+        const auto it = m_microseconds.find(name);
+        return it == m_microseconds.end() ? -1.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_microseconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::error_code error;
+    std::filesystem::remove_all(benchFolder(), error);
+
+    int status = 0;
+    const double flush = reporter.time("BM_Flush/real_time");
+    const double plain = reporter.time("BM_PlainWriteSameBytes/real_time");
+    if (flush > 0 && plain > 0) {
+        const double ratio = flush / plain;
+        std::printf("ratio flush / plain write of the same bytes = %.2f (limit 3): %s\n", ratio,
+                    ratio <= 3.0 ? "OK" : "TOO HIGH");
+        status |= ratio <= 3.0 ? 0 : 1;
+    } else {
+        std::printf("ratio flush / plain write: not measured (filtered out)\n");
+    }
+    const double load = reporter.time("BM_LoadProfile/real_time");
+    if (load > 0) {
+        std::printf("load of the profile = %.3f ms (limit 5 ms): %s\n", load / 1000.0,
+                    load <= 5000.0 ? "OK" : "TOO SLOW");
+        status |= load <= 5000.0 ? 0 : 1;
+    }
+    return status;
+}
