@@ -1,0 +1,278 @@
+#pragma once
+// The board every game screen plays on: a grid of cells, the live tiles on them, the slide-and-merge
+// rules of a swipe, spawning, won and lost boards, the turn records for undo and saving, the swipe
+// recogniser, the board's geometry, rotation and blink. Game layers create one, register callbacks
+// and drive it; what a win or a loss means is theirs to decide.
+//
+// Cells are numbered y * RowCount + x, x from the left, y from the bottom (0 is bottom-left); so
+// RowCount is the number of cells in a row and ColumnCount the number of rows. Randomness (spawn
+// value, free cell) comes from engine::Random: a spawn draws the value first (next() % 7 == 1 gives
+// a 4), then cells (next() % cell count until a free one); a full board draws nothing.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "board/PlaygroundPoint.h"
+#include "board/PlaygroundSettings.h"
+#include "board/PlaygroundTile.h"
+#include "board/PlaygroundTurn.h"
+#include "board/TileValue.h"
+#include "engine/base/RefPtr.h"
+#include "engine/math/Color.h"
+#include "engine/nodes/Layer.h"
+
+namespace engine {
+class Event;
+class EventListenerTouchOneByOne;
+class Sprite;
+class Touch;
+}  // namespace engine
+
+class Playground : public engine::Layer {
+public:
+    using TurnList = std::vector<engine::RefPtr<PlaygroundTurn>>;
+    using Callback = std::function<void()>;
+
+    // Action tags on the board and its sprite.
+    static constexpr int kControlTag = 8998;    // re-enables tile control after a slide
+    static constexpr int kRotationTag = 98909;  // board rotation
+    static constexpr int kBlinkTag = 23451;     // board sprite blink
+    static constexpr int kConsumedZOrder = 99;  // a consumed tile covers the tile arriving on it
+    static constexpr unsigned kNoFreePoint = 9999;
+    static constexpr float kUndoSlideDelay = 0.07f;
+    static constexpr float kRotationDuration = 0.2f;
+    // Direction codes of getDirection.
+    enum Direction : int {
+        DIRECTION_RIGHT = 0,
+        DIRECTION_LEFT = 1,
+        DIRECTION_UP = 2,
+        DIRECTION_DOWN = 3,
+        DIRECTION_NONE = 4
+    };
+
+    // Settings come from the global settings; the second form takes another source (tests, tools).
+    static Playground* createPlayground(int rows, int columns);
+    static Playground* createPlayground(int rows, int columns, PlaygroundSettings::Source settings);
+    using engine::Layer::init;
+    bool init(int rows, int columns, PlaygroundSettings::Source settings);
+    virtual bool initPlayground(int rows, int columns);
+
+    // --- properties ------------------------------------------------------------------------------
+    virtual engine::Size getTileSize() const { return m_tileSize; }
+    virtual int getRowCount() const { return m_rowCount; }
+    virtual int getColumnCount() const { return m_columnCount; }
+    virtual bool getIsTileControlEnabled() const { return m_isTileControlEnabled; }
+    virtual engine::Size getBasePlaygroundSize() const { return m_basePlaygroundSize; }
+    virtual bool getIsNeedToAddFours() const { return m_isNeedToAddFours; }
+    virtual void setIsNeedToAddFours(bool on) { m_isNeedToAddFours = on; }
+    virtual bool getIsNeedToAddTileAfterTurn() const { return m_isNeedToAddTileAfterTurn; }
+    virtual void setIsNeedToAddTileAfterTurn(bool on) { m_isNeedToAddTileAfterTurn = on; }
+    virtual bool getIsPossibleToMoveLeft() const { return m_isPossibleToMoveLeft; }
+    virtual void setIsPossibleToMoveLeft(bool on) { m_isPossibleToMoveLeft = on; }
+    virtual bool getIsPossibleToMoveRight() const { return m_isPossibleToMoveRight; }
+    virtual void setIsPossibleToMoveRight(bool on) { m_isPossibleToMoveRight = on; }
+    virtual bool getIsPossibleToMoveUp() const { return m_isPossibleToMoveUp; }
+    virtual void setIsPossibleToMoveUp(bool on) { m_isPossibleToMoveUp = on; }
+    virtual bool getIsPossibleToMoveDown() const { return m_isPossibleToMoveDown; }
+    virtual void setIsPossibleToMoveDown(bool on) { m_isPossibleToMoveDown = on; }
+    virtual int getMaxCountOfUndo() const { return m_maxCountOfUndo; }
+    virtual float getSwipeLength() const { return m_swipeLength; }
+    virtual bool getIsGameOver() const { return m_isGameOver; }
+    virtual void setIsGameOver(bool on) { m_isGameOver = on; }
+    virtual bool getIsTurnCallback() const { return m_isTurnCallback; }
+    virtual TileValue getTargetTile() const { return m_targetTile; }
+    virtual void setTargetTile(TileValue value) { m_targetTile = value; }
+    virtual bool getIsGameWon() const { return m_isGameWon; }
+    virtual void setIsGameWon(bool on) { m_isGameWon = on; }
+    virtual bool getIsGameOverCallback() const { return m_isGameOverCallback; }
+    virtual bool getIsGameWonCallback() const { return m_isGameWonCallback; }
+    virtual float getTileMoveSpeedDuration() const { return m_tileMoveSpeedDuration; }
+    virtual engine::Size getTileIndentSize() const { return m_tileIndentSize; }
+    virtual bool getIsNeedToPlaySound() const { return m_isNeedToPlaySound; }
+    virtual void setIsNeedToPlaySound(bool on) { m_isNeedToPlaySound = on; }
+
+    void setTurnCallback(Callback callback);
+    void setGameOverCallback(Callback callback);
+    void setGameWonCallback(Callback callback);
+
+    // --- moves -----------------------------------------------------------------------------------
+    // One turn; false (and nothing happens) when the direction's move flag is false.
+    bool moveLeft(bool addTile);
+    bool moveRight(bool addTile);
+    bool moveUp(bool addTile);
+    bool moveDown(bool addTile);
+    bool moveLeft() { return moveLeft(false); }
+    bool moveRight() { return moveRight(false); }
+    bool moveUp() { return moveUp(false); }
+    bool moveDown() { return moveDown(false); }
+    bool moveLeftAndAddTile() { return moveLeft(true); }
+    bool moveRightAndAddTile() { return moveRight(true); }
+    bool moveUpAndAddTile() { return moveUp(true); }
+    bool moveDownAndAddTile() { return moveDown(true); }
+    // The slide-and-merge step alone.
+    void moveTilesLeft();
+    void moveTilesRight();
+    void moveTilesUp();
+    void moveTilesDown();
+
+    // --- tiles and cells -------------------------------------------------------------------------
+    // A new tile on a free cell; hidden for `delay` seconds when delay > 0. False on a taken or
+    // missing cell.
+    bool addTile(unsigned index, TileValue value, float delay, bool refresh);
+    bool addTile(unsigned index, TileValue value) { return addTile(index, value, 0.f, true); }
+    void addTile(TileValue value) { addTile(value, 0.f); }
+    void addTile(TileValue value, float delay);
+    // A random spawn value on a random free cell.
+    void addTile() { addTileWithDelay(0.f); }
+    void addTileWithDelay(float delay);
+    void destroyAllTiles();
+    PlaygroundTile* getTileFromPlaygroundIndex(unsigned index) const;
+    // The first cell at exactly the point's x and y; 0 if none.
+    unsigned getPlaygroundIndex(const PlaygroundPoint& point) const;
+    engine::Vec2 getPositionInPlaygroundFromPointIndex(unsigned index) const;
+    bool isFreePoint(unsigned index) const;
+    bool isAnyFreePointOnPlayground() const;
+    unsigned getRandomFreePointIndex() const;
+    // The occupancy refresh: cells, point rows/columns and tile rows/columns from the live tiles.
+    void updatePointsArray();
+
+    const std::vector<PlaygroundPoint>& getPointsArray() const { return m_pointsArray; }
+    const std::vector<std::vector<PlaygroundPoint>>& getPointRows() const { return m_pointRows; }
+    const std::vector<std::vector<PlaygroundPoint>>& getPointColumns() const { return m_pointColumns; }
+    // Live tiles in creation order (weak views; the board retains them).
+    std::vector<PlaygroundTile*> getTiles() const;
+    const std::vector<std::vector<PlaygroundTile*>>& getTileRows() const { return m_tileRows; }
+    const std::vector<std::vector<PlaygroundTile*>>& getTileColumns() const { return m_tileColumns; }
+    std::vector<PlaygroundTile*> getCellTiles() const;
+    engine::Sprite* getPlaygroundSprite() const { return m_playgroundSprite; }
+
+    // --- state queries ---------------------------------------------------------------------------
+    void updateStats();
+    bool calculateIsPossibleToMoveLeft() const;
+    bool calculateIsPossibleToMoveRight() const;
+    bool calculateIsPossibleToMoveUp() const;
+    bool calculateIsPossibleToMoveDown() const;
+    bool isPossibleToMove() const;
+    bool checkForGameOver() const { return !isPossibleToMove(); }
+    // Some live tile is exactly the target level (a larger one does not count).
+    bool checkForGameWon() const;
+    int getMaxTileValue() const;
+    int getScoreForLastTurn() const;
+    bool isAllTileInRow(TileValue value) const;
+    bool isAllTileInColumn(TileValue value) const;
+
+    // --- game flow -------------------------------------------------------------------------------
+    void restart() { restart(0); }
+    void restart(int countOfXTiles);
+    void gameOver();
+    void gameWon();
+    void enableTilesControl();
+    // Also cancels a pending re-enable.
+    void disableTilesControl();
+    // Only while enabled: disables now and re-enables after `seconds`.
+    void disableTilesControlWithDuration(float seconds);
+
+    // --- turn records ----------------------------------------------------------------------------
+    // A copy of the list, oldest first; the copy holds its own references.
+    TurnList getPlaygroundTurns() const { return m_turns; }
+    // Rebuilds the board from the newest turn of the list (a new game when it is empty).
+    void loadPlayground(const TurnList& turns);
+    bool undo();
+    void removeAllTurns() { m_turns.clear(); }
+    void startNewTurn();
+    void newTurnpEnded();
+    void tileDestroyed(PlaygroundTile* tile);
+
+    // --- input, geometry, rotation, style --------------------------------------------------------
+    void definePlSizes();
+    void createPointsArrays();
+    void createTilesArray();
+    // BasePlaygroundSize times the board's current scale.
+    engine::Size getPlaygroundSize() const;
+    bool touchBegan(engine::Touch* touch, engine::Event* event);
+    void touchMoved(engine::Touch* touch, engine::Event* event);
+    void touchEnded(engine::Touch* touch, engine::Event* event);
+    int getDirection(const engine::Vec2& start, const engine::Vec2& current) const;
+    void setTileRotation(float degrees);
+    float getTileRotation() const { return m_tileRotation; }
+    void updateRotation();
+    void rotatePlaygroundTo(float degrees);
+    void rotatePlayground(bool clockwise);
+    void blink(float duration);
+    void updateSettings();
+    void updateStyle();
+
+    void onEnter() override;
+    void onExit() override;
+    const char* getDescription() const override { return "Playground"; }
+
+private:
+    // A line: cell indices in travel order (the cell the tiles travel toward first).
+    using Line = std::vector<unsigned>;
+    enum MoveDirection { MOVE_LEFT, MOVE_RIGHT, MOVE_UP, MOVE_DOWN };
+
+    bool move(MoveDirection direction, bool addTile);
+    void buildLines();
+    void slideAndMerge(const std::vector<Line>& lines);
+    bool isPossibleToMove(const std::vector<Line>& lines) const;
+    // Moves the tile's data to `index` and starts its slide.
+    void moveTileTo(PlaygroundTile* tile, unsigned index);
+    void consumeTile(PlaygroundTile* tile);
+    PlaygroundTile* placeTile(unsigned index, int level, float delay, bool refresh);
+    TileValue randomSpawnValue() const;
+    void slideTile(PlaygroundTile* tile, unsigned index, float delay);
+    bool isValidIndex(int index) const {
+        return index >= 0 && index < static_cast<int>(m_pointsArray.size());
+    }
+    void applyBoardStyle();
+    bool soundsEnabled() const;
+
+    PlaygroundSettings::Source m_settingsSource;
+    std::vector<engine::RefPtr<PlaygroundTile>> m_cellTiles;  // one TILE_EMPTY tile per cell
+    std::vector<engine::RefPtr<PlaygroundTile>> m_tiles;      // live tiles, creation order
+    std::vector<PlaygroundTile*> m_tileAtCell;                // weak: live tile per cell index, or null
+    std::vector<std::vector<PlaygroundTile*>> m_tileRows;     // weak mirrors of m_tiles
+    std::vector<std::vector<PlaygroundTile*>> m_tileColumns;
+    std::vector<PlaygroundPoint> m_pointsArray;
+    std::vector<std::vector<PlaygroundPoint>> m_pointRows;
+    std::vector<std::vector<PlaygroundPoint>> m_pointColumns;
+    std::vector<Line> m_linesLeft, m_linesRight, m_linesUp, m_linesDown;
+    TurnList m_turns;  // oldest first; at most MaxCountOfUndo after a move
+
+    Callback m_turnCallback;
+    Callback m_gameOverCallback;
+    Callback m_gameWonCallback;
+    bool m_isSwipeHandled = false;                 // the current touch already produced a move
+    engine::Sprite* m_playgroundSprite = nullptr;  // weak: child at z-order 1, parent of all tiles
+    engine::EventListenerTouchOneByOne* m_touchListener = nullptr;  // weak: the dispatcher retains it
+
+    float m_tileRotation = 0.f;
+    engine::Size m_tileSize;
+    int m_rowCount = 0;
+    int m_columnCount = 0;
+    bool m_isTileControlEnabled = false;
+    engine::Size m_basePlaygroundSize;
+    bool m_isNeedToAddFours = true;
+    bool m_isNeedToAddTileAfterTurn = true;
+    bool m_isPossibleToMoveLeft = false;  // recomputed by updateStats
+    bool m_isPossibleToMoveRight = false;
+    bool m_isPossibleToMoveUp = false;
+    bool m_isPossibleToMoveDown = false;
+    int m_maxCountOfUndo = 25;
+    float m_swipeLength = 1.f;  // 1 until read from the settings
+    bool m_isGameOver = false;
+    bool m_isTurnCallback = false;
+    bool m_isGameOverCallback = false;
+    bool m_isGameWonCallback = false;
+    TileValue m_targetTile = static_cast<TileValue>(11);  // the 2048 tile
+    bool m_isGameWon = false;                             // cleared only by restart
+    float m_tileMoveSpeedDuration = 0.13f;
+    engine::Size m_tileIndentSize;
+    bool m_isNeedToPlaySound = true;
+    int m_playgroundStyle = 40;  // texture style of the board sprite: 38 on 5x5, else 40
+    engine::Color3B m_boardColor{187, 173, 160};
+    std::uint8_t m_boardOpacity = 255;
+    engine::Color3B m_blinkColor{230, 153, 140};
+    std::uint8_t m_blinkOpacity = 255;
+};

@@ -1,0 +1,104 @@
+#pragma once
+// One square of the board: a tinted background sprite and a value label, the tile's level (its
+// face value is 2^level), the cell it stands on, and what a turn needs to know about it (previous
+// cell, previous level, last action). Also used with TILE_EMPTY as the board's empty cells.
+
+#include <string>
+
+#include "board/TileStats.h"
+#include "board/TileValue.h"
+#include "engine/math/Geometry.h"
+#include "engine/nodes/Layer.h"
+
+namespace engine {
+class Node;
+class Sprite;
+}  // namespace engine
+
+class PlaygroundTile : public engine::Layer {
+public:
+    // Action tags; starting an animation first stops the running one with the same tag on that node.
+    static constexpr int kSlideTag = 989;        // tile: eased move to its new cell (run by the board)
+    static constexpr int kPopTag = 54;           // sprite and label: pop-in / shrink; tile: delayed pop-in
+    static constexpr int kNewLevelTag = 980;     // sprite and label: the merge bounce
+    static constexpr int kDestroyTag = 56;       // tile: shrink, then leave the parent
+    static constexpr int kLevelDelayTag = 1818;  // tile: picture catches up with a merged level
+    static constexpr float kPopDuration = 0.07f;
+
+    // Visible at once; null on failure.
+    static PlaygroundTile* createTile(const engine::Size& size);
+    // Hidden for `delay` seconds, then pops in from half size.
+    static PlaygroundTile* createTileWithDelay(const engine::Size& size, float delay);
+
+    using engine::Layer::init;
+    bool init(const engine::Size& size) { return initTile(size); }
+    bool init(const engine::Size& size, float delay) { return initTileWithDelay(size, delay); }
+    virtual bool initTile(const engine::Size& size);
+    virtual bool initTileWithDelay(const engine::Size& size, float delay);
+
+    virtual unsigned getPlaygroundIndex() const { return m_playgroundIndex; }
+    virtual void setPlaygroundIndex(unsigned index) { m_playgroundIndex = index; }
+    virtual TileAction getLastAction() const { return m_lastAction; }
+    virtual void setLastAction(TileAction action) { m_lastAction = action; }
+    virtual int getPreviousPlaygroundIndex() const { return m_previousPlaygroundIndex; }
+    virtual void setPreviousPlaygroundIndex(int index) { m_previousPlaygroundIndex = index; }
+    virtual engine::Size getTileSize() const { return m_tileSize; }
+    virtual int getPreviousLevel() const { return m_previousLevel; }
+    virtual void setPreviousLevel(int level) { m_previousLevel = level; }
+    virtual int getCurrentLevel() const { return m_currentLevel; }
+
+    // Set the current level (the previous level is untouched) and refresh the look.
+    void setTileValue(TileValue value) { setLevel(static_cast<int>(value)); }
+    void setLevel(int level);
+    // Previous level = current, one level up, new look and the merge bounce.
+    void increaseLevel();
+    // The level rises at once; the picture follows after `delay` seconds (when the slide ends).
+    void increaseLevelWithDelay(float delay);
+
+    // 0..26 and 998 are themselves; every other number is TILE_EMPTY.
+    static TileValue getTileValue(int level);
+    TileValue getTileValue() const { return getTileValue(m_currentLevel); }
+    // The level the picture shows now; lags behind the level while a merge is in flight.
+    int getDisplayedLevel() const { return m_displayedLevel; }
+    // Label text of a level: the decimal face value for 1..26, else empty.
+    static std::string getTitleForLevel(int level);
+    // Style keys of a level's background (texture role) and value label (label role).
+    static int getTextureStyleForLevel(int level);
+    static int getLabelStyleForLevel(int level);
+
+    void updateTileData();
+    // Refresh the look for the current style and resize to a new tile size.
+    void updateStyle(const engine::Size& size);
+
+    void respawnAnimation();
+    void newLevelAnimation();
+    void destroyAnimation();
+    // Leave the parent at once.
+    void destroy();
+    // Shrink, then leave the parent.
+    void destroyWithAnimation();
+
+    engine::Sprite* getBackgroundSprite() const { return m_background; }
+    engine::Node* getValueLabel() const { return m_label; }
+
+    const char* getDescription() const override { return "PlaygroundTile"; }
+
+private:
+    void applyScale();
+    void applyLook();
+    // Runs `make()` on the sprite and the label (each gets its own action).
+    template <typename MakeAction>
+    void runOnFaces(int tag, MakeAction make);
+
+    float m_tileScaleX = 1.f;  // tile size ÷ background sprite content size (1 without a picture)
+    float m_tileScaleY = 1.f;
+    engine::Sprite* m_background = nullptr;  // weak: a child at z-order 1
+    engine::Node* m_label = nullptr;         // weak: a child at z-order 2, null until styled
+    unsigned m_playgroundIndex = 0;
+    TileAction m_lastAction = TILE_CREATED;
+    int m_previousPlaygroundIndex = -1;  // -1 until the tile has stood on a cell for a turn
+    engine::Size m_tileSize;
+    int m_previousLevel = -1;  // -1 for a tile created this turn
+    int m_currentLevel = 1;
+    int m_displayedLevel = 1;
+};
