@@ -9,7 +9,6 @@
 #include <ctime>
 #include <filesystem>
 
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 namespace host {
@@ -52,6 +51,14 @@ std::size_t validSequenceLength(std::string_view text) {
     return length;
 }
 
+// A RapidJSON output stream that appends to a std::string.
+struct StringOutput {
+    using Ch = char;
+    std::string* text;
+    void Put(char c) { text->push_back(c); }
+    void Flush() {}
+};
+
 }  // namespace
 
 AnalyticsLog::AnalyticsLog(std::string directory, Clock clock, std::size_t maxBytes)
@@ -79,23 +86,30 @@ std::string AnalyticsLog::validUtf8(std::string_view text) {
 
 std::string AnalyticsLog::formatLine(const std::string& time, const std::string& kind,
                                      const std::vector<std::pair<std::string, std::string>>& fields) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    const auto text = [&writer](const std::string& value) {
-        const std::string valid = validUtf8(value);
-        writer.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
+    std::string line = "{";
+    const auto field = [&line](const std::string& name, const std::string& value) {
+        if (line.size() > 1)
+            line += ',';
+        appendJsonString(line, name);
+        line += ':';
+        appendJsonString(line, value);
     };
-    writer.StartObject();
-    writer.Key("time");
-    text(time);
-    writer.Key("kind");
-    text(kind);
-    for (const auto& [name, value] : fields) {
-        text(name);
-        text(value);
-    }
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    field("time", time);
+    field("kind", kind);
+    for (const auto& [name, value] : fields)
+        field(name, value);
+    line += '}';
+    return line;
+}
+
+void AnalyticsLog::appendJsonString(std::string& out, const std::string& text) {
+    // RapidJSON 1.1's own buffers and nesting stack start as null pointers and do arithmetic on
+    // them (undefined behaviour that the sanitizer build stops on), so the writer gets a plain
+    // string as its output stream and writes one root string at a time: no stack is ever used.
+    StringOutput output{&out};
+    const std::string valid = validUtf8(text);
+    rapidjson::Writer<StringOutput> writer(output);
+    writer.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
 }
 
 std::string AnalyticsLog::utcNow() {

@@ -37,6 +37,8 @@ public:
     // One JSON object, no newline: "time" and "kind" first, then the fields in the order given.
     static std::string formatLine(const std::string& time, const std::string& kind,
                                   const std::vector<std::pair<std::string, std::string>>& fields);
+    // Appends the text as a quoted, escaped JSON string.
+    static void appendJsonString(std::string& out, const std::string& text);
     // The text with every invalid UTF-8 sequence replaced by U+FFFD.
     static std::string validUtf8(std::string_view text);
     static std::string utcNow();

@@ -1,7 +1,7 @@
 #include "host/AnalyticsLog.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,10 +22,48 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
-rapidjson::Document parse(const std::string& line) {
-    rapidjson::Document document;
-    document.Parse(line.c_str(), line.size());
-    return document;
+// The members of a flat JSON object of strings, in order; `ok` false unless the whole line is one
+// such object. The reader parses in place, which keeps RapidJSON 1.1 off its (sanitizer-unfriendly)
+// internal stack.
+struct ParsedLine {
+    bool ok = false;
+    std::vector<std::pair<std::string, std::string>> members;
+    std::string get(const std::string& name) const {
+        for (const auto& [key, value] : members) {
+            if (key == name)
+                return value;
+        }
+        return "<missing>";
+    }
+};
+
+ParsedLine parse(std::string line) {
+    struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
+        ParsedLine* parsed = nullptr;
+        int depth = 0;
+        bool Default() { return false; }  // numbers, arrays, nulls: not what the log writes
+        bool StartObject() { return ++depth == 1; }
+        bool EndObject(rapidjson::SizeType) { return --depth == 0; }
+        bool Key(const char* text, rapidjson::SizeType length, bool) {
+            parsed->members.emplace_back(std::string(text, length), std::string());
+            return true;
+        }
+        bool String(const char* text, rapidjson::SizeType length, bool) {
+            if (parsed->members.empty())
+                return false;
+            parsed->members.back().second.assign(text, length);
+            return true;
+        }
+    };
+    ParsedLine parsed;
+    Handler handler;
+    handler.parsed = &parsed;
+    rapidjson::Reader reader;
+    rapidjson::InsituStringStream stream(line.data());
+    parsed.ok =
+        !reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag>(stream, handler)
+             .IsError();
+    return parsed;
 }
 
 class AnalyticsLogTest : public ::testing::Test {
@@ -75,13 +113,11 @@ TEST_F(AnalyticsLogTest, AwkwardTextsStayInsideTheirField) {
     ASSERT_EQ(lines.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
-        const rapidjson::Document document = parse(lines[i]);
-        ASSERT_FALSE(document.HasParseError());
-        ASSERT_TRUE(document.IsObject());
-        EXPECT_EQ(document.MemberCount(), 5u);
-        EXPECT_STREQ(document["kind"].GetString(), "event");
-        EXPECT_EQ(std::string(document["label"].GetString(), document["label"].GetStringLength()),
-                  cases[i].expected);
+        const ParsedLine parsed = parse(lines[i]);
+        ASSERT_TRUE(parsed.ok) << lines[i];
+        ASSERT_EQ(parsed.members.size(), 5u);
+        EXPECT_EQ(parsed.members[1], (std::pair<std::string, std::string>{"kind", "event"}));
+        EXPECT_EQ(parsed.get("label"), cases[i].expected);
     }
 }
 
