@@ -1,7 +1,10 @@
 #pragma once
 // The base of timed actions. An action runs on one target node, stepped by the ActionManager with
 // the frame's delta; interval actions map their elapsed time to t in 0..1 and `update(t)` applies
-// it, so the last step lands exactly on t = 1.
+// it, so the last step lands exactly on t = 1. Composites (Sequence, Spawn, Repeat, eases) drive
+// their inner actions through `update(t)` with the inner action's own t, never through `step`.
+// Property actions read the target's value in `startWithTarget` and move from it ("By" actions add
+// to it); their `update` checks for a null target, which a composite stopped mid-step leaves.
 
 #include "engine/base/Ref.h"
 
@@ -18,6 +21,8 @@ public:
 
     virtual void startWithTarget(Node* target);
     // Called when the action finishes or is stopped; the target is no longer touched after it.
+    // Overrides must call the base: a null target is how the manager tells a running action from
+    // an idle one (running an action that already runs is ignored).
     virtual void stop();
     virtual bool isDone() const;
     virtual void step(float dt) = 0;
