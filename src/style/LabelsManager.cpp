@@ -1,0 +1,69 @@
+#include "style/LabelsManager.h"
+
+#include <string>
+
+#include "style/StringsManager.h"
+#include "widgets/BMLabel.h"
+
+namespace {
+
+struct FontFamily {
+    const char* name;
+    const char* filePrefix;
+};
+
+constexpr FontFamily kFamilies[] = {
+    {STYLE_TABLES::MAIN_FONT, "fonts/mainFont_"},
+    {STYLE_TABLES::MAIN_FONT_LIGHT, "fonts/mainFontLight_"},
+    {STYLE_TABLES::ROUNDED_FONT, "fonts/rounded_"},
+    {STYLE_TABLES::OLDED_FONT, "fonts/olded_"},
+};
+
+}  // namespace
+
+LabelsManager::LabelsManager() {
+    registerFonts();
+}
+
+std::shared_ptr<LabelsManager> LabelsManager::getInstance() {
+    static const std::shared_ptr<LabelsManager> instance = std::make_shared<LabelsManager>();
+    return instance;
+}
+
+void LabelsManager::registerFonts() {
+    for (const FontFamily& family : kFamilies) {
+        for (float size : STYLE_TABLES::FONT_SIZES) {
+            BMLabel::addFont(family.name, size,
+                             family.filePrefix + std::to_string(static_cast<int>(size)) + ".fnt");
+        }
+    }
+}
+
+void LabelsManager::loadLabelStyle(Styles::names style) {
+    if (const STYLE_TABLES::StyleTable* table = STYLE_TABLES::styleTable(style))
+        m_table = &table->labels;
+}
+
+LABELS::LabelStyleInfo LabelsManager::getLabelStyleInfo(LABELS::LabelName name) const {
+    LABELS::LabelStyleInfo info;
+    if (!m_table)
+        return info;
+    auto found = m_table->find(name);
+    if (found == m_table->end())
+        return info;
+    const LABELS::LabelInfo& row = found->second;
+    info.color = row.color;
+    info.text = StringsManager::getInstance()->getString(row.text);
+    info.font = row.font;
+    info.scale = 1.f;
+    info.opacity = row.opacity;
+    info.fontSize = getResizedFontSize(row.fontSize);
+    info.backTexture = row.backTexture;
+    info.colorRanges = row.colorRanges;
+    return info;
+}
+
+float LabelsManager::getResizedFontSize(float size) const {
+    const float factor = m_fontSizeFactor ? m_fontSizeFactor() : 1.f;
+    return size * (factor > 0.f ? factor : 1.f);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Answers the label style of a role in the current visual style, and registers the bitmap fonts
+// of every family with the label widget once.
+
+#include <functional>
+#include <memory>
+
+#include "style/LabelStyles.h"
+#include "style/StyleTables.h"
+#include "style/Styles.h"
+
+class LabelsManager final {
+public:
+    LabelsManager();
+
+    static std::shared_ptr<LabelsManager> getInstance();
+
+    // Makes the style's table current; values without a table keep the current one.
+    void loadLabelStyle(Styles::names style);
+    // The row of `name` with its text resolved, scale 1 and the device-scaled font size; a role
+    // missing from the table (or before the first load) answers the empty default record.
+    LABELS::LabelStyleInfo getLabelStyleInfo(LABELS::LabelName name) const;
+    // `size` times the device's font factor.
+    float getResizedFontSize(float size) const;
+
+    // Where the device's font factor comes from (the global settings once they exist); the
+    // factor is 1 until one is set.
+    void setFontSizeFactorSource(std::function<float()> source) { m_fontSizeFactor = std::move(source); }
+
+private:
+    static void registerFonts();
+
+    const STYLE_TABLES::LabelTable* m_table = nullptr;  // one of the style tables; null before the first load
+    std::function<float()> m_fontSizeFactor;
+};

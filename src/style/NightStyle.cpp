@@ -1,0 +1,152 @@
+// The "Night" style: the Day layout on dark brown, with light ink and yellow highlights.
+
+#include "style/StyleTables.h"
+
+namespace STYLE_TABLES {
+namespace {
+
+using L = LABELS::LabelName;
+using S = LOCALITYC::StringName;
+using T = TEXTURES::TextureName;
+using engine::Color4B;
+
+constexpr Color4B kInk{219, 210, 201, 255};          // the usual text colour
+constexpr Color4B kPaleTileInk{119, 110, 101, 255};  // "2" and "4" on their pale tiles
+constexpr Color4B kHighlight{255, 255, 0, 255};      // values and the buttons that move the game on
+constexpr Color4B kGrey{166, 166, 166, 255};         // disabled buttons, secondary timer text
+constexpr Color4B kOnBox{249, 246, 242, 255};        // text on score boxes and coloured tiles
+constexpr Color4B kBoxCaption{238, 228, 218, 255};   // score box captions
+const char* const kFont = MAIN_FONT;
+const char* const kTileFile = "tileBackground.png";
+
+T tile(int level) {
+    return TEXTURES::tileTextureForLevel(level);
+}
+
+LabelTable labels() {
+    LabelTable table = {
+        {L::TUTORIAL_MESSAGE, {kInk, S::ERROR_TEXT, kFont, 34, 255}},
+        {L::CHALLENGES_PAGE_TITLE, {kInk, S::CHALLENGES_TITLE, kFont, 60, 255}},
+        {L::GAME_TITLE, {kInk, S::CHALLENGES_TITLE, kFont, 50, 255}},
+        {L::CHALLENGE_ITEM_TITLE, {kInk, S::ERROR_TEXT, kFont, 32, 255}},
+        {L::CHALLENGE_ITEM_TITLE_DIMMED, {kInk, S::ERROR_TEXT, kFont, 32, 110}},
+        {L::BACK_TO_CHALLENGES_BUTTON, {kHighlight, S::BACK_TO_CHALLENGES, kFont, 34, 255}},
+        {L::WON_GAME_TITLE, {kInk, S::WON_THE_GAME, kFont, 75, 255}},
+        {L::WON_GAME_BUTTON, {kHighlight, S::KEEP_GOING, kFont, 48, 255}},
+        {L::WON_GAME_LOWER_BUTTON, {kInk, S::ERROR_TEXT, kFont, 30, 255}},
+        {L::SURVIVAL_TIMER_DIGITS, {kInk, S::TIMER_ZERO, kFont, 60, 255}},
+        {L::SURVIVAL_TIMER_TEXT, {kGrey, S::ERROR_TEXT, kFont, 22, 255}},
+        {L::GAME_OVER_LOWER_BUTTON, {kInk, S::ERROR_TEXT, kFont, 30, 255}},
+        {L::GAME_OVER_TITLE, {kInk, S::GAME_OVER, kFont, 88, 255}},
+        {L::GAME_OVER_MAIN_BUTTON, {kHighlight, S::TRY_AGAIN, kFont, 48, 255}},
+        {L::CHALLENGE_GAME_OVER_BUTTON, {kHighlight, S::NEXT_LEVEL, kFont, 48, 255}},
+        {L::GAME_OVER_LOWER_TEXT, {kInk, S::GET_LUCK_NEXT_TIME, kFont, 28, 255}},
+        {L::GAME_OVER_SCORE, {kHighlight, S::ZERO_SCORE, kFont, 70, 255}},
+        {L::TIME_OUT_TITLE, {kInk, S::TIME_OUT, kFont, 88, 255}},
+        {L::CAPTION_42, {kInk, S::ERROR_TEXT, kFont, 42, 255}},
+        {L::VALUE_42, {kHighlight, S::ERROR_TEXT, kFont, 42, 255}},
+        {L::TOGGLE_CAPTION, {kInk, S::ERROR_TEXT, kFont, 34, 255}},
+        {L::TOGGLE_VALUE, {kHighlight, S::ERROR_TEXT, kFont, 34, 255}},
+        {L::VALUE_ROW_CAPTION, {kInk, S::ERROR_TEXT, kFont, 30, 255}},
+        {L::VALUE_ROW_VALUE, {kHighlight, S::ERROR_TEXT, kFont, 30, 255}},
+        {L::MENU_PAGE_LOWER_BUTTON, {kInk, S::ERROR_TEXT, kFont, 30, 255}},
+        {L::MODE_DESCRIPTION, {kInk, S::ERROR_TEXT, kFont, 26, 220}},
+        {L::MAIN_MENU_BUTTON, {kInk, S::MULTIPLAYER, kFont, 46, 255}},
+        {L::RESTART_BUTTON, {kInk, S::RESTART, kFont, 34, 255}},
+        {L::RESTART_BUTTON_DISABLED, {kGrey, S::RESTART_DISABLED, kFont, 34, 170}},
+        {L::UNDO_BUTTON, {kInk, S::UNDO, kFont, 34, 255}},
+        {L::UNDO_BUTTON_DISABLED, {kGrey, S::UNDO_DISABLED, kFont, 34, 170}},
+        {L::SCORE_BOX_TITLE, {kBoxCaption, S::SCORE_TITLE, kFont, 22, 255}},
+        {L::SCORE_BOX_VALUE, {kOnBox, S::SCORE_ZERO, kFont, 36, 255}},
+        {L::SCORE_BOX_VALUE_HIGHLIGHTED, {kHighlight, S::SCORE_ZERO, kFont, 36, 255}},
+        {L::SCORE_BOX_VALUE_FADED, {kOnBox, S::SCORE_ZERO, kFont, 36, 90}},
+        {L::HEADER_LOGO, {kInk, S::LOGO, kFont, 95, 255}},
+        {L::HEADER_MODE_NAME, {kInk, S::HEADER_CLASSIC, kFont, 22, 255}},
+        {L::HEADER_MODE_DESCRIPTION, {kInk, S::HEADER_CLASSIC_DESCRIPTION, MAIN_FONT_LIGHT, 22, 255}},
+        {L::PAUSE_TITLE, {kInk, S::GAME_PAUSED, kFont, 70, 255}},
+        {L::PAUSE_BUTTON, {kHighlight, S::RESUME, kFont, 48, 255}},
+        {L::ALERT_TITLE, {kInk, S::ERROR_TEXT, kFont, 64, 255}},
+        {L::LEAVE_CHALLENGES_TITLE, {kInk, S::LEAVE_CHALLENGES_TITLE, kFont, 56, 255}},
+        {L::ALERT_CONFIRM_BUTTON, {kHighlight, S::ERROR_TEXT, kFont, 46, 255}},
+        {L::ALERT_CANCEL_BUTTON, {kInk, S::ERROR_TEXT, kFont, 46, 255}},
+        {L::TILE_X_NUMBER, {kInk, S::TILE_NUMBER_0, kFont, 60, 255}},
+        {L::FALLBACK, fallbackLabel()},
+    };
+    // "2" and "4" sit on pale tiles in ink; larger numbers shrink with their digit count.
+    constexpr float kTileSizes[27] = {60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 50, 50, 50, 50,
+                                      40, 40, 40, 35, 35, 35, 30, 30, 30, 30, 27, 27, 27};
+    addTileNumbers(table, kFont, kTileSizes, kPaleTileInk, kOnBox);
+    return table;
+}
+
+TextureTable textures() {
+    return {
+        {T::TUTORIAL_ARROW_MOVE, {"tutorialArrowMove.png", {255, 255, 255}, 255}},
+        {T::TUTORIAL_ARROW_PLUS, {"tutorialArrowPlus.png", {255, 255, 255}, 255}},
+        {T::BIG_STAR_EMPTY, {"big_star_empty.png", {219, 210, 201}, 200}},
+        {T::BIG_STAR_FULL, {"big_star_full.png", {255, 255, 0}, 200}},
+        {T::STAR_EMPTY, {"star_empty.png", {219, 210, 201}, 200}},
+        {T::STAR_FULL, {"star_full.png", {255, 255, 0}, 200}},
+        {T::STAR_EMPTY_DIMMED, {"star_empty.png", {219, 210, 201}, 100}},
+        {T::TILE_X, {"tileBackground.png", {47, 37, 27}, 255}},
+        {T::TILE_OTHER, {"tileBackground.png", {186, 178, 169}, 90}},
+        // Tile backgrounds by level, from the empty cell (level 0) up.
+        {tile(0), {kTileFile, {132, 122, 112}, 255}},
+        {tile(1), {kTileFile, {238, 228, 218}, 255}},
+        {tile(2), {kTileFile, {237, 224, 200}, 255}},
+        {tile(3), {kTileFile, {242, 177, 121}, 255}},
+        {tile(4), {kTileFile, {245, 149, 99}, 255}},
+        {tile(5), {kTileFile, {246, 124, 95}, 255}},
+        {tile(6), {kTileFile, {246, 94, 59}, 255}},
+        {tile(7), {kTileFile, {237, 207, 114}, 255}},
+        {tile(8), {kTileFile, {237, 204, 97}, 255}},
+        {tile(9), {kTileFile, {237, 200, 80}, 255}},
+        {tile(10), {kTileFile, {237, 197, 63}, 255}},
+        {tile(11), {kTileFile, {237, 194, 46}, 255}},
+        {tile(12), {kTileFile, {239, 103, 108}, 255}},
+        {tile(13), {kTileFile, {237, 77, 88}, 255}},
+        {tile(14), {kTileFile, {226, 67, 56}, 255}},
+        {tile(15), {kTileFile, {113, 180, 213}, 255}},
+        {tile(16), {kTileFile, {93, 160, 223}, 255}},
+        {tile(17), {kTileFile, {0, 124, 190}, 255}},
+        {tile(18), {kTileFile, {4, 121, 206}, 255}},
+        {tile(19), {kTileFile, {4, 113, 206}, 255}},
+        {tile(20), {kTileFile, {4, 105, 191}, 255}},
+        {tile(21), {kTileFile, {0, 89, 165}, 255}},
+        {tile(22), {kTileFile, {0, 89, 165}, 255}},
+        {tile(23), {kTileFile, {0, 89, 165}, 255}},
+        {tile(24), {kTileFile, {0, 89, 165}, 255}},
+        {tile(25), {kTileFile, {0, 89, 165}, 255}},
+        {tile(26), {kTileFile, {0, 89, 165}, 255}},
+        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {100, 100, 100}, 200}},
+        {T::PLAYGROUND_5X5, {"playgroundBackground.png", {132, 122, 112}, 255}},
+        {T::PLAYGROUND_5X5_BLINK, {"playgroundBackground.png", {172, 112, 98}, 255}},
+        {T::PLAYGROUND_4X4, {"playgroundBackground.png", {132, 122, 112}, 255}},
+        {T::PLAYGROUND_4X4_BLINK, {"playgroundBackground.png", {172, 112, 98}, 255}},
+        {T::SCORE_BOX, {"scoreBackground.png", {132, 122, 112}, 255}},
+        {T::CHALLENGE_SCORE_BOX, {"scoreChallenges.png", {132, 122, 112}, 255}},
+        {T::PLAYER_BOX, {"scoreBackground.png", {132, 122, 112}, 255}},
+        {T::PLAYER_BOX_ONE_OPPONENT, {"scoreChallenges.png", {132, 122, 112}, 255}},
+        {T::MENU_BUTTON, {"gameMenuButton.png", {219, 210, 201}, 255}},
+        {T::MENU_BUTTON_DISABLED, {"gameMenuButton.png", {166, 166, 166}, 255}},
+        {T::TUTORIAL_BUTTON, {"gameTutorialButton.png", {219, 210, 201}, 255}},
+        {T::TUTORIAL_BUTTON_DISABLED, {"gameTutorialButton.png", {166, 166, 166}, 255}},
+        {T::EXIT_BUTTON, {"gameExitButton.png", {219, 210, 201}, 255}},
+        {T::EXIT_BUTTON_DISABLED, {"gameExitButton.png", {166, 166, 166}, 255}},
+        {T::ENLARGE_BUTTON, {"game_max.png", {67, 57, 37}, 255}},
+        {T::SHRINK_BUTTON, {"game_min.png", {67, 57, 37}, 255}},
+        {T::APP_ICON, {"Icon-100.png", {255, 255, 255}, 255}},
+    };
+}
+
+}  // namespace
+
+const StyleTable& nightStyle() {
+    static const StyleTable style{
+        labels(),
+        textures(),
+        {{LAYERS::BACKGROUND_LAYER, {47, 37, 27, 255}}, {LAYERS::CLEAR_LAYER, {0, 0, 0, 0}}}};
+    return style;
+}
+
+}  // namespace STYLE_TABLES
