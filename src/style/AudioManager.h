@@ -1,6 +1,8 @@
 #pragma once
 // Maps the game's sound and music roles to their files and plays them through the engine's audio
 // engine. It keeps no on/off state: callers ask the global settings whether sounds or music are on.
+// Start-up gives the settings' music switch to it: GlobalSettings::MusicHooks{isPlaying ->
+// isMusicPlaying(), playBackground -> playMusic(AUDIO::BACKGROUND_MUSIC), stop -> stopMusic()}.
 
 #include <map>
 #include <memory>
