@@ -645,7 +645,8 @@ void Playground::loadPlayground(const TurnList& turns) {
         const int level = stats->getCurrentLevel();
         if (!isValidIndex(index) || PlaygroundTile::getTileValue(level) == TILE_EMPTY)
             continue;
-        placeTile(static_cast<unsigned>(index), level, 0.f, false);
+        // Occupancy is kept up to date, so a damaged file naming one cell twice gives one tile.
+        placeTile(static_cast<unsigned>(index), level, 0.f, true);
     }
     updatePointsArray();
     m_isGameWon = checkForGameWon();

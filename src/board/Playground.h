@@ -6,8 +6,9 @@
 //
 // Cells are numbered y * RowCount + x, x from the left, y from the bottom (0 is bottom-left); so
 // RowCount is the number of cells in a row and ColumnCount the number of rows. Randomness (spawn
-// value, free cell) comes from engine::Random: a spawn draws the value first (next() % 7 == 1 gives
-// a 4), then cells (next() % cell count until a free one); a full board draws nothing.
+// value, free cell) comes from engine::Random: a spawn draws the value first when fours are allowed
+// (next() % 7 == 1 gives a 4), then cells (next() % cell count until a free one); a full board
+// draws nothing.
 
 #include <cstdint>
 #include <functional>

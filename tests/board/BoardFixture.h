@@ -14,6 +14,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/ScriptedRandom.h"
 #include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 
 namespace board_testing {
