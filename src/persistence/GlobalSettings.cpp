@@ -4,6 +4,7 @@
 #include "engine/platform/UserDefault.h"
 #include "persistence/OlderVersionData.h"
 #include "persistence/SaveController.h"
+#include "style/AudioManager.h"
 
 namespace {
 
@@ -21,7 +22,12 @@ T tableValue(const T (&table)[N], int index) {
 std::shared_ptr<GlobalSettings> GlobalSettings::getInstance() {
     static const std::shared_ptr<GlobalSettings> instance = [] {
         const engine::Director* director = engine::Director::getInstance();
-        return create(SaveController::getInstance(), director ? director->getWinSize() : engine::Size());
+        MusicHooks music;
+        music.isPlaying = [] { return AudioManager::getInstance()->isMusicPlaying(); };
+        music.playBackground = [] { AudioManager::getInstance()->playMusic(AUDIO::BACKGROUND_MUSIC); };
+        music.stop = [] { AudioManager::getInstance()->stopMusic(); };
+        return create(SaveController::getInstance(), director ? director->getWinSize() : engine::Size(),
+                      std::move(music));
     }();
     return instance;
 }

@@ -14,6 +14,7 @@
 #include "persistence/SavedBoard.h"
 #include "persistence/StoredText.h"
 #include "shell/Config.h"
+#include "shell/PlatformManager.h"
 
 namespace fs = std::filesystem;
 
@@ -71,6 +72,9 @@ SaveController* SaveController::getInstance() {
     // Lives until the process ends, like the engine's singletons.
     static SaveController* instance = [] {
         auto* store = new SaveController(engine::FileUtils::getInstance().getWritablePath());
+        store->setMessageHook([](const std::string& text) { PlatformManager::showMessage(text.c_str()); });
+        // Analytics reporting is connected by the analytics manager (setReportHook); until then
+        // damage is logged.
         store->init();
         return store;
     }();

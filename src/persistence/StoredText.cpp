@@ -50,8 +50,11 @@ float StoredText::leadingFloat(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && isBlank(text[i]))
         ++i;
-    if (i < text.size() && text[i] == '+')
+    if (i < text.size() && text[i] == '+') {
         ++i;
+        if (i < text.size() && text[i] == '-')
+            return 0.f;  // "+-1" is no number
+    }
     float value = 0.f;
     const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
     if (result.ec != std::errc())
