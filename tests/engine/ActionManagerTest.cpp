@@ -86,6 +86,16 @@ TEST_F(ActionManagerTest, PausingTheNodeFreezesItsActionsAndResumeContinues) {
     EXPECT_EQ(node->getPosition(), Vec2(120, 0));
 }
 
+TEST_F(ActionManagerTest, APausedNodeWithNoActionsStartsNewOnesPaused) {
+    node->pause();
+    node->runAction(MoveTo::create(0.2f, Vec2(120, 0)));
+    frames(30);
+    EXPECT_EQ(node->getPosition(), Vec2()) << "a node paused on purpose must not animate";
+    node->resume();
+    frames(12);
+    EXPECT_EQ(node->getPosition(), Vec2(120, 0));
+}
+
 TEST_F(ActionManagerTest, LeavingTheSceneFreezesActionsUntilTheNodeReturns) {
     RefPtr<Node> keep = node;
     node->runAction(MoveTo::create(0.2f, Vec2(120, 0)));

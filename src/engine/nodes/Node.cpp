@@ -343,7 +343,11 @@ void Node::resume() {
 
 Action* Node::runAction(Action* action) {
     if (action == nullptr) return nullptr;
-    Director::getInstance()->getActionManager()->addAction(action, this, !m_running);
+    Director* director = Director::getInstance();
+    // A node paused on purpose keeps new actions paused too (the action manager forgets a target's
+    // paused state once its last action ends; the scheduler keeps it).
+    const bool paused = !m_running || director->getScheduler()->isTargetPaused(this);
+    director->getActionManager()->addAction(action, this, paused);
     markSceneChanged();
     return action;
 }
