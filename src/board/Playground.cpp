@@ -21,6 +21,7 @@
 #include "engine/events/Touch.h"
 #include "engine/nodes/Sprite.h"
 #include "style/AudioManager.h"
+#include "style/TextureManager.h"
 
 namespace {
 constexpr const char* kBoardTexture = "playgroundBackground.png";
@@ -809,6 +810,21 @@ bool Playground::soundsEnabled() const {
 }
 
 void Playground::applyBoardStyle() {
+    // The current style's picture and colours; before any style is loaded the plain picture and
+    // the default colours stay.
+    const auto textures = TextureManager::getInstance();
+    const auto* board = textures->getTextureStyleInfo(static_cast<TEXTURES::TextureName>(m_playgroundStyle));
+    const auto* blink = textures->getTextureStyleInfo(static_cast<TEXTURES::TextureName>(m_playgroundStyle + 1));
+    if (board != nullptr && board->texture != nullptr) {
+        if (m_playgroundSprite->getTexture() != board->texture.get())
+            m_playgroundSprite->setTexture(board->texture.get());
+        m_boardColor = board->tint;
+        m_boardOpacity = static_cast<std::uint8_t>(std::clamp(board->opacity, 0, 255));
+    }
+    if (blink != nullptr && blink->texture != nullptr) {
+        m_blinkColor = blink->tint;
+        m_blinkOpacity = static_cast<std::uint8_t>(std::clamp(blink->opacity, 0, 255));
+    }
     m_playgroundSprite->setColor(m_boardColor);
     m_playgroundSprite->setOpacity(m_boardOpacity);
 }

@@ -1,11 +1,14 @@
 #include "board/PlaygroundTile.h"
 
+#include <algorithm>
+
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/nodes/Sprite.h"
+#include "style/TextureManager.h"
 
 namespace {
 constexpr const char* kTileTexture = "tileBackground.png";
@@ -34,7 +37,7 @@ bool PlaygroundTile::initTile(const engine::Size& size) {
         return false;
     m_background->setPosition(engine::Vec2(0.f, 0.f));
     addChild(m_background, 1);
-    applyLook();
+    applyLook();  // the level-1 look; the board sets the real level next
 
     setAnchorPoint(engine::Vec2(0.f, 0.f));
     applyScale();
@@ -119,8 +122,16 @@ void PlaygroundTile::updateStyle(const engine::Size& size) {
 }
 
 void PlaygroundTile::applyLook() {
-    // The style tables pick file, tint and opacity per role; until a style is applied the tile
-    // keeps the plain picture.
+    // The current style picks picture, tint and opacity; before any style is loaded the tile keeps
+    // the plain picture.
+    const auto* style = TextureManager::getInstance()->getTextureStyleInfo(
+        static_cast<TEXTURES::TextureName>(getTextureStyleForLevel(m_displayedLevel)));
+    if (style != nullptr && style->texture != nullptr && m_background != nullptr) {
+        if (m_background->getTexture() != style->texture.get())
+            m_background->setTexture(style->texture.get());
+        m_background->setColor(style->tint);
+        m_background->setOpacity(static_cast<std::uint8_t>(std::clamp(style->opacity, 0, 255)));
+    }
     if (m_label != nullptr)
         m_label->setVisible(getTileValue(m_displayedLevel) != TILE_EMPTY);
 }
