@@ -64,8 +64,15 @@ bool ToastOverlay::init(const std::string& fontFile) {
 
 void ToastOverlay::layout() {
     const engine::Size window = engine::Director::getInstance()->getWinSize();
-    m_label->setWidth(std::max(window.width * 0.8f - 2.f * kPadding, 1.f));
-    const engine::Size text = m_label->getContentSize();
+    const float maxTextWidth = std::max(window.width * 0.8f - 2.f * kPadding, 1.f);
+    m_label->setScale(1.f);
+    m_label->setWidth(maxTextWidth);
+    engine::Size text = m_label->getContentSize();
+    // A word longer than a line (a link, say) keeps its own line: shrink the text to fit instead.
+    if (text.width > maxTextWidth) {
+        m_label->setScale(maxTextWidth / text.width);
+        text = text * (maxTextWidth / text.width);
+    }
     const engine::Size box{text.width + 2.f * kPadding, text.height + 2.f * kPadding};
 
     const float scale = engine::Director::getInstance()->getContentScaleFactor();
@@ -81,8 +88,19 @@ void ToastOverlay::layout() {
     m_label->setPosition(box.width / 2.f, box.height / 2.f);
 }
 
+std::string ToastOverlay::shortened(const std::string& text) {
+    if (text.size() <= kMaxShownBytes)
+        return text;
+    std::size_t end = kMaxShownBytes - 3;
+    // Never cut inside a UTF-8 sequence: back up over continuation bytes.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "...";
+}
+
 void ToastOverlay::show(const std::string& text) {
-    m_label->setString(text);
+    // A whole pasted document would make a box taller than the window (and a huge texture).
+    m_label->setString(shortened(text));
     layout();
     stopActionByTag(kToastActionTag);
     setOpacity(255);

@@ -25,8 +25,11 @@ public:
     bool init() override;
     bool init(const std::string& fontFile);
 
-    // Shows `text` (several lines allowed) from now on, replacing any message on show.
+    // Shows `text` (several lines allowed) from now on, replacing any message on show. Texts
+    // longer than kMaxShownBytes are cut (at a character boundary) and end in "...".
     void show(const std::string& text);
+    static constexpr std::size_t kMaxShownBytes = 400;
+    static std::string shortened(const std::string& text);
     bool isShowing() const;
 
     // The director's toast overlay, made and installed on first use (replacing any other overlay).

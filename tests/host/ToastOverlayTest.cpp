@@ -81,5 +81,26 @@ TEST_F(ToastOverlayTest, NewMessageRestartsTheClock) {
     EXPECT_EQ(overlay->getOpacity(), 255);
 }
 
+TEST_F(ToastOverlayTest, LongTextsAreCutAtACharacterBoundary) {
+    EXPECT_EQ(ToastOverlay::shortened("short"), "short");
+    const std::string exact(ToastOverlay::kMaxShownBytes, 'a');
+    EXPECT_EQ(ToastOverlay::shortened(exact), exact);
+
+    std::string euros;
+    while (euros.size() <= 2 * ToastOverlay::kMaxShownBytes)
+        euros += "\xE2\x82\xAC";  // three bytes each
+    const std::string cut = ToastOverlay::shortened(euros);
+    EXPECT_LE(cut.size(), ToastOverlay::kMaxShownBytes);
+    ASSERT_EQ(cut.substr(cut.size() - 3), "...");
+    EXPECT_EQ((cut.size() - 3) % 3, 0u);  // whole characters only
+    EXPECT_EQ(euros.compare(0, cut.size() - 3, cut, 0, cut.size() - 3), 0);
+
+    ToastOverlay* overlay = ToastOverlay::getOrInstall();
+    ASSERT_NE(overlay, nullptr);
+    overlay->show(std::string(100000, 'x'));
+    EXPECT_LE(overlay->getLabel()->getString().size(), ToastOverlay::kMaxShownBytes);
+    EXPECT_LE(overlay->getContentSize().width, 540.f);
+}
+
 }  // namespace
 }  // namespace host
