@@ -70,7 +70,19 @@ void SdlRenderer::applyClip(const Rect* worldClip, const Size& view, float scale
 }
 
 void SdlRenderer::drawFrame(const RenderQueue& queue, const Size& viewSizeInPoints, float pointsToPixels) {
-    if (m_renderer == nullptr || !m_drawingEnabled)
+    if (!m_drawingEnabled)
+        return;
+    draw(queue, viewSizeInPoints, pointsToPixels, m_present);
+}
+
+void SdlRenderer::drawFrameWithoutPresent(const RenderQueue& queue, const Size& viewSizeInPoints,
+                                          float pointsToPixels) {
+    draw(queue, viewSizeInPoints, pointsToPixels, false);
+}
+
+void SdlRenderer::draw(const RenderQueue& queue, const Size& viewSizeInPoints, float pointsToPixels,
+                       bool present) {
+    if (m_renderer == nullptr)
         return;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, 255);
@@ -140,7 +152,7 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, const Size& viewSizeInPoin
         }
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    if (m_present) {
+    if (present) {
         SDL_RenderPresent(m_renderer);
     } else {
         SDL_RenderFlush(m_renderer);

@@ -24,6 +24,9 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void drawFrame(const RenderQueue& queue, const Size& viewSizeInPoints, float pointsToPixels) override;
+    // Draws into the target and flushes, never presenting (screenshots of a window read it back).
+    void drawFrameWithoutPresent(const RenderQueue& queue, const Size& viewSizeInPoints,
+                                 float pointsToPixels);
 
     // The colour behind everything (opaque); black by default.
     void setClearColor(Color3B color) { m_clearColor = color; }
@@ -37,6 +40,7 @@ public:
     int getUploadCount() const { return m_uploads; }
 
 private:
+    void draw(const RenderQueue& queue, const Size& view, float scale, bool present);
     SDL_Texture* textureFor(const Texture2D& texture);
     void applyClip(const Rect* worldClip, const Size& view, float scale);
 

@@ -1,0 +1,52 @@
+#pragma once
+// Runs a parsed driver script against the running application on the virtual clock: every frame
+// is exactly 1/60 s. Input commands queue their events and run one frame, so the next command
+// already sees their effect; `wait` runs whole frames; lifecycle and posture commands call the
+// application at once. A `swipe` presses at the window centre, drags a quarter of the window
+// width in steps of kSwipeStepPoints (one frame each) and releases. The script stops early, with
+// success, when the application ends the director.
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/DriverScript.h"
+#include "engine/runtime/InputEvent.h"
+
+namespace engine {
+
+class Application;
+
+// What the driver needs from the runtime that hosts it.
+class DriverHost {
+public:
+    virtual ~DriverHost() = default;
+    // Renders the current scene and writes it to `path` as a PNG; false with a reason.
+    virtual bool writeScreenshot(const std::string& path, std::string& error) = 0;
+};
+
+class Driver final {
+public:
+    static constexpr float kFrameSeconds = 1.f / 60.f;
+    static constexpr float kSwipeStepPoints = 8.f;
+
+    // Installs itself as the director's input pump until destroyed.
+    Driver(Application& application, DriverHost& host);
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // 0 when every command ran; otherwise the failing command's line, with the reason in `error`.
+    int run(const std::vector<DriverCommand>& commands, std::string& error);
+    void runFrames(int count);
+    void queueInput(const InputEvent& event) { m_pending.push_back(event); }
+
+private:
+    bool execute(const DriverCommand& command, std::string& error);
+    void swipe(SwipeDirection direction);
+
+    Application& m_application;
+    DriverHost& m_host;
+    std::vector<InputEvent> m_pending;  // delivered at the start of the next frame
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "engine/sdl/RuntimeMain.h"
+
+#include <ostream>
+
+#include "engine/base/Application.h"
+#include "engine/base/Director.h"
+#include "engine/base/Random.h"
+#include "engine/base/SeededRandom.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/runtime/CommandLine.h"
+#include "engine/sdl/HeadlessRuntime.h"
+#include "engine/sdl/WindowRuntime.h"
+
+namespace engine {
+
+int RuntimeMain::run(int argc, const char* const* argv, const ProgramInfo& info,
+                     const ApplicationFactory& factory, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const auto options = CommandLine::parse(argc, argv, error);
+    if (!options) {
+        err << info.name << ": " << error << "\n";
+        return kUsageError;
+    }
+    if (options->help) {
+        out << CommandLine::usage(info.name);
+        return 0;
+    }
+    if (options->version) {
+        out << info.name << " " << info.version << "\n";
+        return 0;
+    }
+    if (options->seed)
+        Random::set(std::make_unique<SeededRandom>(*options->seed));
+    if (!options->dataDir.empty() && !FileUtils::getInstance().setWritablePath(options->dataDir)) {
+        err << info.name << ": cannot create the data folder '" << options->dataDir << "'\n";
+        return 1;
+    }
+
+    std::unique_ptr<Application> application = factory();
+    if (!application) {
+        err << info.name << ": no application\n";
+        return 1;
+    }
+    int status = 0;
+    if (options->headless) {
+        HeadlessRuntime runtime(options->windowSize.value_or(Size(540.f, 960.f)));
+        status = runtime.run(*application, options->scriptPath, err);
+    } else {
+        WindowRuntimeOptions windowOptions;
+        if (options->windowSize)
+            windowOptions.windowSize = *options->windowSize;
+        status = WindowRuntime::run(*application, windowOptions, error);
+        if (status != 0)
+            err << info.name << ": " << error << "\n";
+    }
+    Director::destroyInstance();
+    application.reset();
+    return status;
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// Real sound through SDL_mixer: effects on mixer channels (several at once), one music track.
+// File names resolve through FileUtils. A file that cannot be loaded is logged once and then plays
+// as silence; the game never stops for a sound.
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioEngine.h"
+
+namespace engine {
+
+class SdlMixerAudioEngine final : public AudioEngine {
+public:
+    // Opens the audio device (SDL's audio subsystem must be initialised); null with the reason
+    // in `error` when there is no usable device.
+    static std::unique_ptr<SdlMixerAudioEngine> create(std::string& error);
+    ~SdlMixerAudioEngine() override;
+
+    void preloadEffect(const std::string& path) override;
+    void unloadEffect(const std::string& path) override;
+    unsigned playEffect(const std::string& path, bool loop = false) override;
+    void stopEffect(unsigned effectId) override;
+    void stopAllEffects() override;
+
+    void playBackgroundMusic(const std::string& path, bool loop = true) override;
+    void stopBackgroundMusic() override;
+    void pauseBackgroundMusic() override;
+    void resumeBackgroundMusic() override;
+    bool isBackgroundMusicPlaying() const override;
+
+    void setEffectsVolume(float volume) override;
+    float getEffectsVolume() const override { return m_effectsVolume; }
+    void setBackgroundMusicVolume(float volume) override;
+    float getBackgroundMusicVolume() const override { return m_musicVolume; }
+
+private:
+    static constexpr int kChannels = 16;
+    SdlMixerAudioEngine() = default;
+    Mix_Chunk* chunkFor(const std::string& path);
+    std::string resolve(const std::string& path);
+
+    std::unordered_map<std::string, Mix_Chunk*> m_chunks;  // owned; null = failed to load
+    std::vector<unsigned> m_channelEffect = std::vector<unsigned>(kChannels, 0);  // 0 = none
+    std::set<std::string> m_reported;  // files whose failure was logged
+    Mix_Music* m_music = nullptr;      // owned
+    unsigned m_nextEffectId = 1;
+    float m_effectsVolume = 1.f;
+    float m_musicVolume = 1.f;
+};
+
+}  // namespace engine

@@ -1,0 +1,304 @@
+#include "engine/sdl/WindowRuntime.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Application.h"
+#include "engine/base/Director.h"
+#include "engine/platform/Image.h"
+#include "engine/runtime/InputRouter.h"
+#include "engine/sdl/SdlInputMapper.h"
+#include "engine/sdl/SdlMixerAudioEngine.h"
+#include "engine/sdl/SdlRenderer.h"
+
+namespace engine {
+
+namespace {
+
+// Everything the loop needs, released in reverse order of creation.
+class WindowSession final {
+public:
+    WindowSession(Application& application, const WindowRuntimeOptions& options)
+        : m_application(application), m_options(options) {}
+    ~WindowSession();
+
+    bool open(std::string& error);
+    int loop();
+
+private:
+    void handle(const SDL_Event& event);
+    void updateGeometry(bool notify);
+    void setHidden(bool hidden);
+    bool writeScreenshot(const std::string& path);
+
+    Application& m_application;
+    const WindowRuntimeOptions& m_options;
+    SDL_Window* m_window = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    SdlInputMapper m_mapper;
+    std::vector<InputEvent> m_pending;
+    bool m_quit = false;
+    bool m_hidden = false;
+    bool m_audioOpen = false;
+    bool m_videoOpen = false;
+};
+
+WindowSession::~WindowSession() {
+    if (Director* director = Director::getInstanceIfExists()) {
+        director->setRenderBackend(nullptr);
+        director->setInputPump(nullptr);
+    }
+    if (m_audioOpen) {
+        AudioEngine::setInstance(nullptr);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    m_renderer.reset();
+    if (m_window != nullptr)
+        SDL_DestroyWindow(m_window);
+    if (m_videoOpen)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowSession::open(std::string& error) {
+    // Touches come as finger events; SDL's mouse copies of them (and touch copies of the mouse)
+    // would count twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display (") + SDL_GetError() + "); run with --headless --script FILE instead";
+        return false;
+    }
+    m_videoOpen = true;
+    // With no X server or Wayland compositor SDL falls back to its off-screen driver, whose
+    // "window" nobody sees; only take it when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        (wanted == nullptr || SDL_strcmp(wanted, driver) != 0)) {
+        error =
+            "no display (no X server or Wayland compositor found); run with --headless --script FILE instead";
+        return false;
+    }
+
+    Size size = m_options.windowSize;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        size = WindowRuntime::fitToDisplay(size,
+                                           Size(static_cast<float>(usable.w), static_cast<float>(usable.h)));
+    }
+    m_window = SDL_CreateWindow("Quadrim", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                static_cast<int>(size.width), static_cast<int>(size.height),
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (m_window == nullptr) {
+        error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless instead";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr)
+        renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+        error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
+        return false;
+    }
+    m_renderer = std::make_unique<SdlRenderer>(renderer, true);
+    updateGeometry(false);
+
+    if (m_options.audio) {
+        std::string audioError;
+        std::unique_ptr<SdlMixerAudioEngine> audio;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            audio = SdlMixerAudioEngine::create(audioError);
+            if (!audio)
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            audioError = SDL_GetError();
+        }
+        if (audio) {
+            AudioEngine::setInstance(std::move(audio));
+            m_audioOpen = true;
+        } else {
+            SDL_Log("no sound (%s): playing silently", audioError.c_str());
+        }
+    }
+
+    Director* director = Director::getInstance();
+    director->setRenderBackend(m_renderer.get());
+    director->setInputPump([this] {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0)
+            handle(event);
+        if (m_pending.empty())
+            return;
+        std::vector<InputEvent> events;
+        events.swap(m_pending);
+        InputRouter::deliver(events, *Director::getInstance()->getEventDispatcher());
+    });
+    return true;
+}
+
+void WindowSession::updateGeometry(bool notify) {
+    int w = 0;
+    int h = 0;
+    int pw = 0;
+    int ph = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    SDL_GetRendererOutputSize(m_renderer->getSdlRenderer(), &pw, &ph);
+    if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0)
+        return;
+    const Size frame(static_cast<float>(pw), static_cast<float>(ph));
+    m_mapper.setGeometry(Size(static_cast<float>(w), static_cast<float>(h)), frame);
+    Director* director = Director::getInstance();
+    const bool changed = director->getFrameSize() != frame;
+    director->setFrameSize(frame);
+    director->setNeedsRedraw();
+    if (notify && changed)
+        m_application.applicationScreenSizeChanged(pw, ph);
+}
+
+void WindowSession::setHidden(bool hidden) {
+    if (hidden == m_hidden)
+        return;
+    m_hidden = hidden;
+    m_renderer->setDrawingEnabled(!hidden);
+    if (hidden) {
+        m_mapper.cancelAll(m_pending);
+        m_application.applicationDidEnterBackground();
+    } else {
+        Director::getInstance()->setNeedsRedraw();
+        m_application.applicationWillEnterForeground();
+    }
+}
+
+void WindowSession::handle(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) {
+        m_quit = true;
+        return;
+    }
+    if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                updateGeometry(true);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                setHidden(true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                setHidden(false);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                Director::getInstance()->setNeedsRedraw();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                m_mapper.cancelAll(m_pending);
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    m_mapper.map(event, m_pending);
+}
+
+int WindowSession::loop() {
+    Director* director = Director::getInstance();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    std::uint64_t frames = 0;
+    while (!m_quit && !director->isEnded()) {
+        double slept = 0.0;
+        if (!director->needsNextFrame() && m_pending.empty()) {
+            // Idle: nothing moves until an event arrives or the next timer is due.
+            const double untilTimer = director->secondsUntilNextTimer();
+            SDL_Event event;
+            const Uint64 before = SDL_GetPerformanceCounter();
+            int got = 0;
+            if (std::isinf(untilTimer) && m_options.maxFrames == 0) {
+                got = SDL_WaitEvent(&event);
+            } else {
+                const double ms =
+                    std::clamp(std::ceil(std::max(untilTimer, 0.0) * 1000.0), 0.0, 1000.0 * 3600);
+                got =
+                    SDL_WaitEventTimeout(&event, m_options.maxFrames != 0 ? std::min(static_cast<int>(ms), 16)
+                                                                          : static_cast<int>(ms));
+            }
+            if (got != 0)
+                handle(event);
+            slept = static_cast<double>(SDL_GetPerformanceCounter() - before) / frequency;
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / frequency;
+        last = now;
+        // A stall (a debugger, a slow disk) must not make animations jump; a long idle sleep is
+        // real time that timers are owed.
+        dt = std::min(dt, std::max(0.25, slept + 0.02));
+        const std::uint64_t drawnBefore = director->getDrawnFrames();
+        director->mainLoop(static_cast<float>(dt));
+        ++frames;
+        if (m_options.maxFrames != 0 && frames >= m_options.maxFrames)
+            break;
+        if (director->getDrawnFrames() == drawnBefore || m_hidden) {
+            // No vsync wait happened: pace the frame by the animation interval, waking for input.
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+            const double rest = director->getAnimationInterval() - spent;
+            SDL_Event event;
+            if (rest > 0.0 && SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(rest * 1000.0))) != 0) {
+                handle(event);
+            }
+        }
+    }
+    if (!m_options.screenshotPath.empty() && !writeScreenshot(m_options.screenshotPath))
+        return 1;
+    return 0;
+}
+
+bool WindowSession::writeScreenshot(const std::string& path) {
+    // Drawn again without presenting, then read back: the presented buffer is undefined after a swap.
+    Director* director = Director::getInstance();
+    RenderQueue queue;
+    director->renderScene(queue);
+    SDL_Renderer* renderer = m_renderer->getSdlRenderer();
+    m_renderer->drawFrameWithoutPresent(queue, director->getFrameSize(), 1.f);
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
+        SDL_Log("screenshot: %s", SDL_GetError());
+        return false;
+    }
+    Image image;
+    return image.initWithRawData(w, h, std::move(pixels)) && image.saveToFile(path);
+}
+
+}  // namespace
+
+Size WindowRuntime::fitToDisplay(const Size& wanted, const Size& available) {
+    if (available.width <= 0.f || available.height <= 0.f)
+        return wanted;
+    const float scale = std::min({1.f, available.width / wanted.width, available.height / wanted.height});
+    return Size(std::max(1.f, std::floor(wanted.width * scale)),
+                std::max(1.f, std::floor(wanted.height * scale)));
+}
+
+int WindowRuntime::run(Application& application, const WindowRuntimeOptions& options, std::string& error) {
+    WindowSession session(application, options);
+    if (!session.open(error))
+        return 1;
+    if (!application.applicationDidFinishLaunching()) {
+        error = "the application did not start";
+        return 1;
+    }
+    return session.loop();
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Runs an application in a desktop window: "Quadrim", resizable, high-DPI aware (the frame size
+// is the drawable size in pixels), vsync. The loop sleeps in SDL_WaitEventTimeout whenever no
+// action runs, no timer is due and no input waits, so an idle game draws nothing and uses no CPU;
+// a minimised or hidden window draws nothing at all. Sound is SDL_mixer, or silence (logged once)
+// without an audio device.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/math/Geometry.h"
+
+namespace engine {
+
+class Application;
+
+struct WindowRuntimeOptions {
+    Size windowSize{540.f, 960.f};  // points; shrunk (keeping its shape) to fit the display
+    bool audio = true;
+    // For tests: stop after this many frame steps (0 = run until quit) and, when set, write what
+    // the window shows to this PNG before closing.
+    std::uint64_t maxFrames = 0;
+    std::string screenshotPath;
+};
+
+class WindowRuntime final {
+public:
+    // 0 on a normal quit; 1 when no window can be opened (the reason names --headless) or the
+    // application did not start.
+    static int run(Application& application, const WindowRuntimeOptions& options, std::string& error);
+    // The largest size of `wanted`'s shape that fits `available` (never larger than wanted).
+    static Size fitToDisplay(const Size& wanted, const Size& available);
+};
+
+}  // namespace engine
