@@ -32,7 +32,12 @@ bool PlaygroundTile::initTile(const engine::Size& size) {
     m_lastAction = TILE_CREATED;
     m_tileSize = size;
 
-    m_background = engine::Sprite::create(kTileTexture);
+    // The style's loaded picture when a style is loaded (no file lookup per tile), else the file.
+    const auto* style = TextureManager::getInstance()->getTextureStyleInfo(
+        static_cast<TEXTURES::TextureName>(getTextureStyleForLevel(1)));
+    m_background = style != nullptr && style->texture != nullptr
+                       ? engine::Sprite::createWithTexture(style->texture.get())
+                       : engine::Sprite::create(kTileTexture);
     if (m_background == nullptr)
         return false;
     m_background->setPosition(engine::Vec2(0.f, 0.f));
