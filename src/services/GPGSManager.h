@@ -1,0 +1,68 @@
+#pragma once
+// The one piece of the game that talks to the game service: sign-in, unlocks, step increments,
+// scores and the service's screens, each logged at info level under the tag "main". The signed-in
+// flag is written by the auth handlers (on the service's thread) and read on the game thread.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "services/GameServicesClient.h"
+#include "services/GameServicesConfig.h"
+
+// What the host hands over at start: its activity (opaque here), the folder the service keeps
+// its data in (empty: the engine's writable directory) and the service configuration.
+struct GPGSPlatformConfiguration {
+    void* activity = nullptr;
+    std::string dataDirectory;
+    GameServicesConfig services = GameServicesConfig::fromEnvironment();
+
+    void SetActivity(void* hostActivity) { activity = hostActivity; }
+};
+
+class GPGSManager final {
+public:
+    using ClientFactory =
+        std::function<std::unique_ptr<gs::GameServicesClient>(const GPGSPlatformConfiguration&)>;
+
+    static GPGSManager& getInstance();
+
+    // Builds and starts the service once; later calls do nothing. The default factory makes
+    // the desktop's local service.
+    void InitServices(const GPGSPlatformConfiguration& configuration);
+    void InitServices(const GPGSPlatformConfiguration& configuration, const ClientFactory& factory);
+    // Drops the service (joining its threads) and signs out; the next InitServices starts afresh.
+    void shutdown();
+    bool hasServices() const { return m_client != nullptr; }
+    // The running client (null before InitServices), for the desktop's screens and tests.
+    gs::GameServicesClient* getClient() const { return m_client.get(); }
+
+    bool isAuthorized() const { return m_signedIn.load(); }
+    void BeginUserInitiatedSignIn();
+    void SignOut();
+
+    void unlockAchievement(const std::string& id);
+    bool isAchievementUnlocked(const std::string& id);
+    int getAchievementSteps(const std::string& id);
+    // Raises the service's steps to `localSteps` (never lowers them).
+    void increaseAchievementTo(const std::string& id, int localSteps);
+
+    void submitHighScore(const std::string& leaderboardId, int64_t score);
+    int64_t getHighScore(const std::string& leaderboardId);
+
+    void showLeaderboards();
+    void showAchievements();
+
+    void onActivityEvent(gs::ActivityEvent event);
+    void onActivityResult(int requestCode, int resultCode);
+
+private:
+    GPGSManager() = default;
+    void onAuthStarted(gs::AuthOperation operation);
+    void onAuthFinished(gs::AuthOperation operation, gs::AuthStatus status);
+    void startAuthorizationUI();
+
+    std::unique_ptr<gs::GameServicesClient> m_client;  // null until InitServices
+    std::atomic<bool> m_signedIn{false};               // written by the auth handlers
+};

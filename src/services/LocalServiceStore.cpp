@@ -1,0 +1,279 @@
+#include "services/LocalServiceStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "shell/Log.h"
+
+namespace {
+
+constexpr const char* kTag = "main";
+
+// One prepared statement, finalized on every path.
+class Statement final {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        m_code = sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return m_code == SQLITE_OK && m_statement != nullptr; }
+    int code() const { return m_code; }
+    void bind(int index, const std::string& text) {
+        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int index, int64_t value) { sqlite3_bind_int64(m_statement, index, value); }
+    int step() { return sqlite3_step(m_statement); }
+    int64_t column(int index) const { return sqlite3_column_int64(m_statement, index); }
+    std::string text(int index) const {
+        const unsigned char* value = sqlite3_column_text(m_statement, index);
+        return value == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(value));
+    }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    int m_code = SQLITE_OK;
+};
+
+bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+}  // namespace
+
+LocalServiceStore::LocalServiceStore(std::string path, Clock clock)
+    : m_path(std::move(path)), m_clock(std::move(clock)) {}
+
+LocalServiceStore::~LocalServiceStore() {
+    close();
+}
+
+int64_t LocalServiceStore::now() const {
+    if (m_clock)
+        return m_clock();
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void LocalServiceStore::close() {
+    if (m_db != nullptr)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool LocalServiceStore::openFile() {
+    close();
+    if (sqlite3_open_v2(m_path.c_str(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        close();
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, 2000);
+    return true;
+}
+
+bool LocalServiceStore::exec(const char* sql) {
+    const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    return handleError(code);
+}
+
+bool LocalServiceStore::handleError(int code) {
+    if (code == SQLITE_OK || code == SQLITE_DONE || code == SQLITE_ROW)
+        return true;
+    if (isDamage(code))
+        m_damaged = true;
+    Log::warning(kTag, std::string("Game service store: ") + sqlite3_errstr(code));
+    return false;
+}
+
+bool LocalServiceStore::isHealthy() {
+    Statement check(m_db, "PRAGMA quick_check");
+    if (!check.ok())
+        return false;
+    const int code = check.step();
+    if (code != SQLITE_ROW) {
+        handleError(code);
+        return false;
+    }
+    if (check.text(0) == "ok")
+        return true;
+    m_damaged = true;
+    return false;
+}
+
+bool LocalServiceStore::createSchema() {
+    return exec("PRAGMA journal_mode=DELETE") && exec("PRAGMA synchronous=FULL") &&
+           exec(
+               "CREATE TABLE IF NOT EXISTS achievements ("
+               " id TEXT PRIMARY KEY NOT NULL,"
+               " unlocked INTEGER NOT NULL DEFAULT 0,"
+               " steps INTEGER NOT NULL DEFAULT 0,"
+               " unlocked_at INTEGER NOT NULL DEFAULT 0)") &&
+           exec(
+               "CREATE TABLE IF NOT EXISTS scores ("
+               " leaderboard TEXT PRIMARY KEY NOT NULL,"
+               " best INTEGER NOT NULL,"
+               " submitted_at INTEGER NOT NULL)");
+}
+
+void LocalServiceStore::moveAside() {
+    close();
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::string target;
+    for (int n = 1; n < 1000; ++n) {
+        target = m_path + ".corrupt-" + std::to_string(n);
+        if (!fs::exists(target, error))
+            break;
+    }
+    fs::rename(m_path, target, error);
+    if (error) {
+        // Not movable: it must still not block a fresh start.
+        fs::remove(m_path, error);
+        target.clear();
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        fs::remove(m_path + suffix, error);
+    m_movedAside = target;
+    Log::warning(kTag,
+                 "Game service data was damaged; " +
+                     (target.empty() ? std::string("it was removed") : "it was moved to " + target) +
+                     " and a fresh record was started (unlocks are posted again from the game's saves)");
+}
+
+bool LocalServiceStore::open() {
+    m_damaged = false;
+    if (openFile() && createSchema() && isHealthy())
+        return true;
+    // Only a damaged file is moved aside; one that is locked or not writable is left as it is.
+    if (m_damaged) {
+        moveAside();
+        m_damaged = false;
+        if (openFile() && createSchema())
+            return true;
+    }
+    close();
+    Log::error(kTag, "Game service data cannot be kept at " + m_path);
+    return false;
+}
+
+bool LocalServiceStore::transaction(const std::function<bool()>& body) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_db == nullptr && !open())
+            return false;
+        m_damaged = false;
+        if (exec("BEGIN IMMEDIATE")) {
+            if (body() && exec("COMMIT"))
+                return true;
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        if (!m_damaged)
+            return false;
+        moveAside();
+        if (!open())
+            return false;
+    }
+    return false;
+}
+
+std::optional<LocalServiceStore::AchievementRecord> LocalServiceStore::getAchievement(const std::string& id) {
+    if (m_db == nullptr)
+        return std::nullopt;
+    Statement query(m_db, "SELECT unlocked, steps, unlocked_at FROM achievements WHERE id = ?1");
+    if (!query.ok()) {
+        handleError(query.code());
+        return std::nullopt;
+    }
+    query.bind(1, id);
+    const int code = query.step();
+    if (code != SQLITE_ROW) {
+        handleError(code);
+        return std::nullopt;
+    }
+    return AchievementRecord{id, query.column(0) != 0, static_cast<int>(query.column(1)), query.column(2)};
+}
+
+bool LocalServiceStore::unlock(const std::string& id, int totalSteps) {
+    const int64_t stamp = now();
+    return transaction([&] {
+        Statement upsert(m_db,
+                         "INSERT INTO achievements (id, unlocked, steps, unlocked_at) VALUES (?1, 1, ?2, ?3)"
+                         " ON CONFLICT(id) DO UPDATE SET"
+                         "  steps = MAX(steps, excluded.steps),"
+                         "  unlocked_at = CASE WHEN unlocked THEN unlocked_at ELSE excluded.unlocked_at END,"
+                         "  unlocked = 1");
+        if (!upsert.ok())
+            return handleError(upsert.code());
+        upsert.bind(1, id);
+        upsert.bind(2, static_cast<int64_t>(std::max(totalSteps, 0)));
+        upsert.bind(3, stamp);
+        return handleError(upsert.step());
+    });
+}
+
+bool LocalServiceStore::increment(const std::string& id, int steps, int totalSteps) {
+    if (steps <= 0)
+        return true;
+    const int64_t stamp = now();
+    const int64_t total = std::max(totalSteps, 1);
+    return transaction([&] {
+        Statement upsert(m_db,
+                         "INSERT INTO achievements (id, unlocked, steps, unlocked_at)"
+                         " VALUES (?1, ?2 >= ?3, MIN(?2, ?3), CASE WHEN ?2 >= ?3 THEN ?4 ELSE 0 END)"
+                         " ON CONFLICT(id) DO UPDATE SET"
+                         "  unlocked_at = CASE WHEN unlocked THEN unlocked_at"
+                         "                     WHEN MIN(steps + ?2, ?3) >= ?3 THEN ?4 ELSE 0 END,"
+                         "  unlocked = unlocked OR MIN(steps + ?2, ?3) >= ?3,"
+                         "  steps = MAX(steps, MIN(steps + ?2, ?3))");
+        if (!upsert.ok())
+            return handleError(upsert.code());
+        upsert.bind(1, id);
+        upsert.bind(2, static_cast<int64_t>(steps));
+        upsert.bind(3, total);
+        upsert.bind(4, stamp);
+        return handleError(upsert.step());
+    });
+}
+
+bool LocalServiceStore::submitScore(const std::string& leaderboardId, int64_t score) {
+    const int64_t stamp = now();
+    return transaction([&] {
+        Statement upsert(m_db,
+                         "INSERT INTO scores (leaderboard, best, submitted_at) VALUES (?1, ?2, ?3)"
+                         " ON CONFLICT(leaderboard) DO UPDATE SET"
+                         "  submitted_at = CASE WHEN excluded.best > best THEN excluded.submitted_at"
+                         "                      ELSE submitted_at END,"
+                         "  best = MAX(best, excluded.best)");
+        if (!upsert.ok())
+            return handleError(upsert.code());
+        upsert.bind(1, leaderboardId);
+        upsert.bind(2, score);
+        upsert.bind(3, stamp);
+        return handleError(upsert.step());
+    });
+}
+
+std::optional<LocalServiceStore::ScoreRecord> LocalServiceStore::getScore(const std::string& leaderboardId) {
+    if (m_db == nullptr)
+        return std::nullopt;
+    Statement query(m_db, "SELECT best, submitted_at FROM scores WHERE leaderboard = ?1");
+    if (!query.ok()) {
+        handleError(query.code());
+        return std::nullopt;
+    }
+    query.bind(1, leaderboardId);
+    const int code = query.step();
+    if (code != SQLITE_ROW) {
+        handleError(code);
+        return std::nullopt;
+    }
+    return ScoreRecord{leaderboardId, query.column(0), query.column(1)};
+}
