@@ -814,7 +814,8 @@ void Playground::applyBoardStyle() {
     // the default colours stay.
     const auto textures = TextureManager::getInstance();
     const auto* board = textures->getTextureStyleInfo(static_cast<TEXTURES::TextureName>(m_playgroundStyle));
-    const auto* blink = textures->getTextureStyleInfo(static_cast<TEXTURES::TextureName>(m_playgroundStyle + 1));
+    const auto* blink =
+        textures->getTextureStyleInfo(static_cast<TEXTURES::TextureName>(m_playgroundStyle + 1));
     if (board != nullptr && board->texture != nullptr) {
         if (m_playgroundSprite->getTexture() != board->texture.get())
             m_playgroundSprite->setTexture(board->texture.get());
