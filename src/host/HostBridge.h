@@ -2,6 +2,7 @@
 // The desktop stand-in for the host activity's class: host methods registered by name and
 // JNI-style signature, called by the game's native helper. A call whose name is unknown, whose
 // signature differs from the registered one or whose argument count does not fit does nothing.
+// Registration and calls happen on the game thread (the host methods are called from game code).
 
 #include <functional>
 #include <map>
