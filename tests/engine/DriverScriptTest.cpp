@@ -1,0 +1,87 @@
+#include "engine/runtime/DriverScript.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+using Type = DriverCommand::Type;
+
+TEST(DriverScriptTest, ParsesEveryCommandWithItsLine) {
+    std::string error;
+    int line = 0;
+    const auto commands = DriverScript::parse(
+        "# a comment\n"
+        "wait 0.5\n"
+        "\n"
+        "  touch down 10 20.5\r\n"
+        "touch up 10 20 3\n"
+        "swipe up\n"
+        "key menu\n"
+        "posture 2\n"
+        "background\n"
+        "foreground\n"
+        "screenshot out/my shot.png\n"
+        "dump scene.json\n"
+        "frames 3\n"
+        "wait 0.01\n",
+        error, line);
+    ASSERT_TRUE(commands) << error;
+    ASSERT_EQ(commands->size(), 12u);
+    const auto& c = *commands;
+    EXPECT_EQ(c[0].type, Type::Wait);
+    EXPECT_EQ(c[0].frames, 30);
+    EXPECT_EQ(c[0].line, 2);
+    EXPECT_EQ(c[1].type, Type::Touch);
+    EXPECT_EQ(c[1].touchPhase, InputEvent::Type::TouchBegan);
+    EXPECT_EQ(c[1].location, Vec2(10.f, 20.5f));
+    EXPECT_EQ(c[1].touchId, 0);
+    EXPECT_EQ(c[1].line, 4);
+    EXPECT_EQ(c[2].touchPhase, InputEvent::Type::TouchEnded);
+    EXPECT_EQ(c[2].touchId, 3);
+    EXPECT_EQ(c[3].direction, SwipeDirection::Up);
+    EXPECT_EQ(c[4].key, InputKey::Menu);
+    EXPECT_EQ(c[5].posture, 2);
+    EXPECT_EQ(c[6].type, Type::Background);
+    EXPECT_EQ(c[7].type, Type::Foreground);
+    EXPECT_EQ(c[8].path, "out/my shot.png");
+    EXPECT_EQ(c[9].type, Type::Dump);
+    EXPECT_EQ(c[10].frames, 3);
+    EXPECT_EQ(c[11].frames, 1);  // 0.6 frames rounds to one
+}
+
+TEST(DriverScriptTest, ReportsTheFirstBadLine) {
+    const struct {
+        const char* text;
+        int line;
+        const char* reasonPart;
+    } cases[] = {
+        {"wait 1\njump 3\n", 2, "unknown command 'jump'"},
+        {"wait\n", 1, "expected 'wait SECONDS'"},
+        {"wait -1\n", 1, ">= 0"},
+        {"wait nan\n", 1, "not a number"},
+        {"wait 1e9\n", 1, "at most one hour"},
+        {"frames 1.5\n", 1, "whole number"},
+        {"touch press 1 2\n", 1, "down, move or up"},
+        {"touch down 1\n", 1, "expected 'touch"},
+        {"touch down x 2\n", 1, "numeric"},
+        {"touch down 1 2 -4\n", 1, "touch id"},
+        {"# ok\n\nswipe sideways\n", 3, "swipe direction"},
+        {"key space\n", 1, "unknown key 'space'"},
+        {"posture 4\n", 1, "posture must be"},
+        {"background now\n", 1, "expected 'background'"},
+        {"screenshot   \n", 1, "needs a file name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        int line = 0;
+        EXPECT_FALSE(DriverScript::parse(c.text, error, line));
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reasonPart), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace engine
