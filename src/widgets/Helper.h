@@ -1,0 +1,61 @@
+#pragma once
+// Free functions that apply a label style or a texture style of the current visual style to a
+// label or a sprite (how every widget follows a style switch), and small text helpers.
+
+#include <cstdint>
+#include <string>
+
+#include "style/LabelStyles.h"
+#include "style/StyleManager.h"
+#include "style/TextureStyles.h"
+
+namespace engine {
+class Sprite;
+}
+class BMLabel;
+
+namespace HELPER {
+
+// Applies the asked parts of `style` in this order: font name, font size, colour, opacity, text.
+// Without the text flag the label's own text is set again so it lays itself out in the new font.
+// The label type needs setSystemFontName, setSystemFontSize, setColor, setOpacity, setString and
+// getString (BMLabel and BMLabelBox have them).
+template <typename Label>
+void updateLabelStyle(const LABELS::LabelStyleInfo& style, Label* label, bool opacity, bool fontSize,
+                      bool fontName, bool color, bool text) {
+    if (!label)
+        return;
+    if (fontName)
+        label->setSystemFontName(style.font);
+    if (fontSize)
+        label->setSystemFontSize(style.fontSize);
+    if (color)
+        label->setColor(engine::Color3B{style.color.r, style.color.g, style.color.b});
+    if (opacity)
+        label->setOpacity(static_cast<std::uint8_t>(style.opacity));
+    const std::string current = label->getString();  // a copy: setString replaces it
+    label->setString(text ? style.text : current);
+}
+
+// Every part, text from the style.
+void updateLabelStyle(const LABELS::LabelStyleInfo& style, BMLabel* label);
+// Every part, text from the style only when `withText` is set.
+void updateLabelStyle(const LABELS::LabelStyleInfo& style, BMLabel* label, bool withText);
+
+// The role looked up in the current visual style, then font name, size, colour and opacity, and
+// the text as `withText` says.
+template <typename Label>
+void updateLabelStyleWithStyleName(LABELS::LabelName name, Label* label, bool withText) {
+    updateLabelStyle(StyleManager::getInstance()->getLabelStyleInfo(name), label, true, true, true, true,
+                     withText);
+}
+
+// Texture, colour and opacity from the record; content size and texture rectangle follow the
+// whole texture. A null record or sprite changes nothing.
+void updateSpriteStyle(const TEXTURES::TextureStyleInfo* style, engine::Sprite* sprite);
+void updateSpriteStyleWithStyleName(TEXTURES::TextureName name, engine::Sprite* sprite);
+
+// "Keep walking" -> "Keep_walking" (analytics labels have no spaces).
+std::string replaceAllSpaces(std::string text);
+
+}  // namespace HELPER

@@ -1,0 +1,117 @@
+#include "widgets/LabelButton.h"
+
+#include "style/StringsManager.h"
+#include "style/StyleManager.h"
+#include "widgets/Helper.h"
+
+LabelButton* LabelButton::createButton(LABELS::LabelName normal, LABELS::LabelName disabled,
+                                       LOCALITYC::StringName text, Callback callback) {
+    return engine::makeAutoreleased<LabelButton>(normal, disabled, text, std::move(callback));
+}
+
+LabelButton* LabelButton::createButton(LABELS::LabelName style, LOCALITYC::StringName text,
+                                       Callback callback) {
+    return createButton(style, style, text, std::move(callback));
+}
+
+bool LabelButton::initButton(LABELS::LabelName normal, LABELS::LabelName disabled, LOCALITYC::StringName text,
+                             Callback callback) {
+    if (!Layer::init())
+        return false;
+    m_callback = std::move(callback);
+    m_normalStyle = normal;
+    m_disabledStyle = disabled;
+    const std::string caption = StringsManager::getInstance()->getString(text);
+    m_normalLabel = ColorLabel::createLabel(normal, caption);
+    m_selectedLabel = ColorLabel::createLabel(normal, caption);
+    m_disabledLabel = ColorLabel::createLabel(disabled, caption);
+    if (!m_normalLabel || !m_selectedLabel || !m_disabledLabel)
+        return false;
+    halveSelectedOpacity();
+    // The callback is read when pressed, so a button whose callback is replaced stays correct.
+    m_menuItem = engine::MenuItemSprite::create(m_normalLabel, m_selectedLabel, m_disabledLabel,
+                                                [this](engine::Ref* sender) {
+                                                    if (m_callback)
+                                                        m_callback(sender);
+                                                });
+    m_menu = engine::Menu::createWithItem(m_menuItem);
+    if (!m_menuItem || !m_menu)
+        return false;
+    m_menu->setPosition(0.f, 0.f);
+    addChild(m_menu, 2);
+    setContentSize(m_normalLabel->getContentSize());
+    tryToCreateBackSprite();
+    setAnchorPoint(engine::Vec2(0.f, 0.f));
+    return true;
+}
+
+void LabelButton::halveSelectedOpacity() {
+    m_selectedLabel->setOpacity(static_cast<std::uint8_t>(m_normalLabel->getStyle().opacity / 2.f));
+}
+
+void LabelButton::fitItem() {
+    m_menuItem->setContentSize(m_normalLabel->getContentSize());
+    setContentSize(m_normalLabel->getContentSize() * getScale());
+}
+
+void LabelButton::setString(const std::string& text) {
+    m_normalLabel->setString(text);
+    m_selectedLabel->setString(text);
+    m_disabledLabel->setString(text);
+    fitItem();
+}
+
+void LabelButton::setEnabled(bool enabled) {
+    m_menuItem->setEnabled(enabled);
+}
+
+void LabelButton::setStyleLabel(LABELS::LabelName style) {
+    m_normalStyle = style;
+    m_disabledStyle = style;
+    const LABELS::LabelStyleInfo info = StyleManager::getInstance()->getLabelStyleInfo(style);
+    for (ColorLabel* label : {m_normalLabel, m_selectedLabel, m_disabledLabel})
+        label->updateStringWithStyle(info);
+    halveSelectedOpacity();
+    fitItem();
+    tryToCreateBackSprite();
+}
+
+void LabelButton::setOpacity(std::uint8_t opacity) {
+    Layer::setOpacity(opacity);
+    if (m_backSprite)
+        m_backSprite->setOpacity(opacity);
+    m_normalLabel->setOpacity(opacity);
+    m_disabledLabel->setOpacity(opacity);
+}
+
+void LabelButton::setScale(float scale) {
+    Layer::setScale(scale);
+    setContentSize(m_normalLabel->getContentSize() * scale);
+}
+
+void LabelButton::updateStyle() {
+    const StyleManager& styles = *StyleManager::getInstance();
+    m_normalLabel->updateStringWithStyle(styles.getLabelStyleInfo(m_normalStyle));
+    m_selectedLabel->updateStringWithStyle(styles.getLabelStyleInfo(m_normalStyle));
+    m_disabledLabel->updateStringWithStyle(styles.getLabelStyleInfo(m_disabledStyle));
+    halveSelectedOpacity();
+    m_menuItem->setContentSize(m_normalLabel->getContentSize());
+    tryToCreateBackSprite();
+    setScale(getScale());
+}
+
+void LabelButton::tryToCreateBackSprite() {
+    if (m_backSprite) {
+        removeChild(m_backSprite);
+        m_backSprite = nullptr;
+    }
+    const TEXTURES::TextureName back =
+        StyleManager::getInstance()->getLabelStyleInfo(m_normalStyle).backTexture;
+    if (back == TEXTURES::NONE)
+        return;
+    m_backSprite = engine::Sprite::create();
+    HELPER::updateSpriteStyleWithStyleName(back, m_backSprite);
+    // The labels fill the menu item, whose centre is the button's origin.
+    m_backSprite->setPosition(0.f, 0.f);
+    addChild(m_backSprite, 1);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// A text button drawn with ColorLabels in label styles (normal, pressed at half opacity, and the
+// disabled style), inside a one-item menu, with the normal style's back picture behind it. The
+// button's visual centre is its position.
+
+#include <functional>
+#include <string>
+
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/MenuItemSprite.h"
+#include "engine/nodes/Sprite.h"
+#include "style/LabelStyles.h"
+#include "style/StringNames.h"
+#include "widgets/ColorLabel.h"
+
+class LabelButton : public engine::Layer {
+public:
+    using Callback = std::function<void(engine::Ref* sender)>;  // sender: the pressed menu item
+
+    static LabelButton* createButton(LABELS::LabelName normal, LABELS::LabelName disabled,
+                                     LOCALITYC::StringName text, Callback callback);
+    static LabelButton* createButton(LABELS::LabelName style, LOCALITYC::StringName text, Callback callback);
+    bool initButton(LABELS::LabelName normal, LABELS::LabelName disabled, LOCALITYC::StringName text,
+                    Callback callback);
+    bool init(LABELS::LabelName normal, LABELS::LabelName disabled, LOCALITYC::StringName text,
+              Callback callback) {
+        return initButton(normal, disabled, text, std::move(callback));
+    }
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return m_normalLabel->getString(); }
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return m_menuItem->isEnabled(); }
+    // The normal label's unscaled size.
+    engine::Size getLabelOriginContentSize() const { return m_normalLabel->getContentSize(); }
+    void setStyleLabel(LABELS::LabelName style);
+    void setOpacity(std::uint8_t opacity) override;
+    void setScale(float scale) override;
+    void updateStyle();
+    void tryToCreateBackSprite();
+
+    engine::MenuItemSprite* getMenuItem() const { return m_menuItem; }
+    ColorLabel* getNormalLabel() const { return m_normalLabel; }
+    ColorLabel* getSelectedLabel() const { return m_selectedLabel; }
+    ColorLabel* getDisabledLabel() const { return m_disabledLabel; }
+    engine::Sprite* getBackSprite() const { return m_backSprite; }
+    LABELS::LabelName getNormalStyle() const { return m_normalStyle; }
+    LABELS::LabelName getDisabledStyle() const { return m_disabledStyle; }
+
+    const char* getDescription() const override { return "LabelButton"; }
+
+private:
+    void halveSelectedOpacity();
+    void fitItem();
+
+    Callback m_callback;
+    LABELS::LabelName m_normalStyle = LABELS::FALLBACK;
+    LABELS::LabelName m_disabledStyle = LABELS::FALLBACK;
+    // Weak: all are children (the labels of the menu item).
+    ColorLabel* m_normalLabel = nullptr;
+    ColorLabel* m_selectedLabel = nullptr;
+    ColorLabel* m_disabledLabel = nullptr;
+    engine::MenuItemSprite* m_menuItem = nullptr;
+    engine::Menu* m_menu = nullptr;          // z-order 2, at (0, 0)
+    engine::Sprite* m_backSprite = nullptr;  // z-order 1; null when the style names none
+};
