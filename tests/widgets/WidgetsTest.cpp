@@ -82,7 +82,7 @@ TEST_F(WidgetsTest, BoxWrapsWordsIntoLines) {
     const float twoWords = probe->getScaledSize().width;
     probe->setString("aaa bbb ccc");
     const float threeWords = probe->getScaledSize().width;
-    probe->setString("aaa");
+    probe->setString("aaa ");  // a word keeps its trailing space when it is measured
     const float oneWord = probe->getScaledSize().width;
     struct Case {
         const char* text;
