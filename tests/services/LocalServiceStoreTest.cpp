@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "ServicesTestSupport.h"
+#include "services/LocalServiceStore.h"
+
+using namespace services_testing;
+
+namespace {
+
+class LocalServiceStoreTest : public ::testing::Test {
+protected:
+    std::string path() const { return m_folder.file(LocalServiceStore::kFileName); }
+    std::unique_ptr<LocalServiceStore> openStore() {
+        auto store = std::make_unique<LocalServiceStore>(path(), [this] { return m_now; });
+        EXPECT_TRUE(store->open());
+        return store;
+    }
+    static std::string readFile(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    ScratchFolder m_folder;
+    LogCapture m_log;
+    int64_t m_now = 1000;
+};
+
+TEST_F(LocalServiceStoreTest, RecordsSurviveReopen) {
+    {
+        auto store = openStore();
+        ASSERT_TRUE(store->unlock("a", 1));
+        ASSERT_TRUE(store->increment("steps", 3, 10));
+        ASSERT_TRUE(store->submitScore("board", 2048));
+    }
+    auto store = openStore();
+    const auto unlocked = store->getAchievement("a");
+    ASSERT_TRUE(unlocked.has_value());
+    EXPECT_TRUE(unlocked->unlocked);
+    EXPECT_EQ(unlocked->unlockedAt, 1000);
+    const auto steps = store->getAchievement("steps");
+    ASSERT_TRUE(steps.has_value());
+    EXPECT_FALSE(steps->unlocked);
+    EXPECT_EQ(steps->steps, 3);
+    EXPECT_EQ(store->getScore("board")->best, 2048);
+    EXPECT_FALSE(store->getAchievement("never").has_value());
+    EXPECT_TRUE(store->getLastMovedAside().empty());
+}
+
+TEST_F(LocalServiceStoreTest, StepsStopAtTheTotalAndUnlockOnce) {
+    auto store = openStore();
+    ASSERT_TRUE(store->increment("m", 6, 10));
+    m_now = 2000;
+    ASSERT_TRUE(store->increment("m", 6, 10));
+    auto record = store->getAchievement("m");
+    EXPECT_EQ(record->steps, 10);
+    EXPECT_TRUE(record->unlocked);
+    EXPECT_EQ(record->unlockedAt, 2000);
+
+    m_now = 3000;  // a second unlock keeps the first time
+    ASSERT_TRUE(store->unlock("m", 10));
+    ASSERT_TRUE(store->increment("m", 1, 10));
+    record = store->getAchievement("m");
+    EXPECT_EQ(record->unlockedAt, 2000);
+    EXPECT_EQ(record->steps, 10);
+}
+
+TEST_F(LocalServiceStoreTest, ScoresKeepTheBestWithItsTime) {
+    auto store = openStore();
+    const struct {
+        int64_t score;
+        int64_t now;
+        int64_t best;
+        int64_t at;
+    } cases[] = {{500, 10, 500, 10}, {300, 20, 500, 10}, {900, 30, 900, 30}, {900, 40, 900, 30}};
+    for (const auto& c : cases) {
+        m_now = c.now;
+        ASSERT_TRUE(store->submitScore("b", c.score));
+        const auto record = store->getScore("b");
+        EXPECT_EQ(record->best, c.best) << c.score;
+        EXPECT_EQ(record->submittedAt, c.at) << c.score;
+    }
+}
+
+// Whatever id or value the game posts is kept as given.
+TEST_F(LocalServiceStoreTest, AcceptsEveryIdAndValueTheGamePosts) {
+    const struct {
+        const char* id;
+        int64_t score;
+    } cases[] = {
+        {"ERROR", 0},
+        {"", 7},
+        {"'; DROP TABLE scores; --", INT_MAX},
+        {"CgkIquadrimEAIQl00", -1},
+        {"unicode \xc3\xa9\xe2\x9c\x93", INT64_MAX},
+    };
+    auto store = openStore();
+    for (const auto& c : cases) {
+        EXPECT_TRUE(store->submitScore(c.id, c.score)) << c.id;
+        EXPECT_TRUE(store->unlock(c.id, 1)) << c.id;
+    }
+    store = openStore();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(store->getScore(c.id).has_value()) << c.id;
+        EXPECT_EQ(store->getScore(c.id)->best, c.score) << c.id;
+        EXPECT_TRUE(store->getAchievement(c.id)->unlocked) << c.id;
+    }
+}
+
+TEST_F(LocalServiceStoreTest, DamagedFileIsMovedAsideAndRecreated) {
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"garbage", std::string(4096, 'x')},
+        {"truncated header", std::string("SQLite format 3\0", 16) + std::string(100, '\x7f')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path());
+        {
+            std::ofstream out(path(), std::ios::binary);
+            out << c.content;
+        }
+        m_log.clear();
+        auto store = std::make_unique<LocalServiceStore>(path());
+        ASSERT_TRUE(store->open());
+        ASSERT_FALSE(store->getLastMovedAside().empty());
+        EXPECT_EQ(readFile(store->getLastMovedAside()), c.content);
+        EXPECT_TRUE(m_log.contains("Game service data was damaged"));
+        EXPECT_TRUE(store->unlock("a", 1));
+        EXPECT_TRUE(store->getAchievement("a")->unlocked);
+        const std::string movedAside = store->getLastMovedAside();
+        store.reset();
+        std::filesystem::remove(movedAside);
+    }
+}
+
+TEST_F(LocalServiceStoreTest, DamageFoundWhileOpenIsRecoveredOnTheNextChange) {
+    auto store = openStore();
+    ASSERT_TRUE(store->unlock("a", 1));
+    {
+        // Overwrite the pages behind the open connection, as a failing disk would.
+        std::fstream file(path(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(0);
+        const std::string junk(8192, '\x5a');
+        file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    EXPECT_TRUE(store->unlock("b", 1));
+    EXPECT_TRUE(store->getAchievement("b")->unlocked);
+    EXPECT_FALSE(store->getLastMovedAside().empty());
+    EXPECT_TRUE(m_log.contains("Game service data was damaged"));
+}
+
+TEST_F(LocalServiceStoreTest, UnwritableFolderFailsWithoutCrashing) {
+    LocalServiceStore store(m_folder.file("missing/folder/") + LocalServiceStore::kFileName);
+    EXPECT_FALSE(store.open());
+    EXPECT_FALSE(store.unlock("a", 1));
+    EXPECT_FALSE(store.getAchievement("a").has_value());
+    EXPECT_TRUE(m_log.contains("cannot be kept"));
+}
+
+}  // namespace
