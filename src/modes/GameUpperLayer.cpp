@@ -1,0 +1,234 @@
+#include "modes/GameUpperLayer.h"
+
+#include <cstdint>
+
+#include "engine/base/Ref.h"
+#include "style/StringsManager.h"
+#include "style/StyleManager.h"
+#include "widgets/Helper.h"
+
+namespace {
+
+engine::Size labelSize(const BMLabel* label) {
+    return label != nullptr ? label->getScaledSize() : engine::Size();
+}
+
+}  // namespace
+
+GameUpperLayer* GameUpperLayer::createLayer(engine::Size size) {
+    return engine::makeAutoreleased<GameUpperLayer>(size);
+}
+
+bool GameUpperLayer::initLayer(engine::Size size) {
+    if (!engine::Layer::init())
+        return false;
+    const auto styles = StyleManager::getInstance();
+    const LABELS::LabelStyleInfo mode = styles->getLabelStyleInfo(m_modeStyleKey);
+    m_modeLabel = BMLabel::createLabel("", mode.fontSize, mode.font);
+    if (m_modeLabel == nullptr)
+        return false;
+    HELPER::updateLabelStyle(mode, m_modeLabel, false);
+    m_modeFontSize = m_modeLabel->getFontSize();
+    addChild(m_modeLabel, 5);
+
+    const LABELS::LabelStyleInfo description = styles->getLabelStyleInfo(m_descriptionStyleKey);
+    m_descriptionBox = BMLabelBox::createBox("", description.fontSize, description.font, {1.f, 1.f});
+    if (m_descriptionBox == nullptr)
+        return false;
+    m_descriptionBox->setOpacity(static_cast<std::uint8_t>(description.opacity));
+    m_descriptionBox->setColor({description.color.r, description.color.g, description.color.b});
+    m_descriptionBox->setVisible(false);
+    addChild(m_descriptionBox, 6);
+
+    m_bestBox = GameScoreLayer::createScoreLayer();
+    m_scoreBox = GameScoreLayer::createScoreLayer();
+    if (m_bestBox == nullptr || m_scoreBox == nullptr)
+        return false;
+    const auto strings = StringsManager::getInstance();
+    m_bestBox->setTitle(strings->getString(LOCALITYC::SCORE_BEST));
+    m_scoreBox->setTitle(strings->getString(LOCALITYC::SCORE_TITLE));
+    addChild(m_bestBox, 3);
+    addChild(m_scoreBox, 4);
+
+    m_logo = LabelButton::createButton(LABELS::HEADER_LOGO, LOCALITYC::LOGO,
+                                       [this](engine::Ref* sender) { logoClicked(sender); });
+    if (m_logo == nullptr)
+        return false;
+    m_logo->setEnabled(false);
+    addChild(m_logo, 2);
+
+    m_layerSize = size;
+    setIgnoreAnchorPointForPosition(false);
+    setAnchorPoint({0.f, 0.f});
+    setContentSize(size);
+    enableLayer();
+    return true;
+}
+
+void GameUpperLayer::setScore(int score) {
+    const unsigned value = score < 0 ? 0u : static_cast<unsigned>(score);
+    m_scoreBox->setScore(value);
+    if (value > m_bestBox->getScore())
+        m_bestBox->setScore(value);
+}
+
+int GameUpperLayer::getScore() const {
+    return static_cast<int>(m_scoreBox->getScore());
+}
+
+void GameUpperLayer::setBestScore(int best) {
+    m_bestBox->setScore(best < 0 ? 0u : static_cast<unsigned>(best));
+}
+
+int GameUpperLayer::getBestScore() const {
+    return static_cast<int>(m_bestBox->getScore());
+}
+
+void GameUpperLayer::increaseScore(unsigned n) {
+    m_scoreBox->increaseScore(n);
+    if (m_scoreBox->getScore() > m_bestBox->getScore())
+        m_bestBox->setScore(m_scoreBox->getScore());
+}
+
+void GameUpperLayer::decreaseScore(unsigned n) {
+    m_scoreBox->decreaseScore(n);
+}
+
+void GameUpperLayer::setModeName(LOCALITYC::StringName name) {
+    m_modeLabel->setString(StringsManager::getInstance()->getString(name));
+    m_modeFontSize = m_modeLabel->getFontSize();
+    updateStaffs();
+    updateDescriptionLabel();
+}
+
+void GameUpperLayer::setDescriptionName(LOCALITYC::StringName name) {
+    m_descriptionBox->setString(StringsManager::getInstance()->getString(name));
+    updateStaffs();
+    updateDescriptionLabel();
+}
+
+void GameUpperLayer::setLogoCallback(LogoCallback callback) {
+    m_logoCallback = std::move(callback);
+    m_isLogoClickabel = true;
+    enableLayer();
+}
+
+void GameUpperLayer::enableLayer() {
+    if (m_isLogoClickabel)
+        m_logo->setEnabled(true);
+    m_isLayerEnabled = true;
+}
+
+void GameUpperLayer::disableLayer() {
+    if (m_isLogoClickabel)
+        m_logo->setEnabled(false);
+    m_isLayerEnabled = false;
+}
+
+void GameUpperLayer::logoClicked(engine::Ref* sender) {
+    if (m_isLogoClickabel && m_isLayerEnabled && m_logoCallback)
+        m_logoCallback(sender);
+}
+
+void GameUpperLayer::setOrientation(GAME::GameOrientation orientation) {
+    if (static_cast<int>(orientation) == m_layerOrientation)
+        return;
+    m_layerOrientation = orientation;
+    m_descriptionBox->setVisible(false);
+    scheduleOnce([this](float) { updateDescriptionLabel(); }, 0.0001f, kDescriptionScheduleKey);
+}
+
+void GameUpperLayer::setLayerSize(engine::Size size) {
+    m_layerSize = size;
+    setContentSize(size);
+}
+
+engine::Size GameUpperLayer::getLayerSize() const {
+    const float sx = getScaleX() != 0.f ? getScaleX() : 1.f;
+    const float sy = getScaleY() != 0.f ? getScaleY() : 1.f;
+    return {m_layerSize.width / sx, m_layerSize.height / sy};
+}
+
+float GameUpperLayer::defineLayerHeight() const {
+    return m_bestBox->getPositionY() + m_bestBox->getLayerSize().height / 2.f;
+}
+
+void GameUpperLayer::updateStaffs() {
+    const engine::Size mode = labelSize(m_modeLabel);
+    if (isPortraitLayout()) {
+        m_logo->setScale(1.f);
+        for (engine::Node* node :
+             std::initializer_list<engine::Node*>{m_logo, m_scoreBox, m_bestBox, m_modeLabel})
+            node->setRotation(0.f);
+        const float lw = getLayerSize().width;
+        const engine::Size best = m_bestBox->getLayerSize();
+        const engine::Size score = m_scoreBox->getLayerSize();
+        m_modeLabel->setPosition(mode.width / 2.f, m_modeFontSize / 2.f);
+        const float bestY = m_modeLabel->getPositionY() + mode.height + best.height / 2.2f;
+        m_bestBox->setPosition(lw - best.width / 2.f, bestY);
+        m_scoreBox->setPosition(m_bestBox->getPositionX() - score.width * 1.1f, bestY);
+        m_logo->setPosition(m_logo->getContentSize().width / 2.f, bestY);
+        m_layerSize = engine::Size(m_layerSize.width, defineLayerHeight());
+        setContentSize(m_layerSize);
+        return;
+    }
+    const engine::Size area = getContentSize();
+    if (m_logo->getContentSize().width > area.height && m_logo->getContentSize().width > 0.f)
+        m_logo->setScale(m_logo->getScale() * area.height / m_logo->getContentSize().width);
+    for (engine::Node* node :
+         std::initializer_list<engine::Node*>{m_logo, m_scoreBox, m_bestBox, m_modeLabel})
+        node->setRotation(90.f);
+    const engine::Size logo = m_logo->getContentSize();
+    const engine::Size score = m_scoreBox->getContentSize();
+    const engine::Size best = m_bestBox->getContentSize();
+    m_logo->setPosition(area.width - area.width * 0.125f, area.height / 2.f);
+    m_scoreBox->setPosition(m_logo->getPositionX() - score.height * 1.4f, m_logo->getPositionY());
+    m_bestBox->setPosition(m_scoreBox->getPositionX() - best.height * 1.2f, m_logo->getPositionY());
+    m_modeLabel->setPosition(m_bestBox->getPositionX() - best.height * 0.7f - mode.height / 3.f,
+                             area.height / 2.f + logo.height / 2.f - mode.height / 2.f);
+}
+
+void GameUpperLayer::updateDescriptionLabel() {
+    const engine::Size mode = labelSize(m_modeLabel);
+    if (isPortraitLayout()) {
+        m_descriptionBox->setRotation(0.f);
+        m_descriptionBox->setVisible(true);
+        const float width = getContentSize().width - mode.width;
+        m_descriptionBox->setDimensions(width > 1.f ? width : 1.f,
+                                        m_layerSize.height > 1.f ? m_layerSize.height : 1.f);
+        const engine::Size box = m_descriptionBox->getDimensions();
+        m_descriptionBox->setPosition(m_modeLabel->getPositionX() + mode.width / 2.f + box.width / 2.f,
+                                      m_modeLabel->getPositionY() - box.height / 2.f + mode.height / 2.f);
+        return;
+    }
+    if (!GAME::isLandscape(m_layerOrientation))
+        return;
+    m_descriptionBox->setRotation(90.f);
+    m_descriptionBox->setVisible(true);
+    const float width = m_logo->getContentSize().width * 1.2f * m_logo->getScaleY();
+    const float height = m_layerSize.width / 2.f;
+    m_descriptionBox->setDimensions(width > 1.f ? width : 1.f, height > 1.f ? height : 1.f);
+    const engine::Size box = m_descriptionBox->getDimensions();
+    float textWidth = 0.f;
+    for (const auto& line : m_descriptionBox->getLines())
+        textWidth = std::max(textWidth, line->getScaledSize().width);
+    m_descriptionBox->setPosition(
+        m_bestBox->getPositionX() - m_bestBox->getContentSize().height * 1.2f - box.height / 2.f,
+        m_modeLabel->getPositionY() + mode.width / 2.f - textWidth / 2.f);
+}
+
+void GameUpperLayer::updateStyle() {
+    HELPER::updateLabelStyleWithStyleName(m_modeStyleKey, m_modeLabel, false);
+    m_modeFontSize = m_modeLabel->getFontSize();
+    HELPER::updateLabelStyleWithStyleName(m_descriptionStyleKey, m_descriptionBox, false);
+    m_bestBox->updateStyle();
+    m_scoreBox->updateStyle();
+    m_logo->updateStyle();
+    updateStaffs();
+    updateDescriptionLabel();
+}
+
+void GameUpperLayer::setScale(float scale) {
+    engine::Layer::setScale(scale);
+    updateStaffs();
+}

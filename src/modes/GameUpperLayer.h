@@ -1,0 +1,80 @@
+#pragma once
+// The header above (portrait) or beside (landscape) the board: the "Quadrim" logo button that
+// opens the modes page, the mode's name and one-line description, and the "SCORE" and "BEST"
+// boxes. The best box follows the score upwards and never decreases on its own.
+
+#include <functional>
+
+#include "engine/nodes/Layer.h"
+#include "modes/GameOrientation.h"
+#include "modes/GameScoreLayer.h"
+#include "style/LabelStyles.h"
+#include "style/StringNames.h"
+#include "widgets/BMLabel.h"
+#include "widgets/BMLabelBox.h"
+#include "widgets/LabelButton.h"
+
+class GameUpperLayer : public engine::Layer {
+public:
+    using LogoCallback = std::function<void(engine::Ref* sender)>;
+    static constexpr const char* kDescriptionScheduleKey = "updateDestLabel";
+
+    static GameUpperLayer* createLayer(engine::Size size);
+    bool initLayer(engine::Size size);
+    bool init(engine::Size size) { return initLayer(size); }
+
+    void setScore(int score);
+    int getScore() const;
+    void setBestScore(int best);
+    int getBestScore() const;
+    void increaseScore(unsigned n);
+    void decreaseScore(unsigned n);
+
+    void setModeName(LOCALITYC::StringName name);
+    void setDescriptionName(LOCALITYC::StringName name);
+    void setLogoCallback(LogoCallback callback);
+    void enableLayer();
+    void disableLayer();
+
+    // A change of posture hides the description and places it again just after the new layout.
+    void setOrientation(GAME::GameOrientation orientation);
+    void setLayerSize(engine::Size size);
+    // The layer size in the header's own (unscaled) coordinates.
+    engine::Size getLayerSize() const;
+    void updateStaffs();
+    void updateDescriptionLabel();
+    float defineLayerHeight() const;
+    void updateStyle();
+    using engine::Node::setScale;
+    void setScale(float scale) override;
+    void logoClicked(engine::Ref* sender);
+
+    virtual bool getIsLogoClickabel() const { return m_isLogoClickabel; }
+    virtual bool getIsLayerEnabled() const { return m_isLayerEnabled; }
+    virtual int getLayerOrientation() const { return m_layerOrientation; }
+
+    GameScoreLayer* getScoreBox() const { return m_scoreBox; }
+    GameScoreLayer* getBestBox() const { return m_bestBox; }
+    LabelButton* getLogo() const { return m_logo; }
+    BMLabel* getModeLabel() const { return m_modeLabel; }
+    BMLabelBox* getDescriptionBox() const { return m_descriptionBox; }
+
+    const char* getDescription() const override { return "GameUpperLayer"; }
+
+private:
+    bool isPortraitLayout() const { return !GAME::isLandscape(m_layerOrientation); }
+
+    LogoCallback m_logoCallback;
+    LabelButton* m_logo = nullptr;           // weak: child, z-order 2
+    BMLabel* m_modeLabel = nullptr;          // weak: child, z-order 5
+    BMLabelBox* m_descriptionBox = nullptr;  // weak: child, z-order 6; hidden until laid out
+    GameScoreLayer* m_bestBox = nullptr;     // weak: child, z-order 3
+    GameScoreLayer* m_scoreBox = nullptr;    // weak: child, z-order 4
+    engine::Size m_layerSize;
+    LABELS::LabelName m_modeStyleKey = LABELS::HEADER_MODE_NAME;
+    LABELS::LabelName m_descriptionStyleKey = LABELS::HEADER_MODE_DESCRIPTION;
+    float m_modeFontSize = 0.f;  // the mode label's font size after its text was set
+    bool m_isLogoClickabel = false;
+    bool m_isLayerEnabled = false;
+    int m_layerOrientation = GAME::GO_NONE;  // none until the first posture
+};

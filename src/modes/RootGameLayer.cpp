@@ -1,0 +1,81 @@
+#include "modes/RootGameLayer.h"
+
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
+#include "modes/GameOverLayer.h"
+#include "widgets/AlertLayer.h"
+
+bool RootGameLayer::init() {
+    return engine::Layer::init();
+}
+
+bool RootGameLayer::isAlertVisible() {
+    return getChildByTag(kAlertTag) != nullptr;
+}
+
+void RootGameLayer::removeAlerts() {
+    if (auto* alert = dynamic_cast<AlertLayer*>(getChildByTag(kAlertTag)))
+        alert->cancel();
+    else if (engine::Node* other = getChildByTag(kAlertTag))
+        other->removeFromParent();
+}
+
+bool RootGameLayer::touchBegan(engine::Touch*, engine::Event*) {
+    return isVisible();
+}
+
+void RootGameLayer::disableGameLayer() {
+    if (m_isGameLayerEnabled)
+        m_isGameLayerEnabled = false;
+}
+
+void RootGameLayer::enabledGameLayer() {
+    if (!m_isGameLayerEnabled)
+        m_isGameLayerEnabled = true;
+}
+
+void RootGameLayer::touchMoved(engine::Touch*, engine::Event*) {}
+
+void RootGameLayer::touchEnded(engine::Touch* touch, engine::Event*) {
+    if (!isVisible() || touch == nullptr)
+        return;
+    const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
+    if (engine::Node* alert = getChildByTag(kAlertTag)) {
+        if (!getRect(alert).containsPoint(point))
+            removeAlerts();
+    }
+    if (m_gameOverLayer != nullptr && m_gameOverLayer->isVisible() &&
+        !getRect(m_gameOverLayer).containsPoint(point))
+        enabledGameLayer();
+}
+
+float RootGameLayer::getRotationForOrientation() const {
+    return GAME::isLandscape(m_layerOrientation) ? 90.f : 0.f;
+}
+
+engine::Rect RootGameLayer::getRect(const engine::Node* node) {
+    if (node == nullptr)
+        return {};
+    const engine::Size& size = node->getContentSize();
+    return {node->getPositionX() - size.width / 2.f, node->getPositionY() - size.height / 2.f, size.width,
+            size.height};
+}
+
+void RootGameLayer::onEnter() {
+    engine::Layer::onEnter();
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+        return touchBegan(touch, event);
+    };
+    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) { touchMoved(touch, event); };
+    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { touchEnded(touch, event); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                                  this);
+}
+
+void RootGameLayer::onExit() {
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    engine::Layer::onExit();
+}

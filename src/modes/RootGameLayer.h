@@ -1,0 +1,58 @@
+#pragma once
+// The base of every screen that hosts a board: one handle for the main scene to enable, disable,
+// move, turn and restyle the screen, and to find and dismiss its modal alert (the child tagged
+// 99999) or its game-over panel. A tap outside the alert cancels it; a tap outside the visible
+// panel resumes the game.
+
+#include "engine/math/Geometry.h"
+#include "engine/nodes/Layer.h"
+#include "modes/GameOrientation.h"
+
+namespace engine {
+class Event;
+class Touch;
+}  // namespace engine
+class GameOverLayer;
+
+class RootGameLayer : public engine::Layer {
+public:
+    static constexpr int kAlertTag = 99999;
+
+    bool init() override;
+
+    virtual bool isAlertVisible();
+    // Cancels the alert exactly as its cancel button would.
+    virtual void removeAlerts();
+    // Claims the touch while the layer is visible.
+    virtual bool touchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void disableGameLayer();
+    virtual void enabledGameLayer();
+    virtual void updateStyle() {}
+    virtual void moveUp() {}
+    virtual void moveDown() {}
+    virtual void moveLeft() {}
+    virtual void moveRight() {}
+    virtual void setOrientation(GAME::GameOrientation orientation) { m_layerOrientation = orientation; }
+    virtual bool getIsGameLayerEnabled() const { return m_isGameLayerEnabled; }
+    virtual GAME::GameOrientation getLayerOrientation() const { return m_layerOrientation; }
+
+    virtual void touchMoved(engine::Touch* touch, engine::Event* event);
+    // The tap-outside rule for the alert and the game-over panel.
+    virtual void touchEnded(engine::Touch* touch, engine::Event* event);
+
+    // 90 in the landscape postures, 0 in the portrait ones: alerts and panels turn by it.
+    float getRotationForOrientation() const;
+    // The area of a node centred on its position.
+    static engine::Rect getRect(const engine::Node* node);
+
+    GameOverLayer* getGameOverLayer() const { return m_gameOverLayer; }
+
+    void onEnter() override;
+    void onExit() override;
+    const char* getDescription() const override { return "RootGameLayer"; }
+
+protected:
+    GameOverLayer* m_gameOverLayer = nullptr;  // weak: a child of the screen when set, or null
+    bool m_isGameLayerEnabled = false;         // false until the subclass's initialisation sets it
+    GAME::GameOrientation m_layerOrientation = GAME::GO_PORTRAIT;
+};
