@@ -1,0 +1,16 @@
+#include "multiplayer/OfflineTournamentBackend.h"
+
+#include "shell/Log.h"
+#include "shell/PlatformManager.h"
+
+namespace nextpeer {
+
+void OfflineTournamentBackend::initialize(const std::string&, TournamentEventQueue*) {
+    Log::info("nextpeer", "no tournament service in this build; tournaments are offline");
+}
+
+void OfflineTournamentBackend::launchDashboard() {
+    PlatformManager::showMessage(kUnavailableMessage);
+}
+
+}  // namespace nextpeer
