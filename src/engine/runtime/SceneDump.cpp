@@ -1,8 +1,17 @@
 #include "engine/runtime/SceneDump.h"
 
+#include <cmath>
+
+// RapidJSON 1.1's stack computes `null + n` before its first allocation, which clang's
+// pointer-overflow check (sanitizer builds) reports; the result is never dereferenced.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <cmath>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 #include "engine/base/Director.h"
 #include "engine/nodes/LabelBMFont.h"
