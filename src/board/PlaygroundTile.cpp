@@ -1,14 +1,14 @@
 #include "board/PlaygroundTile.h"
 
-#include <algorithm>
-
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/nodes/Sprite.h"
-#include "style/TextureManager.h"
+#include "style/StyleManager.h"
+#include "widgets/ColorLabel.h"
+#include "widgets/Helper.h"
 
 namespace {
 constexpr const char* kTileTexture = "tileBackground.png";
@@ -33,7 +33,7 @@ bool PlaygroundTile::initTile(const engine::Size& size) {
     m_tileSize = size;
 
     // The style's loaded picture when a style is loaded (no file lookup per tile), else the file.
-    const auto* style = TextureManager::getInstance()->getTextureStyleInfo(
+    const auto* style = StyleManager::getInstance()->getTextureInfo(
         static_cast<TEXTURES::TextureName>(getTextureStyleForLevel(1)));
     m_background = style != nullptr && style->texture != nullptr
                        ? engine::Sprite::createWithTexture(style->texture.get())
@@ -42,7 +42,7 @@ bool PlaygroundTile::initTile(const engine::Size& size) {
         return false;
     m_background->setPosition(engine::Vec2(0.f, 0.f));
     addChild(m_background, 1);
-    applyLook();  // the level-1 look; the board sets the real level next
+    applyLook(true);  // the level-1 picture and label; the board sets the real level next
 
     setAnchorPoint(engine::Vec2(0.f, 0.f));
     applyScale();
@@ -117,33 +117,62 @@ void PlaygroundTile::increaseLevelWithDelay(float delay) {
 
 void PlaygroundTile::updateTileData() {
     m_displayedLevel = m_currentLevel;
-    applyLook();
+    applyLook(false);
 }
 
 void PlaygroundTile::updateStyle(const engine::Size& size) {
-    updateTileData();
+    m_displayedLevel = m_currentLevel;
+    applyLook(true);
     m_tileSize = size;
     applyScale();
 }
 
-void PlaygroundTile::applyLook() {
-    // The current style picks picture, tint and opacity; before any style is loaded the tile keeps
-    // the plain picture.
-    const auto* style = TextureManager::getInstance()->getTextureStyleInfo(
-        static_cast<TEXTURES::TextureName>(getTextureStyleForLevel(m_displayedLevel)));
-    if (style != nullptr && style->texture != nullptr && m_background != nullptr) {
-        if (m_background->getTexture() != style->texture.get())
-            m_background->setTexture(style->texture.get());
-        m_background->setColor(style->tint);
-        m_background->setOpacity(static_cast<std::uint8_t>(std::clamp(style->opacity, 0, 255)));
+void PlaygroundTile::createTitle(LABELS::LabelName labelName) {
+    if (m_label != nullptr) {
+        m_label->removeFromParent();
+        m_label = nullptr;
+    }
+    const LABELS::LabelStyleInfo style = StyleManager::getInstance()->getLabelStyleInfo(labelName);
+    ColorLabel* label = ColorLabel::createLabel(labelName, style.text);
+    m_labelStyle = labelName;
+    if (label == nullptr)
+        return;
+    label->setPosition(engine::Vec2(0.f, 0.f));
+    addChild(label, 2);
+    m_label = label;
+}
+
+void PlaygroundTile::applyLook(bool force) {
+    const int level = m_displayedLevel;
+    // Same level, same style: the picture and label already show it. Merges and spawns set a level
+    // once per tile, so skipping the rebuild keeps a turn free of label work it does not need.
+    if (force || level != m_lookLevel) {
+        m_lookLevel = level;
+        // The current style picks picture, tint and opacity; before any style is loaded the tile
+        // keeps the plain picture.
+        const auto styles = StyleManager::getInstance();
+        const auto* texture =
+            styles->getTextureInfo(static_cast<TEXTURES::TextureName>(getTextureStyleForLevel(level)));
+        if (texture != nullptr && texture->texture != nullptr)
+            HELPER::updateSpriteStyle(texture, m_background);
+        const auto labelName = static_cast<LABELS::LabelName>(getLabelStyleForLevel(level));
+        if (m_label == nullptr) {
+            createTitle(labelName);
+        } else if (force || labelName != m_labelStyle) {
+            const LABELS::LabelStyleInfo style = styles->getLabelStyleInfo(labelName);
+            m_labelStyle = labelName;
+            m_label->updateStringWithStyle(style);
+            m_label->setString(style.text);
+        }
     }
     if (m_label != nullptr)
-        m_label->setVisible(getTileValue(m_displayedLevel) != TILE_EMPTY);
+        m_label->setVisible(getTileValue(level) != TILE_EMPTY);
 }
 
 template <typename MakeAction>
 void PlaygroundTile::runOnFaces(int tag, MakeAction make) {
-    for (engine::Node* face : {static_cast<engine::Node*>(m_background), m_label}) {
+    for (engine::Node* face :
+         {static_cast<engine::Node*>(m_background), static_cast<engine::Node*>(m_label)}) {
         if (face != nullptr)
             face->runActionReplacingTag(make(face), tag);
     }

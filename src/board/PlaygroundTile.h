@@ -9,11 +9,12 @@
 #include "board/TileValue.h"
 #include "engine/math/Geometry.h"
 #include "engine/nodes/Layer.h"
+#include "style/LabelStyles.h"
 
 namespace engine {
-class Node;
 class Sprite;
 }  // namespace engine
+class ColorLabel;
 
 class PlaygroundTile : public engine::Layer {
 public:
@@ -69,6 +70,8 @@ public:
     void updateTileData();
     // Refresh the look for the current style and resize to a new tile size.
     void updateStyle(const engine::Size& size);
+    // (Re)creates the value label in that label style, with the style's text, at the tile's origin.
+    void createTitle(LABELS::LabelName labelName);
 
     void respawnAnimation();
     void newLevelAnimation();
@@ -79,21 +82,26 @@ public:
     void destroyWithAnimation();
 
     engine::Sprite* getBackgroundSprite() const { return m_background; }
-    engine::Node* getValueLabel() const { return m_label; }
+    ColorLabel* getValueLabel() const { return m_label; }
+    // The label style the value label shows now (follows the displayed level).
+    LABELS::LabelName getValueLabelStyle() const { return m_labelStyle; }
 
     const char* getDescription() const override { return "PlaygroundTile"; }
 
 private:
     void applyScale();
-    void applyLook();
+    // `force` re-reads the styles even where the level's roles did not change (a style switch).
+    void applyLook(bool force);
     // Runs `make()` on the sprite and the label (each gets its own action).
     template <typename MakeAction>
     void runOnFaces(int tag, MakeAction make);
 
     float m_tileScaleX = 1.f;  // tile size ÷ background sprite content size (1 without a picture)
     float m_tileScaleY = 1.f;
-    engine::Sprite* m_background = nullptr;  // weak: a child at z-order 1
-    engine::Node* m_label = nullptr;         // weak: a child at z-order 2, null until styled
+    engine::Sprite* m_background = nullptr;                  // weak: a child at z-order 1
+    ColorLabel* m_label = nullptr;                           // weak: a child at z-order 2, null until created
+    LABELS::LabelName m_labelStyle = LABELS::TILE_NUMBER_0;  // the style the label was last given
+    int m_lookLevel = -2;  // level whose picture and label are applied; -2 before the first look
     unsigned m_playgroundIndex = 0;
     TileAction m_lastAction = TILE_CREATED;
     int m_previousPlaygroundIndex = -1;  // -1 until the tile has stood on a cell for a turn

@@ -61,6 +61,10 @@ protected:
     void SetUp() override {
         engine::FileUtils::getInstance().setResourceRoot(std::string(QUADRIM_BUILD_DIR) + "/assets");
         engine::FileUtils::getInstance().setSearchPaths({"ImagesBig"});
+        // The style registry reads its last style from the save store on first use; keep that
+        // store inside the build folder, never in the user's data.
+        engine::FileUtils::getInstance().setWritablePath(std::string(QUADRIM_BUILD_DIR) +
+                                                         "/board_tests_data/");
         engine::Random::set(std::make_unique<engine::ScriptedRandom>(std::vector<std::uint32_t>{0}));
         m_scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(m_scene);

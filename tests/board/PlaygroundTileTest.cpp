@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
+#include "style/StyleManager.h"
 #include "style/TextureManager.h"
+#include "widgets/ColorLabel.h"
 
 namespace {
 
@@ -39,7 +41,11 @@ class Tiles : public BoardFixture {
 protected:
     void SetUp() override {
         BoardFixture::SetUp();
-        TextureManager::getInstance()->loadTextureStyle(Styles::DAY);
+        StyleManager::getInstance()->setStyle(Styles::DAY);
+    }
+    void TearDown() override {
+        StyleManager::getInstance()->setStyle(Styles::DAY);
+        BoardFixture::TearDown();
     }
     PlaygroundTile* add(PlaygroundTile* tile) {
         m_scene->addChild(tile);
@@ -128,6 +134,98 @@ TEST_F(Tiles, DestroyWithAnimationShrinksThenLeaves) {
     PlaygroundTile* other = add(PlaygroundTile::createTile(engine::Size(98.f, 98.f)));
     other->destroy();
     EXPECT_EQ(m_scene->getChildrenCount(), 1u) << "only the board is left";
+}
+
+struct LabelCase {
+    int level;
+    const char* text;
+    int style;
+    bool visible;
+    engine::Color3B ink;  // Day: dark on the pale 2 and 4, light from the 8 up
+};
+
+class TileLabels : public Tiles, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(TileLabels, LabelShowsTheLevelInItsStyle) {
+    const LabelCase& c = GetParam();
+    PlaygroundTile* tile = add(PlaygroundTile::createTile(engine::Size(98.f, 98.f)));
+    tile->setLevel(c.level);
+    ColorLabel* label = tile->getValueLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getParent(), tile);
+    EXPECT_EQ(label->getLocalZOrder(), 2);
+    EXPECT_EQ(label->getPosition(), engine::Vec2(0.f, 0.f)) << "centred on the picture";
+    EXPECT_EQ(label->getString(), c.text);
+    EXPECT_EQ(static_cast<int>(tile->getValueLabelStyle()), c.style);
+    EXPECT_EQ(label->isVisible(), c.visible);
+    const LABELS::LabelStyleInfo style =
+        StyleManager::getInstance()->getLabelStyleInfo(static_cast<LABELS::LabelName>(c.style));
+    EXPECT_EQ(label->getStyle().fontSize, style.fontSize);
+    EXPECT_EQ(label->getStyle().font, style.font);
+    ASSERT_FALSE(label->getPieces().empty());
+    EXPECT_EQ(label->getPieces()[0]->getColor(), c.ink);
+    // One label, whatever levels the tile went through before.
+    tile->setLevel(5);
+    tile->setLevel(c.level);
+    int labels = 0;
+    for (engine::Node* child : tile->getChildren())
+        labels += dynamic_cast<ColorLabel*>(child) != nullptr ? 1 : 0;
+    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(tile->getValueLabel()->getString(), c.text);
+}
+
+constexpr engine::Color3B kInk{119, 110, 101};
+constexpr engine::Color3B kOnColour{249, 246, 242};
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, TileLabels,
+    ::testing::Values(LabelCase{0, "", 45, true, kInk}, LabelCase{1, "2", 46, true, kInk},
+                      LabelCase{2, "4", 47, true, kInk}, LabelCase{3, "8", 48, true, kOnColour},
+                      LabelCase{11, "2048", 56, true, kOnColour}, LabelCase{14, "16384", 59, true, kOnColour},
+                      LabelCase{26, "67108864", 71, true, kOnColour},
+                      LabelCase{TILE_WALL, "", 44, true, kInk}, LabelCase{TILE_EMPTY, "", 45, false, kInk},
+                      LabelCase{-1, "", 45, false, kInk}));
+
+TEST_F(Tiles, TileNumbersShrinkWithTheirDigits) {
+    PlaygroundTile* tile = add(PlaygroundTile::createTile(engine::Size(98.f, 98.f)));
+    float previous = 0.f;
+    for (int level : {9, 10, 14, 17, 20, 24}) {  // 3, 4, 5, 6, 7 and 8 digits
+        tile->setLevel(level);
+        const float size = tile->getValueLabel()->getStyle().fontSize;
+        if (previous > 0.f) {
+            EXPECT_LT(size, previous) << level;
+        }
+        previous = size;
+    }
+}
+
+TEST_F(Tiles, MergedLabelFollowsThePicture) {
+    PlaygroundTile* tile = add(PlaygroundTile::createTile(engine::Size(98.f, 98.f)));
+    tile->setLevel(2);
+    tile->increaseLevelWithDelay(0.1f);
+    EXPECT_EQ(tile->getValueLabel()->getString(), "4") << "the label waits for the slide";
+    frames(7);
+    EXPECT_EQ(tile->getValueLabel()->getString(), "8");
+    EXPECT_EQ(tile->getValueLabelStyle(), 48);
+    EXPECT_EQ(tile->getValueLabel()->getPieces()[0]->getColor(), kOnColour);
+}
+
+TEST_F(Tiles, StyleSwitchRestylesLabelsOnTheBoard) {
+    board->enableTilesControl();
+    ASSERT_TRUE(board->addTile(0, static_cast<TileValue>(1)));
+    ASSERT_TRUE(board->addTile(5, static_cast<TileValue>(3)));
+    StyleManager::getInstance()->setStyle(Styles::WINTER);
+    board->updateStyle();
+    const auto winterTwo = StyleManager::getInstance()->getLabelStyleInfo(static_cast<LABELS::LabelName>(46));
+    PlaygroundTile* two = board->getTileFromPlaygroundIndex(0);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->getValueLabel()->getString(), "2");
+    EXPECT_EQ(two->getValueLabel()->getStyle().font, "Rounded");
+    EXPECT_EQ(two->getValueLabel()->getPieces()[0]->getColor(),
+              (engine::Color3B{winterTwo.color.r, winterTwo.color.g, winterTwo.color.b}));
+    EXPECT_EQ(two->getBackgroundSprite()->getColor(), (engine::Color3B{230, 180, 45}));
+    EXPECT_EQ(board->getTileFromPlaygroundIndex(5)->getValueLabel()->getString(), "8");
+    EXPECT_EQ(board->getTileFromPlaygroundIndex(5)->getValueLabel()->getStyle().font, "Rounded");
 }
 
 }  // namespace
