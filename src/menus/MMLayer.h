@@ -1,0 +1,41 @@
+#pragma once
+// The base of every main-menu page: a layer of the panel's size with a back callback (the root
+// page's back closes the menu, the others' back returns to the root page) and a flag that the
+// player changed something on it.
+
+#include <functional>
+
+#include "engine/math/Geometry.h"
+#include "engine/nodes/Layer.h"
+
+class MMLayer : public engine::Layer {
+public:
+    using BackCallback = std::function<void(engine::Ref* sender)>;  // sender: the page
+
+    virtual void show();
+    virtual void hide();
+    // Stores the size, makes it the content size and centres the page on its parent's origin.
+    virtual void setLayerSize(const engine::Size& size);
+    virtual bool getIsChanged() const { return m_isChanged; }
+    virtual void setIsChanged(bool changed) { m_isChanged = changed; }
+    virtual void updateStyle() {}
+
+    void setBackCallBack(BackCallback callback);
+    // The back callback (when set) with this page as sender, then the click sound.
+    void goBack();
+    const engine::Size& getLayerSize() const { return m_layerSize; }
+
+    // The click sound, when sounds are on.
+    static void playClickSound();
+
+    const char* getDescription() const override { return "MMLayer"; }
+
+protected:
+    // Engine layer initialisation, then setLayerSize; subclasses add their content after it.
+    virtual bool initMenuLayer(const engine::Size& size);
+
+    BackCallback m_backCallback;
+    bool m_isBackCallback = false;
+    engine::Size m_layerSize;
+    bool m_isChanged = false;  // set by a page when the player changed one of its values
+};
