@@ -1,0 +1,150 @@
+#include "services/GameServiceScreen.h"
+
+#include <algorithm>
+
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "style/StyleManager.h"
+
+namespace {
+
+constexpr engine::Color4B kDim{0, 0, 0, 150};
+constexpr float kMargin = 0.05f;       // of the window, around the card
+constexpr float kHeaderShare = 0.10f;  // of the card height, for the title
+constexpr float kFooterShare = 0.10f;  // for the button
+constexpr float kMaxRowHeight = 90.f;
+
+}  // namespace
+
+GameServiceScreen* GameServiceScreen::createScreen(const std::string& title, const std::vector<Row>& rows,
+                                                   const std::string& button, Action action,
+                                                   engine::Size window) {
+    return engine::makeAutoreleased<GameServiceScreen>(title, rows, button, std::move(action), window);
+}
+
+void GameServiceScreen::fit(ColorLabel* label, float height, float width) {
+    const engine::Size size = label->getContentSize();
+    float scale = 1.f;
+    if (size.height > height && size.height > 0.f)
+        scale = height / size.height;
+    if (size.width * scale > width && size.width > 0.f)
+        scale = width / size.width;
+    label->setScale(scale);
+}
+
+bool GameServiceScreen::init(const std::string& title, const std::vector<Row>& rows,
+                             const std::string& button, Action action, engine::Size window) {
+    if (!engine::Layer::init())
+        return false;
+    m_rows = rows;
+    m_action = std::move(action);
+    setContentSize(window);
+    setTag(SCREEN_TAG);
+
+    addChild(engine::LayerColor::create(kDim, window.width, window.height), 0);
+
+    // A card just tall enough for its rows, within the window's margins.
+    const float cardWidth = window.width * (1.f - 2.f * kMargin);
+    const float maxHeight = window.height * (1.f - 2.f * kMargin);
+    const float chrome = maxHeight * (kHeaderShare + kFooterShare);
+    const float rowHeight =
+        rows.empty() ? 0.f : std::min(kMaxRowHeight, (maxHeight - chrome) / static_cast<float>(rows.size()));
+    const float cardHeight = std::min(maxHeight, chrome + rowHeight * static_cast<float>(rows.size()) +
+                                                     (rows.empty() ? maxHeight * 0.1f : 0.f));
+    engine::Color4B cardColor = StyleManager::getInstance()->getColorLayerStyleInfo(LAYERS::BACKGROUND_LAYER);
+    cardColor.a = 255;
+    m_card = engine::LayerColor::create(cardColor, cardWidth, cardHeight);
+    m_card->setPosition((window.width - cardWidth) / 2.f, (window.height - cardHeight) / 2.f);
+    addChild(m_card, 1);
+
+    const float header = maxHeight * kHeaderShare;
+    const float footer = maxHeight * kFooterShare;
+    const float inner = cardWidth * 0.94f;
+    const float left = cardWidth * 0.03f;
+
+    m_title = ColorLabel::createLabel(LABELS::ALERT_TITLE, title);
+    if (m_title) {
+        fit(m_title, header * 0.6f, inner);
+        m_title->setPosition(cardWidth / 2.f, cardHeight - header / 2.f);
+        m_card->addChild(m_title, 1);
+    }
+
+    float top = cardHeight - header;
+    for (const Row& row : rows) {
+        const float middle = top - rowHeight / 2.f;
+        ColorLabel* name = ColorLabel::createLabel(LABELS::VALUE_ROW_CAPTION, row.title);
+        ColorLabel* line = ColorLabel::createLabel(LABELS::MODE_DESCRIPTION, row.description);
+        ColorLabel* status = ColorLabel::createLabel(LABELS::VALUE_ROW_VALUE, row.status);
+        for (ColorLabel* label : {name, line, status})
+            if (label == nullptr)
+                return false;
+        fit(status, rowHeight * 0.45f, inner * 0.25f);
+        status->setAnchorPoint(engine::Vec2(1.f, 0.5f));
+        status->setPosition(left + inner, middle);
+        fit(name, rowHeight * 0.45f, inner * 0.7f);
+        name->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+        name->setPosition(left, middle + rowHeight * 0.2f);
+        fit(line, rowHeight * 0.32f, inner * 0.7f);
+        line->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+        line->setPosition(left, middle - rowHeight * 0.25f);
+        for (ColorLabel* label : {name, line, status}) {
+            m_card->addChild(label, 1);
+            m_rowLabels.push_back(label);
+        }
+        top -= rowHeight;
+    }
+
+    m_button =
+        LabelButton::createButton(LABELS::ALERT_CANCEL_BUTTON, LOCALITYC::ACHIEVEMENTS, [this](engine::Ref*) {
+            const Action action = m_action;
+            retain();  // the action may show another screen
+            close();
+            if (action)
+                action();
+            release();
+        });
+    if (m_button) {
+        m_button->setString(button);
+        const engine::Size size = m_button->getLabelOriginContentSize();
+        if (size.height > footer * 0.6f && size.height > 0.f)
+            m_button->setScale(footer * 0.6f / size.height);
+        m_button->setPosition(cardWidth / 2.f, footer / 2.f);
+        m_card->addChild(m_button, 2);
+    }
+    addListeners();
+    return true;
+}
+
+void GameServiceScreen::addListeners() {
+    auto* touches = engine::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    touches->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
+        const engine::Rect card = m_card->getBoundingBox();
+        const engine::Vec2 start = convertToNodeSpace(touch->getStartLocation());
+        const engine::Vec2 end = convertToNodeSpace(touch->getLocation());
+        if (!card.containsPoint(start) && !card.containsPoint(end))
+            close();
+    };
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) {
+        if (key != engine::KeyCode::BACK)
+            return;
+        event->stopPropagation();
+        close();
+    };
+    keys->onKeyPressed = [](engine::KeyCode key, engine::Event* event) {
+        if (key == engine::KeyCode::BACK)
+            event->stopPropagation();
+    };
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+void GameServiceScreen::close() {
+    if (getParent() != nullptr)
+        removeFromParent();
+}

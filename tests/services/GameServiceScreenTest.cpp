@@ -1,0 +1,190 @@
+// The desktop service's screens drawn on the software renderer in two visual styles, and closed
+// the three ways a player closes them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "../style/StyleTestSupport.h"
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Scene.h"
+#include "engine/platform/Image.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/sdl/SoftwareCanvas.h"
+#include "services/GameServiceOverlay.h"
+#include "services/GameServiceScreen.h"
+#include "services/GameServices.h"
+#include "style/StyleManager.h"
+
+namespace {
+
+using engine::Color4B;
+using engine::Vec2;
+
+constexpr float kWidth = 640.f;
+constexpr float kHeight = 960.f;
+constexpr Color4B kGame{20, 160, 60, 255};  // the "game" behind the overlay
+
+std::vector<LocalGameService::AchievementView> sampleAchievements() {
+    std::vector<LocalGameService::AchievementView> views;
+    for (const GameServiceEntry& entry : GameServicesConfig::defaults().achievements)
+        views.push_back({entry, false, 0});
+    views[GAME_SERVICES::TILE_2048].unlocked = true;
+    views[GAME_SERVICES::ONLINE_MATCHES].steps = 3;
+    return views;
+}
+
+class GameServiceScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        style_testing::useGeneratedAssets();
+        engine::Director::destroyInstance();
+        engine::Director::getInstance()->setFrameSize(engine::Size(kWidth, kHeight));
+        m_scene = engine::Scene::create();
+        m_scene->addChild(engine::LayerColor::create(kGame, kWidth, kHeight), -10);
+        engine::Director::getInstance()->runWithScene(m_scene);
+        engine::Director::getInstance()->mainLoop(0.f);
+    }
+    void TearDown() override {
+        StyleManager::getInstance()->setStyle(Styles::DAY);
+        engine::Director::destroyInstance();
+    }
+    GameServiceScreen* screen() const {
+        return static_cast<GameServiceScreen*>(m_scene->getChildByTag(GameServiceScreen::SCREEN_TAG));
+    }
+    std::unique_ptr<engine::SoftwareCanvas> draw() {
+        auto canvas = engine::SoftwareCanvas::create(static_cast<int>(kWidth), static_cast<int>(kHeight));
+        engine::RenderQueue queue;
+        engine::Director::getInstance()->renderScene(queue);
+        canvas->drawFrame(queue, engine::Size(kWidth, kHeight), 1.f);
+        return canvas;
+    }
+    static Color4B at(const engine::SoftwareCanvas& canvas, Vec2 world) {
+        return canvas.pixelAt(static_cast<int>(world.x), static_cast<int>(kHeight - 1.f - world.y));
+    }
+    static bool near(Color4B a, Color4B b, int tolerance = 6) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+               std::abs(a.b - b.b) <= tolerance;
+    }
+    // How many pixels of the world rectangle differ from `background`: drawn text.
+    static int inkIn(const engine::SoftwareCanvas& canvas, engine::Rect box, Color4B background) {
+        int ink = 0;
+        for (float y = box.getMinY(); y < box.getMaxY(); y += 1.f)
+            for (float x = box.getMinX(); x < box.getMaxX(); x += 1.f)
+                if (!near(at(canvas, {x, y}), background, 30))
+                    ++ink;
+        return ink;
+    }
+    static engine::Rect worldBox(engine::Node* node) {
+        const engine::Rect local = node->getBoundingBox();
+        const Vec2 origin = node->getParent()->convertToWorldSpace(local.origin);
+        return engine::Rect(origin.x, origin.y, local.size.width, local.size.height);
+    }
+    void tap(Vec2 at) {
+        engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        dispatcher->handleTouchesBegin({{0, at}});
+        dispatcher->handleTouchesEnd({{0, at}});
+        engine::Director::getInstance()->mainLoop(0.f);
+    }
+
+    engine::Scene* m_scene = nullptr;  // weak: the director runs it
+};
+
+TEST_F(GameServiceScreenTest, AchievementsListDrawsInTheCurrentStyle) {
+    Color4B cards[2];
+    const Styles::names styles[] = {Styles::DAY, Styles::NIGHT};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(styles[i]);
+        StyleManager::getInstance()->setStyle(styles[i]);
+        GameServiceOverlay::showAchievements(sampleAchievements());
+        GameServiceScreen* shown = screen();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->getRowLabels().size(), 18u * 3u);
+        EXPECT_EQ(shown->getRowLabels()[GAME_SERVICES::TILE_2048 * 3 + 2]->getString(), "Unlocked");
+        EXPECT_EQ(shown->getRowLabels()[GAME_SERVICES::TILE_4096 * 3 + 2]->getString(), "Locked");
+        EXPECT_EQ(shown->getRowLabels()[GAME_SERVICES::ONLINE_MATCHES * 3 + 2]->getString(), "3 / 10");
+        EXPECT_EQ(shown->getRowLabels()[0]->getString(), "Over a Thousand");
+
+        const auto canvas = draw();
+        if (const char* out = std::getenv("QUADRIM_SCREENSHOT_DIR")) {
+            engine::Image image;
+            if (image.initWithRawData(canvas->width(), canvas->height(), canvas->readPixels()))
+                image.saveToFile(std::string(out) + "/achievements-" + std::to_string(i) + ".png");
+        }
+        Color4B expected = StyleManager::getInstance()->getColorLayerStyleInfo(LAYERS::BACKGROUND_LAYER);
+        const engine::Rect card = worldBox(shown->getCard());
+        cards[i] = at(*canvas, {card.getMinX() + 3.f, card.getMinY() + 3.f});
+        EXPECT_TRUE(near(cards[i], expected));
+        // Outside the card the game shows through, darkened.
+        const Color4B dimmed = at(*canvas, {5.f, 5.f});
+        EXPECT_LT(dimmed.g, kGame.g);
+        EXPECT_GT(dimmed.g, 0);
+        // Every row's title and status carry ink, within the card.
+        for (int row = 0; row < 18; ++row) {
+            for (int part : {0, 2}) {
+                ColorLabel* label = shown->getRowLabels()[row * 3 + part];
+                const engine::Rect box = worldBox(label);
+                EXPECT_TRUE(card.containsPoint(box.origin)) << row;
+                EXPECT_GT(inkIn(*canvas, box, cards[i]), 5) << "row " << row << " part " << part;
+            }
+        }
+        EXPECT_GT(inkIn(*canvas, worldBox(shown->getTitle()), cards[i]), 20);
+        shown->close();
+    }
+    EXPECT_FALSE(near(cards[0], cards[1])) << "the two styles colour the card differently";
+}
+
+TEST_F(GameServiceScreenTest, ClosedByBackKeyTapOutsideAndButton) {
+    GameServiceOverlay::showAchievements(sampleAchievements());
+    ASSERT_NE(screen(), nullptr);
+    const engine::Rect card = worldBox(screen()->getCard());
+    tap({card.getMidX(), card.getMidY()});
+    EXPECT_NE(screen(), nullptr) << "a tap on the card keeps it";
+    tap({2.f, 2.f});
+    EXPECT_EQ(screen(), nullptr);
+
+    GameServiceOverlay::showAchievements(sampleAchievements());
+    engine::Director::getInstance()->getEventDispatcher()->dispatchKeyEvent(engine::KeyCode::BACK, true);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchKeyEvent(engine::KeyCode::BACK, false);
+    engine::Director::getInstance()->mainLoop(0.f);
+    EXPECT_EQ(screen(), nullptr);
+
+    GameServiceOverlay::showAchievements(sampleAchievements());
+    LabelButton* button = screen()->getButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getString(), "Close");
+    tap(button->getParent()->convertToWorldSpace(button->getPosition()));
+    EXPECT_EQ(screen(), nullptr);
+}
+
+TEST_F(GameServiceScreenTest, LeaderboardsShowBestsAndPromptSignsIn) {
+    std::vector<LocalGameService::LeaderboardView> boards;
+    for (const GameServiceEntry& entry : GameServicesConfig::defaults().leaderboards)
+        boards.push_back({entry, std::nullopt});
+    boards[GAME_SERVICES::BEST_CLASSIC_4X4].best = 20480;
+    boards[GAME_SERVICES::BEST_TIME_4X4].best = 95;  // a placeholder id still shows
+    GameServiceOverlay::showLeaderboards(boards);
+    ASSERT_NE(screen(), nullptr);
+    ASSERT_EQ(screen()->getRowLabels().size(), 10u * 3u);
+    EXPECT_EQ(screen()->getRowLabels()[GAME_SERVICES::BEST_CLASSIC_4X4 * 3 + 2]->getString(), "20480");
+    EXPECT_EQ(screen()->getRowLabels()[GAME_SERVICES::BEST_TIME_4X4 * 3 + 2]->getString(), "95");
+    EXPECT_EQ(screen()->getRowLabels()[GAME_SERVICES::BEST_PRACTICE_4X4 * 3 + 2]->getString(), "-");
+
+    int signIns = 0;
+    GameServiceOverlay::showSignInPrompt([&] { ++signIns; });  // replaces the list
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(screen()->getRows().size(), 1u);
+    tap({2.f, 2.f});
+    EXPECT_EQ(signIns, 0) << "closing is not signing in";
+    GameServiceOverlay::showSignInPrompt([&] { ++signIns; });
+    LabelButton* button = screen()->getButton();
+    tap(button->getParent()->convertToWorldSpace(button->getPosition()));
+    EXPECT_EQ(signIns, 1);
+    EXPECT_EQ(screen(), nullptr);
+}
+
+}  // namespace
