@@ -1,0 +1,751 @@
+#include "modes/GameClassicLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/base/Director.h"
+#include "engine/base/Ref.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchAllAtOnce.h"
+#include "engine/events/Touch.h"
+#include "persistence/GlobalSettings.h"
+#include "persistence/SaveController.h"
+#include "promo/GoogleAnalityc.h"
+#include "promo/StatisticManager.h"
+#include "services/GSManager.h"
+#include "services/TileAchievementHelper.h"
+#include "shell/AdManager.h"
+#include "shell/Config.h"
+#include "shell/PlatformManager.h"
+#include "style/AudioManager.h"
+#include "style/StringsManager.h"
+#include "widgets/AlertLayer.h"
+#include "widgets/Helper.h"
+
+namespace {
+
+void unlockIfLocked(GAME_SERVICES::Achievements achievement) {
+    GSManager* services = GSManager::getInstance();
+    if (!services->isAchievementUnlock(achievement))
+        services->unlockAchievement(achievement);
+}
+
+}  // namespace
+
+// --- creation ------------------------------------------------------------------------------------
+
+GameClassicLayer* GameClassicLayer::createLayer(int rows, int columns, const char* key) {
+    return engine::makeAutoreleased<GameClassicLayer>(rows, columns, key);
+}
+
+GameClassicLayer* GameClassicLayer::createLayer(int rows, int columns) {
+    return engine::makeAutoreleased<GameClassicLayer>(rows, columns);
+}
+
+bool GameClassicLayer::initLayer(int rows, int columns) {
+    if (!GameLayer::init())
+        return false;
+    m_isGameLayerEnabled = true;
+    const engine::Director* director = engine::Director::getInstance();
+    m_visibleRect = engine::Rect(director->getVisibleOrigin(), director->getVisibleSize());
+    m_saveController = SaveController::getInstance();
+    m_layerOrientation = GAME::GO_PORTRAIT;
+    m_exitCallback = [] { engine::Director::getInstance()->end(); };
+
+    m_playground = Playground::createPlayground(rows, columns);
+    if (m_playground == nullptr)
+        return false;
+    m_playground->setTurnCallback([this] { newTurnEnded(); });
+    m_playground->setGameOverCallback([this] { gameOver(); });
+    m_playground->setGameWonCallback([this] { gameWon(); });
+    m_playground->enableTilesControl();
+    addChild(m_playground, 1);
+    const float boardWidth = m_playground->getBasePlaygroundSize().width;
+
+    m_buttonsLayer = GameButtonsLayer::createLayer({boardWidth, 0.f});
+    if (m_buttonsLayer == nullptr)
+        return false;
+    m_buttonsLayer->addButton(
+        GAME_BUTTON_MENU, [this](engine::Ref*) { showMenu(); }, false);
+    m_buttonsLayer->addButton(
+        GAME_BUTTON_TUTORIAL, [this](engine::Ref*) { showTutorial(); }, true);
+    addChild(m_buttonsLayer, 2);
+
+    m_upperLayer = GameUpperLayer::createLayer({boardWidth, 0.f});
+    if (m_upperLayer == nullptr)
+        return false;
+    m_upperLayer->setLogoCallback([this](engine::Ref*) { showModes(); });
+    addChild(m_upperLayer, 3);
+
+    m_restartButton =
+        LabelButton::createButton(LABELS::RESTART_BUTTON, LABELS::RESTART_BUTTON_DISABLED, LOCALITYC::RESTART,
+                                  [this](engine::Ref*) { showRestartAlert(); });
+    if (m_restartButton == nullptr)
+        return false;
+    addChild(m_restartButton, 4);
+
+    setModeLabelName(LOCALITYC::HEADER_CLASSIC);
+    setModeDescriptionLabelName(LOCALITYC::HEADER_CLASSIC_DESCRIPTION);
+
+    createGameOverLayer();
+    if (m_gameOverLayer == nullptr)
+        return false;
+    if (GlobalSettings::getInstance()->getIsCanResize())
+        createResizeButtons();
+    return true;
+}
+
+bool GameClassicLayer::initLayer(int rows, int columns, const char* key) {
+    if (!initLayer(rows, columns))
+        return false;
+    m_gameKey = key != nullptr ? key : "";
+    m_isNeedToBeSaved = true;
+    registerTouchCallbacks();
+    updatePositions();
+    loadStats();
+    return true;
+}
+
+void GameClassicLayer::createGameOverLayer() {
+    if (m_gameOverLayer != nullptr)
+        return;
+    GameOverLayer* panel = GameOverLayer::createLayer([this] { tryAgain(); });
+    if (panel == nullptr)
+        return;
+    panel->setPosition(m_playground->getPosition());
+    panel->createNativeBanner();
+    addChild(panel, kPanelZOrder);
+    panel->addLowerCentralButton(LOCALITYC::FACEBOOK,
+                                 [this](engine::Ref* sender) { facebookAction(sender); });
+    panel->addLowerLeftButton(LOCALITYC::SHARE_BUTTON, [this](engine::Ref* sender) { shareAction(sender); });
+    panel->addLowerRightButton(LOCALITYC::RATE_BUTTON, [this](engine::Ref* sender) { rateAction(sender); });
+    panel->setMainButtonButtonDelay(1.f);
+    panel->setLowerButtonsDelay(0.5f);
+    panel->hide();
+    m_gameOverLayer = panel;
+}
+
+void GameClassicLayer::setModeLabelName(LOCALITYC::StringName name) {
+    m_upperLayer->setModeName(name);
+}
+
+void GameClassicLayer::setModeDescriptionLabelName(LOCALITYC::StringName name) {
+    m_upperLayer->setDescriptionName(name);
+}
+
+// --- saving and loading --------------------------------------------------------------------------
+
+void GameClassicLayer::loadStats() {
+    const std::string& k = m_gameKey;
+    const int score = m_saveController->getInt(k + "Score");
+    const int best = m_saveController->getInt(k + "BestScore");
+    const float rotation = m_saveController->getFloat(k + "Rotation");
+    // A stored turn that is not a whole quarter (damaged value) snaps to the nearest one.
+    const float quarter = std::isfinite(rotation) ? std::round(rotation / 90.f) * 90.f : 0.f;
+    m_playground->setRotation(quarter);
+    m_playground->updateRotation();
+    m_maxTile = std::max(0, m_saveController->getInt(k + "MaxTile"));
+    m_upperLayer->setBestScore(best);
+    m_upperLayer->setScore(score);
+    const Playground::TurnList turns = m_saveController->getPlaygroundTurns(k);
+    if (!turns.empty())
+        m_playground->loadPlayground(turns);
+    else
+        restart();
+}
+
+void GameClassicLayer::saveStates() {
+    const std::string& k = m_gameKey;
+    m_saveController->setFloat(m_playground->getRotation(), k + "Rotation");
+    m_saveController->setInt(m_upperLayer->getScore(), k + "Score");
+    m_saveController->setInt(m_upperLayer->getBestScore(), k + "BestScore");
+    m_saveController->setInt(m_maxTile, k + "MaxTile");
+    savePlayground();
+}
+
+void GameClassicLayer::savePlayground() {
+    const Playground::TurnList turns = m_playground->getPlaygroundTurns();
+    if (!turns.empty())
+        m_saveController->setPlaygroundTurn(turns.back().get(), m_gameKey);
+}
+
+// --- the board's callbacks -----------------------------------------------------------------------
+
+bool GameClassicLayer::isFourByFour() const {
+    return m_playground->getRowCount() == 4 && m_playground->getColumnCount() == 4;
+}
+
+std::string GameClassicLayer::analyticsKey() const {
+    return HELPER::replaceAllSpaces(m_gameKey);
+}
+
+void GameClassicLayer::sendEvent(int category, int action, const std::string& label) {
+    StatisticManager::getInstance()->sendEvent(static_cast<GoogleAnalityc::EventCategory>(category),
+                                               static_cast<GoogleAnalityc::EventAction>(action), label);
+}
+
+void GameClassicLayer::newTurnEnded() {
+    const int score = m_playground->getScoreForLastTurn();
+    if (score > 0)
+        m_upperLayer->increaseScore(static_cast<unsigned>(score));
+    m_maxTile = std::max(m_maxTile, m_playground->getMaxTileValue());
+
+    using namespace GAME_SERVICES;
+    GSManager* services = GSManager::getInstance();
+    if (isFourByFour()) {
+        if (m_maxTile > 4095)
+            unlockIfLocked(TILE_4096);
+        static constexpr std::pair<Achievements, int> kEveryMode[] = {
+            {TILE_128_EVERY_MODE, 128},   {TILE_256_EVERY_MODE, 256},   {TILE_512_EVERY_MODE, 512},
+            {TILE_1024_EVERY_MODE, 1024}, {TILE_2048_EVERY_MODE, 2048},
+        };
+        for (const auto& [achievement, value] : kEveryMode) {
+            if (m_maxTile >= value && !services->isAchievementUnlock(achievement) &&
+                HELPER::isTileAchievementReadyToUnlock(value))
+                services->unlockAchievement(achievement);
+        }
+    } else if (m_playground->getRowCount() == 5 && m_playground->getColumnCount() == 5) {
+        static constexpr std::pair<Achievements, int> kLines[] = {
+            {LINE_OF_TWOS, 1}, {LINE_OF_FOURS, 2}, {LINE_OF_EIGHTS, 3}};
+        for (const auto& [achievement, level] : kLines) {
+            if (services->isAchievementUnlock(achievement))
+                continue;
+            const auto value = static_cast<TileValue>(level);
+            if (m_playground->isAllTileInRow(value) || m_playground->isAllTileInColumn(value))
+                services->unlockAchievement(achievement);
+        }
+    }
+}
+
+void GameClassicLayer::increaseGameWonCount() {
+    const char* key = nullptr;
+    if (isFourByFour())
+        key = "GamesWon4x4";
+    else if (m_playground->getRowCount() == 5 && m_playground->getColumnCount() == 5)
+        key = "GamesWon5x5";
+    if (key != nullptr)
+        m_saveController->setInt(m_saveController->getInt(key) + 1, key);
+}
+
+void GameClassicLayer::placeAlert(engine::Node* alert, int z) {
+    alert->setPosition(m_playground->getPosition());
+    alert->setRotation(getRotationForOrientation());
+    alert->setScale(1.f);
+    addChild(alert, z, kAlertTag);
+}
+
+void GameClassicLayer::gameWon() {
+    if (isFourByFour())
+        unlockIfLocked(GAME_SERVICES::TILE_2048);
+    increaseGameWonCount();
+    AlertLayer* alert = AlertLayer::createLayer(
+        m_playground->getPlaygroundSize(), LABELS::WON_GAME_TITLE, LOCALITYC::WON_THE_GAME,
+        LABELS::WON_GAME_BUTTON, LOCALITYC::KEEP_GOING, [this](engine::Ref*) { enabledGameLayer(); });
+    if (alert != nullptr) {
+        alert->addLowerButton(LABELS::WON_GAME_LOWER_BUTTON, LOCALITYC::RATE_US,
+                              [this](engine::Ref* sender) { rateAction(sender); });
+        alert->addLowerButton(LABELS::WON_GAME_LOWER_BUTTON, LOCALITYC::SHARE,
+                              [this](engine::Ref* sender) { shareAction(sender); });
+        removeChildByTag(kAlertTag);  // one alert at a time
+        placeAlert(alert, kWonAlertZOrder);
+        alert->show();
+    }
+    disableGameLayer();
+    sendEvent(GoogleAnalityc::CATEGORY_EVENT_HAPPENED, GoogleAnalityc::ACTION_EVENT,
+              "GAMEWON_" + analyticsKey());
+}
+
+void GameClassicLayer::gameOver() {
+    if (isFourByFour() && m_upperLayer->getScore() > 1000)
+        unlockIfLocked(GAME_SERVICES::SCORE_OVER_1000);
+    showGameOver();
+    AdManager::getInstance()->showAdIntersitinal();
+    sendEvent(GoogleAnalityc::CATEGORY_EVENT_HAPPENED, GoogleAnalityc::ACTION_GAME_OVER, analyticsKey());
+    sendEvent(GoogleAnalityc::CATEGORY_EVENT_HAPPENED, GoogleAnalityc::ACTION_EVENT,
+              "GAMEOVER_WITH_MAX_TILE_" + std::to_string(m_maxTile) + "_" + analyticsKey());
+}
+
+void GameClassicLayer::showGameOver() {
+    const auto strings = StringsManager::getInstance();
+    m_gameOverLayer->setTitleText(strings->getString(LOCALITYC::GAME_OVER));
+    m_gameOverLayer->setLayerSize(m_playground->getPlaygroundSize());
+    m_gameOverLayer->setLowerText(strings->getString(LOCALITYC::YOUR_SCORE), m_upperLayer->getScore(),
+                                  strings->getString(LOCALITYC::POINTS));
+    m_gameOverLayer->show();
+    m_gameOverLayer->setRotation(getRotationForOrientation());
+    disableGameLayer();
+}
+
+void GameClassicLayer::hideGameOver() {
+    m_gameOverLayer->hide();
+}
+
+// --- restart and exit ----------------------------------------------------------------------------
+
+void GameClassicLayer::showRestartAlert() {
+    if (isAlertVisible()) {
+        enabledGameLayer();
+        removeAlerts();
+        return;
+    }
+    if (m_gameOverLayer->isVisible()) {
+        enabledGameLayer();
+        return;
+    }
+    AlertLayer* alert = AlertLayer::createLayer(
+        m_playground->getPlaygroundSize(), LABELS::ALERT_TITLE, LOCALITYC::RESTART_TITLE,
+        LABELS::ALERT_CONFIRM_BUTTON, LOCALITYC::RESTART_YES, LABELS::ALERT_CANCEL_BUTTON,
+        LOCALITYC::RESTART_NO, [this](engine::Ref*) { restartClicked(); },
+        [this](engine::Ref*) { enabledGameLayer(); });
+    if (alert == nullptr)
+        return;
+    placeAlert(alert, kRestartAlertZOrder);
+    alert->show();
+    disableGameLayer();
+}
+
+void GameClassicLayer::restartClicked() {
+    restart();
+    AdManager::getInstance()->showAdIntersitinal();
+    sendEvent(GoogleAnalityc::CATEGORY_BUTTON_CLICKED, GoogleAnalityc::ACTION_CLICKED,
+              "RESTART_" + analyticsKey());
+}
+
+void GameClassicLayer::tryAgain() {
+    restart();
+    sendEvent(GoogleAnalityc::CATEGORY_BUTTON_CLICKED, GoogleAnalityc::ACTION_CLICKED,
+              "GAMEOVER_RESTART_" + analyticsKey());
+}
+
+void GameClassicLayer::restart() {
+    if (!m_isGameLayerEnabled)
+        enabledGameLayer();
+    m_playground->restart();
+    m_upperLayer->setScore(0);
+    saveStates();
+}
+
+void GameClassicLayer::showExit() {
+    if (isAlertVisible()) {
+        enabledGameLayer();
+        removeAlerts();
+        return;
+    }
+    if (m_gameOverLayer->isVisible()) {
+        enabledGameLayer();
+        return;
+    }
+    AlertLayer* alert = AlertLayer::createLayer(
+        m_playground->getPlaygroundSize(), LABELS::ALERT_TITLE, LOCALITYC::LEAVE_GAME_TITLE,
+        LABELS::ALERT_CONFIRM_BUTTON, LOCALITYC::LEAVE_GAME_YES, LABELS::ALERT_CANCEL_BUTTON,
+        LOCALITYC::LEAVE_GAME_NO,
+        [this](engine::Ref*) {
+            if (m_exitCallback)
+                m_exitCallback();
+        },
+        [this](engine::Ref*) { enabledGameLayer(); });
+    if (alert == nullptr)
+        return;
+    placeAlert(alert, kExitAlertZOrder);
+    alert->show();
+    disableGameLayer();
+}
+
+void GameClassicLayer::showTutorial() {
+    GameLayer::showTutorial();
+}
+
+// --- enabling ------------------------------------------------------------------------------------
+
+void GameClassicLayer::enabledGameLayer() {
+    GameLayer::enabledGameLayer();
+    if (m_gameOverLayer != nullptr && m_gameOverLayer->isVisible()) {
+        m_gameOverLayer->hide();
+        if (GlobalSettings::getInstance()->isSoundsEnabled())
+            AudioManager::getInstance()->playSound(AUDIO::CLICK_SOUND);
+    }
+    m_restartButton->setEnabled(true);
+    m_playground->enableTilesControl();
+    m_buttonsLayer->enableLayer();
+    m_upperLayer->enableLayer();
+    for (auto& button : m_resizeButtons)
+        button->setButtonEnabled(true);
+}
+
+void GameClassicLayer::disableGameLayer() {
+    GameLayer::disableGameLayer();
+    m_restartButton->setEnabled(false);
+    m_playground->disableTilesControl();
+    m_buttonsLayer->disableLayer();
+    m_upperLayer->disableLayer();
+    for (auto& button : m_resizeButtons)
+        button->setButtonEnabled(false);
+    if (m_isNeedToBeSaved)
+        saveStates();
+}
+
+// --- arrow keys ----------------------------------------------------------------------------------
+// A covered screen (alert, panel, menu) ignores keys, so a lost game is reported once.
+
+void GameClassicLayer::moveUp() {
+    if (!m_isGameLayerEnabled)
+        return;
+    if (m_playground->checkForGameOver())
+        m_playground->gameOver();
+    else if (m_playground->getIsTileControlEnabled())
+        m_playground->moveUpAndAddTile();
+}
+
+void GameClassicLayer::moveDown() {
+    if (!m_isGameLayerEnabled)
+        return;
+    if (m_playground->checkForGameOver())
+        m_playground->gameOver();
+    else if (m_playground->getIsTileControlEnabled())
+        m_playground->moveDownAndAddTile();
+}
+
+void GameClassicLayer::moveLeft() {
+    if (!m_isGameLayerEnabled)
+        return;
+    if (m_playground->checkForGameOver())
+        m_playground->gameOver();
+    else if (m_playground->getIsTileControlEnabled())
+        m_playground->moveLeftAndAddTile();
+}
+
+void GameClassicLayer::moveRight() {
+    if (!m_isGameLayerEnabled)
+        return;
+    if (m_playground->checkForGameOver())
+        m_playground->gameOver();
+    else if (m_playground->getIsTileControlEnabled())
+        m_playground->moveRightAndAddTile();
+}
+
+// --- buttons -------------------------------------------------------------------------------------
+
+void GameClassicLayer::facebookAction(engine::Ref*) {
+    PlatformManager::openURL(Config::getInstance().getSocialUrl().c_str());
+}
+
+void GameClassicLayer::shareAction(engine::Ref*) {
+    PlatformManager::share(Config::getInstance().getStoreUrl().c_str());
+}
+
+void GameClassicLayer::rateAction(engine::Ref*) {
+    PlatformManager::rateApp();
+}
+
+void GameClassicLayer::appOfADayAction(engine::Ref*) {}
+
+void GameClassicLayer::multiplayerAction(engine::Ref*) {
+    showMultiplayer();
+}
+
+// --- style, board reports ------------------------------------------------------------------------
+
+void GameClassicLayer::updateStyle() {
+    m_playground->updateStyle();
+    m_upperLayer->updateStyle();
+    m_buttonsLayer->updateStyle();
+    m_gameOverLayer->updateStyle();
+    m_restartButton->updateStyle();
+    updatePositions();
+}
+
+engine::Rect GameClassicLayer::getMainPlaygroundRect() {
+    const engine::Size size = m_playground->getPlaygroundSize();
+    return {m_playground->getPositionX(), m_playground->getPositionY(), size.width, size.height};
+}
+
+float GameClassicLayer::getMainPlaygroundScale() {
+    return m_playground->getScale();
+}
+
+void GameClassicLayer::updatePlaygroundSettings() {
+    m_playground->updateSettings();
+}
+
+void GameClassicLayer::onEnter() {
+    GameLayer::onEnter();
+    if (m_isMultiTouchRegistered) {
+        m_isMultiTouchRegistered = false;
+        registerTouchCallbacks();
+    }
+}
+
+void GameClassicLayer::onExit() {
+    m_resizeButtons.clear();
+    m_firstTouch = nullptr;
+    m_secondTouch = nullptr;
+    GameLayer::onExit();
+}
+
+// --- layout --------------------------------------------------------------------------------------
+
+GameClassicLayer::Layout GameClassicLayer::computeLayout(float s, engine::Size board) const {
+    const float W = m_visibleRect.size.width;
+    const float H = m_visibleRect.size.height;
+    const float bw = board.width;
+    const float bh = board.height;
+    const engine::Size label = m_restartButton->getLabelOriginContentSize();
+    const float barHeight = m_buttonsLayer->getContentSize().height;
+    const float headerHeight = m_upperLayer->getContentSize().height;
+    Layout out;
+    if (GAME::isLandscape(m_layerOrientation)) {
+        out.board = {W / 2.1f, H / 2.5f};
+        const engine::Vec2 p = out.board;
+        out.restartRotation = 90.f;
+        out.restart = {p.x + bw / 2.f + s * label.height / 2.f, p.y + bh / 2.f - s * label.width / 2.f};
+        out.barSize = {H - barHeight / 2.f, 0.f};
+        out.barRotation = 90.f;
+        out.bar = {out.restart.x - barHeight / 2.f, H - barHeight / 3.f / s};
+        out.headerSize = {bw / s, out.bar.y - p.y - bh / (2.f * s)};
+        out.header = {p.x - bw / 2.f, out.bar.y - headerHeight};
+        return out;
+    }
+    out.board = {W * 0.5f, H / 2.5f};
+    const engine::Vec2 p = out.board;
+    out.restart = {p.x - bw / 2.f + s * label.width / 2.f, p.y + bh / 2.f + s * label.height / 1.5f};
+    out.barSize = {bw, 0.f};
+    out.bar = {p.x - bw / 2.f, H - barHeight * 1.2f * s};
+    out.headerSize = {bw, 0.f};
+    // Spare room above the board moves the header down by a quarter of it.
+    const float spare = (H - (bh / 2.f + p.y)) - (H - out.bar.y) * 1.6f - s * headerHeight;
+    out.header = {p.x - bw / 2.f, out.bar.y - s * headerHeight - std::max(spare, 0.f) * 0.25f};
+    return out;
+}
+
+void GameClassicLayer::updatePositions() {
+    const int o = m_layerOrientation;
+    if (o < GAME::GO_PORTRAIT || o > GAME::GO_LANDSCAPE) {
+        updateResizeButtonsPositions();
+        return;
+    }
+    const float s = GlobalSettings::getInstance()->getGameStaffScale();
+    const engine::Size base = m_playground->getBasePlaygroundSize();
+    const engine::Size board{base.width * s, base.height * s};
+    const bool landscape = GAME::isLandscape(o);
+
+    Layout layout = computeLayout(s, board);
+    m_playground->setPosition(layout.board);
+    m_playground->setScale(s);
+    m_restartButton->setRotation(layout.restartRotation);
+    m_restartButton->setPosition(layout.restart);
+    m_restartButton->setScale(s);
+
+    m_buttonsLayer->setIsNeedUpdateScale(landscape);
+    m_buttonsLayer->setLayerSize(layout.barSize);
+    m_buttonsLayer->setScale(s);
+    m_buttonsLayer->setRotation(layout.barRotation);
+    // The bar's height is known after packing; place it with the packed height.
+    layout = computeLayout(s, board);
+    m_buttonsLayer->setPosition(layout.bar);
+    m_buttonsLayer->updateButtons();
+
+    m_upperLayer->setLayerSize(landscape ? layout.headerSize : engine::Size(layout.headerSize.width, 0.f));
+    m_upperLayer->setScale(s);
+    m_upperLayer->updateStaffs();
+    layout = computeLayout(s, board);
+    m_upperLayer->setPosition(layout.header);
+    m_upperLayer->updateStaffs();
+
+    m_gameOverLayer->setPosition(layout.board);
+    m_gameOverLayer->setScale(s);
+    if (m_gameOverLayer->isVisible())
+        m_gameOverLayer->setLayerSize(board);
+    if (engine::Node* alert = getChildByTag(kAlertTag))
+        alert->setPosition(layout.board);
+    updateResizeButtonsPositions();
+}
+
+void GameClassicLayer::setOrientation(GAME::GameOrientation orientation) {
+    GameLayer::setOrientation(orientation);
+    if (orientation == GAME::GO_PORTRAIT || orientation == GAME::GO_LANDSCAPE)
+        setRotation(0.f);
+    if (orientation >= GAME::GO_PORTRAIT && orientation <= GAME::GO_LANDSCAPE) {
+        m_playground->setTileRotation(GAME::isLandscape(orientation) ? 90.f : 0.f);
+        m_upperLayer->setOrientation(orientation);
+        updatePositions();
+    }
+    if (engine::Node* alert = getChildByTag(kAlertTag)) {
+        alert->setRotation(m_playground->getTileRotation());
+        alert->setPosition(m_playground->getPosition());
+    }
+    m_gameOverLayer->setRotation(m_playground->getTileRotation());
+    m_gameOverLayer->setPosition(m_playground->getPosition());
+}
+
+// --- zoom ----------------------------------------------------------------------------------------
+
+void GameClassicLayer::createResizeButtons() {
+    const float s = GlobalSettings::getInstance()->getGameStaffScale();
+    static constexpr TEXTURES::TextureName kTextures[] = {TEXTURES::ENLARGE_BUTTON, TEXTURES::SHRINK_BUTTON};
+    int z = 78;
+    for (const TEXTURES::TextureName texture : kTextures) {
+        SpriteButton* button =
+            SpriteButton::createButton(texture, [this](engine::Ref* sender) { tryToResize(sender); });
+        if (button == nullptr)
+            continue;
+        button->setScale(s * 1.2f);
+        const engine::Size size = button->getContentSize();
+        button->setTouchSize({size.width * 1.5f, size.height * 1.5f});
+        addChild(button, z++);
+        button->setVisible(false);
+        m_resizeButtons.emplace_back(button);
+    }
+    const int index = GlobalSettings::getInstance()->getCurrentGameStaffScaleIndex();
+    if (index >= 0 && static_cast<std::size_t>(index) < m_resizeButtons.size())
+        m_resizeButtons[static_cast<std::size_t>(index)]->setVisible(true);
+    updateResizeButtonsPositions();
+}
+
+void GameClassicLayer::updateResizeButtonsPositions() {
+    const int o = m_layerOrientation;
+    if (m_resizeButtons.empty() || o < GAME::GO_PORTRAIT || o > GAME::GO_LANDSCAPE)
+        return;
+    const engine::Vec2 origin = m_visibleRect.origin;
+    const float W = m_visibleRect.size.width;
+    for (auto& button : m_resizeButtons) {
+        const engine::Size size = button->getContentSize();
+        if (GAME::isLandscape(o))
+            button->setPosition(size.width / 1.25f, origin.y + size.height / 1.25f);
+        else
+            button->setPosition(origin.x + W - size.width / 1.25f, origin.y + size.height / 1.25f);
+    }
+}
+
+void GameClassicLayer::tryToResize(engine::Ref*) {
+    const auto settings = GlobalSettings::getInstance();
+    if (!settings->getIsCanResize() || getActionByTag(kZoomActionTag) != nullptr)
+        return;
+    const float next = settings->getNextGameStaffScale();
+    const engine::Size base = m_playground->getBasePlaygroundSize();
+    resizeWithAnimation(kZoomDuration, next, {base.width * next, base.height * next});
+    const int index = settings->getCurrentGameStaffScaleIndex();
+    if (index >= 0 && static_cast<std::size_t>(index) < m_resizeButtons.size()) {
+        for (auto& button : m_resizeButtons)
+            button->setVisible(false);
+        m_resizeButtons[static_cast<std::size_t>(index)]->setVisible(true);
+    }
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    const bool wasEnabled = dispatcher->isEnabled();
+    dispatcher->setEnabled(false);
+    auto* done = engine::CallFunc::create([this, wasEnabled] {
+        if (wasEnabled)
+            engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+        updatePositions();
+    });
+    runActionReplacingTag(engine::Sequence::create(engine::DelayTime::create(kZoomDuration), done),
+                          kZoomActionTag);
+}
+
+void GameClassicLayer::resizeWithAnimation(float duration, float scale, engine::Size boardSize) {
+    const bool landscape = GAME::isLandscape(m_layerOrientation);
+    m_buttonsLayer->setIsNeedUpdateScale(landscape);
+    const Layout layout = computeLayout(scale, boardSize);
+    if (landscape)
+        m_buttonsLayer->setLayerSize(layout.barSize);
+    const auto zoom = [duration, scale](engine::Node* node, engine::Vec2 to) {
+        node->runAction(engine::Spawn::create(engine::ScaleTo::create(duration, scale),
+                                              engine::MoveTo::create(duration, to)));
+    };
+    zoom(m_playground, layout.board);
+    zoom(m_buttonsLayer, layout.bar);
+    zoom(m_upperLayer, layout.header);
+    zoom(m_gameOverLayer, layout.board);
+    zoom(m_restartButton, layout.restart);
+}
+
+// --- two-finger board turn -----------------------------------------------------------------------
+
+void GameClassicLayer::registerTouchCallbacks() {
+    if (m_isMultiTouchRegistered)
+        return;
+    m_isMultiTouchRegistered = true;
+    auto* listener = engine::EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [this](const std::vector<engine::Touch*>& touches, engine::Event*) {
+        touchesBegan(touches);
+    };
+    listener->onTouchesMoved = [this](const std::vector<engine::Touch*>&, engine::Event*) { touchesMoved(); };
+    listener->onTouchesEnded = [this](const std::vector<engine::Touch*>& touches, engine::Event*) {
+        touchesEnded(touches);
+    };
+    listener->onTouchesCancelled = listener->onTouchesEnded;
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                                  this);
+}
+
+void GameClassicLayer::touchesBegan(const std::vector<engine::Touch*>& touches) {
+    if (!m_isGameLayerEnabled || !isVisible())
+        return;
+    for (engine::Touch* touch : touches) {
+        if (touch->getId() == 0)
+            m_firstTouch = touch;
+        else if (touch->getId() == 1)
+            m_secondTouch = touch;
+    }
+}
+
+void GameClassicLayer::touchesMoved() {
+    if (m_isBoardTurned || !m_firstTouch || !m_secondTouch || !m_isGameLayerEnabled || !isVisible())
+        return;
+    m_playground->disableTilesControl();
+    m_isGestureActive = true;
+    if (m_firstTouch->getLocation().y > m_secondTouch->getLocation().y)
+        std::swap(m_firstTouch, m_secondTouch);
+    engine::Touch* lower = m_firstTouch.get();
+    engine::Touch* right = m_firstTouch->getLocation().x > m_secondTouch->getLocation().x
+                               ? m_firstTouch.get()
+                               : m_secondTouch.get();
+
+    const engine::Vec2 start0 = convertToNodeSpace(m_firstTouch->getStartLocation());
+    const engine::Vec2 start1 = convertToNodeSpace(m_secondTouch->getStartLocation());
+    const engine::Vec2 now0 = convertToNodeSpace(m_firstTouch->getLocation());
+    const engine::Vec2 now1 = convertToNodeSpace(m_secondTouch->getLocation());
+    const float d0 = start0.distance(start1);
+    const engine::Size board = m_playground->getPlaygroundSize();
+    if (d0 < board.width / 3.f || d0 > board.width)
+        return;
+    const engine::Rect area(m_playground->getPositionX() - board.width / 2.f,
+                            m_playground->getPositionY() - board.height / 2.f, board.width, board.height);
+    if (!area.containsPoint(now0) || !area.containsPoint(now1))
+        return;
+    const float swipe = GlobalSettings::getInstance()->getPlaygroundSwipeSensValue();
+    if (start0.distance(now0) <= swipe || start1.distance(now1) <= swipe)
+        return;
+    const engine::Vec2 lowerStart = convertToNodeSpace(lower->getStartLocation());
+    const engine::Vec2 lowerNow = convertToNodeSpace(lower->getLocation());
+    const engine::Vec2 rightStart = convertToNodeSpace(right->getStartLocation());
+    const engine::Vec2 rightNow = convertToNodeSpace(right->getLocation());
+    const float e = lowerStart.x - lowerNow.x;
+    const float g = rightStart.y - rightNow.y;
+    const float v = std::abs(e) > std::abs(g) ? e : g;
+    const bool flipped =
+        m_layerOrientation == GAME::GO_PORTRAIT_FLIPPED || m_layerOrientation == GAME::GO_LANDSCAPE_FLIPPED;
+    const bool clockwise = (v >= 0.f) != flipped;
+    m_playground->rotatePlayground(clockwise);
+    m_isBoardTurned = true;
+}
+
+void GameClassicLayer::touchesEnded(const std::vector<engine::Touch*>& touches) {
+    for (engine::Touch* touch : touches) {
+        if (m_firstTouch.get() == touch)
+            m_firstTouch = nullptr;
+        else if (m_secondTouch.get() == touch)
+            m_secondTouch = nullptr;
+    }
+    if (!m_firstTouch && !m_secondTouch && m_isGestureActive) {
+        m_isGestureActive = false;
+        if (m_isGameLayerEnabled)
+            m_playground->enableTilesControl();
+        m_isBoardTurned = false;
+    }
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The classic single-player game screen and the base of the practice, X-Tile and survival screens.
+// It owns the board, the score header, the button bar, the "RESTART" button, the game-over panel
+// and the zoom buttons; it scores finished turns, records wins and achievements, shows the won,
+// restart and leave alerts and the panel, lays the screen out per posture, zooms between the scale
+// steps of the settings, turns the board with a two-finger twist, and keeps its state under its
+// mode key so that an unfinished game survives a restart of the app.
+//
+// Stored values under the key K: K+"Score", K+"BestScore", K+"MaxTile" (int), K+"Rotation"
+// (float, the board's turn in degrees), the board file of K (the newest turn only) and the shared
+// "GamesWon4x4" / "GamesWon5x5" counters.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/Playground.h"
+#include "engine/base/RefPtr.h"
+#include "modes/GameButtonsLayer.h"
+#include "modes/GameLayer.h"
+#include "modes/GameOverLayer.h"
+#include "modes/GameUpperLayer.h"
+#include "style/StringNames.h"
+#include "widgets/LabelButton.h"
+#include "widgets/SpriteButton.h"
+
+namespace engine {
+class Touch;
+}
+class SaveController;
+
+class GameClassicLayer : public GameLayer {
+public:
+    static constexpr int kZoomActionTag = 997788;
+    static constexpr float kZoomDuration = 0.23f;
+    static constexpr int kWonAlertZOrder = 100;
+    static constexpr int kRestartAlertZOrder = 98;
+    static constexpr int kExitAlertZOrder = 100;
+    static constexpr int kPanelZOrder = 99;
+
+    static GameClassicLayer* createLayer(int rows, int columns, const char* key);
+    static GameClassicLayer* createLayer(int rows, int columns);
+    virtual bool initLayer(int rows, int columns);
+    virtual bool initLayer(int rows, int columns, const char* key);
+    bool init(int rows, int columns) { return initLayer(rows, columns); }
+    bool init(int rows, int columns, const char* key) { return initLayer(rows, columns, key); }
+
+    // --- the screen's own operations -------------------------------------------------------------
+    virtual void loadStats();
+    virtual void savePlayground();
+    virtual void newTurnEnded();
+    virtual void restart();
+    virtual void restartClicked();
+    virtual void tryAgain();
+    virtual void gameOver();
+    virtual void gameWon();
+    virtual void createResizeButtons();
+    virtual void updateResizeButtonsPositions();
+    virtual void registerTouchCallbacks();
+    virtual void updatePositions();
+    virtual void tryToResize(engine::Ref* sender);
+    virtual void resizeWithAnimation(float duration, float scale, engine::Size boardSize);
+
+    void showRestartAlert();
+    void showGameOver();
+    void hideGameOver();
+    void createGameOverLayer();
+    void increaseGameWonCount();
+    void setModeLabelName(LOCALITYC::StringName name);
+    void setModeDescriptionLabelName(LOCALITYC::StringName name);
+
+    void facebookAction(engine::Ref* sender);
+    void shareAction(engine::Ref* sender);
+    void rateAction(engine::Ref* sender);
+    void appOfADayAction(engine::Ref* sender);
+    void multiplayerAction(engine::Ref* sender);
+
+    // Where "Yeah" in the leave alert goes; the main scene sets it (the default ends the director).
+    void setExitCallback(Callback callback) { m_exitCallback = std::move(callback); }
+
+    // --- overrides -------------------------------------------------------------------------------
+    void disableGameLayer() override;
+    void enabledGameLayer() override;
+    void updateStyle() override;
+    void moveUp() override;
+    void moveDown() override;
+    void moveLeft() override;
+    void moveRight() override;
+    void setOrientation(GAME::GameOrientation orientation) override;
+    void showTutorial() override;
+    void showExit() override;
+    void saveStates() override;
+    engine::Rect getMainPlaygroundRect() override;
+    float getMainPlaygroundScale() override;
+    void updatePlaygroundSettings() override;
+
+    Playground* getPlayground() const { return m_playground; }
+    GameUpperLayer* getUpperLayer() const { return m_upperLayer; }
+    GameButtonsLayer* getButtonsLayer() const { return m_buttonsLayer; }
+    LabelButton* getRestartButton() const { return m_restartButton; }
+    const std::vector<engine::RefPtr<SpriteButton>>& getResizeButtons() const { return m_resizeButtons; }
+    int getMaxTile() const { return m_maxTile; }
+    bool getIsGestureActive() const { return m_isGestureActive; }
+
+    void onEnter() override;
+    void onExit() override;
+    const char* getDescription() const override { return "GameClassicLayer"; }
+
+protected:
+    // The layout targets for scale s and on-screen board size B.
+    struct Layout {
+        engine::Vec2 board;
+        float restartRotation = 0.f;
+        engine::Vec2 restart;
+        engine::Size barSize;
+        float barRotation = 0.f;
+        engine::Vec2 bar;
+        engine::Size headerSize;
+        engine::Vec2 header;
+    };
+    Layout computeLayout(float scale, engine::Size board) const;
+    void placeAlert(engine::Node* alert, int z);
+    bool isFourByFour() const;
+    std::string analyticsKey() const;
+    void sendEvent(int category, int action, const std::string& label);
+
+    void touchesBegan(const std::vector<engine::Touch*>& touches);
+    void touchesMoved();
+    void touchesEnded(const std::vector<engine::Touch*>& touches);
+
+    // The fingers of a two-finger gesture (ids 0 and 1); retained while down.
+    engine::RefPtr<engine::Touch> m_firstTouch;
+    engine::RefPtr<engine::Touch> m_secondTouch;
+    bool m_isGestureActive = false;  // a two-finger gesture holds the board
+    bool m_isBoardTurned = false;    // the current gesture has already turned the board
+    std::vector<engine::RefPtr<SpriteButton>> m_resizeButtons;  // zoom in, zoom out; empty when zoom is off
+    engine::Rect m_visibleRect;                                 // visible origin and window size at creation
+    int m_maxTile = 0;  // best face value of the mode over all its games; a restart does not lower it
+    SaveController* m_saveController = nullptr;  // the process store (lives until the process ends)
+    Playground* m_playground = nullptr;          // weak: child, z-order 1
+    GameUpperLayer* m_upperLayer = nullptr;      // weak: child, z-order 3
+    GameButtonsLayer* m_buttonsLayer = nullptr;  // weak: child, z-order 2
+    LabelButton* m_restartButton = nullptr;      // weak: child, z-order 4
+    Callback m_exitCallback;
+    bool m_isMultiTouchRegistered = false;
+};
