@@ -1,0 +1,286 @@
+// The main menu over the game: opening and closing, the alert rule, the banner by posture, page
+// routing with the back key, pages made on demand and destroyed on leaving, the panel following
+// the board, taps outside the panel, and the root page's buttons.
+
+#include <algorithm>
+
+#include "MenuFixture.h"
+#include "engine/events/Touch.h"
+#include "menus/MMMain.h"
+#include "menus/MMModes.h"
+#include "menus/MMSettings.h"
+#include "menus/MMStatistics.h"
+#include "multiplayer/Nextpeer.h"
+
+namespace {
+
+using menus_testing::MenuFixture;
+
+class MainMenuTest : public MenuFixture {
+protected:
+    LabelButton* rootButton(std::size_t index) const {
+        const auto& buttons = menu->getMainPage()->getButtons();
+        return index < buttons.size() ? buttons[index].get() : nullptr;
+    }
+    bool sawEvent(const std::string& label) const {
+        return std::find(events.begin(), events.end(), label) != events.end();
+    }
+};
+
+TEST_F(MainMenuTest, StartsHiddenWithTheFiveRootButtonsFromTheTop) {
+    EXPECT_FALSE(menu->isVisible());
+    ASSERT_NE(menu->getMainPage(), nullptr);
+    EXPECT_EQ(menu->getPages().size(), 1u);
+    const char* texts[] = {"Multiplayer", "Challenges", "Statistics", "Settings", "Modes"};
+    const engine::Size page = menu->getMainPage()->getContentSize();
+    ASSERT_GT(page.height, 0.f);
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(texts[i]);
+        ASSERT_NE(rootButton(i), nullptr);
+        EXPECT_EQ(rootButton(i)->getString(), texts[i]);
+        EXPECT_FLOAT_EQ(rootButton(i)->getPositionX(), page.width / 2.f);
+        EXPECT_FLOAT_EQ(rootButton(i)->getPositionY(),
+                        page.height - static_cast<float>(i + 1) * page.height / 6.f);
+    }
+}
+
+TEST_F(MainMenuTest, OpeningOverAnAlertOnlyRemovesTheAlert) {
+    game->showAlert();
+    ASSERT_TRUE(game->isAlertVisible());
+    menu->openMenu();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(game->alertsRemoved, 1);
+    EXPECT_FALSE(game->isAlertVisible());
+    EXPECT_TRUE(game->getIsGameLayerEnabled());
+    EXPECT_TRUE(events.empty());
+    // The next press opens the menu.
+    menu->openMenu();
+    EXPECT_TRUE(menu->isVisible());
+}
+
+TEST_F(MainMenuTest, OpeningDisablesTheGameAndShowsTheBannerOnlyInPortrait) {
+    const struct {
+        GAME::GameOrientation posture;
+        int banners;
+    } cases[] = {{GAME::GO_PORTRAIT, 1},
+                 {GAME::GO_PORTRAIT_FLIPPED, 1},
+                 {GAME::GO_LANDSCAPE_FLIPPED, 0},
+                 {GAME::GO_LANDSCAPE, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.posture);
+        orientation = c.posture;
+        bannersShown = 0;
+        events.clear();
+        menu->openMenu();
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_TRUE(menu->getMainPage()->isVisible());
+        EXPECT_FALSE(game->getIsGameLayerEnabled());
+        EXPECT_EQ(bannersShown, c.banners);
+        EXPECT_EQ(events, std::vector<std::string>{"MENU"});
+        menu->closeMenu();
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_TRUE(game->getIsGameLayerEnabled());
+    }
+}
+
+TEST_F(MainMenuTest, OpeningIsASavePoint) {
+    const std::string path = engine::FileUtils::getInstance().getWritablePath() + "settings.xml";
+    std::filesystem::remove(path);
+    settings()->setPlaygroundSwipeSens(GAME_SETTINGS::SWIPE_LONG);
+    menu->openMenu();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    SaveController disk(engine::FileUtils::getInstance().getWritablePath());
+    disk.init();
+    disk.loadData();
+    auto reread = GlobalSettings::create(&disk, menus_testing::kWindow);
+    EXPECT_EQ(reread->getPlaygroundSwipeSens(), GAME_SETTINGS::SWIPE_LONG);
+    settings()->setPlaygroundSwipeSens(GAME_SETTINGS::SWIPE_NORMAL);
+}
+
+TEST_F(MainMenuTest, ClosingDestroysThePagesAndHandsTheSettingsToTheBoard) {
+    menu->openMenu();
+    menu->showSettings(nullptr);
+    ASSERT_NE(menu->getSettingsPage(), nullptr);
+    EXPECT_EQ(menu->getPages().size(), 2u);
+    const int before = game->settingsUpdates;
+    menu->closeMenu();
+    EXPECT_EQ(menu->getSettingsPage(), nullptr);
+    EXPECT_EQ(menu->getPages().size(), 1u);
+    EXPECT_EQ(game->settingsUpdates, before + 1);
+    EXPECT_EQ(bannersHidden, 1);
+    frames(2);  // removed pages go with the frame's pool
+}
+
+TEST_F(MainMenuTest, BackKeyGoesFromAPageToTheRootThenClosesThenAsksToExit) {
+    menu->openMenu();
+    menu->showSettings(nullptr);
+    EXPECT_FALSE(menu->getMainPage()->isVisible());
+    menu->goBack();  // settings -> root
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(menu->getMainPage()->isVisible());
+    EXPECT_EQ(menu->getSettingsPage(), nullptr);
+    menu->goBack();  // root -> closed
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(game->getIsGameLayerEnabled());
+    EXPECT_EQ(game->exitQuestions, 0);
+    menu->goBack();  // closed -> the game's exit question
+    EXPECT_EQ(game->exitQuestions, 1);
+    frames(2);
+}
+
+TEST_F(MainMenuTest, SecondaryPagesAreMadeOnDemandAtTheirLayers) {
+    menu->openMenu();
+    EXPECT_EQ(menu->getModesPage(), nullptr);
+    EXPECT_EQ(menu->getStatisticsPage(), nullptr);
+    const struct {
+        void (MainMenu::*open)(engine::Ref*);
+        const char* event;
+        int z;
+    } cases[] = {{&MainMenu::showModes, "MENU_MODES", MainMenu::kModesZ},
+                 {&MainMenu::showSettings, "MENU_SETTINGS", MainMenu::kSettingsZ},
+                 {&MainMenu::showStatistics, "MENU_STATISTICs", MainMenu::kStatisticsZ}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        events.clear();
+        (menu->*c.open)(nullptr);
+        EXPECT_EQ(events, std::vector<std::string>{c.event});
+        const MMLayer* shown = nullptr;
+        int visible = 0;
+        for (const auto& page : menu->getPages())
+            if (page->isVisible()) {
+                ++visible;
+                shown = page.get();
+            }
+        EXPECT_EQ(visible, 1);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getLocalZOrder(), c.z);
+        EXPECT_EQ(shown->getContentSize(), menu->getPanel()->getContentSize());
+    }
+    // Returning to the root page destroys all three.
+    menu->showMainMenu(nullptr);
+    EXPECT_EQ(menu->getPages().size(), 1u);
+    EXPECT_EQ(menu->getModesPage(), nullptr);
+    EXPECT_EQ(menu->getSettingsPage(), nullptr);
+    EXPECT_EQ(menu->getStatisticsPage(), nullptr);
+    frames(2);
+}
+
+TEST_F(MainMenuTest, PanelAndPagesFollowTheBoardsPlaceAndScale) {
+    game->boardRect = engine::Rect(300.f, 420.f, 400.f, 400.f);
+    game->boardScale = 0.75f;
+    menu->openMenu();
+    menu->showStatistics(nullptr);
+    const engine::Sprite* panel = menu->getPanel();
+    EXPECT_EQ(panel->getPosition(), engine::Vec2(300.f, 420.f));
+    EXPECT_FLOAT_EQ(panel->getScale(), 0.75f);
+    const engine::Size size = panel->getContentSize();
+    for (const auto& page : menu->getPages()) {
+        SCOPED_TRACE(page->getDescription());
+        EXPECT_FLOAT_EQ(page->getScale(), 0.75f);
+        EXPECT_FLOAT_EQ(page->getPositionX(), 300.f - size.width / 2.f);
+        EXPECT_FLOAT_EQ(page->getPositionY(), 420.f - size.height / 2.f);
+    }
+    menu->setOrientation(GAME::GO_LANDSCAPE);
+    EXPECT_FLOAT_EQ(panel->getRotation(), 90.f);
+    for (const auto& page : menu->getPages())
+        EXPECT_FLOAT_EQ(page->getRotation(), 90.f);
+    menu->setOrientation(GAME::GO_PORTRAIT_FLIPPED);
+    EXPECT_FLOAT_EQ(panel->getRotation(), 0.f);
+}
+
+TEST_F(MainMenuTest, PanelFadesInWhenTheMenuOpens) {
+    menu->openMenu();
+    EXPECT_EQ(menu->getPanel()->getOpacity(), 0);
+    frames(30);
+    EXPECT_EQ(
+        menu->getPanel()->getOpacity(),
+        std::clamp(StyleManager::getInstance()->getTextureInfo(TEXTURES::PANEL_BACKGROUND)->opacity, 0, 255));
+}
+
+TEST_F(MainMenuTest, ATapOutsideTheBoardClosesTheMenuAndATapInsideDoesNot) {
+    game->boardRect = engine::Rect(320.f, 450.f, 400.f, 400.f);
+    menu->openMenu();
+    const struct {
+        engine::Vec2 point;
+        bool closes;
+    } cases[] = {{{320.f, 450.f}, false}, {{130.f, 260.f}, false}, {{519.f, 649.f}, false},
+                 {{320.f, 660.f}, true},  {{100.f, 450.f}, true},  {{600.f, 100.f}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+        if (!menu->isVisible())
+            menu->openMenu();
+        engine::Touch* touch = engine::Touch::create(0, c.point);
+        ASSERT_TRUE(menu->onTouchBegan(touch, nullptr));
+        menu->onTouchEnded(touch, nullptr);
+        EXPECT_EQ(menu->isVisible(), !c.closes);
+    }
+    menu->closeMenu();
+    engine::Touch* touch = engine::Touch::create(0, {10.f, 10.f});
+    EXPECT_FALSE(menu->onTouchBegan(touch, nullptr));  // a hidden menu claims nothing
+}
+
+TEST_F(MainMenuTest, MultiplayerOpensTheOfflineLobbyToast) {
+    menu->openMenu();
+    events.clear();
+    press(rootButton(0));
+    EXPECT_EQ(toasts, std::vector<std::string>{"Tournaments are not available"});
+    EXPECT_EQ(events, std::vector<std::string>{"MENU_MULTIPLAYER"});
+    EXPECT_TRUE(menu->getMainPage()->isVisible());
+}
+
+TEST_F(MainMenuTest, ChallengesButtonLeadsNowhereYet) {
+    menu->openMenu();
+    events.clear();
+    press(rootButton(1));
+    EXPECT_TRUE(menu->getMainPage()->isVisible());
+    EXPECT_EQ(menu->getPages().size(), 1u);
+    EXPECT_TRUE(events.empty());
+    menu->openChallenges();
+    EXPECT_TRUE(menu->isVisible());
+}
+
+TEST_F(MainMenuTest, StatisticsButtonsOpenTheGameServices) {
+    menu->openMenu();
+    press(rootButton(2));
+    ASSERT_NE(menu->getStatisticsPage(), nullptr);
+    const auto& lower = menu->getStatisticsPage()->getLowerButtons();
+    ASSERT_EQ(lower.size(), 2u);
+    EXPECT_EQ(lower[0]->getString(), "Leaderboard");
+    EXPECT_EQ(lower[1]->getString(), "Achievements");
+    events.clear();
+    press(lower[0].get());
+    press(lower[1].get());
+    EXPECT_EQ(events, (std::vector<std::string>{"MENU_LEADERBOARDS", "MENU_ACHIEVEMENTS"}));
+}
+
+TEST_F(MainMenuTest, ModesButtonOfTheGameOpensTheModesPageAndAgainResumes) {
+    menu->openModes();
+    EXPECT_TRUE(menu->isVisible());
+    ASSERT_NE(menu->getModesPage(), nullptr);
+    EXPECT_TRUE(menu->getModesPage()->isVisible());
+    EXPECT_FALSE(game->getIsGameLayerEnabled());
+    const auto& lower = menu->getModesPage()->getLowerButtons();
+    ASSERT_EQ(lower.size(), 1u);
+    EXPECT_EQ(lower[0]->getString(), "Game Statistics");
+    press(lower[0].get());
+    ASSERT_NE(menu->getStatisticsPage(), nullptr);
+    EXPECT_TRUE(menu->getStatisticsPage()->isVisible());
+    menu->openModes();  // the game is disabled: the press only re-enables it
+    EXPECT_TRUE(game->getIsGameLayerEnabled());
+}
+
+TEST_F(MainMenuTest, LastGameModeComesFromTheStoreAndStartsPlayable) {
+    // A value outside the table is passed on: the main scene treats it as Classic 4x4.
+    for (const int value : {0, 6, 3, 12}) {
+        SCOPED_TRACE(value);
+        store()->setInt(value, "lastGamelayer");
+        loadedNames.clear();
+        menu->loadLastGameMode();
+        EXPECT_EQ(loadedNames, std::vector<int>{value});
+        EXPECT_EQ(game->m_name, value);
+        EXPECT_TRUE(game->getIsGameLayerEnabled());
+    }
+    store()->setInt(0, "lastGamelayer");
+}
+
+}  // namespace
