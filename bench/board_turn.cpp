@@ -1,96 +1,194 @@
-// The cost of one full board turn (rules, records, occupancy, animations scheduled and run to the
-// end, spawn) on 4x4 and 5x5 boards, against a thousandth of a 60 Hz frame, and 5x5 against 4x4.
+// The cost of one full board turn on 4x4 and 5x5 boards in the Day style: the rules, the turn
+// record, occupancy, the slides, merges and pop-ins scheduled and played to their end, and the
+// spawned tile. Games are played from a mid-game board with a fixed
+// seed, turning in the first possible direction of a rotating order; a board with no move is set
+// up again with the clock stopped.
+//
+// Printed ratios:
+// - the turn against a thousandth of a 60 Hz frame (target <= 1);
+// - the turn against a reference measured in the same run: the same number of plain sprites, each
+//   moved by one eased MoveTo over the same frames (what animating the tiles costs the engine
+//   without any rules, records or labels); target <= 3;
+// - 5x5 against 4x4 (target <= 2: the turn grows with the cells, not faster).
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "board/Playground.h"
+#include "engine/actions/EaseOut.h"
+#include "engine/actions/MoveTo.h"
 #include "engine/base/Director.h"
+#include "engine/base/Random.h"
+#include "engine/base/SeededRandom.h"
 #include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
-#include "style/TextureManager.h"
+#include "style/StyleManager.h"
 
 namespace {
 
-// Board size -> seconds per iteration: setting the board up (load + one frame) with and without the
-// turn; the turn's cost is the difference.
-std::map<int, double> g_secondsWithTurn;
-std::map<int, double> g_secondsSetUpOnly;
-std::string g_assets;  // the build's resource root, beside bench/
+constexpr float kMoveDuration = 0.1f;
+// Three long frames play every animation of a turn to its end: the slide, the merged tile's new
+// look and bounce, the spawn's pop-in. (At 60 Hz the same work spreads over about eleven frames;
+// long frames keep the drawing of idle frames out of the turn's cost.)
+constexpr float kFrame = 0.12f;
+constexpr int kFramesPerTurn = 3;
 
-// A board with merges in most rows, so a move left slides, merges and spawns.
-Playground::TurnList startingBoard(int size) {
+std::map<int, double> g_turnSeconds;       // board size -> seconds per turn
+std::map<int, double> g_referenceSeconds;  // board size -> seconds per reference step
+std::map<int, double> g_tilesPerTurn;      // board size -> live tiles on average
+std::string g_assets;                      // the build's resource root, beside bench/
+
+void setUpEngine() {
+    engine::FileUtils::getInstance().setResourceRoot(g_assets);
+    engine::FileUtils::getInstance().setSearchPaths({"ImagesBig"});
+    engine::FileUtils::getInstance().setWritablePath(
+        (std::filesystem::temp_directory_path() / "quadrim_bench_board_turn").string() + "/");
+    StyleManager::getInstance()->setStyle(Styles::DAY);
+    engine::Random::set(std::make_unique<engine::SeededRandom>(20261222u));
+}
+
+void runFrames(int count) {
+    for (int i = 0; i < count; ++i)
+        engine::Director::getInstance()->mainLoop(kFrame);
+}
+
+// About two thirds of the cells filled with 2 .. 64, neighbours often equal: a game in its middle.
+Playground::TurnList midGameBoard(int size) {
     Playground::TurnList turns;
     turns.emplace_back(PlaygroundTurn::create(0));
-    const int pattern[] = {1, 1, 2, 2, 3};
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            if ((x + y) % 3 == 2)
-                continue;  // some gaps to close
-            const int cell = y * size + x;
-            turns[0]->addTileStats(TileStats(cell, cell, pattern[(x + y) % 5] + y, 0, TILE_STAYED));
-        }
+    const int levels[] = {1, 1, 2, 3, 2, 4, 5, 1, 6, 3, 3, 2};
+    for (int cell = 0; cell < size * size; ++cell) {
+        if (cell % 3 == 1)
+            continue;
+        turns[0]->addTileStats(TileStats(cell, cell, levels[cell % 12], levels[cell % 12], TILE_STAYED));
     }
     return turns;
 }
 
+bool turnOnce(Playground* board, int& order) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const int direction = (order + attempt) % 4;
+        const bool moved = direction == 0   ? board->moveLeft(true)
+                           : direction == 1 ? board->moveDown(true)
+                           : direction == 2 ? board->moveRight(true)
+                                            : board->moveUp(true);
+        if (moved) {
+            order = (order + 1) % 4;
+            return true;
+        }
+    }
+    return false;
+}
+
 void BM_BoardTurn(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
-    engine::FileUtils::getInstance().setResourceRoot(g_assets);
-    engine::FileUtils::getInstance().setSearchPaths({"ImagesBig"});
-    TextureManager::getInstance()->loadTextureStyle(Styles::DAY);
+    setUpEngine();
     engine::Director* director = engine::Director::getInstance();
     auto* scene = engine::Scene::create();
     director->runWithScene(scene);
-    director->mainLoop(0.f);
+    runFrames(1);
     Playground* board = Playground::createPlayground(size, size, [] {
-        return PlaygroundSettings{0.1f, 50.f, false};
+        return PlaygroundSettings{kMoveDuration, 50.f, false};
     });
     scene->addChild(board);
-    const auto turns = startingBoard(size);
+    board->enableTilesControl();
+    const auto start = midGameBoard(size);
+    board->loadPlayground(start);
+    runFrames(kFramesPerTurn);
 
-    const auto begin = std::chrono::steady_clock::now();
-    std::int64_t count = 0;
-    const bool withTurn = state.range(1) != 0;
+    int order = 0;
+    double tiles = 0.;
     for (auto _ : state) {
-        board->loadPlayground(turns);
-        if (withTurn)
-            benchmark::DoNotOptimize(board->moveLeft(true));
-        director->mainLoop(0.5f);  // every slide, pop and removal finishes; the pool drains
-        ++count;
+        if (!turnOnce(board, order)) {
+            state.PauseTiming();
+            board->loadPlayground(start);
+            runFrames(kFramesPerTurn);
+            state.ResumeTiming();
+            turnOnce(board, order);
+        }
+        runFrames(kFramesPerTurn);
+        tiles += static_cast<double>(board->getTiles().size());
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    (withTurn ? g_secondsWithTurn : g_secondsSetUpOnly)[size] = seconds / static_cast<double>(count);
+    g_tilesPerTurn[size] = tiles / static_cast<double>(state.iterations());
+    state.counters["tiles"] = g_tilesPerTurn[size];
     engine::Director::destroyInstance();
 }
 
-BENCHMARK(BM_BoardTurn)->Args({4, 0})->Args({4, 1})->Args({5, 0})->Args({5, 1});
+// The same number of sprites, each moved by one eased MoveTo back and forth, over the same frames.
+void BM_SpriteMoveReference(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    setUpEngine();
+    engine::Director* director = engine::Director::getInstance();
+    auto* scene = engine::Scene::create();
+    director->runWithScene(scene);
+    runFrames(1);
+    const int count =
+        static_cast<int>(g_tilesPerTurn.count(size) ? g_tilesPerTurn[size] + 0.5 : size * size / 2);
+    std::vector<engine::Sprite*> sprites;
+    for (int i = 0; i < count; ++i) {
+        engine::Sprite* sprite = engine::Sprite::create("tileBackground.png");
+        scene->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    bool out = false;
+    for (auto _ : state) {
+        out = !out;
+        for (engine::Sprite* sprite : sprites) {
+            sprite->runAction(engine::EaseOut::create(
+                engine::MoveTo::create(kMoveDuration, engine::Vec2(out ? 100.f : 0.f, 0.f)), 1.5f));
+        }
+        runFrames(kFramesPerTurn);
+    }
+    engine::Director::destroyInstance();
+}
+
+BENCHMARK(BM_BoardTurn)->Arg(4)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpriteMoveReference)->Arg(4)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+// Records each run's real time per iteration next to the console output.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const double seconds = run.GetAdjustedRealTime() / 1e6;  // the unit is microseconds
+            const std::string name = run.benchmark_name();
+            const int size = name.back() - '0';
+            if (name.rfind("BM_BoardTurn", 0) == 0)
+                g_turnSeconds[size] = seconds;
+            else if (name.rfind("BM_SpriteMoveReference", 0) == 0)
+                g_referenceSeconds[size] = seconds;
+        }
+    }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     g_assets = std::filesystem::path(argv[0]).parent_path().parent_path().string() + "/assets";
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double budget = 1.0 / 60.0 / 1000.0;  // a thousandth of a 60 Hz frame
-    std::map<int, double> g_secondsPerTurn;
     for (int size : {4, 5}) {
-        if (g_secondsWithTurn.count(size) && g_secondsSetUpOnly.count(size))
-            g_secondsPerTurn[size] = std::max(g_secondsWithTurn[size] - g_secondsSetUpOnly[size], 1e-9);
+        if (!g_turnSeconds.count(size))
+            continue;
+        std::printf("turn %dx%d: %.2f us, ratio to 1/1000 frame: %.3f (target <= 1)\n", size, size,
+                    g_turnSeconds[size] * 1e6, g_turnSeconds[size] / budget);
+        if (g_referenceSeconds.count(size)) {
+            std::printf("turn %dx%d / moving the same sprites: %.3f (target <= 3)\n", size, size,
+                        g_turnSeconds[size] / g_referenceSeconds[size]);
+        }
     }
-    if (g_secondsPerTurn.count(4) && g_secondsPerTurn.count(5)) {
-        std::printf("turn 4x4: %.2f us, ratio to 1/1000 frame: %.3f (target <= 1)\n",
-                    g_secondsPerTurn[4] * 1e6, g_secondsPerTurn[4] / budget);
-        std::printf("turn 5x5: %.2f us, ratio to 1/1000 frame: %.3f (target <= 1)\n",
-                    g_secondsPerTurn[5] * 1e6, g_secondsPerTurn[5] / budget);
-        std::printf("ratio 5x5 / 4x4: %.3f (target <= 2)\n", g_secondsPerTurn[5] / g_secondsPerTurn[4]);
-    }
+    if (g_turnSeconds.count(4) && g_turnSeconds.count(5))
+        std::printf("ratio 5x5 / 4x4: %.3f (target <= 2)\n", g_turnSeconds[5] / g_turnSeconds[4]);
     return 0;
 }
