@@ -15,9 +15,8 @@ constexpr const char* kCollectedPrefix = "Achievement_Collected_";
 }  // namespace
 
 GSManager* GSManager::getInstance() {
-    static GSManager* instance =
-        new GSManager(SaveController::getInstance(), GameServicesConfig::fromEnvironment());
-    return instance;
+    static GSManager instance(SaveController::getInstance(), GameServicesConfig::fromEnvironment());
+    return &instance;
 }
 
 GSManager::GSManager(SaveController* store, const GameServicesConfig& config) : m_store(store) {
@@ -169,6 +168,8 @@ void GSManager::LogIn() {
 }
 
 void GSManager::showAchievements() {
+    // Unlocks made while signed out go out first, so the service's screen shows them.
+    postAchievements();
     GSServices::showAchievements();
 }
 

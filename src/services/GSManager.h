@@ -40,6 +40,7 @@ public:
 
     bool isLogIn() const;
     void LogIn();
+    // Posts what the service lacks, then opens its screen (signed out: the sign-in instead).
     void showAchievements();
     void showLeaderboards();
 

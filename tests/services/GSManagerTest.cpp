@@ -213,6 +213,16 @@ TEST_P(GSManagerTest, LeaderboardPostsOnlyWhileSignedInInOrder) {
     }
 }
 
+TEST_P(GSManagerTest, ShowingAchievementsPostsUnlocksMadeWhileSignedOut) {
+    m_manager->unlockAchievement(SURVIVE_600);
+    m_manager->increaseAchievement(ONLINE_MATCHES);
+    GSManager nextStart(m_store.get(), m_config);
+    signIn();
+    nextStart.showAchievements();
+    EXPECT_TRUE(m_backend->serviceUnlocked(id(SURVIVE_600)));
+    EXPECT_EQ(m_backend->serviceSteps(id(ONLINE_MATCHES)), 1);
+}
+
 TEST_P(GSManagerTest, ShowingWhileSignedOutAsksForSignIn) {
     m_manager->showAchievements();
     m_manager->showLeaderboards();
