@@ -43,7 +43,8 @@ std::vector<GameServiceScreen::Row> GameServiceOverlay::achievementRows(
     const std::vector<LocalGameService::AchievementView>& achievements) {
     std::vector<GameServiceScreen::Row> rows;
     for (const auto& view : achievements)
-        rows.push_back({view.entry.title, view.entry.description, achievementStatus(view)});
+        rows.push_back({view.entry.title, view.entry.description, achievementStatus(view),
+                        !view.unlocked && view.steps == 0});
     return rows;
 }
 
@@ -51,7 +52,7 @@ std::vector<GameServiceScreen::Row> GameServiceOverlay::leaderboardRows(
     const std::vector<LocalGameService::LeaderboardView>& leaderboards) {
     std::vector<GameServiceScreen::Row> rows;
     for (const auto& view : leaderboards)
-        rows.push_back({view.entry.title, view.entry.description, leaderboardStatus(view)});
+        rows.push_back({view.entry.title, view.entry.description, leaderboardStatus(view), !view.best});
     return rows;
 }
 
@@ -68,6 +69,6 @@ void GameServiceOverlay::showLeaderboards(
 }
 
 void GameServiceOverlay::showSignInPrompt(std::function<void()> signIn) {
-    present("Game services", {{"Sign in", "Keep achievements and leaderboards on this computer.", ""}},
+    present("Game services", {{"Sign in", "Keep achievements and leaderboards on this computer.", "", false}},
             "Sign in", std::move(signIn));
 }

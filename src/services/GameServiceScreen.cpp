@@ -76,7 +76,8 @@ bool GameServiceScreen::init(const std::string& title, const std::vector<Row>& r
         const float middle = top - rowHeight / 2.f;
         ColorLabel* name = ColorLabel::createLabel(LABELS::VALUE_ROW_CAPTION, row.title);
         ColorLabel* line = ColorLabel::createLabel(LABELS::MODE_DESCRIPTION, row.description);
-        ColorLabel* status = ColorLabel::createLabel(LABELS::VALUE_ROW_VALUE, row.status);
+        ColorLabel* status = ColorLabel::createLabel(
+            row.dimmed ? LABELS::CHALLENGE_ITEM_TITLE_DIMMED : LABELS::VALUE_ROW_VALUE, row.status);
         for (ColorLabel* label : {name, line, status})
             if (label == nullptr)
                 return false;

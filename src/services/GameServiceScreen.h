@@ -19,6 +19,7 @@ public:
         std::string title;
         std::string description;
         std::string status;
+        bool dimmed = false;  // nothing earned yet: the status is drawn faded
     };
     using Action = std::function<void()>;
 

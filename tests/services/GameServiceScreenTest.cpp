@@ -108,6 +108,10 @@ TEST_F(GameServiceScreenTest, AchievementsListDrawsInTheCurrentStyle) {
         EXPECT_EQ(shown->getRowLabels()[GAME_SERVICES::TILE_4096 * 3 + 2]->getString(), "Locked");
         EXPECT_EQ(shown->getRowLabels()[GAME_SERVICES::ONLINE_MATCHES * 3 + 2]->getString(), "3 / 10");
         EXPECT_EQ(shown->getRowLabels()[0]->getString(), "Over a Thousand");
+        EXPECT_EQ(shown->getRowLabels()[GAME_SERVICES::TILE_4096 * 3 + 2]->getStyleName(),
+                  LABELS::CHALLENGE_ITEM_TITLE_DIMMED);
+        EXPECT_EQ(shown->getRowLabels()[GAME_SERVICES::TILE_2048 * 3 + 2]->getStyleName(),
+                  LABELS::VALUE_ROW_VALUE);
 
         const auto canvas = draw();
         if (const char* out = std::getenv("QUADRIM_SCREENSHOT_DIR")) {
