@@ -171,6 +171,14 @@ TEST_F(MMSettingsTest, ItemsAreInValueOrder) {
         for (int i = 0; i < c.toggle->getItemsCount(); ++i)
             EXPECT_EQ(c.toggle->getButton(i)->getString(), c.items[i]);
     }
+    // "OFF" on the sounds and music toggles is drawn like a title, also after a style change.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (MenuToggle* toggle : {page->getSoundsToggle(), page->getMusicToggle()}) {
+            EXPECT_EQ(toggle->getButton(0)->getNormalStyle(), LABELS::TOGGLE_CAPTION);
+            EXPECT_EQ(toggle->getButton(1)->getNormalStyle(), LABELS::TOGGLE_VALUE);
+        }
+        menu->updateStyle();
+    }
 }
 
 TEST_F(MMSettingsTest, SoundsToggleClicksOnlyWhenSwitchedOn) {
