@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
@@ -155,6 +158,43 @@ TEST_F(LocalServiceStoreTest, DamageFoundWhileOpenIsRecoveredOnTheNextChange) {
     EXPECT_TRUE(store->getAchievement("b")->unlocked);
     EXPECT_FALSE(store->getLastMovedAside().empty());
     EXPECT_TRUE(m_log.contains("Game service data was damaged"));
+}
+
+// A writer killed at any moment leaves a database that opens without repair, each record whole.
+TEST_F(LocalServiceStoreTest, KilledWriterLeavesAWholeDatabase) {
+    for (const int killAfterMs : {5, 20, 60}) {
+        SCOPED_TRACE(killAfterMs);
+        std::filesystem::remove(path());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            LocalServiceStore store(path());
+            if (!store.open())
+                ::_exit(2);
+            for (int i = 0;; ++i) {
+                store.increment("steps", 1, 1000000);
+                store.submitScore("board", i);
+            }
+        }
+        ::usleep(static_cast<useconds_t>(killAfterMs * 1000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        m_log.clear();
+        auto store = openStore();
+        EXPECT_TRUE(store->getLastMovedAside().empty());
+        EXPECT_FALSE(m_log.contains("damaged"));
+        const auto steps = store->getAchievement("steps");
+        const auto score = store->getScore("board");
+        if (steps && score) {
+            // Each loop commits the step and then the score: the two differ by at most one.
+            EXPECT_GE(steps->steps, score->best + 1);
+            EXPECT_LE(steps->steps, score->best + 2);
+        }
+        EXPECT_TRUE(store->increment("steps", 1, 1000000));
+    }
 }
 
 TEST_F(LocalServiceStoreTest, UnwritableFolderFailsWithoutCrashing) {
