@@ -14,6 +14,7 @@
 class MMMain final : public MMLayer {
 public:
     static MMMain* createMenuLayer(const engine::Size& size);
+    using MMLayer::init;
     bool init(const engine::Size& size) { return initMenuLayer(size); }
 
     void addButton(LABELS::LabelName style, LOCALITYC::StringName text,

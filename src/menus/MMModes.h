@@ -25,6 +25,7 @@ public:
     static constexpr int kSizeCount = 2;
 
     static MMModes* createMenuLayer(const engine::Size& size);
+    using MMLayer::init;
     bool init(const engine::Size& size) { return initMenuLayer(size); }
 
     void setLoadModeCallback(LoadModeCallback callback) { m_loadModeCallback = std::move(callback); }

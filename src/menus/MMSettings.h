@@ -16,6 +16,7 @@ public:
     using StyleCallback = std::function<void(Styles::names)>;
 
     static MMSettings* createMenuLayer(const engine::Size& size);
+    using MMLayer::init;
     bool init(const engine::Size& size) { return initMenuLayer(size); }
 
     // Stores the callback and arms it: from now on a style choice switches the whole screen.

@@ -28,6 +28,7 @@ public:
     };
 
     static MMStatistics* createMenuLayer(const engine::Size& size);
+    using MMLayer::init;
     bool init(const engine::Size& size) { return initMenuLayer(size); }
 
     void createLayers();

@@ -46,6 +46,7 @@ public:
     // The menu, hidden. `gameLayerCallback` replaces the game layer (the main scene's setGameLayer,
     // which calls setGameLayer back).
     static MainMenu* createMenu(GameLayerCallback gameLayerCallback);
+    using engine::Layer::init;
     bool init(GameLayerCallback gameLayerCallback);
 
     void setControlStyleCallback(StyleCallback callback);
