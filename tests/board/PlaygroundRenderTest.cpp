@@ -48,6 +48,7 @@ protected:
         StyleManager::getInstance()->setStyle(Styles::DAY);
         board->updateStyle();
         board->setPosition(kWindow.width / 2.f, kWindow.height / 2.f);
+        ASSERT_GT(board->getTileSize().width, 1.f) << "the board picture did not load";
         canvas =
             engine::SoftwareCanvas::create(static_cast<int>(kWindow.width), static_cast<int>(kWindow.height));
         ASSERT_NE(canvas, nullptr);
