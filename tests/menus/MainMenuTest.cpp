@@ -3,6 +3,7 @@
 // the board, taps outside the panel, and the root page's buttons.
 
 #include <algorithm>
+#include <functional>
 
 #include "MenuFixture.h"
 #include "engine/events/Touch.h"
@@ -132,17 +133,19 @@ TEST_F(MainMenuTest, SecondaryPagesAreMadeOnDemandAtTheirLayers) {
     menu->openMenu();
     EXPECT_EQ(menu->getModesPage(), nullptr);
     EXPECT_EQ(menu->getStatisticsPage(), nullptr);
-    const struct {
-        void (MainMenu::*open)(engine::Ref*);
+    struct Case {
+        std::function<void()> open;
         const char* event;
         int z;
-    } cases[] = {{&MainMenu::showModes, "MENU_MODES", MainMenu::kModesZ},
-                 {&MainMenu::showSettings, "MENU_SETTINGS", MainMenu::kSettingsZ},
-                 {&MainMenu::showStatistics, "MENU_STATISTICs", MainMenu::kStatisticsZ}};
+    };
+    const Case cases[] = {
+        {[this] { menu->showModes(nullptr); }, "MENU_MODES", MainMenu::kModesZ},
+        {[this] { menu->showSettings(nullptr); }, "MENU_SETTINGS", MainMenu::kSettingsZ},
+        {[this] { menu->showStatistics(nullptr); }, "MENU_STATISTICs", MainMenu::kStatisticsZ}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.event);
         events.clear();
-        (menu->*c.open)(nullptr);
+        c.open();
         EXPECT_EQ(events, std::vector<std::string>{c.event});
         const MMLayer* shown = nullptr;
         int visible = 0;
