@@ -287,3 +287,37 @@ TEST_F(MainMenuTest, LastGameModeComesFromTheStoreAndStartsPlayable) {
 }
 
 }  // namespace
+
+namespace {
+
+using menus_testing::MenuFixture;
+
+// Real taps through the event dispatcher: the pages' buttons answer before the menu's own
+// listener, which swallows the rest.
+class MainMenuTouchTest : public MenuFixture {
+protected:
+    static void tap(engine::Vec2 at) {
+        auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        dispatcher->handleTouchesBegin({{0, at}});
+        dispatcher->handleTouchesEnd({{0, at}});
+    }
+};
+
+TEST_F(MainMenuTouchTest, TappingARootButtonOpensItsPageAndTappingOutsideCloses) {
+    menu->openMenu();
+    frames(1);
+    const auto& buttons = menu->getMainPage()->getButtons();
+    ASSERT_EQ(buttons.size(), 5u);
+    const engine::Vec2 settings = menu->getMainPage()->convertToWorldSpace(buttons[3]->getPosition());
+    tap(settings);
+    ASSERT_NE(menu->getSettingsPage(), nullptr);
+    EXPECT_TRUE(menu->getSettingsPage()->isVisible());
+    EXPECT_FALSE(menu->getMainPage()->isVisible());
+    frames(1);
+    tap({2.f, 2.f});  // far outside the board
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(game->getIsGameLayerEnabled());
+    frames(2);
+}
+
+}  // namespace
