@@ -27,6 +27,8 @@ function(quadrim_test_suite name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Every test file includes GoogleTest; compiling its headers once per suite saves minutes in CI.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_definitions(${name} PRIVATE QUADRIM_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
                                              QUADRIM_BUILD_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

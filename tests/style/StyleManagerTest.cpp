@@ -23,7 +23,7 @@ protected:
     void SetUp() override { style_testing::useGeneratedAssets(); }
     void TearDown() override {
         LabelsManager::getInstance()->setFontSizeFactorSource(nullptr);
-        StyleManager(Styles::DAY);  // leave the shared managers in Day for the next test
+        StyleManager restore(Styles::DAY);  // leave the shared managers in Day for the next test
     }
 };
 
