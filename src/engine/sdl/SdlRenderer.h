@@ -2,15 +2,24 @@
 // Draws render queues with an SDL renderer: the window's (hardware, vsync) or a software renderer
 // on an SDL surface for headless screenshots, so both show the same pixels. Triangles go through
 // SDL_RenderGeometry with straight alpha (SDL_BLENDMODE_BLEND) and linear filtering; clip
-// rectangles through SDL_RenderSetClipRect.
+// rectangles through SDL_RenderSetClipRect. Textures are ARGB8888, the software surface's format, so
+// blits need no conversion.
+//
+// Quads that SDL would turn into rectangles anyway (upright, one colour) are drawn here as the same
+// rectangles, but by the fast routes: an opaque solid rectangle is a plain fill (no blending pass),
+// and a tinted or faded picture is copied from a tinted copy of the texture, since SDL's modulating
+// blitters cost several times its plain alpha blend. Every other triangle of a command goes to SDL
+// in one SDL_RenderGeometry call.
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/math/Color.h"
 #include "engine/render/RenderQueue.h"
+#include "engine/sdl/SdlRectQuad.h"
 
 namespace engine {
 
@@ -38,11 +47,22 @@ public:
     int getFramesDrawn() const { return m_framesDrawn; }
     // Textures uploaded so far (each texture once per renderer).
     int getUploadCount() const { return m_uploads; }
+    // Off = every triangle through SDL_RenderGeometry (the reference the fast routes must match).
+    void setFastPathsEnabled(bool enabled) { m_fastPaths = enabled; }
+    // Tinted texture copies made so far (a copy is remade only when its texture needs a new tint).
+    int getTintCount() const { return m_tints; }
 
 private:
     void draw(const RenderQueue& queue, const Size& view, float scale, bool present);
-    SDL_Texture* textureFor(const Texture2D& texture);
+    struct Uploaded;
+    Uploaded* uploadFor(const Texture2D& texture);
+    SDL_Texture* tintedTexture(Uploaded& uploaded, const Texture2D& texture, SDL_Color color);
     void applyClip(const Rect* worldClip, const Size& view, float scale);
+    void drawTriangles(const RenderCommand& command, const RenderQueue& queue, const Size& view, float scale);
+    // Draws one upright rectangle the fast way; false = leave it to SDL_RenderGeometry.
+    bool drawRect(const Texture2D* texture, Uploaded* uploaded, const SdlRectQuad& quad);
+    void flushGeometry(SDL_Texture* texture);
+    void setDrawBlend(SDL_BlendMode mode);
 
     SDL_Renderer* m_renderer = nullptr;  // owned
     bool m_present = false;
@@ -51,11 +71,19 @@ private:
     // Uploaded textures hold a weak reference to this token: once the renderer is gone (and SDL has
     // freed its textures with it) they no longer destroy theirs.
     std::shared_ptr<int> m_token = std::make_shared<int>(0);
+    // Reused from frame to frame: the command's vertices in pixels, the indices of the triangles
+    // still waiting for SDL_RenderGeometry, tinted texels being built.
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
+    std::vector<int> m_pending;
+    std::vector<std::uint32_t> m_texels;
     std::vector<Rect> m_clips;
+    // The draw blend mode as last set on m_renderer.
+    SDL_BlendMode m_drawBlend = SDL_BLENDMODE_BLEND;
+    bool m_fastPaths = true;
     int m_framesDrawn = 0;
     int m_uploads = 0;
+    int m_tints = 0;
 };
 
 }  // namespace engine

@@ -21,7 +21,7 @@ SoftwareCanvas::~SoftwareCanvas() {
 bool SoftwareCanvas::resize(int width, int height) {
     if (width <= 0 || height <= 0)
         return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) {
         SDL_Log("software surface %dx%d: %s", width, height, SDL_GetError());
         return false;
@@ -57,12 +57,8 @@ void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInP
 std::vector<std::uint8_t> SoftwareCanvas::readPixels() const {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(m_surface->w) * m_surface->h * 4);
     SDL_LockSurface(m_surface);
-    const auto* source = static_cast<const std::uint8_t*>(m_surface->pixels);
-    const std::size_t rowBytes = static_cast<std::size_t>(m_surface->w) * 4;
-    for (int y = 0; y < m_surface->h; ++y) {
-        std::memcpy(pixels.data() + y * rowBytes, source + static_cast<std::size_t>(y) * m_surface->pitch,
-                    rowBytes);
-    }
+    SDL_ConvertPixels(m_surface->w, m_surface->h, m_surface->format->format, m_surface->pixels,
+                      m_surface->pitch, SDL_PIXELFORMAT_RGBA32, pixels.data(), m_surface->w * 4);
     SDL_UnlockSurface(m_surface);
     return pixels;
 }
@@ -72,8 +68,10 @@ Color4B SoftwareCanvas::pixelAt(int x, int y) const {
         return Color4B(0, 0, 0, 0);
     const auto* row =
         static_cast<const std::uint8_t*>(m_surface->pixels) + static_cast<std::size_t>(y) * m_surface->pitch;
-    const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
-    return Color4B(p[0], p[1], p[2], p[3]);
+    std::uint32_t texel = 0;
+    std::memcpy(&texel, row + static_cast<std::size_t>(x) * 4, sizeof texel);
+    return Color4B(static_cast<std::uint8_t>(texel >> 16), static_cast<std::uint8_t>(texel >> 8),
+                   static_cast<std::uint8_t>(texel), static_cast<std::uint8_t>(texel >> 24));
 }
 
 }  // namespace engine

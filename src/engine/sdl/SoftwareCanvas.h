@@ -1,6 +1,7 @@
 #pragma once
-// An off-screen RGBA surface with a software SDL renderer on it: headless frames and screenshots
-// with no display at all. Draws exactly what the window renderer draws.
+// An off-screen surface with a software SDL renderer on it: headless frames and screenshots with no
+// display at all. Draws exactly what the window renderer draws. The surface is ARGB8888 like the
+// renderer's textures, so SDL blits them without converting; readPixels gives RGBA bytes.
 
 #include <SDL.h>
 

@@ -137,7 +137,7 @@ TEST_F(SceneRenderTest, HalfOpacityWhiteTileOverDarkBoard) {
 TEST_F(SceneRenderTest, ClippedLabel) {
     folder = tempFolder();
     ASSERT_FALSE(folder.empty());
-    std::ifstream in(std::string(QUADRIM_TEST_DATA) + "/fonts/tiny.fnt", std::ios::binary);
+    std::ifstream in(QUADRIM_TEST_DATA "/fonts/tiny.fnt", std::ios::binary);
     std::string fnt((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(FileUtils::getInstance().writeStringToFile(fnt, folder + "tiny.fnt"));
     Image page;
