@@ -45,6 +45,11 @@ TEST(CommandLineTest, RejectsBadInputWithAReason) {
         {{"--headless=yes"}, "takes no value"},
         {{"--headless"}, "--headless needs --script"},
         {{"--script", "s.txt"}, "needs --headless"},
+        {{"--style", "4"}, "--style wants a whole number 0..3"},
+        {{"--style", "-1"}, "--style wants"},
+        {{"--posture=night"}, "--posture wants"},
+        {{"--config", "NOVALUE"}, "--config wants NAME=VALUE"},
+        {{"--config", "=x"}, "--config wants NAME=VALUE"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -54,10 +59,27 @@ TEST(CommandLineTest, RejectsBadInputWithAReason) {
     }
 }
 
+TEST(CommandLineTest, ApplicationOptionsKeepTheirValuesAndOrder) {
+    std::string error;
+    auto options = CommandLine::parse(
+        {"--style", "1", "--posture=3", "--config", "STORE_URL=https://a/b=c", "--config=SAVE_SALT="}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->style, 1);
+    EXPECT_EQ(options->posture, 3);
+    const std::vector<std::pair<std::string, std::string>> expected = {{"STORE_URL", "https://a/b=c"},
+                                                                       {"SAVE_SALT", ""}};
+    EXPECT_EQ(options->config, expected);
+    options = CommandLine::parse({}, error);
+    ASSERT_TRUE(options);
+    EXPECT_FALSE(options->style);
+    EXPECT_FALSE(options->posture);
+    EXPECT_TRUE(options->config.empty());
+}
+
 TEST(CommandLineTest, UsageNamesEveryOption) {
     const std::string usage = CommandLine::usage("quadrim");
-    for (const char* option :
-         {"--help", "--version", "--headless", "--script", "--window", "--seed", "--data-dir"}) {
+    for (const char* option : {"--help", "--version", "--headless", "--script", "--window", "--seed",
+                               "--data-dir", "--style", "--posture", "--config"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -109,6 +109,24 @@ std::optional<CommandLineOptions> CommandLine::parse(const std::vector<std::stri
                         std::to_string(std::numeric_limits<std::uint32_t>::max()) + ", got '" + text + "'";
                 return std::nullopt;
             }
+        } else if (name == "--style" || name == "--posture") {
+            if (!value(text))
+                return std::nullopt;
+            const auto number = parseWhole<int>(text, 3);
+            if (!number) {
+                error = name + " wants a whole number 0..3, got '" + text + "'";
+                return std::nullopt;
+            }
+            (name == "--style" ? options.style : options.posture) = *number;
+        } else if (name == "--config") {
+            if (!value(text))
+                return std::nullopt;
+            const auto eq = text.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = "--config wants NAME=VALUE, got '" + text + "'";
+                return std::nullopt;
+            }
+            options.config.emplace_back(text.substr(0, eq), text.substr(eq + 1));
         } else {
             error = "unknown option '" + args[i] + "' (see --help)";
             return std::nullopt;
@@ -136,7 +154,11 @@ std::string CommandLine::usage(const std::string& programName) {
            "  --script FILE       run the driver script FILE (with --headless)\n"
            "  --window WxH        window size in points (default 540x960, shrunk to fit the display)\n"
            "  --seed N            seed the random source (reproducible runs)\n"
-           "  --data-dir DIR      folder for settings and saves (default $XDG_DATA_HOME/quadrim)\n";
+           "  --data-dir DIR      folder for settings and saves (default $XDG_DATA_HOME/quadrim)\n"
+           "  --style N           start in visual style N, 0..3 (kept as the setting)\n"
+           "  --posture N         device posture at start: 0 portrait, 1 portrait turned over,\n"
+           "                      2 landscape turned over, 3 landscape\n"
+           "  --config NAME=VALUE override a configuration value (repeatable)\n";
 }
 
 }  // namespace engine
