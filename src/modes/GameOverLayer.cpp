@@ -137,10 +137,21 @@ void GameOverLayer::setLayerSize(engine::Size size) {
 
 void GameOverLayer::setTitleText(const std::string& text) {
     m_title->setString(text);
+    fitTitle();
+}
+
+void GameOverLayer::fitTitle() {
+    // A title wider than the card (a long text, a narrow board picture) shrinks to fit it.
+    m_title->setScale(1.f);
+    const float width = m_title->getScaledSize().width;
+    const float room = cardSize().width * 0.95f;
+    if (width > room && width > 0.f)
+        m_title->setScale(room / width);
 }
 
 void GameOverLayer::setTitle(LABELS::LabelName style) {
     HELPER::updateLabelStyleWithStyleName(style, m_title, false);
+    fitTitle();
 }
 
 void GameOverLayer::setLowerText(const std::string& text) {
@@ -312,6 +323,7 @@ void GameOverLayer::hide() {
 void GameOverLayer::updateStyle() {
     HELPER::updateSpriteStyleWithStyleName(m_backgroundStyle, m_background);
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_OVER_TITLE, m_title, false);
+    fitTitle();
     if (m_mainButton != nullptr)
         m_mainButton->updateStyle();
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_OVER_LOWER_TEXT, m_lowerText, false);

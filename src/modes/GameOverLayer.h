@@ -105,6 +105,7 @@ protected:
     // Fades the button in after `delay` to its style's opacity over `duration` (tag 345).
     static void showButtonAfter(LabelButton* button, float delay, float duration, std::uint8_t opacity);
     engine::Size cardSize() const;
+    void fitTitle();
     float titleY() const;
 
     Callback m_mainCallback;

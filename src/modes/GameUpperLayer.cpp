@@ -167,14 +167,19 @@ void GameUpperLayer::updateStaffs() {
         const float bestY = m_modeLabel->getPositionY() + mode.height + best.height / 2.2f;
         m_bestBox->setPosition(lw - best.width / 2.f, bestY);
         m_scoreBox->setPosition(m_bestBox->getPositionX() - score.width * 1.1f, bestY);
+        // A logo wider than the room left of the score box shrinks to that room (narrow boards).
+        const float room = (m_scoreBox->getPositionX() - score.width / 2.f) * 0.95f;
+        if (m_logo->getContentSize().width > room && room > 0.f)
+            m_logo->setScale(room / (m_logo->getContentSize().width / m_logo->getScale()));
         m_logo->setPosition(m_logo->getContentSize().width / 2.f, bestY);
         m_layerSize = engine::Size(m_layerSize.width, defineLayerHeight());
         setContentSize(m_layerSize);
         return;
     }
     const engine::Size area = getContentSize();
+    m_logo->setScale(1.f);
     if (m_logo->getContentSize().width > area.height && m_logo->getContentSize().width > 0.f)
-        m_logo->setScale(m_logo->getScale() * area.height / m_logo->getContentSize().width);
+        m_logo->setScale(area.height / m_logo->getContentSize().width);
     for (engine::Node* node :
          std::initializer_list<engine::Node*>{m_logo, m_scoreBox, m_bestBox, m_modeLabel})
         node->setRotation(90.f);
@@ -205,7 +210,7 @@ void GameUpperLayer::updateDescriptionLabel() {
         return;
     m_descriptionBox->setRotation(90.f);
     m_descriptionBox->setVisible(true);
-    const float width = m_logo->getContentSize().width * 1.2f * m_logo->getScaleY();
+    const float width = m_logo->getContentSize().width * 1.2f;  // the button's size already carries its scale
     const float height = m_layerSize.width / 2.f;
     m_descriptionBox->setDimensions(width > 1.f ? width : 1.f, height > 1.f ? height : 1.f);
     const engine::Size box = m_descriptionBox->getDimensions();

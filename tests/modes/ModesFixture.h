@@ -36,7 +36,7 @@ inline const engine::Size kWindow{640.f, 900.f};
 inline void useTestEnvironment() {
     static const bool done = [] {
         engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(QUADRIM_BUILD_DIR) + "/assets/");
+        files.setResourceRoot((std::filesystem::path(QUADRIM_BUILD_DIR) / "assets").string() + "/");
         files.addSearchPath("ImagesBig");
         std::string pattern = (std::filesystem::temp_directory_path() / "quadrim-modes-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr)
