@@ -158,6 +158,8 @@ void GameClassicLayer::loadStats() {
         m_playground->loadPlayground(turns);
     else
         restart();
+    // A board saved without its best tile (older saves) still counts what it shows.
+    m_maxTile = std::max(m_maxTile, m_playground->getMaxTileValue());
 }
 
 void GameClassicLayer::saveStates() {
@@ -262,6 +264,7 @@ void GameClassicLayer::gameWon() {
 }
 
 void GameClassicLayer::gameOver() {
+    m_maxTile = std::max(m_maxTile, m_playground->getMaxTileValue());
     if (isFourByFour() && m_upperLayer->getScore() > 1000)
         unlockIfLocked(GAME_SERVICES::SCORE_OVER_1000);
     showGameOver();
