@@ -21,7 +21,7 @@ SoftwareCanvas::~SoftwareCanvas() {
 bool SoftwareCanvas::resize(int width, int height) {
     if (width <= 0 || height <= 0)
         return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
     if (surface == nullptr) {
         SDL_Log("software surface %dx%d: %s", width, height, SDL_GetError());
         return false;
@@ -70,8 +70,9 @@ Color4B SoftwareCanvas::pixelAt(int x, int y) const {
         static_cast<const std::uint8_t*>(m_surface->pixels) + static_cast<std::size_t>(y) * m_surface->pitch;
     std::uint32_t texel = 0;
     std::memcpy(&texel, row + static_cast<std::size_t>(x) * 4, sizeof texel);
-    return Color4B(static_cast<std::uint8_t>(texel >> 16), static_cast<std::uint8_t>(texel >> 8),
-                   static_cast<std::uint8_t>(texel), static_cast<std::uint8_t>(texel >> 24));
+    Color4B c;
+    SDL_GetRGBA(texel, m_surface->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
 }
 
 }  // namespace engine

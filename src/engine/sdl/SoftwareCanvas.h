@@ -1,7 +1,9 @@
 #pragma once
 // An off-screen surface with a software SDL renderer on it: headless frames and screenshots with no
-// display at all. Draws exactly what the window renderer draws. The surface is ARGB8888 like the
-// renderer's textures, so SDL blits them without converting; readPixels gives RGBA bytes.
+// display at all. Draws exactly what the window renderer draws. The surface is XRGB8888: the
+// renderer's ARGB8888 textures blit onto it without converting, and as the frame starts with an
+// opaque clear every pixel stays opaque (SDL's fast blenders would otherwise round its alpha down
+// a step where translucent pictures overlap). readPixels gives RGBA bytes.
 
 #include <SDL.h>
 
