@@ -27,6 +27,14 @@ namespace {
 
 constexpr const char* kKey = "3e9b7c1d5a0f4e2b6c8d0a9f1e3b5c7d";
 
+// "name arg" (built by appending: GCC 12 misreads string concatenation here as out of bounds).
+std::string call(const char* name, const std::string& argument) {
+    std::string text(name);
+    text.push_back(' ');
+    text.append(argument);
+    return text;
+}
+
 // Records what the bridge passes on; shares its records with the test so they outlive it.
 struct BackendLog {
     std::vector<std::string> calls;
@@ -38,24 +46,24 @@ class RecordingBackend final : public TournamentBackend {
 public:
     explicit RecordingBackend(std::shared_ptr<BackendLog> log) : m_log(std::move(log)) {}
     void initialize(const std::string& key, TournamentEventQueue* events) override {
-        m_log->calls.push_back("initialize " + key);
+        m_log->calls.push_back(call("initialize", key));
         m_log->queue = events;
     }
     bool deliversEvents() const override { return true; }
     void launchDashboard() override { m_log->calls.push_back("launchDashboard"); }
     void enableRankingDisplay(bool on) override {
-        m_log->calls.push_back(std::string("enableRankingDisplay ") + (on ? "1" : "0"));
+        m_log->calls.push_back(call("enableRankingDisplay", on ? "1" : "0"));
     }
     std::string getCurrentPlayerId() override { return "player-7"; }
     void reportScoreForCurrentTournament(std::uint32_t score) override {
-        m_log->calls.push_back("reportScore " + std::to_string(score));
+        m_log->calls.push_back(call("reportScore", std::to_string(score)));
     }
     void pushDataToOtherPlayers(const std::uint8_t* data, std::size_t length) override {
-        m_log->calls.push_back("push " + std::to_string(length));
+        m_log->calls.push_back(call("push", std::to_string(length)));
         m_log->pushed.assign(data, data + length);
     }
     void reportControlledTournamentOverWithScore(std::uint32_t score) override {
-        m_log->calls.push_back("over " + std::to_string(score));
+        m_log->calls.push_back(call("over", std::to_string(score)));
     }
 
 private:
@@ -100,8 +108,8 @@ TEST_F(NextpeerTest, OperationsReachTheBackendOnlyWithUsableArguments) {
     EXPECT_EQ(np.getCurrentPlayerId(), "player-7");
 
     const std::vector<std::string> expected = {
-        std::string("initialize ") + kKey, "launchDashboard", "enableRankingDisplay 0",
-        "reportScore 4294967295",          "push 4",          "over 2048"};
+        call("initialize", kKey), "launchDashboard", "enableRankingDisplay 0",
+        "reportScore 4294967295", "push 4",          "over 2048"};
     EXPECT_EQ(log->calls, expected);
     EXPECT_EQ(log->pushed, std::vector<std::uint8_t>(bytes, bytes + 4));
     EXPECT_TRUE(np.isNotifierRunning());
@@ -144,7 +152,7 @@ TEST_F(NextpeerTest, OfflineBackendAnswersTheLobbyWithAToastAndRunsNoNotifier) {
 
     // A backend that does deliver events, given later, starts with the same key.
     np.setBackend(std::make_unique<RecordingBackend>(log));
-    EXPECT_EQ(log->calls, std::vector<std::string>{std::string("initialize ") + kKey});
+    EXPECT_EQ(log->calls, std::vector<std::string>{call("initialize", kKey)});
     EXPECT_TRUE(np.isNotifierRunning());
 }
 
