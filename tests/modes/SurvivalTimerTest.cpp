@@ -126,7 +126,7 @@ TEST_F(SurvivalTimerTest, DrainMovesTheRemainingSecondsIntoTheSurvivedOnesOnePer
         EXPECT_TRUE(timer->getIsDraining());
         frames(1);
         frames(4);
-        EXPECT_EQ(timer->getCurrentTime(), 6) << disabled;
+        EXPECT_EQ(timer->getCurrentTime(), 5) << disabled;  // one second per frame
         EXPECT_EQ(timer->getAbsoluteTotalTime(), 30) << disabled;
         frames(20);
         EXPECT_EQ(timer->getDisplayedTime(), "00:00");
