@@ -133,6 +133,14 @@ SDL_Texture* SdlRenderer::tintedTexture(Uploaded& uploaded, const Texture2D& tex
     return slot->texture;
 }
 
+void SdlRenderer::flushClear() {
+    if (!m_clearPending)
+        return;
+    m_clearPending = false;
+    SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, 255);
+    SDL_RenderClear(m_renderer);
+}
+
 void SdlRenderer::setDrawBlend(SDL_BlendMode mode) {
     if (mode == m_drawBlend)
         return;
@@ -169,8 +177,9 @@ void SdlRenderer::draw(const RenderQueue& queue, const Size& viewSizeInPoints, f
     if (m_renderer == nullptr)
         return;
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, 255);
-    SDL_RenderClear(m_renderer);
+    // The clear waits for the first drawing: an opaque fill of the whole target makes it needless.
+    m_clearPending = true;
+    SDL_GetRendererOutputSize(m_renderer, &m_outputW, &m_outputH);
 
     m_clips.clear();
     // The clip stack is rebuilt from the commands: a pop restores whatever clip the matching push
@@ -179,6 +188,7 @@ void SdlRenderer::draw(const RenderQueue& queue, const Size& viewSizeInPoints, f
     for (const RenderCommand& command : queue.commands()) {
         switch (command.type) {
             case RenderCommand::Type::PushClip:
+                flushClear();
                 m_clips.push_back(command.clipRect);
                 clippedAway = command.clipRect.isEmpty();
                 applyClip(&m_clips.back(), viewSizeInPoints, pointsToPixels);
@@ -195,6 +205,7 @@ void SdlRenderer::draw(const RenderQueue& queue, const Size& viewSizeInPoints, f
                 break;
         }
     }
+    flushClear();
     setDrawBlend(SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(m_renderer, nullptr);
     if (present) {
@@ -275,6 +286,11 @@ bool SdlRenderer::drawRect(const Texture2D* texture, Uploaded* uploaded, const S
     if (texture == nullptr) {
         if (d.w == 0.f || d.h == 0.f)
             return true;  // SDL draws nothing for it either
+        if (quad.color.a == 255 && m_clearPending && m_clips.empty() && d.x <= 0.f && d.y <= 0.f &&
+            d.x + d.w >= static_cast<float>(m_outputW) && d.y + d.h >= static_cast<float>(m_outputH)) {
+            m_clearPending = false;  // this fill covers every pixel the clear would have set
+        }
+        flushClear();
         // Blending an opaque colour gives exactly the colour: skip the blending pass.
         setDrawBlend(quad.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(m_renderer, quad.color.r, quad.color.g, quad.color.b, quad.color.a);
@@ -284,6 +300,7 @@ bool SdlRenderer::drawRect(const Texture2D* texture, Uploaded* uploaded, const S
     SDL_Rect s = quad.source;
     if (s.w == 0 || s.h == 0)
         return false;
+    flushClear();
     SDL_Texture* sdlTexture = uploaded->texture;
     if (isWhite(quad.color)) {
         // SDL's own rectangles leave their tint on the texture.
@@ -316,6 +333,7 @@ bool SdlRenderer::drawRect(const Texture2D* texture, Uploaded* uploaded, const S
 void SdlRenderer::flushGeometry(SDL_Texture* texture) {
     if (m_pending.empty())
         return;
+    flushClear();
     // Solid triangles blend with the renderer's draw blend mode.
     setDrawBlend(SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(m_renderer, texture, m_vertices.data(), static_cast<int>(m_vertices.size()),

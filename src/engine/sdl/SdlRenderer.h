@@ -63,6 +63,7 @@ private:
     bool drawRect(const Texture2D* texture, Uploaded* uploaded, const SdlRectQuad& quad);
     void flushGeometry(SDL_Texture* texture);
     void setDrawBlend(SDL_BlendMode mode);
+    void flushClear();
 
     SDL_Renderer* m_renderer = nullptr;  // owned
     bool m_present = false;
@@ -81,6 +82,10 @@ private:
     // The draw blend mode as last set on m_renderer.
     SDL_BlendMode m_drawBlend = SDL_BLENDMODE_BLEND;
     bool m_fastPaths = true;
+    // The frame's clear, not yet drawn; skipped when an opaque fill covers the whole target first.
+    bool m_clearPending = false;
+    int m_outputW = 0;
+    int m_outputH = 0;
     int m_framesDrawn = 0;
     int m_uploads = 0;
     int m_tints = 0;
