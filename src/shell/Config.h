@@ -9,6 +9,8 @@
 //   FILE_DECODE_KEY  "QfDk"   key name under which whole files are enciphered
 //   STORE_URL        "https://play.google.com/store/apps/details?id=org.quadrim.game"
 //   SOCIAL_URL       "https://www.facebook.com/quadrim.game"
+//   TOURNAMENT_APP_KEY "0123456789abcdef0123456789abcdef"  the tournament service's application key
+//                      (32 lowercase hexadecimal digits; secret)
 // Changing a salt or the file key after saves exist makes those saves unreadable; the defaults
 // are what every shipped save was written with.
 
@@ -38,6 +40,7 @@ public:
     std::string getFileDecodeKey() const { return get("FILE_DECODE_KEY"); }
     std::string getStoreUrl() const { return get("STORE_URL"); }
     std::string getSocialUrl() const { return get("SOCIAL_URL"); }
+    std::string getTournamentAppKey() const { return get("TOURNAMENT_APP_KEY"); }
 
 private:
     struct Entry {

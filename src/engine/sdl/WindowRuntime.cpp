@@ -256,9 +256,11 @@ int WindowSession::loop() {
             }
         }
     }
-    if (!m_options.screenshotPath.empty() && !writeScreenshot(m_options.screenshotPath))
-        return 1;
-    return 0;
+    const bool shot = m_options.screenshotPath.empty() || writeScreenshot(m_options.screenshotPath);
+    // Closing the window (or the game ending itself) is the app going to the background for the
+    // last time: it saves there, so a closed game is never lost.
+    setHidden(true);
+    return shot ? 0 : 1;
 }
 
 bool WindowSession::writeScreenshot(const std::string& path) {

@@ -2,8 +2,9 @@
 // Runs an application in a desktop window: "Quadrim", resizable, high-DPI aware (the frame size
 // is the drawable size in pixels), vsync. The loop sleeps in SDL_WaitEventTimeout whenever no
 // action runs, no timer is due and no input waits, so an idle game draws nothing and uses no CPU;
-// a minimised or hidden window draws nothing at all. Sound is SDL_mixer, or silence (logged once)
-// without an audio device.
+// a minimised or hidden window draws nothing at all. When the loop ends (the window closed, the
+// director ended) the application hears "entered the background" once more, unless it already is. Sound is
+// SDL_mixer, or silence (logged once) without an audio device.
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,7 @@
+#include "NativeMethods.h"
+
+#include "shell/MainScene.h"
+
+void nativeSetOrientation(int orientation) {
+    MainScene::setDeviceOrientation(orientation);
+}

@@ -1,0 +1,149 @@
+#include "QuadrimApplication.h"
+
+#include "NativeMethods.h"
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/sdl/SdlClipboard.h"
+#include "host/DesktopHost.h"
+#include "host/HostBridge.h"
+#include "host/PostureSource.h"
+#include "host/ToastOverlay.h"
+#include "multiplayer/Nextpeer.h"
+#include "persistence/GlobalSettings.h"
+#include "persistence/SaveController.h"
+#include "promo/StatisticManager.h"
+#include "services/GPGSNativeMethods.h"
+#include "shell/Config.h"
+#include "shell/Log.h"
+#include "shell/MainScene.h"
+#include "shell/NativeHelper.h"
+#include "shell/RODivizDirector.h"
+#include "style/AudioManager.h"
+#include "style/LabelsManager.h"
+#include "style/StyleManager.h"
+
+namespace quadrim {
+
+namespace {
+constexpr const char* kLogTag = "main";
+// Below the scene's own listeners' priorities so it never takes a key from them: the shortcut only
+// turns the posture and lets the key go on.
+constexpr int kPostureShortcutPriority = 1000;
+}  // namespace
+
+QuadrimApplication::QuadrimApplication(ApplicationOptions options) : m_options(std::move(options)) {}
+
+QuadrimApplication::~QuadrimApplication() {
+    if (m_host)
+        m_host->unregisterMethods();
+}
+
+bool QuadrimApplication::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    // The window (the engine's view) exists already: both runtimes make it before launching.
+    files.setResourceRoot(m_options.resourceRoot);
+    connectHost();
+
+    if (!nextpeer::Nextpeer::getInstance()->initialize(Config::getInstance().getTournamentAppKey()))
+        Log::warning(kLogTag, "the tournament service did not start (malformed application key)");
+
+    SaveController* store = SaveController::getInstance();
+    store->setReportHook(StatisticManager::getAnalyticsHook());
+    store->loadData();
+    if (m_options.style) {
+        // Chosen on the command line: kept as if picked on the settings page.
+        store->setInt(*m_options.style, "lastStyle");
+        StyleManager::getInstance()->setStyle(static_cast<Styles::names>(*m_options.style));
+    }
+
+    std::shared_ptr<GlobalSettings> settings = GlobalSettings::getInstance();
+    LabelsManager::getInstance()->setFontSizeFactorSource(
+        [] { return GlobalSettings::getInstance()->getFontSizeFactor(1.f); });
+
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60.0);
+    std::shared_ptr<RODivizDirector> metrics = RODivizDirector::getInstance();
+    files.setSearchPaths(metrics->getResourceSearchPaths());
+    director->setContentScaleFactor(metrics->getContentScaleFactor());
+    settings->setFontSizeFactor(metrics->getFontScaleFactor());
+
+    nativeInitGPGS(nullptr);
+
+    engine::Scene* scene = MainScene::getInstance();
+    if (scene == nullptr || MainScene::getMainLayer() == nullptr) {
+        Log::error(kLogTag, "the main scene could not be made");
+        return false;
+    }
+    if (director->getRunningScene() == nullptr)
+        director->runWithScene(scene);
+    addPostureShortcut();
+
+    host::PostureSource& posture = m_host->getPostureSource();
+    const engine::Size frame = director->getFrameSize();
+    posture.setPosture(m_options.posture
+                           ? *m_options.posture
+                           : host::PostureSource::postureForWindowSize(frame.width, frame.height));
+    NativeHelper::callFunc("createOrientationEventListener");
+    m_launched = true;
+    return true;
+}
+
+void QuadrimApplication::connectHost() {
+    m_host = std::make_unique<host::DesktopHost>(engine::FileUtils::getInstance().getWritablePath());
+    m_host->setToastPresenter(&host::ToastOverlay::present);
+    m_host->setClipboardSetter([](const std::string& text) {
+        if (!engine::SdlClipboard::setText(text))
+            Log::info(kLogTag, "no clipboard here; the text was not copied");
+    });
+    m_host->getPostureSource().setListener([](int posture) { nativeSetOrientation(posture); });
+    m_host->registerMethods(host::HostBridge::getInstance());
+}
+
+void QuadrimApplication::addPostureShortcut() {
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event*) {
+        if (code == engine::KeyCode::KEY_R && m_host)
+            m_host->getPostureSource().turnClockwise();
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(
+        keys, kPostureShortcutPriority);
+}
+
+void QuadrimApplication::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    if (!m_launched || m_inBackground)
+        return;
+    m_inBackground = true;
+    nativeOnActivityPaused(nullptr);
+    MainScene::getMainLayer()->saveGameLayer();
+    if (GlobalSettings::getInstance()->saveSettings() == 0)
+        Log::error(kLogTag, "the game could not be saved completely");
+    AudioManager::getInstance()->stopMusic();
+}
+
+void QuadrimApplication::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    if (!m_launched || !m_inBackground)
+        return;
+    m_inBackground = false;
+    nativeOnActivityResumed(nullptr);
+    if (GlobalSettings::getInstance()->isMusicEnabled())
+        AudioManager::getInstance()->playMusic(AUDIO::BACKGROUND_MUSIC);
+}
+
+void QuadrimApplication::applicationScreenSizeChanged(int width, int height) {
+    // The runtime has given the director the new frame; only the posture follows the new shape.
+    if (m_host)
+        m_host->getPostureSource().setPosture(
+            host::PostureSource::postureForWindowSize(static_cast<float>(width), static_cast<float>(height)));
+}
+
+void QuadrimApplication::applicationDevicePostureChanged(int posture) {
+    if (m_host && !m_host->getPostureSource().setPosture(posture))
+        Log::warning(kLogTag, "posture " + std::to_string(posture) + " ignored (0..3)");
+}
+
+}  // namespace quadrim

@@ -1,0 +1,534 @@
+#include "shell/MainScene.h"
+
+#include <atomic>
+#include <string>
+
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/EaseInOut.h"
+#include "engine/actions/Hide.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/Sequence.h"
+#include "engine/base/Director.h"
+#include "engine/base/RefPtr.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/nodes/Scene.h"
+#include "engine/platform/NotificationCenter.h"
+#include "menus/MainMenu.h"
+#include "modes/GameClassicLayer.h"
+#include "multiplayer/Nextpeer.h"
+#include "persistence/GlobalSettings.h"
+#include "promo/StatisticManager.h"
+#include "shell/AdManager.h"
+#include "shell/Log.h"
+#include "style/StyleManager.h"
+#include "widgets/Background.h"
+
+namespace {
+
+constexpr const char* kLogTag = "main";
+// Posted (queued) by setDeviceOrientation from any thread; the posture waits in the atomic below.
+constexpr const char* kDevicePostureNotification = "quadrim_device_posture";
+
+std::atomic<int>& pendingDevicePosture() {
+    static std::atomic<int> posture{-1};
+    return posture;
+}
+
+struct ScreenInfo {
+    int size;  // rows = columns
+    GoogleAnalityc::Screen screen;
+};
+
+ScreenInfo screenInfo(GAME::GameLayerNames name) {
+    switch (name) {
+        case GAME::PRACTICE_4X4:
+            return {4, GoogleAnalityc::SCREEN_PRACTICE_4X4};
+        case GAME::XTILE_4X4:
+            return {4, GoogleAnalityc::SCREEN_XTILE_4X4};
+        case GAME::SURVIVAL_4X4:
+            return {4, GoogleAnalityc::SCREEN_SURVIVAL_4X4};
+        case GAME::PRACTICE_5X5:
+            return {5, GoogleAnalityc::SCREEN_PRACTICE_5X5};
+        case GAME::CLASSIC_5X5:
+            return {5, GoogleAnalityc::SCREEN_CLASSIC_5X5};
+        case GAME::XTILE_5X5:
+            return {5, GoogleAnalityc::SCREEN_XTILE_5X5};
+        case GAME::SURVIVAL_5X5:
+            return {5, GoogleAnalityc::SCREEN_SURVIVAL_5X5};
+        case GAME::CLASSIC_4X4:
+        default:
+            return {4, GoogleAnalityc::SCREEN_CLASSIC_4X4};
+    }
+}
+
+engine::FiniteTimeAction* slideTo(const engine::Vec2& target) {
+    return engine::EaseInOut::create(engine::MoveTo::create(MainScene::kSlideSeconds, target),
+                                     MainScene::kSlideEaseRate);
+}
+
+}  // namespace
+
+// --- creation --------------------------------------------------------------------------------------
+
+engine::Scene* MainScene::getInstance() {
+    static engine::RefPtr<engine::Scene> scene = [] {
+        engine::Scene* made = engine::Scene::create();
+        if (made != nullptr && getMainLayer() != nullptr)
+            made->addChild(getMainLayer());
+        return engine::RefPtr<engine::Scene>(made);
+    }();
+    return scene.get();
+}
+
+MainScene* MainScene::getMainLayer() {
+    static engine::RefPtr<MainScene> layer(create());
+    return layer.get();
+}
+
+MainScene* MainScene::create() {
+    return engine::makeAutoreleased<MainScene>();
+}
+
+bool MainScene::init() {
+    if (!engine::Layer::init())
+        return false;
+    engine::Director* director = engine::Director::getInstance();
+    m_mainPosition = engine::Rect(director->getVisibleOrigin(), director->getWinSize());
+
+    auto* notifications = engine::NotificationCenter::getInstance();
+    notifications->addObserver(this, nextpeer::Nextpeer::kTournamentStarted,
+                               [this](engine::Ref* data) { startMultiplayerGame(data); });
+    notifications->addObserver(this, nextpeer::Nextpeer::kTournamentEnded,
+                               [this](engine::Ref* ref) { endMultiplayerGame(ref); });
+    notifications->addObserver(this, nextpeer::Nextpeer::kIncomingDataPacket,
+                               [this](engine::Ref* data) { receivedDataForMultipplayerGame(data); });
+    notifications->addObserver(this, kDevicePostureNotification,
+                               [this](engine::Ref*) { applyPendingDeviceOrientation(); });
+
+    m_background = Background::createBackground(m_mainPosition.size);
+    if (m_background == nullptr)
+        return false;
+    m_background->setPosition(m_mainPosition.origin);
+    addChild(m_background, kBackgroundZ);
+
+    m_menu = MainMenu::createMenu([this](GAME::GameLayerNames name) { setGameLayer(name); });
+    if (m_menu == nullptr)
+        return false;
+    m_menu->setControlStyleCallback([this](Styles::names style) { setStyle(style); });
+    MenuSceneHooks hooks;
+    hooks.showNativeBanner = [this] { showNativeBanner(); };
+    hooks.hideNativeBanner = [this] { hideNativeBanner(); };
+    hooks.getGameOrientation = [this] { return getGameOrientation(); };
+    hooks.getRealGameOrientation = [this] { return getRealGameOrientation(); };
+    hooks.setOrientation = [this](GAME::GameOrientation o) { setOrientation(o); };
+    hooks.updateOrientation = [this] { updateOrientation(); };
+    hooks.disableTouches = [this] { disableTouches(); };
+    hooks.enableTouches = [this] { enableTouches(); };
+    m_menu->setSceneHooks(std::move(hooks));
+    addChild(m_menu, kMenuZ);
+
+    m_menu->loadLastGameMode();
+    m_menu->loadSettings();
+
+    switch (GlobalSettings::getInstance()->getGameOrientationSupportType()) {
+        case GAME_SETTINGS::ORIENTATION_PORTRAIT:
+            setOrientation(GAME::GO_PORTRAIT);
+            break;
+        case GAME_SETTINGS::ORIENTATION_LANDSCAPE:
+            setOrientation(GAME::GO_LANDSCAPE);
+            break;
+        default:
+            break;  // Auto follows the device once it reports
+    }
+
+    if (GlobalSettings::getInstance()->getIsNeedToShowTutorial())
+        Log::info(kLogTag, "first start: the tutorial is not part of this build");
+    else
+        tryToShowAppOfADayAd();
+    return true;
+}
+
+MainScene::~MainScene() {
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+void MainScene::onEnter() {
+    engine::Layer::onEnter();
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event*) { onKeyReleased(code); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+void MainScene::onExit() {
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    engine::Layer::onExit();
+}
+
+// --- the game screen on the main position -------------------------------------------------------------
+
+GameLayer* MainScene::createGameLayer(GAME::GameLayerNames name) {
+    const ScreenInfo info = screenInfo(name);
+    const std::string key = GAME::getGameLayerKey(name);
+    return GameClassicLayer::createLayer(info.size, info.size, key.c_str());
+}
+
+void MainScene::setGameLayer(GAME::GameLayerNames requested) {
+    m_status = STATUS_MAIN;
+    if (m_gameLayer != nullptr) {
+        m_gameLayer->removeFromParent();
+        m_gameLayer = nullptr;
+    }
+    GAME::GameLayerNames name = GAME::isGameLayerName(requested) ? requested : GAME::CLASSIC_4X4;
+    if (name != GAME::CLASSIC_4X4 && name != GAME::CLASSIC_5X5) {
+        // Only the classic screens exist in this build: the other modes play classic on their
+        // board size rather than showing a screen that is not what it says.
+        const GAME::GameLayerNames classic =
+            screenInfo(name).size == 5 ? GAME::CLASSIC_5X5 : GAME::CLASSIC_4X4;
+        Log::info(kLogTag, "screen " + GAME::getGameLayerKey(name) + " is not part of this build; showing " +
+                               GAME::getGameLayerKey(classic));
+        name = classic;
+    }
+    m_currentGameLayerName = name;
+    GameLayer* layer = createGameLayer(name);
+    if (layer == nullptr) {
+        Log::error(kLogTag, "cannot create the screen " + GAME::getGameLayerKey(name));
+        m_menu->setGameLayer(nullptr);
+        return;
+    }
+    layer->setPosition(m_mainPosition.origin);
+    layer->setMenuCallback([this] { m_menu->openMenu(); });
+    layer->setModesCallback([this] { m_menu->openModes(); });
+    layer->setMultiplayerCallback([this] { m_menu->openMultiplayer(); });
+    if (auto* classic = dynamic_cast<GameClassicLayer*>(layer))
+        classic->setExitCallback([this] { exitGame(); });
+    layer->setOrientation(m_gameOrientation);
+    addChild(layer, kGameLayerZ);
+    m_gameLayer = layer;
+    StatisticManager::getInstance()->setScreen(screenInfo(name).screen);
+    m_menu->setGameLayer(layer);
+}
+
+void MainScene::saveGameLayer() {
+    if (m_gameLayer != nullptr)
+        m_gameLayer->saveStates();
+}
+
+// --- slides ----------------------------------------------------------------------------------------
+
+void MainScene::pushAddedGameLayer(RootGameLayer* layer, Callback done, bool fromRight) {
+    if (layer == nullptr)
+        return;
+    disableTouches();
+    const float x = m_mainPosition.origin.x;
+    const float y = m_mainPosition.origin.y;
+    const float w = m_mainPosition.size.width;
+    const float h = m_mainPosition.size.height;
+    if (m_gameLayer != nullptr) {
+        m_gameLayer->stopActionByTag(kGameLayerSlideTag);
+        m_gameLayer->setVisible(true);
+        m_gameLayer->setPosition(x, y);
+    }
+    m_menu->stopActionByTag(kMenuSlideTag);
+
+    const bool portrait = GAME::isPortrait(m_gameOrientation);
+    engine::Vec2 start;
+    engine::Vec2 away;
+    if (portrait) {
+        start = engine::Vec2(fromRight ? x + w : x - w, y);
+        away = engine::Vec2(fromRight ? x - w : x + w, y);
+    } else {
+        start = engine::Vec2(x, fromRight ? y - h : y + h);
+        away = engine::Vec2(x, fromRight ? y + h : y - h);
+    }
+    layer->setPosition(start);
+    layer->runActionReplacingTag(
+        engine::Sequence::create(slideTo(engine::Vec2(x, y)), engine::CallFunc::create([this, done] {
+                                     enableTouches();
+                                     if (done)
+                                         done();
+                                 })),
+        kAddedLayerSlideTag);
+    if (m_gameLayer != nullptr)
+        m_gameLayer->runActionReplacingTag(engine::Sequence::create(slideTo(away), engine::Hide::create()),
+                                           kGameLayerSlideTag);
+    m_menu->runActionReplacingTag(slideTo(away), kMenuSlideTag);
+}
+
+void MainScene::popAddedGameLayer(RootGameLayer* layer, Callback done, bool toRight, bool menuVisible) {
+    if (layer == nullptr)
+        return;
+    m_status = STATUS_MAIN;
+    disableTouches();
+    const float x = m_mainPosition.origin.x;
+    const float y = m_mainPosition.origin.y;
+    const float w = m_mainPosition.size.width;
+    const float h = m_mainPosition.size.height;
+    const bool portrait = GAME::isPortrait(m_gameOrientation);
+    engine::Vec2 leave;
+    engine::Vec2 start;
+    if (portrait) {
+        leave = engine::Vec2(toRight ? x + w : x - w, y);
+        start = engine::Vec2(toRight ? x - w : x + w, y);
+    } else {
+        leave = engine::Vec2(x, toRight ? y - h : y + h);
+        start = engine::Vec2(x, toRight ? y + h : y - h);
+    }
+    if (m_gameLayer != nullptr)
+        m_gameLayer->setPosition(start);
+    m_menu->setPosition(start);
+    if (layer == m_challengeLayer)
+        m_challengeLayer = nullptr;
+    if (layer == m_tutorialLayer)
+        m_tutorialLayer = nullptr;
+    if (layer == m_multiplayerLayer)
+        m_multiplayerLayer = nullptr;
+
+    if (layer->getActionByTag(kAddedLayerSlideTag) != nullptr) {
+        // Still sliding in: both slides end at once.
+        layer->stopActionByTag(kAddedLayerSlideTag);
+        layer->removeFromParent();
+        if (m_gameLayer != nullptr) {
+            m_gameLayer->setVisible(true);
+            m_gameLayer->stopActionByTag(kGameLayerSlideTag);
+            m_gameLayer->setPosition(x, y);
+        }
+        m_menu->setVisible(menuVisible);
+        m_menu->stopActionByTag(kMenuSlideTag);
+        m_menu->setPosition(x, y);
+        enableTouches();
+        return;
+    }
+    std::vector<engine::FiniteTimeAction*> leaving{slideTo(leave), engine::RemoveSelf::create()};
+    if (done)
+        leaving.push_back(engine::CallFunc::create(done));
+    layer->runActionReplacingTag(engine::Sequence::create(leaving), kAddedLayerSlideTag);
+    if (m_gameLayer != nullptr) {
+        m_gameLayer->setVisible(true);
+        m_gameLayer->runActionReplacingTag(
+            engine::Sequence::create(slideTo(engine::Vec2(x, y)),
+                                     engine::CallFunc::create([this] { enableTouches(); })),
+            kGameLayerSlideTag);
+    } else {
+        enableTouches();
+    }
+    m_menu->setVisible(menuVisible);
+    m_menu->runActionReplacingTag(slideTo(engine::Vec2(x, y)), kMenuSlideTag);
+}
+
+void MainScene::removeGameLayerOnMainPosition(bool) {
+    const engine::Vec2 origin = m_mainPosition.origin;
+    if (m_gameLayer != nullptr) {
+        m_gameLayer->stopActionByTag(kGameLayerSlideTag);
+        m_gameLayer->setVisible(true);
+        m_gameLayer->setPosition(origin);
+    }
+    m_menu->stopActionByTag(kMenuSlideTag);
+    m_menu->setVisible(true);
+    m_menu->setPosition(m_gameLayer != nullptr ? m_gameLayer->getPosition() : origin);
+    m_menu->updateScaleFull();
+}
+
+// --- added screens -------------------------------------------------------------------------------------
+
+void MainScene::startMultiplayerGame(engine::Ref*) {
+    Log::info(kLogTag, "tournament start ignored: no tournament screen in this build");
+}
+
+void MainScene::endMultiplayerGame(engine::Ref*) {
+    if (m_multiplayerLayer == nullptr || m_status != STATUS_MULTIPLAYER)
+        return;
+    m_multiplayerLayer->removeFromParent();
+    m_multiplayerLayer = nullptr;
+    removeGameLayerOnMainPosition(true);
+    m_status = STATUS_MAIN;
+}
+
+void MainScene::receivedDataForMultipplayerGame(engine::Ref*) {
+    // Packets only matter to a tournament screen, and none is shown in this build.
+}
+
+void MainScene::endChallengeGame() {
+    m_menu->updateChallengesLayer();
+    if (m_challengeLayer != nullptr)
+        popAddedGameLayer(m_challengeLayer, nullptr, true, true);
+}
+
+void MainScene::endTutorial() {
+    if (m_gameLayer != nullptr)
+        m_gameLayer->enabledGameLayer();
+    if (m_tutorialLayer != nullptr)
+        popAddedGameLayer(m_tutorialLayer, nullptr, false, false);
+}
+
+// --- posture -------------------------------------------------------------------------------------------
+
+void MainScene::setDeviceOrientation(int orientation) {
+    // The host may call from its own thread: the value waits here and the game thread takes it
+    // when it delivers the queued notification.
+    pendingDevicePosture().store(orientation < 0 || orientation > 3 ? 4 : orientation);
+    engine::NotificationCenter::getInstance()->postNotificationQueued(kDevicePostureNotification);
+}
+
+void MainScene::applyPendingDeviceOrientation() {
+    const int orientation = pendingDevicePosture().exchange(-1);
+    if (orientation < 0)
+        return;  // already applied by an earlier notification
+    if (orientation <= 3)
+        setRealGameOrientation(static_cast<GAME::GameOrientation>(orientation));
+    updateOrientation();
+}
+
+void MainScene::updateOrientation() {
+    setOrientation(m_realGameOrientation);
+}
+
+void MainScene::setOrientation(GAME::GameOrientation orientation) {
+    if (orientation < GAME::GO_PORTRAIT || orientation > GAME::GO_LANDSCAPE)
+        return;
+    const auto support = GlobalSettings::getInstance()->getGameOrientationSupportType();
+    const bool allowed = GAME::isPortrait(orientation) ? support != GAME_SETTINGS::ORIENTATION_LANDSCAPE
+                                                       : support != GAME_SETTINGS::ORIENTATION_PORTRAIT;
+    if (!allowed)
+        return;
+    const bool turned = orientation == GAME::GO_PORTRAIT_FLIPPED || orientation == GAME::GO_LANDSCAPE_FLIPPED;
+    setRotation(turned ? 180.f : 0.f);
+    m_gameOrientation = orientation;
+    if (m_gameLayer != nullptr)
+        m_gameLayer->setOrientation(orientation);
+    m_menu->setOrientation(orientation);
+    if (m_status == STATUS_CHALLENGE && m_challengeLayer != nullptr)
+        m_challengeLayer->setOrientation(orientation);
+    else if (m_status == STATUS_TUTORIAL && m_tutorialLayer != nullptr)
+        m_tutorialLayer->setOrientation(orientation);
+}
+
+// --- keys ------------------------------------------------------------------------------------------
+
+void MainScene::onKeyReleased(engine::KeyCode code) {
+    switch (code) {
+        case engine::KeyCode::BACK:
+            keyBackClick();
+            break;
+        case engine::KeyCode::MENU:
+            keyMenuClick();
+            break;
+        case engine::KeyCode::UP_ARROW:
+            keyMoveUp();
+            break;
+        case engine::KeyCode::DOWN_ARROW:
+            keyMoveDown();
+            break;
+        case engine::KeyCode::LEFT_ARROW:
+            keyMoveLeft();
+            break;
+        case engine::KeyCode::RIGHT_ARROW:
+            keyMoveRight();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainScene::keyMenuClick() {
+    switch (m_status) {
+        case STATUS_MAIN:
+            m_menu->openCloseMenu();
+            break;
+        case STATUS_MULTIPLAYER:
+        case STATUS_CHALLENGE:
+        case STATUS_TUTORIAL:
+            // Their screens are not part of this build; with none shown the key does nothing.
+            break;
+        default:
+            break;
+    }
+}
+
+void MainScene::keyBackClick() {
+    if (m_status == STATUS_MAIN)
+        m_menu->goBack();
+}
+
+RootGameLayer* MainScene::getActiveLayer() const {
+    switch (m_status) {
+        case STATUS_MAIN:
+            return m_gameLayer;
+        case STATUS_CHALLENGE:
+            return m_challengeLayer;
+        case STATUS_TUTORIAL:
+            return m_tutorialLayer;
+        default:
+            return nullptr;
+    }
+}
+
+void MainScene::keyMoveUp() {
+    if (RootGameLayer* layer = getActiveLayer())
+        layer->moveUp();
+}
+void MainScene::keyMoveDown() {
+    if (RootGameLayer* layer = getActiveLayer())
+        layer->moveDown();
+}
+void MainScene::keyMoveLeft() {
+    if (RootGameLayer* layer = getActiveLayer())
+        layer->moveLeft();
+}
+void MainScene::keyMoveRight() {
+    if (RootGameLayer* layer = getActiveLayer())
+        layer->moveRight();
+}
+
+// --- styles and input ----------------------------------------------------------------------------------
+
+void MainScene::setStyle(Styles::names style) {
+    StyleManager::getInstance()->setStyle(style);
+    disableTouches();
+    stopActionByTag(kStyleSwitchTag);
+    runActionReplacingTag(engine::Sequence::create(engine::CallFunc::create([this] { updateStyle(); }),
+                                                   engine::CallFunc::create([this] { enableTouches(); })),
+                          kStyleSwitchTag);
+}
+
+void MainScene::updateStyle() {
+    m_background->updateStyle();
+    m_menu->updateStyle();
+    m_menu->loadGameLayer(m_currentGameLayerName);
+}
+
+void MainScene::enableTouches() {
+    engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+}
+
+void MainScene::disableTouches() {
+    engine::Director::getInstance()->getEventDispatcher()->setEnabled(false);
+}
+
+bool MainScene::isTouchEnabled() const {
+    return engine::Director::getInstance()->getEventDispatcher()->isEnabled();
+}
+
+// --- banner, promo, exit -------------------------------------------------------------------------------
+
+void MainScene::showBanner() {
+    AdManager::getInstance()->showBanner();
+}
+void MainScene::hideBanner() {
+    AdManager::getInstance()->hideBanner();
+}
+void MainScene::showNativeBanner() {
+    showBanner();
+}
+void MainScene::hideNativeBanner() {
+    hideBanner();
+}
+
+void MainScene::tryToShowAppOfADayAd() {
+    Log::debug(kLogTag, "the promo of the day is not part of this build");
+}
+
+void MainScene::exitGame() {
+    engine::Director::getInstance()->end();
+}
