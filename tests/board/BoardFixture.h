@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/Playground.h"
@@ -56,15 +57,22 @@ inline std::vector<std::string> tokens(const std::string& text) {
     return out;
 }
 
+// A path below the build folder. (Built by appending: g++ 12 at -O2 misreads `string + literal`
+// here as an out-of-bounds copy.)
+inline std::string buildPath(std::string_view tail) {
+    std::string path(QUADRIM_BUILD_DIR);
+    path.append(tail);
+    return path;
+}
+
 class BoardFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::FileUtils::getInstance().setResourceRoot(std::string(QUADRIM_BUILD_DIR) + "/assets");
+        engine::FileUtils::getInstance().setResourceRoot(buildPath("/assets"));
         engine::FileUtils::getInstance().setSearchPaths({"ImagesBig"});
         // The style registry reads its last style from the save store on first use; keep that
         // store inside the build folder, never in the user's data.
-        engine::FileUtils::getInstance().setWritablePath(std::string(QUADRIM_BUILD_DIR) +
-                                                         "/board_tests_data/");
+        engine::FileUtils::getInstance().setWritablePath(buildPath("/board_tests_data/"));
         engine::Random::set(std::make_unique<engine::ScriptedRandom>(std::vector<std::uint32_t>{0}));
         m_scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(m_scene);

@@ -22,6 +22,7 @@
 #pragma clang attribute pop
 #endif
 
+#include "BoardFixture.h"
 #include "board/Playground.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
@@ -45,9 +46,9 @@ class BoardSceneApplication final : public engine::Application {
 public:
     bool applicationDidFinishLaunching() override {
         auto& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(QUADRIM_BUILD_DIR) + "/assets");
+        files.setResourceRoot(board_testing::buildPath("/assets"));
         files.setSearchPaths({"ImagesBig"});
-        files.setWritablePath(std::string(QUADRIM_BUILD_DIR) + "/board_tests_data/");
+        files.setWritablePath(board_testing::buildPath("/board_tests_data/"));
         StyleManager::getInstance()->setStyle(Styles::DAY);
         engine::Director* director = engine::Director::getInstance();
         auto* scene = engine::Scene::create();

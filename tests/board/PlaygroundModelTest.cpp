@@ -1,0 +1,256 @@
+// The board against a plain model of the rules on many generated boards (4x4 and 5x5, with X tiles
+// and walls): every direction's move flag, result, score, turn record and occupancy, and the undo
+// that takes the move back. Also when a move plays its sound.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "BoardFixture.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SilentAudioEngine.h"
+
+namespace {
+
+using board_testing::BoardFixture;
+using Grid = std::vector<int>;  // level per cell index, -1 empty
+
+constexpr int kEmpty = -1;
+
+// Cells of every line in travel order (the cell the tiles travel toward first).
+std::vector<std::vector<int>> linesOf(int direction, int size) {
+    std::vector<std::vector<int>> lines(static_cast<std::size_t>(size));
+    for (int a = 0; a < size; ++a) {
+        for (int b = 0; b < size; ++b) {
+            const int cell = direction == 0   ? a * size + b               // left: rows, x ascending
+                             : direction == 1 ? a * size + (size - 1 - b)  // right: x descending
+                             : direction == 2 ? (size - 1 - b) * size + a  // up: columns, y descending
+                                              : b * size + a;              // down: y ascending
+            lines[static_cast<std::size_t>(a)].push_back(cell);
+        }
+    }
+    return lines;
+}
+
+// The model: walls split a line into pieces; in each piece the tiles close up toward its front and
+// equal neighbours (X tiles never) merge pairwise from the front, each tile at most once.
+Grid modelMove(const Grid& grid, int direction, int size, int& score) {
+    Grid result(grid.size(), kEmpty);
+    score = 0;
+    for (const auto& line : linesOf(direction, size)) {
+        std::size_t start = 0;
+        while (start < line.size()) {
+            std::size_t end = start;
+            while (end < line.size() && grid[static_cast<std::size_t>(line[end])] != TILE_WALL)
+                ++end;
+            std::vector<int> tiles;
+            for (std::size_t k = start; k < end; ++k) {
+                if (grid[static_cast<std::size_t>(line[k])] != kEmpty)
+                    tiles.push_back(grid[static_cast<std::size_t>(line[k])]);
+            }
+            std::size_t out = start;
+            for (std::size_t k = 0; k < tiles.size(); ++out) {
+                int level = tiles[k];
+                if (k + 1 < tiles.size() && tiles[k + 1] == level && level != TILE_X) {
+                    ++level;
+                    score += 1 << level;
+                    k += 2;
+                } else {
+                    ++k;
+                }
+                result[static_cast<std::size_t>(line[out])] = level;
+            }
+            if (end < line.size())
+                result[static_cast<std::size_t>(line[end])] = TILE_WALL;
+            start = end + 1;
+        }
+    }
+    return result;
+}
+
+Grid randomGrid(std::mt19937& random, int size) {
+    Grid grid(static_cast<std::size_t>(size * size));
+    for (int& cell : grid) {
+        const unsigned roll = random() % 100;
+        cell = roll < 35   ? kEmpty
+               : roll < 42 ? TILE_X
+               : roll < 46 ? TILE_WALL
+                           : static_cast<int>(1 + random() % 4);
+    }
+    return grid;
+}
+
+std::string show(const Grid& grid, int size) {
+    std::ostringstream text;
+    for (int y = size - 1; y >= 0; --y) {
+        for (int x = 0; x < size; ++x)
+            text << board_testing::tokenOfLevel(grid[static_cast<std::size_t>(y * size + x)]) << ' ';
+        text << '/';
+    }
+    return text.str();
+}
+
+class BoardModel : public BoardFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void place(const Grid& grid) {
+        board->destroyAllTiles();
+        board->removeAllTurns();
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            if (grid[i] != kEmpty) {
+                ASSERT_TRUE(board->addTile(static_cast<unsigned>(i), static_cast<TileValue>(grid[i])));
+            }
+        }
+        board->updateStats();
+    }
+    Grid read() const {
+        Grid grid(board->getPointsArray().size(), kEmpty);
+        for (PlaygroundTile* tile : board->getTiles())
+            grid[tile->getPlaygroundIndex()] = tile->getCurrentLevel();
+        return grid;
+    }
+    // Occupancy, tile rows and tile columns agree with the live tiles.
+    void expectBookkeeping(const std::string& where) const {
+        const int size = board->getRowCount();
+        std::set<unsigned> cells;
+        for (PlaygroundTile* tile : board->getTiles())
+            EXPECT_TRUE(cells.insert(tile->getPlaygroundIndex()).second) << where << ": two tiles on a cell";
+        for (std::size_t i = 0; i < board->getPointsArray().size(); ++i) {
+            EXPECT_EQ(board->getPointsArray()[i].isOccupied(), cells.count(static_cast<unsigned>(i)) == 1)
+                << where << ", cell " << i;
+        }
+        std::size_t inRows = 0, inColumns = 0;
+        for (int r = 0; r < size; ++r) {
+            for (PlaygroundTile* tile : board->getTileRows()[static_cast<std::size_t>(r)])
+                EXPECT_EQ(static_cast<int>(tile->getPlaygroundIndex()) / size, r) << where;
+            for (PlaygroundTile* tile : board->getTileColumns()[static_cast<std::size_t>(r)])
+                EXPECT_EQ(static_cast<int>(tile->getPlaygroundIndex()) % size, r) << where;
+            inRows += board->getTileRows()[static_cast<std::size_t>(r)].size();
+            inColumns += board->getTileColumns()[static_cast<std::size_t>(r)].size();
+        }
+        EXPECT_EQ(inRows, cells.size()) << where;
+        EXPECT_EQ(inColumns, cells.size()) << where;
+    }
+};
+
+TEST_P(BoardModel, EveryDirectionOfGeneratedBoardsFollowsTheRules) {
+    const int size = GetParam();
+    makeBoard(size, size);
+    std::mt19937 random(static_cast<unsigned>(1000 + size));
+    const char* names[] = {"left", "right", "up", "down"};
+    for (int round = 0; round < 60; ++round) {
+        const Grid before = randomGrid(random, size);
+        for (int direction = 0; direction < 4; ++direction) {
+            const std::string where = show(before, size) + " " + names[direction];
+            place(before);
+            board->enableTilesControl();
+            int score = 0;
+            const Grid expected = modelMove(before, direction, size, score);
+            const bool changes = expected != before;
+            const bool flags[] = {board->getIsPossibleToMoveLeft(), board->getIsPossibleToMoveRight(),
+                                  board->getIsPossibleToMoveUp(), board->getIsPossibleToMoveDown()};
+            ASSERT_EQ(flags[direction], changes) << where;
+            const bool moved = direction == 0   ? board->moveLeft()
+                               : direction == 1 ? board->moveRight()
+                               : direction == 2 ? board->moveUp()
+                                                : board->moveDown();
+            ASSERT_EQ(moved, changes) << where;
+            ASSERT_EQ(read(), expected) << where << " gave " << show(read(), size);
+            expectBookkeeping(where);
+            if (!moved) {
+                EXPECT_TRUE(board->getPlaygroundTurns().empty()) << where;
+                continue;
+            }
+            EXPECT_EQ(board->getScoreForLastTurn(), score) << where;
+
+            // The record names every tile of the board before the move exactly once, by where it
+            // was and what it was; consumed tiles come first.
+            const auto turn = board->getPlaygroundTurns().back();
+            std::multiset<std::pair<int, int>> was, recorded;
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                if (before[i] != kEmpty)
+                    was.insert({static_cast<int>(i), before[i]});
+            }
+            bool destroyedPart = true;
+            int merged = 0, destroyed = 0;
+            for (const auto& stats : turn->getStatss()) {
+                recorded.insert({stats->getPreviousIndex(), stats->getPreviousLevel()});
+                const TileAction action = stats->getAction();
+                if (action != TILE_DESTROYED)
+                    destroyedPart = false;
+                EXPECT_TRUE(action != TILE_DESTROYED || destroyedPart) << where << ": consumed tiles first";
+                destroyed += action == TILE_DESTROYED ? 1 : 0;
+                merged += action == TILE_MERGED ? 1 : 0;
+                const int rise = action == TILE_MERGED ? 1 : 0;
+                EXPECT_EQ(stats->getPreviousLevel() + rise, stats->getCurrentLevel()) << where;
+                if (action == TILE_STAYED) {
+                    EXPECT_EQ(stats->getPreviousIndex(), stats->getCurrentIndex()) << where;
+                }
+                if (action == TILE_MOVED) {
+                    EXPECT_NE(stats->getPreviousIndex(), stats->getCurrentIndex()) << where;
+                }
+            }
+            EXPECT_EQ(recorded, was) << where;
+            EXPECT_EQ(merged, destroyed) << where;
+
+            // Once the slide is over, undo takes the move back.
+            settle();
+            ASSERT_TRUE(board->undo()) << where;
+            EXPECT_EQ(read(), before) << where << " undone to " << show(read(), size);
+            expectBookkeeping(where + " undone");
+            EXPECT_TRUE(board->getPlaygroundTurns().empty()) << where;
+            settle();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BoardModel, ::testing::Values(4, 5));
+
+// --- the move sound ------------------------------------------------------------------------------
+
+struct SoundCase {
+    const char* name;
+    bool soundsEnabled;
+    bool needToPlaySound;
+    bool movePossible;
+    int moveSounds;
+};
+
+class MoveSound : public BoardFixture, public ::testing::WithParamInterface<SoundCase> {
+protected:
+    static int played(const char* stem) {
+        auto* audio = dynamic_cast<engine::SilentAudioEngine*>(&engine::AudioEngine::getInstance());
+        if (audio == nullptr)
+            return -1;
+        const auto files = audio->playedEffects();
+        return static_cast<int>(std::count_if(files.begin(), files.end(), [stem](const std::string& file) {
+            return file.find(stem) != std::string::npos;
+        }));
+    }
+};
+
+TEST_P(MoveSound, PlayedOncePerMoveWhenBothSwitchesAreOn) {
+    const SoundCase& c = GetParam();
+    engine::AudioEngine::setInstance(nullptr);  // a fresh recording backend
+    settings.soundsEnabled = c.soundsEnabled;
+    board->setIsNeedToPlaySound(c.needToPlaySound);
+    setBoard({"_ _ _ _", "_ _ _ _", "_ _ _ _", c.movePossible ? "_ 2 _ _" : "2 _ _ _"});
+    script({0, 5});  // the spawn after the move: a 2 on a free cell
+    board->moveLeft(true);
+    EXPECT_EQ(played("moveSound"), c.moveSounds);
+    board->blink(0.2f);
+    EXPECT_EQ(played("clockSound"), c.soundsEnabled ? 1 : 0) << "the blink's clock follows the sounds switch";
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, MoveSound,
+                         ::testing::Values(SoundCase{"On", true, true, true, 1},
+                                           SoundCase{"SoundsOff", false, true, true, 0},
+                                           SoundCase{"BoardMuted", true, false, true, 0},
+                                           SoundCase{"RefusedMove", true, true, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
