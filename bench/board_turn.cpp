@@ -172,7 +172,9 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    g_assets = std::filesystem::path(argv[0]).parent_path().parent_path().string() + "/assets";
+    // Absolute: resolved file names are read again through the resource root, so a relative root
+    // would find no fonts.
+    g_assets = (std::filesystem::absolute(argv[0]).parent_path().parent_path() / "assets").string();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

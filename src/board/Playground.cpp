@@ -206,7 +206,7 @@ void Playground::slideAndMerge(const std::vector<Line>& lines) {
                     continue;
                 }
                 moveTileTo(tile, line[i]);
-                updatePointsArray();
+                shiftOccupancy(line[j], line[i], tile);
                 continue;  // the filled cell may still take a merge
             }
             std::size_t j = i + 1;
@@ -223,12 +223,20 @@ void Playground::slideAndMerge(const std::vector<Line>& lines) {
                     arriving->increaseLevelWithDelay(m_tileMoveSpeedDuration);
                     arriving->setLastAction(TILE_MERGED);
                     consumeTile(target);
-                    updatePointsArray();
+                    shiftOccupancy(line[j], line[i], arriving);
                 }
             }
             ++i;  // a cell is passed only after it was examined as a merge target
         }
     }
+    updatePointsArray();
+}
+
+void Playground::shiftOccupancy(unsigned from, unsigned to, PlaygroundTile* tile) {
+    m_pointsArray[from].setOccupied(false);
+    m_tileAtCell[from] = nullptr;
+    m_pointsArray[to].setOccupied(true);
+    m_tileAtCell[to] = tile;
 }
 
 void Playground::moveTileTo(PlaygroundTile* tile, unsigned index) {

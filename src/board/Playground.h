@@ -220,6 +220,9 @@ private:
     // Moves the tile's data to `index` and starts its slide.
     void moveTileTo(PlaygroundTile* tile, unsigned index);
     void consumeTile(PlaygroundTile* tile);
+    // The occupancy refresh of one tile's step within a slide: only the two cells change, and the
+    // slide reads nothing else until its full refresh at the end.
+    void shiftOccupancy(unsigned from, unsigned to, PlaygroundTile* tile);
     PlaygroundTile* placeTile(unsigned index, int level, float delay, bool refresh);
     TileValue randomSpawnValue() const;
     void slideTile(PlaygroundTile* tile, unsigned index, float delay);
