@@ -116,7 +116,9 @@ void MainMenu::openMenu() {
 }
 
 void MainMenu::closeMenu() {
-    if (m_gameLayer == nullptr || m_gameLayer->getIsGameLayerEnabled())
+    // A shown menu always closes, even over a game something else enabled meanwhile: otherwise
+    // no key or tap could take it away.
+    if (m_gameLayer == nullptr || (m_gameLayer->getIsGameLayerEnabled() && !isVisible()))
         return;
     MMLayer::playClickSound();
     hideAllMenuLayers();

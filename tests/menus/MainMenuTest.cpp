@@ -112,6 +112,18 @@ TEST_F(MainMenuTest, ClosingDestroysThePagesAndHandsTheSettingsToTheBoard) {
     frames(2);  // removed pages go with the frame's pool
 }
 
+TEST_F(MainMenuTest, ClosingWithTheMenuHiddenOverAPlayableGameDoesNothing) {
+    menu->closeMenu();
+    EXPECT_EQ(bannersHidden, 0);
+    EXPECT_EQ(game->settingsUpdates, 0);
+    // A shown menu over a game that was enabled meanwhile still closes.
+    menu->openMenu();
+    game->enabledGameLayer();
+    menu->openCloseMenu();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(bannersHidden, 1);
+}
+
 TEST_F(MainMenuTest, BackKeyGoesFromAPageToTheRootThenClosesThenAsksToExit) {
     menu->openMenu();
     menu->showSettings(nullptr);
