@@ -154,10 +154,16 @@ void GameClassicLayer::loadStats() {
     m_upperLayer->setBestScore(best);
     m_upperLayer->setScore(score);
     const Playground::TurnList turns = m_saveController->getPlaygroundTurns(k);
-    if (!turns.empty())
+    if (!turns.empty()) {
         m_playground->loadPlayground(turns);
-    else
+        // A restored game that already went past the target (won, then "Keep Going") is won:
+        // a new target tile in it must not show the won alert a second time.
+        const int target = m_playground->getTargetTile();
+        if (target >= 0 && target < 31 && m_playground->getMaxTileValue() >= (1 << target))
+            m_playground->setIsGameWon(true);
+    } else {
         restart();
+    }
     // A board saved without its best tile (older saves) still counts what it shows.
     m_maxTile = std::max(m_maxTile, m_playground->getMaxTileValue());
 }

@@ -16,6 +16,7 @@
 
 #include "board/Playground.h"
 #include "engine/base/RefPtr.h"
+#include "engine/events/Touch.h"
 #include "modes/GameButtonsLayer.h"
 #include "modes/GameLayer.h"
 #include "modes/GameOverLayer.h"
@@ -24,9 +25,6 @@
 #include "widgets/LabelButton.h"
 #include "widgets/SpriteButton.h"
 
-namespace engine {
-class Touch;
-}
 class SaveController;
 
 class GameClassicLayer : public GameLayer {

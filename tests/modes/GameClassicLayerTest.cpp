@@ -46,7 +46,19 @@ TEST_F(GameClassicLayerTest, SavedBoardComesBackWithScoreBestMaxTileAndRotation)
     EXPECT_EQ(disk.getInt("classicSavedBestScore"), 900);
     EXPECT_EQ(disk.getInt("classicSavedMaxTile"), 64);
     EXPECT_FLOAT_EQ(disk.getFloat("classicSavedRotation"), 90.f);
-    EXPECT_FALSE(disk.getPlaygroundTurns("classicSaved").empty());
+    const auto diskTurns = disk.getPlaygroundTurns("classicSaved");
+    ASSERT_FALSE(diskTurns.empty());
+    Playground* rebuilt = Playground::createPlayground(4, 4);
+    ASSERT_NE(rebuilt, nullptr);
+    rebuilt->loadPlayground(diskTurns);
+    for (unsigned i = 0; i < 16; ++i) {
+        const PlaygroundTile* a = rebuilt->getTileFromPlaygroundIndex(i);
+        const PlaygroundTile* b = layer->getPlayground()->getTileFromPlaygroundIndex(i);
+        ASSERT_EQ(a != nullptr, b != nullptr) << i;
+        if (a != nullptr) {
+            EXPECT_EQ(a->getCurrentLevel(), b->getCurrentLevel()) << i;
+        }
+    }
 
     makeLayer(4, "classicSaved", false);
     EXPECT_EQ(layer->getUpperLayer()->getScore(), 4);
@@ -89,6 +101,26 @@ TEST_F(GameClassicLayerTest, WonAlertShowsOnceAndKeepGoingResumes) {
     layer->moveLeft();
     settle();
     EXPECT_EQ(layer->getMaxTile(), 4096);
+    EXPECT_FALSE(layer->isAlertVisible());
+    EXPECT_TRUE(layer->getIsGameLayerEnabled());
+}
+
+TEST_F(GameClassicLayerTest, RestoredGamePastTheTargetDoesNotWinAgain) {
+    makeLayer(4, "classicPastTarget");
+    setBoard({"4096 _ _ _", "_ _ _ _", "_ _ _ _", "2 _ _ 2"});
+    ASSERT_TRUE(layer->getIsGameLayerEnabled());
+    ASSERT_TRUE(layer->getPlayground()->getIsTileControlEnabled());
+    layer->moveLeft();
+    settle();
+    ASSERT_EQ(layer->getUpperLayer()->getScore(), 4);
+    layer->saveStates();
+    ASSERT_TRUE(store()->flush());             // the save point before the app goes away
+    makeLayer(4, "classicPastTarget", false);  // as after a restart of the app
+    EXPECT_EQ(layer->getPlayground()->getMaxTileValue(), 4096);
+    EXPECT_TRUE(layer->getPlayground()->getIsGameWon());
+    setBoard({"4096 1024 1024 _", "_ _ _ _", "_ _ _ _", "_ _ _ _"});
+    layer->moveLeft();
+    settle();
     EXPECT_FALSE(layer->isAlertVisible());
     EXPECT_TRUE(layer->getIsGameLayerEnabled());
 }
