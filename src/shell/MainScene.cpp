@@ -25,6 +25,21 @@
 #include "style/StyleManager.h"
 #include "widgets/Background.h"
 
+// The practice, X-Tile and survival screens join as their classes arrive; until then their modes
+// play on the classic screen of the same board size.
+#if __has_include("modes/GameWithUndoLayer.h")
+#include "modes/GameWithUndoLayer.h"
+#define QUADRIM_HAS_PRACTICE_SCREEN 1
+#endif
+#if __has_include("modes/GameXTileLayer.h")
+#include "modes/GameXTileLayer.h"
+#define QUADRIM_HAS_XTILE_SCREEN 1
+#endif
+#if __has_include("modes/GameSurvivalLayer.h")
+#include "modes/GameSurvivalLayer.h"
+#define QUADRIM_HAS_SURVIVAL_SCREEN 1
+#endif
+
 namespace {
 
 constexpr const char* kLogTag = "main";
@@ -60,6 +75,31 @@ ScreenInfo screenInfo(GAME::GameLayerNames name) {
         case GAME::CLASSIC_4X4:
         default:
             return {4, GoogleAnalityc::SCREEN_CLASSIC_4X4};
+    }
+}
+
+bool isScreenAvailable(GAME::GameLayerNames name) {
+    switch (name) {
+#ifdef QUADRIM_HAS_PRACTICE_SCREEN
+        case GAME::PRACTICE_4X4:
+        case GAME::PRACTICE_5X5:
+            return true;
+#endif
+#ifdef QUADRIM_HAS_XTILE_SCREEN
+        case GAME::XTILE_4X4:
+        case GAME::XTILE_5X5:
+            return true;
+#endif
+#ifdef QUADRIM_HAS_SURVIVAL_SCREEN
+        case GAME::SURVIVAL_4X4:
+        case GAME::SURVIVAL_5X5:
+            return true;
+#endif
+        case GAME::CLASSIC_4X4:
+        case GAME::CLASSIC_5X5:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -171,7 +211,25 @@ void MainScene::onExit() {
 GameLayer* MainScene::createGameLayer(GAME::GameLayerNames name) {
     const ScreenInfo info = screenInfo(name);
     const std::string key = GAME::getGameLayerKey(name);
-    return GameClassicLayer::createLayer(info.size, info.size, key.c_str());
+    switch (name) {
+#ifdef QUADRIM_HAS_PRACTICE_SCREEN
+        case GAME::PRACTICE_4X4:
+        case GAME::PRACTICE_5X5:
+            return GameWithUndoLayer::createLayer(info.size, info.size, key.c_str());
+#endif
+#ifdef QUADRIM_HAS_XTILE_SCREEN
+        case GAME::XTILE_4X4:
+        case GAME::XTILE_5X5:
+            return GameXTileLayer::createLayer(info.size, info.size, key.c_str());
+#endif
+#ifdef QUADRIM_HAS_SURVIVAL_SCREEN
+        case GAME::SURVIVAL_4X4:
+        case GAME::SURVIVAL_5X5:
+            return GameSurvivalLayer::createLayer(info.size, info.size, key.c_str());
+#endif
+        default:
+            return GameClassicLayer::createLayer(info.size, info.size, key.c_str());
+    }
 }
 
 void MainScene::setGameLayer(GAME::GameLayerNames requested) {
@@ -181,9 +239,9 @@ void MainScene::setGameLayer(GAME::GameLayerNames requested) {
         m_gameLayer = nullptr;
     }
     GAME::GameLayerNames name = GAME::isGameLayerName(requested) ? requested : GAME::CLASSIC_4X4;
-    if (name != GAME::CLASSIC_4X4 && name != GAME::CLASSIC_5X5) {
-        // Only the classic screens exist in this build: the other modes play classic on their
-        // board size rather than showing a screen that is not what it says.
+    if (!isScreenAvailable(name)) {
+        // A mode whose screen is not in this build plays classic on its board size rather than
+        // on a screen that is not what it says.
         const GAME::GameLayerNames classic =
             screenInfo(name).size == 5 ? GAME::CLASSIC_5X5 : GAME::CLASSIC_4X4;
         Log::info(kLogTag, "screen " + GAME::getGameLayerKey(name) + " is not part of this build; showing " +
