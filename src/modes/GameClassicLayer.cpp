@@ -466,6 +466,8 @@ void GameClassicLayer::updateStyle() {
     m_buttonsLayer->updateStyle();
     m_gameOverLayer->updateStyle();
     m_restartButton->updateStyle();
+    for (auto& button : m_resizeButtons)
+        button->updateStyle();
     updatePositions();
 }
 

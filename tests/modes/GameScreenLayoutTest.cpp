@@ -17,6 +17,15 @@ protected:
     float scale() const { return GlobalSettings::getInstance()->getGameStaffScale(); }
     engine::Size boardOnScreen() const { return layer->getPlayground()->getPlaygroundSize(); }
 
+    // The cells holding tiles, with their levels: what a swipe would change.
+    std::vector<std::pair<unsigned, int>> cells() const {
+        std::vector<std::pair<unsigned, int>> out;
+        for (unsigned i = 0; i < 16; ++i)
+            if (const PlaygroundTile* tile = layer->getPlayground()->getTileFromPlaygroundIndex(i))
+                out.emplace_back(i, tile->getCurrentLevel());
+        return out;
+    }
+
     // Two fingers from a0/b0 to a1/b1 in `steps` moves, then lifted.
     void twist(engine::Vec2 a0, engine::Vec2 b0, engine::Vec2 a1, engine::Vec2 b1, int steps,
                bool lift = true) {
@@ -113,8 +122,11 @@ TEST_F(GameScreenLayoutTest, TwistWithFingersTooCloseDoesNothingAndKeepsSwipesOf
     const float third = boardOnScreen().width / 3.f;
     const engine::Vec2 a0{c.x - third / 2.f + 5.f, c.y - 10.f};
     const engine::Vec2 b0{c.x + third / 2.f - 5.f, c.y + 10.f};
+    setBoard({"2 _ _ 4", "_ _ _ _", "_ _ _ _", "_ 8 _ _"});
+    const auto before = cells();
     twist(a0, b0, a0 + engine::Vec2(-100.f, 0.f), b0 + engine::Vec2(0.f, -100.f), 20, false);
     EXPECT_FLOAT_EQ(layer->getPlayground()->getRotation(), 0.f);
+    EXPECT_EQ(cells(), before);  // and no swipe either
     EXPECT_FALSE(layer->getPlayground()->getIsTileControlEnabled());
     dispatcher()->handleTouchesEnd({{0, a0}, {1, b0}});
     EXPECT_TRUE(layer->getPlayground()->getIsTileControlEnabled());
@@ -137,9 +149,12 @@ TEST_F(GameScreenLayoutTest, OneTwistTurnsExactlyAQuarter) {
         const float w = boardOnScreen().width;
         const engine::Vec2 a0{centre.x - w * 0.25f, centre.y - w * 0.2f};
         const engine::Vec2 b0{centre.x + w * 0.25f, centre.y + w * 0.2f};
+        setBoard({"2 _ _ 4", "_ _ _ _", "_ _ _ _", "_ 8 _ _"});
+        const auto before = cells();
         // Long after the turn the fingers keep moving; still one quarter.
         twist(a0, b0, a0 + c.lowerMove, b0 + c.upperMove, 40);
         EXPECT_FLOAT_EQ(layer->getPlayground()->getRotation(), c.expected);
+        EXPECT_EQ(cells(), before);
         EXPECT_TRUE(layer->getPlayground()->getIsTileControlEnabled());
     }
     // The turn is what the screen stores.
