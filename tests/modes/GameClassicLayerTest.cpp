@@ -273,3 +273,67 @@ TEST_F(GameClassicLayerTest, DamagedRotationSnapsToAQuarterTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+using modes_testing::ModesFixture;
+
+class GameLayerCallbacksTest : public ModesFixture {};
+
+TEST_F(GameLayerCallbacksTest, BarAndLogoReachTheirCallbacksOnlyWhenGiven) {
+    makeLayer(4, "classicCallbacks");
+    GameButtonsLayer* bar = layer->getButtonsLayer();
+    ASSERT_EQ(bar->getRightButtons().size(), 1u);
+    ASSERT_EQ(bar->getLeftButtons().size(), 1u);
+    // Nothing set yet: the buttons do nothing.
+    bar->getRightButtons().front()->activate();
+    bar->getLeftButtons().front()->activate();
+    layer->getUpperLayer()->logoClicked(nullptr);
+
+    int menu = 0, modes = 0, tutorial = 0;
+    layer->setMenuCallback([&menu] { ++menu; });
+    layer->setModesCallback([&modes] { ++modes; });
+    layer->setTutorialCallback([&tutorial] { ++tutorial; });
+    bar->getRightButtons().front()->activate();  // menu
+    bar->getLeftButtons().front()->activate();   // tutorial
+    layer->getUpperLayer()->logoClicked(nullptr);
+    EXPECT_EQ(menu, 1);
+    EXPECT_EQ(tutorial, 1);
+    EXPECT_EQ(modes, 1);
+    // A covered screen's logo does not react.
+    layer->disableGameLayer();
+    layer->getUpperLayer()->logoClicked(nullptr);
+    EXPECT_EQ(modes, 1);
+}
+
+TEST_F(GameLayerCallbacksTest, AlertsAndPanelsTurnOnlyInLandscape) {
+    makeLayer(4, "classicTurns");
+    const std::pair<GAME::GameOrientation, float> cases[] = {{GAME::GO_PORTRAIT, 0.f},
+                                                             {GAME::GO_PORTRAIT_FLIPPED, 0.f},
+                                                             {GAME::GO_LANDSCAPE_FLIPPED, 90.f},
+                                                             {GAME::GO_LANDSCAPE, 90.f}};
+    for (const auto& [orientation, rotation] : cases) {
+        layer->setOrientation(orientation);
+        EXPECT_FLOAT_EQ(layer->getRotationForOrientation(), rotation) << orientation;
+        EXPECT_EQ(layer->getLayerOrientation(), orientation);
+    }
+}
+
+TEST_F(GameLayerCallbacksTest, StyleSwitchKeepsTheGameAndTheLayout) {
+    makeLayer(4, "classicRestyle");
+    setBoard({"8 8 _ _", "_ _ _ _", "_ _ _ _", "_ _ _ _"});
+    layer->moveLeft();
+    settle();
+    const engine::Vec2 board = layer->getPlayground()->getPosition();
+    const engine::Vec2 restart = layer->getRestartButton()->getPosition();
+    for (const Styles::names style : {Styles::NIGHT, Styles::WINTER, Styles::BOX, Styles::DAY}) {
+        StyleManager::getInstance()->setStyle(style);
+        layer->updateStyle();
+        EXPECT_EQ(layer->getUpperLayer()->getScore(), 16) << style;
+        EXPECT_EQ(layer->getUpperLayer()->getScoreBox()->getScoreLabel()->getString(), "16");
+        EXPECT_EQ(layer->getPlayground()->getPosition(), board);
+        EXPECT_NEAR(layer->getRestartButton()->getPositionY(), restart.y, 40.f);
+    }
+}
+
+}  // namespace
