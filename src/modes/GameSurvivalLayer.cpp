@@ -1,0 +1,285 @@
+#include "modes/GameSurvivalLayer.h"
+
+#include <algorithm>
+
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Spawn.h"
+#include "engine/base/Ref.h"
+#include "persistence/GlobalSettings.h"
+#include "persistence/SaveController.h"
+#include "services/GSManager.h"
+#include "style/StringsManager.h"
+
+namespace {
+
+void unlockIfLocked(GAME_SERVICES::Achievements achievement) {
+    GSManager* services = GSManager::getInstance();
+    if (!services->isAchievementUnlock(achievement))
+        services->unlockAchievement(achievement);
+}
+
+}  // namespace
+
+GameSurvivalLayer* GameSurvivalLayer::createLayer(int rows, int columns, const char* key) {
+    return engine::makeAutoreleased<GameSurvivalLayer>(rows, columns, key);
+}
+
+GameSurvivalLayer* GameSurvivalLayer::createLayer(int rows, int columns) {
+    return engine::makeAutoreleased<GameSurvivalLayer>(rows, columns);
+}
+
+bool GameSurvivalLayer::initLayer(int rows, int columns) {
+    if (!GameClassicLayer::initLayer(rows, columns))
+        return false;
+    setModeLabelName(LOCALITYC::HEADER_SURVIVAL);
+    setModeDescriptionLabelName(LOCALITYC::HEADER_SURVIVAL_DESCRIPTION);
+    return true;
+}
+
+bool GameSurvivalLayer::initLayer(int rows, int columns, const char* key) {
+    if (!initLayer(rows, columns))
+        return false;
+    m_bestSurvivalTime = 0;
+    m_timer = SurvivalTimer::createTimer([this] { timeOut(); });
+    if (m_timer == nullptr)
+        return false;
+    m_timer->setUpdateCallback([this](int seconds) { setTimeToLeft(seconds); });
+    m_timer->setScale(GlobalSettings::getInstance()->getGameStaffScale());
+    addChild(m_timer, kTimerZOrder);
+    m_gameKey = key != nullptr ? key : "";
+    m_isNeedToBeSaved = true;
+    registerTouchCallbacks();
+    updatePositions();
+    loadStats();
+    return true;
+}
+
+// --- saving and loading --------------------------------------------------------------------------
+
+void GameSurvivalLayer::loadStats() {
+    GameClassicLayer::loadStats();     // a new game when there is no saved board
+    m_playground->setIsGameWon(true);  // a loaded game shows no won alert
+    if (m_timer == nullptr)
+        return;
+    const std::string& k = m_gameKey;
+    m_timer->setCurrentTime(m_saveController->getInt(k + "SurvivalTime"));
+    m_timer->setTotalTime(m_saveController->getInt(k + "SurvivalPlayerTime"));
+    m_bestSurvivalTime = std::max(0, m_saveController->getInt(k + "BestSurvivalTime"));
+    if (m_timer->getCurrentTime() >= 1) {
+        m_timer->startTimer();
+    } else {
+        // Saved after its time ran out: the game stays over until a new one starts.
+        m_playground->setIsGameOver(true);
+        m_playground->setGameOverCallback([this] { timeOut(); });
+    }
+}
+
+void GameSurvivalLayer::saveTime() {
+    if (m_timer == nullptr)
+        return;
+    int current = m_timer->getCurrentTime();
+    int total = m_timer->getTotalTime();
+    if (m_timer->getIsDraining()) {
+        // The drain of a full board is only its animation: the game is over with everything survived.
+        total = m_timer->getAbsoluteTotalTime();
+        current = 0;
+    }
+    const std::string& k = m_gameKey;
+    m_saveController->setInt(current, k + "SurvivalTime");
+    m_saveController->setInt(total, k + "SurvivalPlayerTime");
+    if (total > m_bestSurvivalTime) {
+        m_bestSurvivalTime = total;
+        m_saveController->setInt(m_bestSurvivalTime, k + "BestSurvivalTime");
+    }
+}
+
+void GameSurvivalLayer::saveStates() {
+    saveTime();
+    GameClassicLayer::saveStates();
+}
+
+// --- game flow -----------------------------------------------------------------------------------
+
+void GameSurvivalLayer::restart() {
+    if (m_timer != nullptr) {
+        m_timer->setStartedTime(kStartTime);
+        m_timer->startTimer();
+    }
+    // A time out took over the board's game-over report; a new game gives it back.
+    m_playground->setGameOverCallback([this] { gameOver(); });
+    m_playground->enableTilesControl();
+    GameClassicLayer::restart();
+}
+
+int GameSurvivalLayer::getTimeBonus(int level) {
+    return level >= 4 && level <= 6 ? kBonusSeconds : 0;
+}
+
+void GameSurvivalLayer::newTurnEnded() {
+    const Playground::TurnList turns = m_playground->getPlaygroundTurns();
+    if (m_timer != nullptr && !turns.empty()) {
+        int bonus = 0;
+        for (const auto& stats : turns.back()->getStatss()) {
+            if (stats->getAction() == TILE_MERGED)
+                bonus += getTimeBonus(stats->getCurrentLevel());
+        }
+        if (bonus > 0)
+            m_timer->increaseTime(bonus);
+    }
+    GameClassicLayer::newTurnEnded();
+}
+
+void GameSurvivalLayer::setTimeToLeft(int seconds) {
+    // The tick that times the game out reports 0 once more: an ended game no longer blinks.
+    if (seconds <= kWarningSeconds && !m_playground->getIsGameOver())
+        blinkPlayground();
+}
+
+void GameSurvivalLayer::blinkPlayground() {
+    m_playground->blink(kBlinkDuration);
+}
+
+void GameSurvivalLayer::unlockSurvivalAchievements() {
+    using namespace GAME_SERVICES;
+    if (m_upperLayer->getScore() > 1000)
+        unlockIfLocked(SCORE_OVER_1000);
+    const int survived = m_timer != nullptr ? m_timer->getAbsoluteTotalTime() : 0;
+    static constexpr std::pair<Achievements, int> kTimes[] = {
+        {SURVIVE_30, 29}, {SURVIVE_90, 89}, {SURVIVE_180, 179}, {SURVIVE_600, 599}};
+    for (const auto& [achievement, above] : kTimes) {
+        if (survived > above)
+            unlockIfLocked(achievement);
+    }
+}
+
+void GameSurvivalLayer::showSurvivalPanel(LOCALITYC::StringName title) {
+    const auto strings = StringsManager::getInstance();
+    m_gameOverLayer->setTitleText(strings->getString(title));
+    m_gameOverLayer->setLayerSize(m_playground->getPlaygroundSize());
+    m_gameOverLayer->setLowerText(strings->getString(LOCALITYC::YOU_SURVIVED),
+                                  m_timer != nullptr ? m_timer->getTotalTime() : 0,
+                                  strings->getString(LOCALITYC::SECONDS));
+    m_gameOverLayer->show();
+    m_gameOverLayer->setRotation(getRotationForOrientation());
+    disableGameLayer();
+}
+
+void GameSurvivalLayer::timeOut() {
+    if (isFourByFour())
+        unlockSurvivalAchievements();
+    saveStates();
+    // Swipes are ignored from now on; a later finger lift reports here again.
+    m_playground->setGameOverCallback([this] { timeOut(); });
+    m_playground->setIsGameOver(true);
+    showSurvivalPanel(LOCALITYC::TIME_OUT);
+}
+
+void GameSurvivalLayer::gameOver() {
+    showSurvivalPanel(LOCALITYC::GAME_OVER);
+    if (m_timer != nullptr)
+        m_timer->decreaseTimeToZero();
+    unlockSurvivalAchievements();
+    saveStates();
+}
+
+bool GameSurvivalLayer::keyOnFinishedBoard() {
+    if (!m_isGameLayerEnabled || !m_playground->getIsGameOver())
+        return false;
+    m_playground->gameOver();
+    return true;
+}
+
+void GameSurvivalLayer::moveUp() {
+    if (!keyOnFinishedBoard())
+        GameClassicLayer::moveUp();
+}
+
+void GameSurvivalLayer::moveDown() {
+    if (!keyOnFinishedBoard())
+        GameClassicLayer::moveDown();
+}
+
+void GameSurvivalLayer::moveLeft() {
+    if (!keyOnFinishedBoard())
+        GameClassicLayer::moveLeft();
+}
+
+void GameSurvivalLayer::moveRight() {
+    if (!keyOnFinishedBoard())
+        GameClassicLayer::moveRight();
+}
+
+bool GameSurvivalLayer::touchBegan(engine::Touch* touch, engine::Event* event) {
+    m_isPanelShownAtTouchBegan = m_gameOverLayer != nullptr && m_gameOverLayer->isVisible();
+    return GameClassicLayer::touchBegan(touch, event);
+}
+
+void GameSurvivalLayer::touchEnded(engine::Touch* touch, engine::Event* event) {
+    if (!m_isPanelShownAtTouchBegan && m_gameOverLayer != nullptr && m_gameOverLayer->isVisible())
+        return;  // the panel came up during this touch
+    GameClassicLayer::touchEnded(touch, event);
+}
+
+// --- enabling ------------------------------------------------------------------------------------
+
+void GameSurvivalLayer::enabledGameLayer() {
+    GameClassicLayer::enabledGameLayer();
+    if (m_timer == nullptr)
+        return;
+    m_timer->enableTimer();
+    if (m_timer->getCurrentTime() <= 0)
+        m_playground->setIsGameOver(true);  // a timed-out game stays over
+}
+
+void GameSurvivalLayer::disableGameLayer() {
+    GameClassicLayer::disableGameLayer();
+    if (m_timer == nullptr)
+        return;
+    saveTime();
+    m_timer->disableTimer();
+}
+
+// --- layout and style ----------------------------------------------------------------------------
+
+engine::Vec2 GameSurvivalLayer::timerPosition(float s, engine::Size board) const {
+    const engine::Size size = m_timer->getContentSize();
+    const float bw = board.width;
+    const float bh = board.height;
+    if (GAME::isLandscape(m_layerOrientation)) {
+        const float W = m_visibleRect.size.width;
+        const float H = m_visibleRect.size.height;
+        return {W / 2.1f + bw / 2.f + s * size.height / 2.f, H / 2.5f - bh / 2.f + s * size.width / 2.f};
+    }
+    // Above the board's top-right corner.
+    const engine::Vec2 p = computeLayout(s, board).board;
+    return {p.x + bw / 2.f - s * size.width / 2.f, p.y + bh / 2.f + s * size.height / 1.5f};
+}
+
+void GameSurvivalLayer::updatePositions() {
+    GameClassicLayer::updatePositions();
+    const int o = m_layerOrientation;
+    if (m_timer == nullptr || o < GAME::GO_PORTRAIT || o > GAME::GO_LANDSCAPE)
+        return;
+    const float s = GlobalSettings::getInstance()->getGameStaffScale();
+    const engine::Size base = m_playground->getBasePlaygroundSize();
+    m_timer->setRotation(GAME::isLandscape(o) ? 90.f : 0.f);
+    m_timer->setPosition(timerPosition(s, {base.width * s, base.height * s}));
+    m_timer->setScale(s);
+}
+
+void GameSurvivalLayer::resizeWithAnimation(float duration, float scale, engine::Size boardSize) {
+    GameClassicLayer::resizeWithAnimation(duration, scale, boardSize);
+    if (m_timer == nullptr)
+        return;
+    m_timer->runAction(
+        engine::Spawn::create(engine::ScaleTo::create(duration, scale),
+                              engine::MoveTo::create(duration, timerPosition(scale, boardSize))));
+}
+
+void GameSurvivalLayer::updateStyle() {
+    GameClassicLayer::updateStyle();
+    if (m_timer != nullptr)
+        m_timer->updateStyle();
+    updatePositions();
+}
