@@ -19,6 +19,7 @@
 #include "modes/GameClassicLayer.h"
 #include "multiplayer/Nextpeer.h"
 #include "persistence/GlobalSettings.h"
+#include "persistence/SaveController.h"
 #include "promo/StatisticManager.h"
 #include "shell/AdManager.h"
 #include "shell/Log.h"
@@ -169,6 +170,11 @@ bool MainScene::init() {
     m_menu->setSceneHooks(std::move(hooks));
     addChild(m_menu, kMenuZ);
 
+    // A stored screen outside the table (a damaged or foreign save) starts where a first start
+    // does, on Practice 4x4.
+    SaveController* store = SaveController::getInstance();
+    if (!GAME::isGameLayerName(store->getInt("lastGamelayer")))
+        store->setInt(GAME::PRACTICE_4X4, "lastGamelayer");
     m_menu->loadLastGameMode();
     m_menu->loadSettings();
 

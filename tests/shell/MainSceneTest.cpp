@@ -1,0 +1,207 @@
+// The main layer in a running scene on the generated assets, with a temporary writable folder:
+// which screen each name shows, a stored screen outside the table, postures against the
+// orientation support, keys, slides of an added screen and input switched off while they run.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Director.h"
+#include "engine/base/RefPtr.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/TextureCache.h"
+#include "menus/MainMenu.h"
+#include "modes/GameLayer.h"
+#include "modes/RootGameLayer.h"
+#include "persistence/GlobalSettings.h"
+#include "persistence/SaveController.h"
+#include "shell/MainScene.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+void useTestEnvironment() {
+    static const bool done = [] {
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        files.setResourceRoot(std::string(QUADRIM_BUILD_DIR) + "/assets/");
+        files.addSearchPath("ImagesBig");
+        std::string pattern = (std::filesystem::temp_directory_path() / "quadrim-mainscene-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            files.setWritablePath(pattern + "/");
+        engine::TextureCache::getInstance().setContentScaleFactor(1.f);
+        return true;
+    }();
+    (void)done;
+}
+
+class MainSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useTestEnvironment();
+        engine::Director::getInstance()->setFrameSize(engine::Size(540.f, 960.f));
+        engine::AudioEngine::setInstance(nullptr);
+        GlobalSettings::getInstance()->setGameOrientationSupportType(GAME_SETTINGS::ORIENTATION_AUTO);
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+        engine::Director::destroyInstance();
+        engine::AudioEngine::setInstance(nullptr);
+    }
+    MainScene* start() {
+        scene = engine::Scene::create();
+        main = MainScene::create();
+        if (main == nullptr)
+            return nullptr;
+        scene->addChild(main);
+        engine::Director::getInstance()->runWithScene(scene);
+        frames(2);
+        return main;
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i)
+            engine::Director::getInstance()->mainLoop(kFrame);
+    }
+    static std::string shownKey(const MainScene* layer) {
+        return layer->getGameLayer() != nullptr ? layer->getGameLayer()->getGameKey() : "";
+    }
+
+    engine::Scene* scene = nullptr;  // weak: the director runs it
+    MainScene* main = nullptr;       // weak: the scene retains it
+};
+
+TEST_F(MainSceneTest, EveryNameShowsItsScreenAndOthersShowClassic4x4) {
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(main->getStatus(), MainScene::STATUS_MAIN);
+    const struct {
+        int name;
+        const char* key;
+    } cases[] = {{GAME::CLASSIC_5X5, "classic5x5"},
+                 {GAME::CLASSIC_4X4, "classic4x4"},
+                 {9, "classic4x4"},
+                 {-1, "classic4x4"},
+                 {12, "classic4x4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->setGameLayer(static_cast<GAME::GameLayerNames>(c.name));
+        EXPECT_EQ(shownKey(main), c.key);
+        EXPECT_EQ(main->getMenu()->getGameLayer(), main->getGameLayer());
+        EXPECT_EQ(main->getGameLayer()->getParent(), main);
+    }
+    EXPECT_EQ(main->getCurrentGameLayerName(), GAME::CLASSIC_4X4);
+}
+
+TEST_F(MainSceneTest, AStoredScreenOutsideTheTableOpensPractice4x4) {
+    SaveController::getInstance()->setInt(12, "lastGamelayer");
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(main->getCurrentGameLayerName(), GAME::PRACTICE_4X4);
+    EXPECT_EQ(SaveController::getInstance()->getInt("lastGamelayer"), GAME::PRACTICE_4X4);
+}
+
+TEST_F(MainSceneTest, PosturesFollowTheOrientationSupport) {
+    ASSERT_NE(start(), nullptr);
+    const struct {
+        GAME_SETTINGS::GAME_ORIENTATION_SUPPORT_TYPE support;
+        int posture;
+        GAME::GameOrientation applied;
+        float turn;
+    } cases[] = {
+        {GAME_SETTINGS::ORIENTATION_AUTO, 3, GAME::GO_LANDSCAPE, 0.f},
+        {GAME_SETTINGS::ORIENTATION_AUTO, 2, GAME::GO_LANDSCAPE_FLIPPED, 180.f},
+        {GAME_SETTINGS::ORIENTATION_AUTO, 1, GAME::GO_PORTRAIT_FLIPPED, 180.f},
+        {GAME_SETTINGS::ORIENTATION_AUTO, 0, GAME::GO_PORTRAIT, 0.f},
+        {GAME_SETTINGS::ORIENTATION_PORTRAIT, 3, GAME::GO_PORTRAIT, 0.f},  // recorded, not applied
+        {GAME_SETTINGS::ORIENTATION_LANDSCAPE, 1, GAME::GO_PORTRAIT, 0.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.posture);
+        GlobalSettings::getInstance()->setGameOrientationSupportType(c.support);
+        MainScene::setDeviceOrientation(c.posture);
+        frames(1);  // handed over at the next frame step
+        EXPECT_EQ(main->getRealGameOrientation(), c.posture);
+        EXPECT_EQ(main->getGameOrientation(), c.applied);
+        EXPECT_EQ(main->getRotation(), c.turn);
+        EXPECT_EQ(main->getGameLayer()->getLayerOrientation(), c.applied);
+    }
+    // Support back to Auto: the recorded posture is applied.
+    GlobalSettings::getInstance()->setGameOrientationSupportType(GAME_SETTINGS::ORIENTATION_AUTO);
+    main->updateOrientation();
+    EXPECT_EQ(main->getGameOrientation(), GAME::GO_PORTRAIT_FLIPPED);
+    // Outside 0..3: nothing recorded, the last posture applied again.
+    MainScene::setDeviceOrientation(9);
+    frames(1);
+    EXPECT_EQ(main->getRealGameOrientation(), GAME::GO_PORTRAIT_FLIPPED);
+}
+
+TEST_F(MainSceneTest, MenuKeyOpensAndClosesTheMenu) {
+    ASSERT_NE(start(), nullptr);
+    main->keyMenuClick();
+    EXPECT_TRUE(main->getMenu()->isVisible());
+    EXPECT_FALSE(main->getGameLayer()->getIsGameLayerEnabled());
+    main->keyMenuClick();
+    EXPECT_FALSE(main->getMenu()->isVisible());
+    EXPECT_TRUE(main->getGameLayer()->getIsGameLayerEnabled());
+}
+
+TEST_F(MainSceneTest, AnAddedScreenSlidesInAndOutWithInputOffMeanwhile) {
+    ASSERT_NE(start(), nullptr);
+    auto* added = engine::makeAutoreleased<RootGameLayer>();
+    ASSERT_NE(added, nullptr);
+    main->addChild(added, MainScene::kAddedLayerZ);
+    int arrived = 0;
+    main->pushAddedGameLayer(
+        added, [&arrived] { ++arrived; }, true);
+    EXPECT_FALSE(main->isTouchEnabled());
+    EXPECT_EQ(added->getPositionX(), 540.f);
+    frames(30);  // 0.5 s
+    EXPECT_TRUE(main->isTouchEnabled());
+    EXPECT_EQ(arrived, 1);
+    EXPECT_EQ(added->getPosition(), engine::Vec2(0.f, 0.f));
+    EXPECT_FALSE(main->getGameLayer()->isVisible());
+    EXPECT_EQ(main->getGameLayer()->getPositionX(), -540.f);
+
+    main->popAddedGameLayer(added, nullptr, true, true);
+    EXPECT_FALSE(main->isTouchEnabled());
+    frames(30);
+    EXPECT_TRUE(main->isTouchEnabled());
+    EXPECT_EQ(added->getParent(), nullptr);
+    EXPECT_TRUE(main->getGameLayer()->isVisible());
+    EXPECT_EQ(main->getGameLayer()->getPosition(), engine::Vec2(0.f, 0.f));
+}
+
+TEST_F(MainSceneTest, PoppingDuringThePushEndsBothAtOnce) {
+    ASSERT_NE(start(), nullptr);
+    auto* added = engine::makeAutoreleased<RootGameLayer>();
+    ASSERT_NE(added, nullptr);
+    main->addChild(added, MainScene::kAddedLayerZ);
+    main->pushAddedGameLayer(added, nullptr, false);
+    frames(5);
+    main->popAddedGameLayer(added, nullptr, false, false);
+    EXPECT_TRUE(main->isTouchEnabled());
+    EXPECT_EQ(added->getParent(), nullptr);
+    EXPECT_TRUE(main->getGameLayer()->isVisible());
+    EXPECT_EQ(main->getGameLayer()->getPosition(), engine::Vec2(0.f, 0.f));
+    EXPECT_FALSE(main->getMenu()->isVisible());
+    EXPECT_EQ(main->getStatus(), MainScene::STATUS_MAIN);
+}
+
+TEST_F(MainSceneTest, StyleSwitchRebuildsTheScreenWithInputOffUntilDone) {
+    ASSERT_NE(start(), nullptr);
+    const engine::RefPtr<GameLayer> before(main->getGameLayer());  // kept: its address stays its own
+    main->setStyle(Styles::NIGHT);
+    EXPECT_FALSE(main->isTouchEnabled());
+    frames(2);
+    EXPECT_TRUE(main->isTouchEnabled());
+    EXPECT_NE(main->getGameLayer(), before.get());
+    EXPECT_EQ(before->getParent(), nullptr);
+    main->setStyle(Styles::DAY);
+    frames(2);
+}
+
+}  // namespace
