@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/nodes/BMFontConfiguration.h"
+#include "engine/platform/TextureCache.h"
 #include "style/StringsManager.h"
 #include "widgets/BMLabel.h"
 
@@ -35,6 +37,20 @@ void LabelsManager::registerFonts() {
         for (float size : STYLE_TABLES::FONT_SIZES) {
             BMLabel::addFont(family.name, size,
                              family.filePrefix + std::to_string(static_cast<int>(size)) + ".fnt");
+        }
+    }
+}
+
+void LabelsManager::keepUsedFontPages() {
+    const engine::TextureCache& cache = engine::TextureCache::getInstance();
+    for (const std::string& file : BMLabel::getUsedFontFiles()) {
+        const engine::BMFontConfiguration* font = engine::BMFontConfiguration::getOrLoad(file);
+        if (!font)
+            continue;
+        for (const std::string& page : font->getPageFiles()) {
+            // The cached texture wins over an older one kept for the same page.
+            if (engine::Texture2D* texture = page.empty() ? nullptr : cache.getTextureForKey(page))
+                m_fontPages.insert_or_assign(page, texture);
         }
     }
 }

@@ -3,7 +3,12 @@
 // of every family with the label widget once.
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Texture2D.h"
 
 #include "style/LabelStyles.h"
 #include "style/StyleTables.h"
@@ -27,9 +32,15 @@ public:
     // factor is 1 until one is set.
     void setFontSizeFactorSource(std::function<float()> source) { m_fontSizeFactor = std::move(source); }
 
+    // Holds the pages of every font a label has drawn with, so that emptying the texture cache
+    // on a style switch does not make the next labels decode them again (the pages are the same
+    // in every style). The style manager calls it just before emptying the cache.
+    void keepUsedFontPages();
+
 private:
     static void registerFonts();
 
     const STYLE_TABLES::LabelTable* m_table = nullptr;  // one of the style tables; null before the first load
     std::function<float()> m_fontSizeFactor;
+    std::map<std::string, engine::RefPtr<engine::Texture2D>> m_fontPages;  // by page path
 };

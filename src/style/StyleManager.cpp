@@ -32,7 +32,9 @@ int StyleManager::readLastStyle() {
 void StyleManager::setStyle(Styles::names style) {
     if (style >= 0 && style < Styles::COUNT)
         m_style = style;
-    // Emptying the cache first makes every texture of the new tables load from its file.
+    // Emptying the cache first makes every texture of the new tables load from its file; the
+    // font pages, the same in every style, are kept.
+    LabelsManager::getInstance()->keepUsedFontPages();
     engine::TextureCache::getInstance().removeAllTextures();
     LabelsManager::getInstance()->loadLabelStyle(style);
     TextureManager::getInstance()->loadTextureStyle(style);

@@ -13,7 +13,7 @@ BMLabel::FontRegistry& BMLabel::registry() {
 }
 
 void BMLabel::addFont(const std::string& fontName, float size, const std::string& file) {
-    registry()[fontName][size] = file;
+    registry()[fontName][size] = FontFile{file, false};
 }
 
 std::vector<std::string> BMLabel::getNamesOfFonts() {
@@ -30,7 +30,18 @@ std::pair<std::string, float> BMLabel::chooseFont(const std::string& fontName, f
     auto chosen = family->second.lower_bound(fontSize);
     if (chosen == family->second.end())
         chosen = std::prev(family->second.end());  // above every size: the largest, scaled up
-    return {chosen->second, chosen->first};
+    return {chosen->second.file, chosen->first};
+}
+
+std::vector<std::string> BMLabel::getUsedFontFiles() {
+    std::vector<std::string> files;
+    for (const auto& [name, sizes] : registry()) {
+        for (const auto& [size, font] : sizes) {
+            if (font.used)
+                files.push_back(font.file);
+        }
+    }
+    return files;
 }
 
 BMLabel* BMLabel::createLabel(const std::string& text, float fontSize, const std::string& fontName) {
@@ -69,10 +80,20 @@ void BMLabel::setSystemFontSize(float fontSize) {
     selectFont();
 }
 
+void BMLabel::setFont(const std::string& fontName, float fontSize) {
+    if (fontName == m_fontName && fontSize == m_fontSize)
+        return;
+    m_fontName = fontName;
+    m_fontSize = fontSize;
+    selectFont();
+}
+
 void BMLabel::selectFont() {
     const float scaleX = getScaleX();
     const float scaleY = getScaleY();
     auto [file, size] = chooseFont(m_fontName, m_fontSize);
+    if (size > 0.f)
+        registry()[m_fontName][size].used = true;
     m_fontFile = file;
     m_realFontSize = size > 0.f ? size : m_fontSize;
     if (m_fontFile != getFntFile())

@@ -18,6 +18,8 @@ public:
     // below the request, the largest size when the request is above all of them; empty file and
     // size 0 for an unknown family.
     static std::pair<std::string, float> chooseFont(const std::string& fontName, float fontSize);
+    // The registered files some label has drawn with since start, in registry order.
+    static std::vector<std::string> getUsedFontFiles();
 
     static BMLabel* createLabel(const std::string& text, float fontSize, const std::string& fontName);
     bool initLabel(const std::string& text, float fontSize, const std::string& fontName);
@@ -29,6 +31,8 @@ public:
     // A new family or requested size picks the font again; the caller's scale is kept.
     void setSystemFontName(const std::string& fontName);
     void setSystemFontSize(float fontSize);
+    // Both at once: the font is picked (and the text laid out) once.
+    void setFont(const std::string& fontName, float fontSize);
     const std::string& getSystemFontName() const { return m_fontName; }
 
     // Scales are the caller's: the engine label gets them times the resize scale.
@@ -51,7 +55,11 @@ public:
     const char* getDescription() const override { return "BMLabel"; }
 
 private:
-    using FontRegistry = std::map<std::string, std::map<float, std::string>>;
+    struct FontFile {
+        std::string file;
+        bool used = false;  // a label has picked it
+    };
+    using FontRegistry = std::map<std::string, std::map<float, FontFile>>;
     static FontRegistry& registry();
     // Picks the font file for the current family and requested size and re-applies the scale.
     void selectFont();

@@ -75,18 +75,20 @@ void ColorLabel::addPiece(const std::string& text, const engine::Color4B& color)
     BMLabel* piece = BMLabel::createLabel(text, m_style.fontSize, m_style.font);
     if (!piece)
         return;
-    piece->setColor(engine::Color3B{color.r, color.g, color.b});
-    piece->setOpacity(static_cast<std::uint8_t>(std::clamp(m_style.opacity, 0.f, 255.f)));
     piece->setAlignment(engine::TextHAlignment::CENTER);
     addChild(piece, static_cast<int>(m_pieces.size()) + 5);
     m_pieces.emplace_back(piece);
+    stylePiece(*piece, color);
+}
+
+void ColorLabel::stylePiece(BMLabel& piece, const engine::Color4B& color) const {
+    piece.setColor(engine::Color3B{color.r, color.g, color.b});
+    piece.setOpacity(static_cast<std::uint8_t>(std::clamp(m_style.opacity, 0.f, 255.f)));
 }
 
 void ColorLabel::updateString() {
-    for (const auto& piece : m_pieces)
-        removeChild(piece.get());
-    m_pieces.clear();
-
+    // The text cut where the colour changes.
+    std::vector<std::pair<std::string, engine::Color4B>> wanted;
     const std::vector<std::string> chars = characters(m_text);
     const int count = static_cast<int>(chars.size());
     std::string plain;
@@ -103,16 +105,32 @@ void ColorLabel::updateString() {
             continue;
         }
         if (!plain.empty()) {
-            addPiece(plain, m_style.color);
+            wanted.emplace_back(plain, m_style.color);
             plain.clear();
         }
         std::string coloured;
         const int end = std::min(count, range->first + range->count);
         for (; i < end; ++i)
             coloured += chars[i];
-        addPiece(coloured, range->color);
+        wanted.emplace_back(coloured, range->color);
     }
-    addPiece(plain, m_style.color);
+    wanted.emplace_back(plain, m_style.color);
+
+    if (wanted.size() == m_pieces.size()) {
+        // A restyle or a new text keeps the pieces: only what changed is laid out again.
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            BMLabel& piece = *m_pieces[i];
+            piece.setFont(m_style.font, m_style.fontSize);
+            piece.setString(wanted[i].first);
+            stylePiece(piece, wanted[i].second);
+        }
+    } else {
+        for (const auto& piece : m_pieces)
+            removeChild(piece.get());
+        m_pieces.clear();
+        for (const auto& [text, colour] : wanted)
+            addPiece(text, colour);
+    }
     updateSizeAndPositions();
 }
 

@@ -37,6 +37,7 @@ public:
 
 private:
     void addPiece(const std::string& text, const engine::Color4B& color);
+    void stylePiece(BMLabel& piece, const engine::Color4B& color) const;
 
     LABELS::LabelName m_styleName = LABELS::FALLBACK;
     LABELS::LabelStyleInfo m_style;

@@ -87,71 +87,161 @@ bool Image::saveToFile(const std::string& path) const {
     return !encoded.empty() && FileUtils::getInstance().writeDataToFile(encoded, path);
 }
 
+namespace {
+
+// Pixel states of the bleeding pass, on a grid with a one-pixel border so that neighbour lookups
+// need no bounds checks.
+enum : std::uint8_t { kBorder, kClear, kQueued, kColoured };
+
+}  // namespace
+
 void Image::bleedTransparentPixels(int width, int height, std::uint8_t* rgba) {
     if (rgba == nullptr || width <= 0 || height <= 0)
         return;
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    // A pixel is "coloured" once it is visible or has received a colour in an earlier wave.
-    std::vector<std::uint8_t> coloured(count, 0);
-    std::vector<std::size_t> wave;
-    for (std::size_t i = 0; i < count; ++i)
-        coloured[i] = rgba[i * 4 + 3] != 0;
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t paddedWidth = w + 2;
+    std::vector<std::uint8_t> state(paddedWidth * (static_cast<std::size_t>(height) + 2), kBorder);
 
-    const auto forEachNeighbour = [&](std::size_t index, auto&& visit) {
-        const int x = static_cast<int>(index % static_cast<std::size_t>(width));
-        const int y = static_cast<int>(index / static_cast<std::size_t>(width));
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int nx = x + dx, ny = y + dy;
-                if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width || ny >= height)
-                    continue;
-                visit(static_cast<std::size_t>(ny) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(nx));
+    std::uint64_t sum[3] = {0, 0, 0};
+    std::size_t visible = 0;
+    // Pictures drawn in one colour and tinted when drawn (font pages, most of the game's shapes)
+    // bleed that colour everywhere: no waves needed.
+    const std::uint8_t* first = nullptr;
+    bool oneColour = true;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        const std::uint8_t* p = rgba + y * w * 4;
+        std::uint8_t* rowState = state.data() + (y + 1) * paddedWidth + 1;
+        for (std::size_t x = 0; x < w; ++x, p += 4) {
+            if (p[3] == 0) {
+                rowState[x] = kClear;
+                continue;
             }
-        }
-    };
-
-    std::vector<std::uint8_t> queued(count, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (coloured[i])
-            continue;
-        bool nearColour = false;
-        forEachNeighbour(i, [&](std::size_t n) { nearColour |= coloured[n] != 0; });
-        if (nearColour) {
-            wave.push_back(i);
-            queued[i] = 1;
+            rowState[x] = kColoured;
+            sum[0] += p[0];
+            sum[1] += p[1];
+            sum[2] += p[2];
+            ++visible;
+            if (first == nullptr)
+                first = p;
+            else if (oneColour)
+                oneColour = p[0] == first[0] && p[1] == first[1] && p[2] == first[2];
         }
     }
-    std::vector<std::size_t> nextWave;
-    while (!wave.empty()) {
-        // Colours of a wave come only from pixels coloured before it, so the result does not
-        // depend on the scan order.
-        for (std::size_t index : wave) {
-            unsigned sum[3] = {0, 0, 0};
-            unsigned samples = 0;
-            forEachNeighbour(index, [&](std::size_t n) {
-                if (coloured[n] != 1)
-                    return;
-                for (int c = 0; c < 3; ++c)
-                    sum[c] += rgba[n * 4 + static_cast<std::size_t>(c)];
-                ++samples;
-            });
-            for (int c = 0; c < 3; ++c) {
-                rgba[index * 4 + static_cast<std::size_t>(c)] =
-                    static_cast<std::uint8_t>((sum[c] + samples / 2) / samples);
+    const std::size_t count = w * static_cast<std::size_t>(height);
+    if (visible == 0 || visible == count)
+        return;
+    if (oneColour) {
+        const std::uint8_t colour[3] = {first[0], first[1], first[2]};
+        std::uint8_t* p = rgba;
+        for (std::size_t i = 0; i < count; ++i, p += 4) {
+            if (p[3] == 0) {
+                p[0] = colour[0];
+                p[1] = colour[1];
+                p[2] = colour[2];
             }
         }
-        nextWave.clear();
-        for (std::size_t index : wave) {
-            coloured[index] = 1;
-            forEachNeighbour(index, [&](std::size_t n) {
-                if (coloured[n] == 0 && !queued[n]) {
-                    queued[n] = 1;
-                    nextWave.push_back(n);
+        return;
+    }
+
+    // The same eight neighbours as offsets on the padded grid and in the pixels.
+    const std::ptrdiff_t pw = static_cast<std::ptrdiff_t>(paddedWidth);
+    const std::ptrdiff_t iw = static_cast<std::ptrdiff_t>(w);
+    const std::ptrdiff_t gridStep[8] = {-pw - 1, -pw, -pw + 1, -1, 1, pw - 1, pw, pw + 1};
+    const std::ptrdiff_t pixelStep[8] = {-iw - 1, -iw, -iw + 1, -1, 1, iw - 1, iw, iw + 1};
+    struct Entry {
+        std::uint32_t grid;
+        std::uint32_t pixel;
+    };
+    std::vector<Entry> wave;
+
+    // The first wave: clear pixels touching a visible one, found from whichever set is smaller.
+    const bool fromClear = count - visible < visible;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        const std::size_t rowGrid = (y + 1) * paddedWidth + 1;
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::size_t g = rowGrid + x;
+            if (fromClear) {
+                if (state[g] != kClear)
+                    continue;
+                for (std::ptrdiff_t d : gridStep) {
+                    if (state[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(g) + d)] == kColoured) {
+                        state[g] = kQueued;
+                        wave.push_back(
+                            {static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(y * w + x)});
+                        break;
+                    }
                 }
-            });
+            } else {
+                if (state[g] != kColoured)
+                    continue;
+                for (int k = 0; k < 8; ++k) {
+                    const std::size_t n =
+                        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(g) + gridStep[k]);
+                    if (state[n] == kClear) {
+                        state[n] = kQueued;
+                        wave.push_back({static_cast<std::uint32_t>(n),
+                                        static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(y * w + x) +
+                                                                   pixelStep[k])});
+                    }
+                }
+            }
+        }
+    }
+
+    std::vector<Entry> nextWave;
+    for (int round = 0; round < kBleedWaves && !wave.empty(); ++round) {
+        // Colours of a wave come only from pixels coloured before it, so the result does not
+        // depend on the scan order.
+        for (const Entry& entry : wave) {
+            unsigned total[3] = {0, 0, 0};
+            unsigned samples = 0;
+            for (int k = 0; k < 8; ++k) {
+                if (state[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(entry.grid) + gridStep[k])] !=
+                    kColoured)
+                    continue;
+                const std::uint8_t* p = rgba + static_cast<std::size_t>(entry.pixel + pixelStep[k]) * 4;
+                total[0] += p[0];
+                total[1] += p[1];
+                total[2] += p[2];
+                ++samples;
+            }
+            std::uint8_t* out = rgba + static_cast<std::size_t>(entry.pixel) * 4;
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<std::uint8_t>((total[c] + samples / 2) / samples);
+        }
+        for (const Entry& entry : wave)
+            state[entry.grid] = kColoured;
+        nextWave.clear();
+        if (round + 1 < kBleedWaves) {
+            for (const Entry& entry : wave) {
+                for (int k = 0; k < 8; ++k) {
+                    const std::size_t n =
+                        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(entry.grid) + gridStep[k]);
+                    if (state[n] == kClear) {
+                        state[n] = kQueued;
+                        nextWave.push_back({static_cast<std::uint32_t>(n),
+                                            static_cast<std::uint32_t>(entry.pixel + pixelStep[k])});
+                    }
+                }
+            }
         }
         wave.swap(nextWave);
+    }
+
+    // Filtering never reaches further than the waves above; the rest takes the mean visible colour.
+    const std::uint8_t mean[3] = {static_cast<std::uint8_t>((sum[0] + visible / 2) / visible),
+                                  static_cast<std::uint8_t>((sum[1] + visible / 2) / visible),
+                                  static_cast<std::uint8_t>((sum[2] + visible / 2) / visible)};
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        std::uint8_t* p = rgba + y * w * 4;
+        const std::uint8_t* rowState = state.data() + (y + 1) * paddedWidth + 1;
+        for (std::size_t x = 0; x < w; ++x, p += 4) {
+            if (rowState[x] == kColoured)
+                continue;
+            p[0] = mean[0];
+            p[1] = mean[1];
+            p[2] = mean[2];
+        }
     }
 }
 

@@ -32,10 +32,13 @@ public:
     // Writes the PNG atomically; false on any failure.
     bool saveToFile(const std::string& path) const;
 
-    // Gives every fully transparent pixel the average colour of its nearest visible neighbours,
-    // wave by wave outwards, so that linear filtering next to edges never mixes in black. Alpha is
-    // not changed; a picture with no visible pixel is left as it is.
+    // Gives the fully transparent pixels within kBleedWaves pixels of a visible one the average
+    // colour of their nearest visible neighbours, wave by wave outwards, so that linear filtering
+    // next to edges never mixes in black; the clear pixels further away take the mean visible
+    // colour. Linear in the pixel count. Alpha is not changed; a picture with no visible pixel is
+    // left as it is.
     static void bleedTransparentPixels(int width, int height, std::uint8_t* rgba);
+    static constexpr int kBleedWaves = 2;
 
     // Larger pictures are refused: no texture needs them and a tiny hostile file could otherwise
     // claim gigabytes.

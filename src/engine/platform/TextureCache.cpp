@@ -23,6 +23,11 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     if (auto found = m_textures.find(key); found != m_textures.end())
         return found->second.get();
 
+    if (Texture2D* revived = reviveRetired(key)) {
+        m_textures.emplace(key, revived);
+        return revived;
+    }
+
     Image image;
     Texture2D* texture = nullptr;
     if (FileUtils::getInstance().isFileExist(key) && image.initWithFile(key)) {
@@ -62,8 +67,35 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 }
 
 void TextureCache::removeAllTextures() {
+    dropUnusedRetired();
+    for (auto& [key, texture] : m_textures) {
+        // Only the cache and perhaps this frame's pool hold the others: they go now.
+        if (!texture->isEmpty() && texture->getReferenceCount() > 1)
+            m_retired.insert_or_assign(key, std::move(texture));
+    }
     m_textures.clear();
     m_reportedFailures.clear();
+}
+
+Texture2D* TextureCache::reviveRetired(const std::string& key) {
+    dropUnusedRetired();
+    auto found = m_retired.find(key);
+    if (found == m_retired.end())
+        return nullptr;
+    const RefPtr<Texture2D> texture = std::move(found->second);
+    m_retired.erase(found);
+    // Loaded at another scale factor it has the wrong content size, so the file is decoded again
+    // (the sizes are computed exactly as when the texture was made).
+    const Size expected(static_cast<float>(texture->getPixelsWide()) / m_contentScaleFactor,
+                        static_cast<float>(texture->getPixelsHigh()) / m_contentScaleFactor);
+    const bool sameScale = texture->getContentSize().width == expected.width &&
+                           texture->getContentSize().height == expected.height;
+    return sameScale ? texture.get() : nullptr;
+}
+
+void TextureCache::dropUnusedRetired() {
+    for (auto it = m_retired.begin(); it != m_retired.end();)
+        it = it->second->getReferenceCount() <= 1 ? m_retired.erase(it) : std::next(it);
 }
 
 void TextureCache::setContentScaleFactor(float factor) {

@@ -27,6 +27,10 @@ public:
     // texture that failed to load is retried on the next addImage.
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
+    // Emptying keeps aside, without counting them, the textures that nodes still show: asking
+    // for such a file again hands back the same pixels instead of decoding it a second time (a
+    // style switch keeps the font pages it still uses). One that nodes let go of is dropped at the
+    // next addImage or emptying, and none is reused after the scale factor changed.
     void removeAllTextures();
     std::size_t textureCount() const { return m_textures.size(); }
 
@@ -39,10 +43,16 @@ public:
 private:
     TextureCache() = default;
     std::string keyFor(const std::string& filename) const;
+    // The texture of `key` set aside by the last emptying if nodes still use it (loaded at the
+    // current scale factor), taken out of the set-aside list; else null.
+    Texture2D* reviveRetired(const std::string& key);
+    void dropUnusedRetired();
 
     std::unordered_map<std::string, RefPtr<Texture2D>> m_textures;  // key: resolved path, or the
                                                                     // name when it did not resolve
     std::unordered_set<std::string> m_reportedFailures;             // names already logged as missing
+    std::unordered_map<std::string, RefPtr<Texture2D>> m_retired;   // set aside by removeAllTextures;
+                                                                    // never empty textures
     float m_contentScaleFactor = 1.f;                               // always > 0
 };
 
