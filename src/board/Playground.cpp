@@ -348,11 +348,21 @@ unsigned Playground::getRandomFreePointIndex() const {
     if (!isAnyFreePointOnPlayground())
         return kNoFreePoint;
     const auto count = static_cast<std::uint32_t>(m_pointsArray.size());
-    for (;;) {
-        const unsigned index = engine::Random::get().next() % count;
+    // Draws until a free cell is hit. A source that keeps repeating taken cells (a short scripted
+    // one) would never stop, so after kFreePointDrawsPerCell draws per cell the first free cell
+    // after the last draw is taken; a uniform source gets there with a chance below e^-60.
+    unsigned index = 0;
+    for (std::uint32_t draw = 0; draw < kFreePointDrawsPerCell * count; ++draw) {
+        index = engine::Random::get().next() % count;
         if (isFreePoint(index))
             return index;
     }
+    for (std::uint32_t step = 1; step <= count; ++step) {
+        const unsigned next = (index + step) % count;
+        if (isFreePoint(next))
+            return next;
+    }
+    return kNoFreePoint;
 }
 
 void Playground::updatePointsArray() {

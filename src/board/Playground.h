@@ -7,8 +7,9 @@
 // Cells are numbered y * RowCount + x, x from the left, y from the bottom (0 is bottom-left); so
 // RowCount is the number of cells in a row and ColumnCount the number of rows. Randomness (spawn
 // value, free cell) comes from engine::Random: a spawn draws the value first when fours are allowed
-// (next() % 7 == 1 gives a 4), then cells (next() % cell count until a free one); a full board
-// draws nothing.
+// (next() % 7 == 1 gives a 4), then cells (next() % cell count until a free one, at most
+// kFreePointDrawsPerCell draws per cell, then the next free cell after the last draw); a full
+// board draws nothing.
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,7 @@ public:
     static constexpr int kBlinkTag = 23451;     // board sprite blink
     static constexpr int kConsumedZOrder = 99;  // a consumed tile covers the tile arriving on it
     static constexpr unsigned kNoFreePoint = 9999;
+    static constexpr unsigned kFreePointDrawsPerCell = 64;  // then the next free cell is taken
     static constexpr float kUndoSlideDelay = 0.07f;
     static constexpr float kRotationDuration = 0.2f;
     // Direction codes of getDirection.

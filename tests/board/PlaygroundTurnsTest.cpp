@@ -235,6 +235,18 @@ TEST_F(BoardFixture, FreeCellIsDrawnUntilOneIsFree) {
     EXPECT_EQ(board->getTiles().size(), 4u);
 }
 
+TEST_F(BoardFixture, SourceRepeatingATakenCellStillFindsAFreeOne) {
+    // A source that only ever names cell 1: after the bounded draws the next free cell is taken.
+    setBoard({"_ _ _ _", "_ _ _ _", "_ _ _ _", "2 2 2 _"});
+    auto scripted = std::make_unique<engine::ScriptedRandom>(std::vector<std::uint32_t>{1});
+    auto* source = scripted.get();
+    engine::Random::set(std::move(scripted));
+    EXPECT_EQ(board->getRandomFreePointIndex(), 3u);
+    EXPECT_EQ(source->drawCount(), Playground::kFreePointDrawsPerCell * 16u);
+    setBoard({"_ 2 2 2", "2 2 2 2", "2 2 2 2", "2 2 2 2"});
+    EXPECT_EQ(board->getRandomFreePointIndex(), 12u) << "the search wraps round the cells";
+}
+
 TEST_F(BoardFixture, FullBoardSpawnsNothing) {
     setBoard({"2 4 2 4", "4 2 4 2", "2 4 2 4", "4 2 4 2"});
     auto scripted = std::make_unique<engine::ScriptedRandom>(std::vector<std::uint32_t>{0});
