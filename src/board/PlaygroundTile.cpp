@@ -156,13 +156,12 @@ void PlaygroundTile::applyLook(bool force) {
         if (texture != nullptr && texture->texture != nullptr)
             HELPER::updateSpriteStyle(texture, m_background);
         const auto labelName = static_cast<LABELS::LabelName>(getLabelStyleForLevel(level));
-        if (m_label == nullptr || labelName != m_labelStyle) {
-            // A new role means a new text and usually a new size: one fresh label builds its
-            // pieces once, where restyling in place would build them for the style and again for
-            // the text.
+        if (m_label == nullptr) {
             createTitle(labelName);
-        } else if (force) {
+        } else if (force || labelName != m_labelStyle) {
+            // Restyled in place: the label keeps its pieces and only lays out what changed.
             const LABELS::LabelStyleInfo style = styles->getLabelStyleInfo(labelName);
+            m_labelStyle = labelName;
             m_label->updateStringWithStyle(style);
             m_label->setString(style.text);
         }
