@@ -486,16 +486,18 @@ void GameClassicLayer::updatePlaygroundSettings() {
 
 void GameClassicLayer::onEnter() {
     GameLayer::onEnter();
-    if (m_isMultiTouchRegistered) {
-        m_isMultiTouchRegistered = false;
+    // Leaving the scene dropped every listener of the screen; the twist comes back with it.
+    if (m_isMultiTouchWanted && m_multiTouchListener == nullptr)
         registerTouchCallbacks();
-    }
 }
 
 void GameClassicLayer::onExit() {
     m_resizeButtons.clear();
     m_firstTouch = nullptr;
     m_secondTouch = nullptr;
+    m_isGestureActive = false;
+    m_isBoardTurned = false;
+    m_multiTouchListener = nullptr;  // removed with the screen's other listeners
     GameLayer::onExit();
 }
 
@@ -678,9 +680,9 @@ void GameClassicLayer::resizeWithAnimation(float duration, float scale, engine::
 // --- two-finger board turn -----------------------------------------------------------------------
 
 void GameClassicLayer::registerTouchCallbacks() {
-    if (m_isMultiTouchRegistered)
+    m_isMultiTouchWanted = true;
+    if (m_multiTouchListener != nullptr)
         return;
-    m_isMultiTouchRegistered = true;
     auto* listener = engine::EventListenerTouchAllAtOnce::create();
     listener->onTouchesBegan = [this](const std::vector<engine::Touch*>& touches, engine::Event*) {
         touchesBegan(touches);
@@ -690,8 +692,9 @@ void GameClassicLayer::registerTouchCallbacks() {
         touchesEnded(touches);
     };
     listener->onTouchesCancelled = listener->onTouchesEnded;
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                  this);
+    if (engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            listener, this))
+        m_multiTouchListener = listener;
 }
 
 void GameClassicLayer::touchesBegan(const std::vector<engine::Touch*>& touches) {

@@ -26,6 +26,9 @@
 #include "widgets/SpriteButton.h"
 
 class SaveController;
+namespace engine {
+class EventListenerTouchAllAtOnce;
+}
 
 class GameClassicLayer : public GameLayer {
 public:
@@ -140,5 +143,6 @@ protected:
     GameButtonsLayer* m_buttonsLayer = nullptr;  // weak: child, z-order 2
     LabelButton* m_restartButton = nullptr;      // weak: child, z-order 4
     Callback m_exitCallback;
-    bool m_isMultiTouchRegistered = false;
+    bool m_isMultiTouchWanted = false;  // the twist is on (screens with a key)
+    engine::EventListenerTouchAllAtOnce* m_multiTouchListener = nullptr;  // weak: the dispatcher retains it
 };

@@ -163,3 +163,32 @@ TEST_F(GameScreenLayoutTest, OneTwistTurnsExactlyAQuarter) {
 }
 
 }  // namespace
+
+namespace {
+
+class GameScreenReentryTest : public modes_testing::ModesFixture {};
+
+TEST_F(GameScreenReentryTest, TwistStillTurnsOnceAfterTheScreenLeftAndCameBack) {
+    makeLayer(4, "classicReentry");
+    layer->retain();
+    layer->removeFromParent();
+    m_scene->addChild(layer);
+    layer->release();
+    settle();
+    const engine::Vec2 centre = layer->getPlayground()->getPosition();
+    const float w = layer->getPlayground()->getPlaygroundSize().width;
+    const engine::Vec2 a0{centre.x - w * 0.25f, centre.y - w * 0.2f};
+    const engine::Vec2 b0{centre.x + w * 0.25f, centre.y + w * 0.2f};
+    dispatcher()->handleTouchesBegin({{0, a0}, {1, b0}});
+    for (int i = 1; i <= 30; ++i) {
+        const float t = static_cast<float>(i) / 30.f;
+        dispatcher()->handleTouchesMove(
+            {{0, a0 + engine::Vec2(-120.f * t, 0.f)}, {1, b0 + engine::Vec2(0.f, -120.f * t)}});
+        frames(1);
+    }
+    dispatcher()->handleTouchesEnd({{0, a0}, {1, b0}});
+    settle();
+    EXPECT_FLOAT_EQ(layer->getPlayground()->getRotation(), 90.f);
+}
+
+}  // namespace
