@@ -31,7 +31,7 @@ LabelTable labels() {
         {L::CHALLENGE_ITEM_TITLE, {kInk, S::ERROR_TEXT, kFont, 32, 255}},
         {L::CHALLENGE_ITEM_TITLE_DIMMED, {kInk, S::ERROR_TEXT, kFont, 32, 110}},
         {L::BACK_TO_CHALLENGES_BUTTON, {kHighlight, S::BACK_TO_CHALLENGES, kFont, 34, 255}},
-        {L::WON_GAME_TITLE, {kInk, S::WON_THE_GAME, kFont, 75, 255}},
+        {L::WON_GAME_TITLE, {kInk, S::WON_THE_GAME, kFont, 56, 255}},
         {L::WON_GAME_BUTTON, {kHighlight, S::KEEP_GOING, kFont, 48, 255}},
         {L::WON_GAME_LOWER_BUTTON, {kInk, S::ERROR_TEXT, kFont, 30, 255}},
         {L::SURVIVAL_TIMER_DIGITS, {kInk, S::TIMER_ZERO, kFont, 60, 255}},
