@@ -1,9 +1,11 @@
 #include "style/LabelsManager.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/nodes/BMFontConfiguration.h"
 #include "engine/platform/TextureCache.h"
+#include "persistence/GlobalSettings.h"
 #include "style/StringsManager.h"
 #include "widgets/BMLabel.h"
 
@@ -80,6 +82,7 @@ LABELS::LabelStyleInfo LabelsManager::getLabelStyleInfo(LABELS::LabelName name) 
 }
 
 float LabelsManager::getResizedFontSize(float size) const {
-    const float factor = m_fontSizeFactor ? m_fontSizeFactor() : 1.f;
-    return size * (factor > 0.f ? factor : 1.f);
+    const float factor =
+        m_fontSizeFactor ? m_fontSizeFactor() : GlobalSettings::getInstance()->getFontSizeFactor(1.f);
+    return size * (factor > 0.f && std::isfinite(factor) ? factor : 1.f);
 }

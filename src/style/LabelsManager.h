@@ -28,8 +28,8 @@ public:
     // `size` times the device's font factor.
     float getResizedFontSize(float size) const;
 
-    // Where the device's font factor comes from (the global settings once they exist); the
-    // factor is 1 until one is set.
+    // Where the device's font factor comes from; by default (and after a null source) the global
+    // settings' factor. A factor that is not positive counts as 1.
     void setFontSizeFactorSource(std::function<float()> source) { m_fontSizeFactor = std::move(source); }
 
     // Holds the pages of every font a label has drawn with, so that emptying the texture cache
@@ -41,6 +41,6 @@ private:
     static void registerFonts();
 
     const STYLE_TABLES::LabelTable* m_table = nullptr;  // one of the style tables; null before the first load
-    std::function<float()> m_fontSizeFactor;
+    std::function<float()> m_fontSizeFactor;            // null: GlobalSettings::getFontSizeFactor
     std::map<std::string, engine::RefPtr<engine::Texture2D>> m_fontPages;  // by page path
 };

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "StyleTestSupport.h"
 #include "engine/platform/TextureCache.h"
+#include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "style/ColorLayerManager.h"
 #include "style/LabelsManager.h"
@@ -131,6 +134,15 @@ TEST_F(StyleManagerTest, FontSizesFollowTheDeviceFactorAndFontsAreRegistered) {
     EXPECT_EQ(styles.getLabelStyleInfo(L::GAME_OVER_TITLE).fontSize, 132.f);
     labels->setFontSizeFactorSource([] { return -2.f; });  // nonsense factor: design size
     EXPECT_EQ(styles.getLabelStyleInfo(L::GAME_OVER_TITLE).fontSize, 88.f);
+    // Without a source of its own the manager follows the global settings' factor.
+    labels->setFontSizeFactorSource(nullptr);
+    const std::shared_ptr<GlobalSettings> settings = GlobalSettings::getInstance();
+    for (const float factor : {1.25f, 0.5f, 0.f, std::numeric_limits<float>::quiet_NaN()}) {
+        settings->setFontSizeFactor(factor);
+        const float expected = factor > 0.f ? 88.f * factor : 88.f;
+        EXPECT_EQ(styles.getLabelStyleInfo(L::GAME_OVER_TITLE).fontSize, expected) << factor;
+    }
+    settings->setFontSizeFactor(1.f);
     const auto names = BMLabel::getNamesOfFonts();
     for (const char* family : {"MainFont", "MainFontLight", "Rounded", "Olded"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), family), names.end()) << family;
