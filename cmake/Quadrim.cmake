@@ -29,6 +29,9 @@ function(quadrim_test_suite name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   # Every test file includes GoogleTest; compiling its headers once per suite saves minutes in CI.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # Test code runs for milliseconds but optimising its expanded macros costs most of a CI build:
+  # suites compile unoptimised; the code under test keeps its build type's optimisation.
+  target_compile_options(${name} PRIVATE -O0)
   target_compile_definitions(${name} PRIVATE QUADRIM_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
                                              QUADRIM_BUILD_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
