@@ -80,7 +80,17 @@ void MainMenu::loadGameLayer(GAME::GameLayerNames name) {
 }
 
 void MainMenu::loadLastGameMode() {
-    loadGameLayer(static_cast<GAME::GameLayerNames>(SaveController::getInstance()->getInt("lastGamelayer")));
+    // Absent reads 0, Practice 4x4. A value outside the table (a damaged or foreign save) starts
+    // there too, and is mended, so the screen and the Modes page (which reads it the same way)
+    // agree.
+    SaveController* store = SaveController::getInstance();
+    int name = store->getInt("lastGamelayer");
+    if (!GAME::isGameLayerName(name)) {
+        Log::warning(kLogTag, "stored screen " + std::to_string(name) + " is unknown; opening Practice 4x4");
+        name = GAME::PRACTICE_4X4;
+        store->setInt(name, "lastGamelayer");
+    }
+    loadGameLayer(static_cast<GAME::GameLayerNames>(name));
     if (m_gameLayer != nullptr)
         m_gameLayer->enabledGameLayer();
 }

@@ -17,6 +17,9 @@
 #include "engine/platform/NotificationCenter.h"
 #include "menus/MainMenu.h"
 #include "modes/GameClassicLayer.h"
+#include "modes/GameSurvivalLayer.h"
+#include "modes/GameWithUndoLayer.h"
+#include "modes/GameXTileLayer.h"
 #include "multiplayer/Nextpeer.h"
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
@@ -25,21 +28,6 @@
 #include "shell/Log.h"
 #include "style/StyleManager.h"
 #include "widgets/Background.h"
-
-// The practice, X-Tile and survival screens join as their classes arrive; until then their modes
-// play on the classic screen of the same board size.
-#if __has_include("modes/GameWithUndoLayer.h")
-#include "modes/GameWithUndoLayer.h"
-#define QUADRIM_HAS_PRACTICE_SCREEN 1
-#endif
-#if __has_include("modes/GameXTileLayer.h")
-#include "modes/GameXTileLayer.h"
-#define QUADRIM_HAS_XTILE_SCREEN 1
-#endif
-#if __has_include("modes/GameSurvivalLayer.h")
-#include "modes/GameSurvivalLayer.h"
-#define QUADRIM_HAS_SURVIVAL_SCREEN 1
-#endif
 
 namespace {
 
@@ -76,31 +64,6 @@ ScreenInfo screenInfo(GAME::GameLayerNames name) {
         case GAME::CLASSIC_4X4:
         default:
             return {4, GoogleAnalityc::SCREEN_CLASSIC_4X4};
-    }
-}
-
-bool isScreenAvailable(GAME::GameLayerNames name) {
-    switch (name) {
-#ifdef QUADRIM_HAS_PRACTICE_SCREEN
-        case GAME::PRACTICE_4X4:
-        case GAME::PRACTICE_5X5:
-            return true;
-#endif
-#ifdef QUADRIM_HAS_XTILE_SCREEN
-        case GAME::XTILE_4X4:
-        case GAME::XTILE_5X5:
-            return true;
-#endif
-#ifdef QUADRIM_HAS_SURVIVAL_SCREEN
-        case GAME::SURVIVAL_4X4:
-        case GAME::SURVIVAL_5X5:
-            return true;
-#endif
-        case GAME::CLASSIC_4X4:
-        case GAME::CLASSIC_5X5:
-            return true;
-        default:
-            return false;
     }
 }
 
@@ -170,11 +133,6 @@ bool MainScene::init() {
     m_menu->setSceneHooks(std::move(hooks));
     addChild(m_menu, kMenuZ);
 
-    // A stored screen outside the table (a damaged or foreign save) starts where a first start
-    // does, on Practice 4x4.
-    SaveController* store = SaveController::getInstance();
-    if (!GAME::isGameLayerName(store->getInt("lastGamelayer")))
-        store->setInt(GAME::PRACTICE_4X4, "lastGamelayer");
     m_menu->loadLastGameMode();
     m_menu->loadSettings();
 
@@ -218,21 +176,15 @@ GameLayer* MainScene::createGameLayer(GAME::GameLayerNames name) {
     const ScreenInfo info = screenInfo(name);
     const std::string key = GAME::getGameLayerKey(name);
     switch (name) {
-#ifdef QUADRIM_HAS_PRACTICE_SCREEN
         case GAME::PRACTICE_4X4:
         case GAME::PRACTICE_5X5:
             return GameWithUndoLayer::createLayer(info.size, info.size, key.c_str());
-#endif
-#ifdef QUADRIM_HAS_XTILE_SCREEN
         case GAME::XTILE_4X4:
         case GAME::XTILE_5X5:
             return GameXTileLayer::createLayer(info.size, info.size, key.c_str());
-#endif
-#ifdef QUADRIM_HAS_SURVIVAL_SCREEN
         case GAME::SURVIVAL_4X4:
         case GAME::SURVIVAL_5X5:
             return GameSurvivalLayer::createLayer(info.size, info.size, key.c_str());
-#endif
         default:
             return GameClassicLayer::createLayer(info.size, info.size, key.c_str());
     }
@@ -241,19 +193,15 @@ GameLayer* MainScene::createGameLayer(GAME::GameLayerNames name) {
 void MainScene::setGameLayer(GAME::GameLayerNames requested) {
     m_status = STATUS_MAIN;
     if (m_gameLayer != nullptr) {
+        // The screen that comes next (the same one again after a style switch or a resize) reads
+        // its board from the board files, which only a flush writes: without this a game with no
+        // turn since the last save point would come back as another board.
+        m_gameLayer->saveStates();
+        SaveController::getInstance()->flush();
         m_gameLayer->removeFromParent();
         m_gameLayer = nullptr;
     }
-    GAME::GameLayerNames name = GAME::isGameLayerName(requested) ? requested : GAME::CLASSIC_4X4;
-    if (!isScreenAvailable(name)) {
-        // A mode whose screen is not in this build plays classic on its board size rather than
-        // on a screen that is not what it says.
-        const GAME::GameLayerNames classic =
-            screenInfo(name).size == 5 ? GAME::CLASSIC_5X5 : GAME::CLASSIC_4X4;
-        Log::info(kLogTag, "screen " + GAME::getGameLayerKey(name) + " is not part of this build; showing " +
-                               GAME::getGameLayerKey(classic));
-        name = classic;
-    }
+    const GAME::GameLayerNames name = GAME::isGameLayerName(requested) ? requested : GAME::CLASSIC_4X4;
     m_currentGameLayerName = name;
     GameLayer* layer = createGameLayer(name);
     if (layer == nullptr) {

@@ -24,10 +24,11 @@ TEST(DriverScriptTest, ParsesEveryCommandWithItsLine) {
         "screenshot out/my shot.png\n"
         "dump scene.json\n"
         "frames 3\n"
-        "wait 0.01\n",
+        "wait 0.01\n"
+        "tap  Game Statistics \n",
         error, line);
     ASSERT_TRUE(commands) << error;
-    ASSERT_EQ(commands->size(), 12u);
+    ASSERT_EQ(commands->size(), 13u);
     const auto& c = *commands;
     EXPECT_EQ(c[0].type, Type::Wait);
     EXPECT_EQ(c[0].frames, 30);
@@ -48,6 +49,8 @@ TEST(DriverScriptTest, ParsesEveryCommandWithItsLine) {
     EXPECT_EQ(c[9].type, Type::Dump);
     EXPECT_EQ(c[10].frames, 3);
     EXPECT_EQ(c[11].frames, 1);  // 0.6 frames rounds to one
+    EXPECT_EQ(c[12].type, Type::Tap);
+    EXPECT_EQ(c[12].text, "Game Statistics");
 }
 
 TEST(DriverScriptTest, ReportsTheFirstBadLine) {
@@ -71,6 +74,7 @@ TEST(DriverScriptTest, ReportsTheFirstBadLine) {
         {"posture 4\n", 1, "posture must be"},
         {"background now\n", 1, "expected 'background'"},
         {"screenshot   \n", 1, "needs a file name"},
+        {"tap\n", 1, "tap needs the text"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

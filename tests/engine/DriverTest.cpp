@@ -65,7 +65,8 @@ protected:
         auto record = [this](char phase) {
             return [this, phase](const std::vector<Touch*>& list, Event*) {
                 for (Touch* t : list)
-                    seen.push_back({phase, t->getId(), t->getLocation(), Director::getInstance()->getTotalFrames()});
+                    seen.push_back(
+                        {phase, t->getId(), t->getLocation(), Director::getInstance()->getTotalFrames()});
             };
         };
         touches->onTouchesBegan = record('b');
@@ -168,6 +169,46 @@ TEST_F(DriverTest, StopsWhenTheApplicationEnds) {
     ASSERT_EQ(run("wait 1\nscreenshot after.png\n", error), 0);
     EXPECT_TRUE(host.paths.empty());
     EXPECT_LT(director()->getTotalFrames(), 10u);
+}
+
+TEST_F(DriverTest, TapPressesTheFrontMostShownLabelWithThatText) {
+    // Three labels read "Modes": one hidden by its parent, one under the other; only the front one,
+    // scaled and moved by its parent, takes the tap.
+    Node* hiddenParent = Node::create();
+    hiddenParent->setVisible(false);
+    scene->addChild(hiddenParent, 9);
+    auto makeLabel = [](Node* parent, Vec2 at, int z) {
+        LabelBMFont* label = LabelBMFont::create();
+        label->setString("Modes");
+        label->setContentSize(Size(40, 10));
+        label->setPosition(at);
+        parent->addChild(label, z);
+        return label;
+    };
+    makeLabel(hiddenParent, Vec2(300, 300), 0);
+    makeLabel(scene, Vec2(50, 50), 1);
+    Node* front = Node::create();
+    front->setPosition(100, 200);
+    front->setScale(2.f);
+    scene->addChild(front, 3);
+    makeLabel(front, Vec2(10, 20), 0);  // centre at world (120, 240)
+
+    std::string error;
+    const auto before = director()->getTotalFrames();
+    ASSERT_EQ(run("tap Modes\n", error), 0) << error;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].phase, 'b');
+    EXPECT_EQ(seen[1].phase, 'e');
+    EXPECT_TRUE(seen[0].location.fuzzyEquals(Vec2(120, 240), 1e-3f));
+    EXPECT_EQ(seen[1].location, seen[0].location);
+    EXPECT_EQ(seen[0].frame, before + 1);
+    EXPECT_EQ(seen[1].frame, before + 2);
+
+    EXPECT_EQ(run("tap Settings\n", error), 1);
+    EXPECT_NE(error.find("no visible label reads 'Settings'"), std::string::npos) << error;
+    front->setPosition(1000, 200);
+    EXPECT_EQ(run("wait 0\ntap Modes\n", error), 2);
+    EXPECT_NE(error.find("outside the window"), std::string::npos) << error;
 }
 
 TEST_F(DriverTest, DumpWritesTheTreeInDrawOrderWithWorldGeometry) {

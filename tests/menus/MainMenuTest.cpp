@@ -285,15 +285,21 @@ TEST_F(MainMenuTest, ModesButtonOfTheGameOpensTheModesPageAndAgainResumes) {
 }
 
 TEST_F(MainMenuTest, LastGameModeComesFromTheStoreAndStartsPlayable) {
-    // A value outside the table is passed on: the main scene treats it as Classic 4x4.
-    for (const int value : {0, 6, 3, 12}) {
-        SCOPED_TRACE(value);
-        store()->setInt(value, "lastGamelayer");
+    // A stored value outside the table (a damaged or foreign save) opens Practice 4x4, as the Modes
+    // page shows it, and the store is mended so both keep agreeing.
+    const struct {
+        int stored;
+        int loaded;
+    } cases[] = {{0, 0}, {6, 6}, {3, 3}, {7, 7}, {12, 0}, {8, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store()->setInt(c.stored, "lastGamelayer");
         loadedNames.clear();
         menu->loadLastGameMode();
-        EXPECT_EQ(loadedNames, std::vector<int>{value});
-        EXPECT_EQ(game->m_name, value);
+        EXPECT_EQ(loadedNames, std::vector<int>{c.loaded});
+        EXPECT_EQ(game->m_name, c.loaded);
         EXPECT_TRUE(game->getIsGameLayerEnabled());
+        EXPECT_EQ(store()->getInt("lastGamelayer"), c.loaded);
     }
     store()->setInt(0, "lastGamelayer");
 }

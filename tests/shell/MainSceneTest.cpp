@@ -6,9 +6,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "board/Playground.h"
+#include "board/PlaygroundTile.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
@@ -17,6 +21,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextureCache.h"
 #include "menus/MainMenu.h"
+#include "modes/GameClassicLayer.h"
 #include "modes/GameLayer.h"
 #include "modes/RootGameLayer.h"
 #include "persistence/GlobalSettings.h"
@@ -68,6 +73,18 @@ protected:
         for (int i = 0; i < count; ++i)
             engine::Director::getInstance()->mainLoop(kFrame);
     }
+    // "level@cell" of every tile on the shown board, in cell order.
+    static std::vector<std::string> board(const MainScene* layer) {
+        std::vector<std::string> tiles;
+        const auto* classic = dynamic_cast<GameClassicLayer*>(layer->getGameLayer());
+        if (classic == nullptr || classic->getPlayground() == nullptr)
+            return tiles;
+        for (const PlaygroundTile* tile : classic->getPlayground()->getTiles())
+            tiles.push_back(std::to_string(tile->getCurrentLevel()) + "@" +
+                            std::to_string(tile->getPlaygroundIndex()));
+        std::sort(tiles.begin(), tiles.end());
+        return tiles;
+    }
     static std::string shownKey(const MainScene* layer) {
         return layer->getGameLayer() != nullptr ? layer->getGameLayer()->getGameKey() : "";
     }
@@ -82,15 +99,29 @@ TEST_F(MainSceneTest, EveryNameShowsItsScreenAndOthersShowClassic4x4) {
     const struct {
         int name;
         const char* key;
-    } cases[] = {{GAME::CLASSIC_5X5, "classic5x5"},
-                 {GAME::CLASSIC_4X4, "classic4x4"},
-                 {9, "classic4x4"},
-                 {-1, "classic4x4"},
-                 {12, "classic4x4"}};
+        const char* screen;
+        int cells;
+    } cases[] = {{GAME::PRACTICE_4X4, "practice4x4", "GameWithUndoLayer", 16},
+                 {GAME::XTILE_4X4, "xtile4x4", "GameXTileLayer", 16},
+                 {GAME::SURVIVAL_4X4, "survival4x4", "GameSurvivalLayer", 16},
+                 {GAME::PRACTICE_5X5, "practice5x5", "GameWithUndoLayer", 25},
+                 {GAME::XTILE_5X5, "xtile5x5", "GameXTileLayer", 25},
+                 {GAME::SURVIVAL_5X5, "survival5x5", "GameSurvivalLayer", 25},
+                 {GAME::CLASSIC_5X5, "classic5x5", "GameClassicLayer", 25},
+                 {GAME::CLASSIC_4X4, "classic4x4", "GameClassicLayer", 16},
+                 {9, "classic4x4", "GameClassicLayer", 16},
+                 {-1, "classic4x4", "GameClassicLayer", 16},
+                 {12, "classic4x4", "GameClassicLayer", 16}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         main->setGameLayer(static_cast<GAME::GameLayerNames>(c.name));
         EXPECT_EQ(shownKey(main), c.key);
+        EXPECT_STREQ(main->getGameLayer()->getDescription(), c.screen);
+        const auto* classic = dynamic_cast<GameClassicLayer*>(main->getGameLayer());
+        ASSERT_NE(classic, nullptr);
+        ASSERT_NE(classic->getPlayground(), nullptr);
+        EXPECT_EQ(classic->getPlayground()->getRowCount() * classic->getPlayground()->getColumnCount(),
+                  c.cells);
         EXPECT_EQ(main->getMenu()->getGameLayer(), main->getGameLayer());
         EXPECT_EQ(main->getGameLayer()->getParent(), main);
     }
@@ -151,12 +182,13 @@ TEST_F(MainSceneTest, MenuKeyOpensAndClosesTheMenu) {
 
 TEST_F(MainSceneTest, AnAddedScreenSlidesInAndOutWithInputOffMeanwhile) {
     ASSERT_NE(start(), nullptr);
-    auto* added = engine::makeAutoreleased<RootGameLayer>();
-    ASSERT_NE(added, nullptr);
-    main->addChild(added, MainScene::kAddedLayerZ);
+    // Held here too: the scene lets it go when it leaves, and the test still looks at it then.
+    const engine::RefPtr<RootGameLayer> added(engine::makeAutoreleased<RootGameLayer>());
+    ASSERT_NE(added.get(), nullptr);
+    main->addChild(added.get(), MainScene::kAddedLayerZ);
     int arrived = 0;
     main->pushAddedGameLayer(
-        added, [&arrived] { ++arrived; }, true);
+        added.get(), [&arrived] { ++arrived; }, true);
     EXPECT_FALSE(main->isTouchEnabled());
     EXPECT_EQ(added->getPositionX(), 540.f);
     frames(30);  // 0.5 s
@@ -166,7 +198,7 @@ TEST_F(MainSceneTest, AnAddedScreenSlidesInAndOutWithInputOffMeanwhile) {
     EXPECT_FALSE(main->getGameLayer()->isVisible());
     EXPECT_EQ(main->getGameLayer()->getPositionX(), -540.f);
 
-    main->popAddedGameLayer(added, nullptr, true, true);
+    main->popAddedGameLayer(added.get(), nullptr, true, true);
     EXPECT_FALSE(main->isTouchEnabled());
     frames(30);
     EXPECT_TRUE(main->isTouchEnabled());
@@ -177,12 +209,13 @@ TEST_F(MainSceneTest, AnAddedScreenSlidesInAndOutWithInputOffMeanwhile) {
 
 TEST_F(MainSceneTest, PoppingDuringThePushEndsBothAtOnce) {
     ASSERT_NE(start(), nullptr);
-    auto* added = engine::makeAutoreleased<RootGameLayer>();
-    ASSERT_NE(added, nullptr);
-    main->addChild(added, MainScene::kAddedLayerZ);
-    main->pushAddedGameLayer(added, nullptr, false);
+    // Held here too: the scene lets it go when it leaves, and the test still looks at it then.
+    const engine::RefPtr<RootGameLayer> added(engine::makeAutoreleased<RootGameLayer>());
+    ASSERT_NE(added.get(), nullptr);
+    main->addChild(added.get(), MainScene::kAddedLayerZ);
+    main->pushAddedGameLayer(added.get(), nullptr, false);
     frames(5);
-    main->popAddedGameLayer(added, nullptr, false, false);
+    main->popAddedGameLayer(added.get(), nullptr, false, false);
     EXPECT_TRUE(main->isTouchEnabled());
     EXPECT_EQ(added->getParent(), nullptr);
     EXPECT_TRUE(main->getGameLayer()->isVisible());
@@ -193,6 +226,16 @@ TEST_F(MainSceneTest, PoppingDuringThePushEndsBothAtOnce) {
 
 TEST_F(MainSceneTest, StyleSwitchRebuildsTheScreenWithInputOffUntilDone) {
     ASSERT_NE(start(), nullptr);
+    // Turns played since the last save point live only in memory: the rebuilt screen still shows them.
+    const std::vector<std::string> fresh = board(main);
+    for (int i = 0; i < 4 && board(main) == fresh; ++i) {
+        main->keyMoveLeft();
+        frames(30);
+        main->keyMoveDown();
+        frames(30);
+    }
+    const std::vector<std::string> played = board(main);
+    ASSERT_NE(played, fresh);
     const engine::RefPtr<GameLayer> before(main->getGameLayer());  // kept: its address stays its own
     main->setStyle(Styles::NIGHT);
     EXPECT_FALSE(main->isTouchEnabled());
@@ -200,8 +243,10 @@ TEST_F(MainSceneTest, StyleSwitchRebuildsTheScreenWithInputOffUntilDone) {
     EXPECT_TRUE(main->isTouchEnabled());
     EXPECT_NE(main->getGameLayer(), before.get());
     EXPECT_EQ(before->getParent(), nullptr);
+    EXPECT_EQ(board(main), played);
     main->setStyle(Styles::DAY);
     frames(2);
+    EXPECT_EQ(board(main), played);
 }
 
 }  // namespace

@@ -136,6 +136,24 @@ public:
         findAll(scene(), name, found);
         return static_cast<int>(found.size());
     }
+    // The number of board cells: every cell has an empty-cell tile under the numbered ones.
+    int cells() const {
+        std::vector<const rapidjson::Value*> found;
+        findAll(scene(), "PlaygroundTile", found);
+        int empty = 0;
+        for (const rapidjson::Value* tile : found)
+            empty += hasText(*tile) ? 0 : 1;
+        return empty;
+    }
+    // The colour of the first node of the class, as "r,g,b"; "" when there is none.
+    std::string colorOf(const std::string& name) const {
+        const rapidjson::Value* node = find(scene(), name);
+        if (node == nullptr)
+            return "";
+        const auto& c = (*node)["color"];
+        return std::to_string(c[0].GetInt()) + "," + std::to_string(c[1].GetInt()) + "," +
+               std::to_string(c[2].GetInt());
+    }
     // The rotation of the first node of the class under the first node of `parent`.
     double rotationOf(const std::string& parent, const std::string& name) const {
         const rapidjson::Value* under = find(scene(), parent);
@@ -161,6 +179,16 @@ private:
         if (node.HasMember("children"))
             for (const auto& child : node["children"].GetArray())
                 findAll(child, name, out);
+    }
+    // Whether the node or any node under it carries a text, shown or not.
+    static bool hasText(const rapidjson::Value& node) {
+        if (node.HasMember("text") && node["text"].IsString() && node["text"].GetStringLength() > 0)
+            return true;
+        if (node.HasMember("children"))
+            for (const auto& child : node["children"].GetArray())
+                if (hasText(child))
+                    return true;
+        return false;
     }
     static void collectTexts(const rapidjson::Value& node, std::vector<std::string>& out, bool visible) {
         const bool shown = visible && node["visible"].GetBool();

@@ -13,15 +13,9 @@ namespace {
 using scenario_testing::Dump;
 using scenario_testing::runScenario;
 
-// The screen a first start opens on: Practice 4x4 when its screen is part of the build, else the
-// classic screen that stands in for it.
-#if __has_include("modes/GameWithUndoLayer.h")
+// The screen a first start opens on: Practice 4x4.
 constexpr const char* kFirstScreen = "GameWithUndoLayer";
 constexpr const char* kFirstModeTitle = "Practice mode:";
-#else
-constexpr const char* kFirstScreen = "GameClassicLayer";
-constexpr const char* kFirstModeTitle = "Classic mode:";
-#endif
 
 class ScenarioTest : public ::testing::Test {
 protected:
@@ -117,6 +111,63 @@ TEST_F(ScenarioTest, CommandLineStyleAndPostureApplyAtStart) {
     ASSERT_TRUE(start.ok());
     EXPECT_EQ(start.rotationOf("Scene", "MainScene"), 180.0);  // landscape turned over
     EXPECT_EQ(start.rotationOf("MainMenu", "Sprite"), 90.0);
+}
+
+TEST_F(ScenarioTest, TheModesPageSwitchesToClassic5x5AndTheNextStartKeepsIt) {
+    ASSERT_EQ(run("menu_modes_classic5x5.txt", {"--seed", "3"}), 0);
+    const Dump modes = dump("modes.json");
+    const Dump chosen = dump("classic5x5.json");
+    ASSERT_TRUE(modes.ok() && chosen.ok());
+    EXPECT_TRUE(modes.showsText("PRACTICE"));
+    EXPECT_TRUE(modes.showsText("4x4"));
+    EXPECT_EQ(modes.cells(), 16);
+    // The game under the menu is replaced at once; the menu stays open over it.
+    EXPECT_EQ(chosen.mainChildren(),
+              (std::vector<std::string>{"Background", "GameClassicLayer", "MainMenu"}));
+    EXPECT_TRUE(chosen.showsText("CLASSIC"));
+    EXPECT_TRUE(chosen.showsText("5x5"));
+    EXPECT_EQ(chosen.cells(), 25);
+
+    // "lastGamelayer" was stored: a new process opens on Classic 5x5.
+    ASSERT_EQ(run("restore.txt"), 0);
+    const Dump after = dump("after.json");
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(after.mainChildren(),
+              (std::vector<std::string>{"Background", "GameClassicLayer", "MainMenu(hidden)"}));
+    EXPECT_EQ(after.cells(), 25);
+    EXPECT_TRUE(after.showsText("Classic mode:"));
+}
+
+TEST_F(ScenarioTest, TheSettingsPageSwitchesTheStyleToNightAndBack) {
+    ASSERT_EQ(run("menu_style_night.txt"), 0);
+    const Dump day = dump("day.json");
+    const Dump night = dump("night.json");
+    const Dump again = dump("dayagain.json");
+    ASSERT_TRUE(day.ok() && night.ok() && again.ok());
+    EXPECT_TRUE(night.showsText("Night"));
+    EXPECT_NE(night.colorOf("Background"), day.colorOf("Background"));
+    EXPECT_TRUE(again.showsText("Day"));
+    EXPECT_EQ(again.colorOf("Background"), day.colorOf("Background"));
+    // The game survived both rebuilds of its screen.
+    EXPECT_EQ(night.tiles(), day.tiles());
+    EXPECT_EQ(again.tiles(), day.tiles());
+}
+
+TEST_F(ScenarioTest, PortraitSupportIgnoresALandscapePostureUntilTheSupportAllowsIt) {
+    ASSERT_EQ(run("posture_portrait_support.txt"), 0);
+    const Dump kept = dump("portrait_kept.json");
+    const Dump landscape = dump("landscape.json");
+    const Dump automatic = dump("auto.json");
+    ASSERT_TRUE(kept.ok() && landscape.ok() && automatic.ok());
+    EXPECT_TRUE(kept.showsText("Portrait"));
+    EXPECT_EQ(kept.rotationOf("Scene", "MainScene"), 0.0);
+    EXPECT_EQ(kept.rotationOf("MainMenu", "Sprite"), 0.0);
+    // Landscape takes the posture the device reports (3, the right way up), and Auto keeps it.
+    EXPECT_TRUE(landscape.showsText("Landscape"));
+    EXPECT_EQ(landscape.rotationOf("Scene", "MainScene"), 0.0);
+    EXPECT_EQ(landscape.rotationOf("MainMenu", "Sprite"), 90.0);
+    EXPECT_TRUE(automatic.showsText("Auto"));
+    EXPECT_EQ(automatic.rotationOf("MainMenu", "Sprite"), 90.0);
 }
 
 TEST_F(ScenarioTest, BadCommandLinesAreRefusedWithUsageStatus) {

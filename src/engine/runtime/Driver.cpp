@@ -4,6 +4,9 @@
 
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
+#include "engine/nodes/LabelBMFont.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/InputRouter.h"
 #include "engine/runtime/SceneDump.h"
@@ -73,6 +76,8 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
             return true;
         case Type::Screenshot:
             return m_host.writeScreenshot(command.path, error);
+        case Type::Tap:
+            return tap(command.text, error);
         case Type::Dump:
             if (!FileUtils::getInstance().writeStringToFile(SceneDump::toJson(*Director::getInstance()),
                                                             command.path)) {
@@ -81,6 +86,56 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
             }
             return true;
     }
+    return true;
+}
+
+namespace {
+
+// Walks in draw order, so the last match is the one drawn on top.
+void findLabelIn(const Node& node, const std::string& text, const Node*& found) {
+    if (!node.isVisible())
+        return;
+    if (const auto* label = dynamic_cast<const LabelBMFont*>(&node);
+        label != nullptr && label->getString() == text)
+        found = &node;
+    for (const Node* child : node.getSortedChildren())
+        findLabelIn(*child, text, found);
+}
+
+}  // namespace
+
+const Node* Driver::findVisibleLabel(const Node& root, const std::string& text) {
+    for (const Node* n = root.getParent(); n != nullptr; n = n->getParent())
+        if (!n->isVisible())
+            return nullptr;
+    const Node* found = nullptr;
+    findLabelIn(root, text, found);
+    return found;
+}
+
+Vec2 Driver::tapPoint(const Node& node) {
+    const Rect box = node.getNodeToWorldTransform().apply(Rect(Vec2(), node.getContentSize()));
+    return Vec2(box.origin.x + box.size.width / 2.f, box.origin.y + box.size.height / 2.f);
+}
+
+bool Driver::tap(const std::string& text, std::string& error) {
+    const Scene* scene = Director::getInstance()->getRunningScene();
+    const Node* label = scene != nullptr ? findVisibleLabel(*scene, text) : nullptr;
+    if (label == nullptr) {
+        error = "no visible label reads '" + text + "'";
+        return false;
+    }
+    const Vec2 at = tapPoint(*label);
+    const Size win = Director::getInstance()->getWinSize();
+    if (at.x < 0.f || at.y < 0.f || at.x > win.width || at.y > win.height) {
+        error = "the label '" + text + "' lies outside the window";
+        return false;
+    }
+    using Type = InputEvent::Type;
+    queueInput(InputEvent::touch(Type::TouchBegan, 0, at));
+    runFrames(1);
+    queueInput(InputEvent::touch(Type::TouchEnded, 0, at));
+    runFrames(1);
     return true;
 }
 

@@ -3,11 +3,14 @@
 // is exactly 1/60 s. Input commands queue their events and run one frame, so the next command
 // already sees their effect; `wait` runs whole frames; lifecycle and posture commands call the
 // application at once. A `swipe` presses at the window centre, drags a quarter of the window
-// width in steps of kSwipeStepPoints (one frame each) and releases. The script stops early, with
-// success, when the application ends the director.
+// width in steps of kSwipeStepPoints (one frame each) and releases. A `tap` finds its label in
+// the running scene when it runs, so it follows the layout whatever the window size or posture.
+// The script stops early, with success, when the application ends the director.
 
 #include <string>
 #include <vector>
+
+#include "engine/math/Geometry.h"
 
 #include "engine/runtime/DriverScript.h"
 #include "engine/runtime/InputEvent.h"
@@ -15,6 +18,7 @@
 namespace engine {
 
 class Application;
+class Node;
 
 // What the driver needs from the runtime that hosts it.
 class DriverHost {
@@ -40,9 +44,16 @@ public:
     void runFrames(int count);
     void queueInput(const InputEvent& event) { m_pending.push_back(event); }
 
+    // The front-most label under `root` (itself included) whose text is `text` and that is shown
+    // (it and every ancestor visible); null when there is none.
+    static const Node* findVisibleLabel(const Node& root, const std::string& text);
+    // Where a tap on `node` lands: the centre of its world bounding box.
+    static Vec2 tapPoint(const Node& node);
+
 private:
     bool execute(const DriverCommand& command, std::string& error);
     void swipe(SwipeDirection direction);
+    bool tap(const std::string& text, std::string& error);
 
     Application& m_application;
     DriverHost& m_host;

@@ -142,6 +142,13 @@ bool parseLine(const std::string& line, DriverCommand& command, std::string& err
             error = name + " needs a file name";
             return false;
         }
+    } else if (name == "tap") {
+        command.type = Type::Tap;
+        command.text = restOfLine(line, name);
+        if (command.text.empty()) {
+            error = "tap needs the text of a label";
+            return false;
+        }
     } else {
         error = "unknown command '" + name + "'";
         return false;

@@ -5,6 +5,9 @@
 //   frames N                     exactly N frames
 //   touch down|move|up X Y [ID]  a touch in window points (origin bottom-left), id 0 by default
 //   swipe left|right|up|down     a one-finger drag from the window centre (see Driver)
+//   tap TEXT                     press and release (one frame each) at the centre of the
+//                                front-most visible label whose text is exactly TEXT (the rest of
+//                                the line); the script fails when no such label is on screen
 //   key back|menu|left|right|up|down
 //   posture 0..3
 //   background | foreground
@@ -26,7 +29,7 @@ namespace engine {
 enum class SwipeDirection { Left, Right, Up, Down };
 
 struct DriverCommand {
-    enum class Type { Wait, Touch, Swipe, Key, Posture, Background, Foreground, Screenshot, Dump };
+    enum class Type { Wait, Touch, Swipe, Key, Posture, Background, Foreground, Screenshot, Dump, Tap };
     Type type = Type::Wait;
     int line = 0;                                                // 1-based line of the script
     int frames = 0;                                              // Wait
@@ -37,6 +40,7 @@ struct DriverCommand {
     InputKey key = InputKey::Back;                               // Key
     int posture = 0;                                             // Posture
     std::string path;                                            // Screenshot, Dump
+    std::string text;                                            // Tap: the label's text
 };
 
 class DriverScript final {
