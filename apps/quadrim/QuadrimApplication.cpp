@@ -135,7 +135,10 @@ void QuadrimApplication::applicationWillEnterForeground() {
 }
 
 void QuadrimApplication::applicationScreenSizeChanged(int width, int height) {
-    // The runtime has given the director the new frame; only the posture follows the new shape.
+    // The runtime has given the director the new frame: the main position is laid out again, then
+    // the posture follows the new shape.
+    if (m_launched)
+        MainScene::getMainLayer()->updateScreenSize();
     if (m_host)
         m_host->getPostureSource().setPosture(
             host::PostureSource::postureForWindowSize(static_cast<float>(width), static_cast<float>(height)));

@@ -227,6 +227,43 @@ void MainScene::saveGameLayer() {
         m_gameLayer->saveStates();
 }
 
+void MainScene::updateScreenSize() {
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Rect position(director->getVisibleOrigin(), director->getWinSize());
+    if (position == m_mainPosition || position.size.width <= 0.f || position.size.height <= 0.f)
+        return;
+    m_mainPosition = position;
+    // The whole layer turns about its centre: it must cover the new window.
+    setContentSize(position.size);
+
+    if (Background* background = Background::createBackground(position.size)) {
+        background->setPosition(position.origin);
+        if (m_background != nullptr)
+            m_background->removeFromParent();
+        m_background = background;
+        addChild(m_background, kBackgroundZ);
+    }
+
+    // Slides in progress end where they were going.
+    m_menu->stopActionByTag(kMenuSlideTag);
+    m_menu->setPosition(position.origin);
+    const int status = m_status;
+    if (m_menu->isVisible())
+        m_menu->loadGameLayer(m_currentGameLayerName);  // stays disabled under the open menu
+    else
+        setGameLayer(m_currentGameLayerName);
+    m_status = status;
+    if (m_gameLayer != nullptr && status != STATUS_MAIN)
+        m_gameLayer->setVisible(false);  // an added screen still covers the main position
+    for (RootGameLayer* added : {m_multiplayerLayer, m_challengeLayer, m_tutorialLayer}) {
+        if (added != nullptr) {
+            added->stopActionByTag(kAddedLayerSlideTag);
+            added->setPosition(position.origin);
+        }
+    }
+    m_menu->setOrientation(m_gameOrientation);  // also lays the panel over the new board
+}
+
 // --- slides ----------------------------------------------------------------------------------------
 
 void MainScene::pushAddedGameLayer(RootGameLayer* layer, Callback done, bool fromRight) {

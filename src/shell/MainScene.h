@@ -95,6 +95,11 @@ public:
     void keyMoveLeft();
     void keyMoveRight();
 
+    // The window changed size: the main position, the background and the game screen (laid out
+    // for the window when it is made) are made again for the new size, the game and the shown
+    // menu page kept. Nothing happens when the visible area did not change.
+    void updateScreenSize();
+
     void setStyle(Styles::names style);
     void updateStyle();
 

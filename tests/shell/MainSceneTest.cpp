@@ -27,6 +27,7 @@
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "shell/MainScene.h"
+#include "widgets/Background.h"
 
 namespace {
 
@@ -247,6 +248,42 @@ TEST_F(MainSceneTest, StyleSwitchRebuildsTheScreenWithInputOffUntilDone) {
     main->setStyle(Styles::DAY);
     frames(2);
     EXPECT_EQ(board(main), played);
+}
+
+TEST_F(MainSceneTest, AResizedWindowLaysTheMainPositionOutAgainAndKeepsTheGame) {
+    ASSERT_NE(start(), nullptr);
+    main->keyMoveLeft();
+    frames(30);
+    main->keyMenuClick();  // the menu stays open over the resized screen
+    frames(20);
+    const std::vector<std::string> played = board(main);
+    const engine::RefPtr<GameLayer> before(main->getGameLayer());
+    const struct {
+        float width;
+        float height;
+    } sizes[] = {{720.f, 1280.f}, {720.f, 1280.f}, {400.f, 900.f}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        engine::Director::getInstance()->setFrameSize(engine::Size(size.width, size.height));
+        main->updateScreenSize();
+        frames(2);
+        const engine::Size window = engine::Director::getInstance()->getWinSize();
+        EXPECT_EQ(main->getMainPosition().size, window);
+        EXPECT_EQ(main->getContentSize(), window);
+        EXPECT_EQ(main->getBackground()->getContentSize(), window);
+        EXPECT_EQ(main->getBackground()->getParent(), main);
+        ASSERT_NE(main->getGameLayer(), nullptr);
+        EXPECT_EQ(main->getGameLayer()->getContentSize(), window);
+        EXPECT_EQ(board(main), played);
+        EXPECT_EQ(main->getStatus(), MainScene::STATUS_MAIN);
+        // The open menu keeps the game disabled and its panel lies over the new board.
+        EXPECT_TRUE(main->getMenu()->isVisible());
+        EXPECT_FALSE(main->getGameLayer()->getIsGameLayerEnabled());
+        EXPECT_EQ(main->getMenu()->getPanel()->getPosition(),
+                  main->getGameLayer()->getMainPlaygroundRect().origin);
+    }
+    EXPECT_NE(main->getGameLayer(), before.get());
+    EXPECT_EQ(before->getParent(), nullptr);
 }
 
 }  // namespace
