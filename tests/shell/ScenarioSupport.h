@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <rapidjson/document.h>
+#include "engine/base/RapidJson.h"
 
 #include <filesystem>
 #include <fstream>
