@@ -1,15 +1,7 @@
 #include "engine/runtime/Driver.h"
 
 #include <gtest/gtest.h>
-// RapidJSON 1.1's stack computes `null + n` before its first allocation (never dereferenced),
-// which the sanitizer build's pointer-overflow check reports.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
-#endif
-#include <rapidjson/document.h>
-#if defined(__clang__)
-#pragma clang attribute pop
-#endif
+#include "engine/base/RapidJson.h"
 
 #include "TempFolder.h"
 #include "engine/base/Application.h"

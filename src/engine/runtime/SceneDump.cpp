@@ -2,16 +2,7 @@
 
 #include <cmath>
 
-// RapidJSON 1.1's stack computes `null + n` before its first allocation, which clang's
-// pointer-overflow check (sanitizer builds) reports; the result is never dereferenced.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
-#endif
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-#if defined(__clang__)
-#pragma clang attribute pop
-#endif
+#include "engine/base/RapidJson.h"
 
 #include "engine/base/Director.h"
 #include "engine/nodes/LabelBMFont.h"
