@@ -59,7 +59,10 @@ bool AlertLayer::initCommon(engine::Size size, LABELS::LabelName titleStyle,
     if (!m_title)
         return false;
     m_title->setPosition(0.f, size.height / 3.f * 1.8f - size.height / 2.f);
-    m_title->setScale(m_cardScale);
+    // A long title in a large style (Winter's won-game title) is narrowed to stay on the card.
+    const float titleWidth = m_title->getContentSize().width * m_cardScale;
+    const float room = size.width * kTitleWidthShare;
+    m_title->setScale(titleWidth > room ? m_cardScale * room / titleWidth : m_cardScale);
     addChild(m_title, 2);
     setContentSize(m_background->getContentSize() * m_cardScale);
     setVisible(false);

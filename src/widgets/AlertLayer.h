@@ -21,6 +21,8 @@ public:
 
     static constexpr int ALERT_TAG = 99999;
     static constexpr int FADE_ACTION_TAG = 99998;
+    // The widest a title may be, as a share of the card's width.
+    static constexpr float kTitleWidthShare = 0.92f;
 
     // Two buttons.
     static AlertLayer* createLayer(engine::Size size, LABELS::LabelName titleStyle,

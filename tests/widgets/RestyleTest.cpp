@@ -10,6 +10,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/platform/TextureCache.h"
 #include "style/StyleManager.h"
+#include "widgets/AlertLayer.h"
 #include "widgets/ColorLabel.h"
 
 namespace {
@@ -92,6 +93,29 @@ TEST_F(RestyleTest, FontPagesSurviveTheStyleSwitch) {
     const engine::Texture2D* after = cache.getTextureForKey(page);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->getId(), beforeId) << "the page was decoded a second time";
+}
+
+TEST_F(RestyleTest, AlertTitlesStayOnTheirCard) {
+    const engine::Size card{440.f, 440.f};
+    for (Styles::names style : {Styles::DAY, Styles::NIGHT, Styles::WINTER, Styles::BOX}) {
+        switchTo(style);
+        AlertLayer* won = AlertLayer::createLayer(card, LABELS::WON_GAME_TITLE, LOCALITYC::WON_THE_GAME,
+                                                  LABELS::WON_GAME_BUTTON, LOCALITYC::KEEP_GOING, nullptr);
+        ASSERT_NE(won, nullptr);
+        const ColorLabel* title = won->getTitle();
+        EXPECT_LE(title->getContentSize().width * title->getScale(),
+                  card.width * AlertLayer::kTitleWidthShare + 0.01f)
+            << style;
+        EXPECT_GT(title->getScale(), 0.f);
+    }
+    // A short title keeps the card's scale (1 for a card the size of its picture).
+    switchTo(Styles::DAY);
+    AlertLayer* restart = AlertLayer::createLayer(
+        card, LABELS::ALERT_TITLE, LOCALITYC::RESTART_TITLE, LABELS::ALERT_CONFIRM_BUTTON,
+        LOCALITYC::RESTART_YES, LABELS::ALERT_CANCEL_BUTTON, LOCALITYC::RESTART_NO, nullptr, nullptr);
+    ASSERT_NE(restart, nullptr);
+    const float pictureWidth = restart->getBackground()->getContentSize().width;
+    EXPECT_FLOAT_EQ(restart->getTitle()->getScale(), card.width / pictureWidth);
 }
 
 }  // namespace

@@ -169,33 +169,34 @@ void addWidgets(engine::Node* sheet) {
         sheet->addChild(toggle, 3);
     }
     if (MenuValue* value = MenuValue::createWithCustomValue(LOCALITYC::BEST_SCORE, "20480")) {
+        value->setIntent(24.f);
         value->setPosition(right, top - 120.f);
         sheet->addChild(value, 3);
     }
-    // A row of label buttons in slots wide enough for their back pictures, then the game buttons
-    // and their disabled forms.
-    const float rowY = top - 250.f;
+    // The main menu button (its back picture is a wide bar) above the restart button and its
+    // disabled form, then the game buttons and their disabled forms.
+    const float column = kMargin + kAlertSide + 40.f;
+    const float columnWidth = kWidth - kMargin - column;
+    if (LabelButton* menu =
+            LabelButton::createButton(LABELS::MAIN_MENU_BUTTON, LOCALITYC::MENU_SETTINGS, nullptr)) {
+        menu->setPosition(column + columnWidth / 2.f, top - 210.f);
+        sheet->addChild(menu, 3);
+    }
     const struct {
         LABELS::LabelName style;
         LOCALITYC::StringName text;
-    } labelButtons[] = {{LABELS::MAIN_MENU_BUTTON, LOCALITYC::MENU_SETTINGS},
-                        {LABELS::RESTART_BUTTON, LOCALITYC::RESTART},
-                        {LABELS::RESTART_BUTTON_DISABLED, LOCALITYC::RESTART_DISABLED}};
-    float x = kMargin + kAlertSide + 40.f;
-    const float slot = (kWidth - kMargin - x) / 3.f;
-    for (const auto& entry : labelButtons) {
-        LabelButton* button = LabelButton::createButton(entry.style, entry.text, nullptr);
-        if (!button)
-            continue;
-        const float width = button->getContentSize().width;
-        if (width > slot * 0.7f)
-            button->setScale(slot * 0.7f / width);
-        button->setPosition(x + slot / 2.f, rowY);
-        x += slot;
-        sheet->addChild(button, 3);
+    } restartButtons[] = {{LABELS::RESTART_BUTTON, LOCALITYC::RESTART},
+                          {LABELS::RESTART_BUTTON_DISABLED, LOCALITYC::RESTART_DISABLED}};
+    float x = column + columnWidth / 4.f;
+    for (const auto& entry : restartButtons) {
+        if (LabelButton* button = LabelButton::createButton(entry.style, entry.text, nullptr)) {
+            button->setPosition(x, top - 290.f);
+            sheet->addChild(button, 3);
+        }
+        x += columnWidth / 2.f;
     }
     x = kMargin + kAlertSide + 60.f;
-    const float iconY = top - 360.f;
+    const float iconY = top - 380.f;
     for (int role = TEXTURES::MENU_BUTTON; role <= TEXTURES::SHRINK_BUTTON; ++role) {
         SpriteButton* button = SpriteButton::createButton(static_cast<TEXTURES::TextureName>(role), nullptr);
         if (!button)
