@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/nodes/Sprite.h"
 #include "style/StringsManager.h"
@@ -85,7 +86,7 @@ std::string sampleText(LABELS::LabelName role) {
     return own == "ERROR" ? "Sample " + std::to_string(role) : own;
 }
 
-void addTextureRoles(engine::Node* sheet, Styles::names style) {
+void addTextureRoles(engine::Node* sheet, Styles::names style, std::vector<std::string>& problems) {
     const STYLE_TABLES::StyleTable* table = STYLE_TABLES::styleTable(style);
     for (int role = TEXTURES::FIRST_ROLE; role <= TEXTURES::LAST_ROLE; ++role) {
         const int index = role - TEXTURES::FIRST_ROLE;
@@ -96,6 +97,8 @@ void addTextureRoles(engine::Node* sheet, Styles::names style) {
         fit(sprite, {kTextureBox, kTextureBox - 10.f});
         sprite->setPosition(x, y + 10.f);
         sheet->addChild(sprite);
+        if (!sprite->getTexture() || sprite->getTexture()->isEmpty())
+            problems.push_back("texture role " + std::to_string(role) + " has no picture");
         const bool missing = table && table->textures.count(static_cast<TEXTURES::TextureName>(role)) == 0;
         if (ColorLabel* number = caption(std::to_string(role), missing)) {
             number->setPosition(x, y - kTextureCell / 2.f + 12.f);
@@ -104,7 +107,7 @@ void addTextureRoles(engine::Node* sheet, Styles::names style) {
     }
 }
 
-void addLabelRoles(engine::Node* sheet) {
+void addLabelRoles(engine::Node* sheet, std::vector<std::string>& problems) {
     for (int role = 0; role <= LABELS::FALLBACK; ++role) {
         const auto name = static_cast<LABELS::LabelName>(role);
         const float x = kMargin + (static_cast<float>(role % kLabelColumns) + 0.5f) * kLabelCellWidth;
@@ -134,6 +137,10 @@ void addLabelRoles(engine::Node* sheet) {
         if (!label)
             continue;
         label->setString(sampleText(name));
+        // The plain fallback row names a system font on purpose and is never drawn.
+        const auto& pieces = label->getLabel()->getPieces();
+        if (role != LABELS::FALLBACK && (pieces.empty() || !pieces.front()->hasFont()))
+            problems.push_back("label role " + std::to_string(role) + " has no font");
         fitWithBack(label, box);
         label->setPosition(x + 14.f, y);
         sheet->addChild(label, 1);
@@ -217,7 +224,7 @@ engine::Size GallerySheet::size() {
     return {kWidth, height};
 }
 
-engine::Scene* GallerySheet::createScene() {
+engine::Scene* GallerySheet::createScene(std::vector<std::string>& problems) {
     engine::Scene* scene = engine::Scene::create();
     Background* background = Background::createBackground(size());
     if (!scene || !background)
@@ -231,8 +238,8 @@ engine::Scene* GallerySheet::createScene() {
         title->setPosition(size().width / 2.f, size().height - kMargin - kHeaderHeight / 2.f);
         scene->addChild(title);
     }
-    addTextureRoles(scene, style);
-    addLabelRoles(scene);
+    addTextureRoles(scene, style, problems);
+    addLabelRoles(scene, problems);
     addWidgets(scene);
     return scene;
 }

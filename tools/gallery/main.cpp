@@ -1,7 +1,7 @@
 // quadrim_gallery [OUTPUT_FOLDER]: draws the review sheet of each visual style with the software
 // renderer, headless, and writes gallery_<style>.png into the folder (the build folder's
 // "gallery" by default). The game's save store is pointed at a temporary folder, so the user's
-// data is never read or written.
+// data is never read or written. Exits non-zero when a role resolves to no picture or font.
 
 #include <stdlib.h>
 
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GallerySheet.h"
 #include "engine/base/AutoreleasePool.h"
@@ -48,9 +49,12 @@ bool drawStyle(Styles::names style, const std::string& folder) {
     StyleManager::getInstance()->setStyle(style);
     const engine::Size size = GallerySheet::size();
     engine::Director& director = *engine::Director::getInstance();
-    engine::Scene* scene = GallerySheet::createScene();
+    std::vector<std::string> problems;
+    engine::Scene* scene = GallerySheet::createScene(problems);
     if (!scene)
         return false;
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "quadrim_gallery: %s: %s\n", kStyleFileNames[style], problem.c_str());
     director.replaceScene(scene);
     director.mainLoop(1.f / 60.f);
     director.mainLoop(1.f / 60.f);
@@ -69,7 +73,7 @@ bool drawStyle(Styles::names style, const std::string& folder) {
         return false;
     }
     std::printf("%s\n", file.c_str());
-    return true;
+    return problems.empty();
 }
 
 }  // namespace
