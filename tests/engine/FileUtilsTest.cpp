@@ -86,6 +86,31 @@ TEST_F(FileUtilsTest, SearchPathsAreTriedInOrderThenTheRoot) {
     }
 }
 
+TEST_F(FileUtilsTest, RememberedLookupsFollowWritesRemovalsAndARelativeRoot) {
+    putFile(root() + "a.png", "root");
+    files().setSearchPaths({"big"});
+    EXPECT_EQ(files().fullPathForFilename("a.png"), root() + "a.png");
+    // A file written earlier in the search order wins from then on.
+    fs::create_directories(root() + "big");
+    ASSERT_TRUE(files().writeStringToFile("big", root() + "big/a.png"));
+    EXPECT_EQ(files().fullPathForFilename("a.png"), root() + "big/a.png");
+    ASSERT_TRUE(files().removeFile(root() + "big/a.png"));
+    EXPECT_EQ(files().fullPathForFilename("a.png"), root() + "a.png");
+    // A missing file found later (a finished download) is not remembered as missing.
+    EXPECT_EQ(files().fullPathForFilename("late.png"), "");
+    putFile(root() + "late.png", "late");
+    EXPECT_EQ(files().fullPathForFilename("late.png"), root() + "late.png");
+
+    // A relative root is made absolute, so a resolved path read back finds the same file.
+    const fs::path saved = fs::current_path();
+    fs::current_path(m_temp.path());
+    files().setResourceRoot("res");
+    const std::string resolved = files().fullPathForFilename("a.png");
+    fs::current_path(saved);
+    EXPECT_EQ(resolved, root() + "a.png");
+    EXPECT_EQ(files().getStringFromFile(resolved), "root");
+}
+
 TEST_F(FileUtilsTest, AbsoluteNamesPassThroughAndAddSearchPathOrders) {
     EXPECT_EQ(files().fullPathForFilename("/no/such/file"), "/no/such/file");
     EXPECT_FALSE(files().isFileExist("/no/such/file"));

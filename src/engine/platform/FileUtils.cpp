@@ -84,8 +84,12 @@ FileUtils& FileUtils::getInstance() {
 }
 
 void FileUtils::setResourceRoot(const std::string& root) {
+    // Kept absolute: a resolved path handed back in must not be resolved against the root again.
+    std::error_code error;
+    const fs::path absolute = root.empty() ? fs::path(root) : fs::absolute(root, error);
     std::lock_guard lock(m_mutex);
-    m_resourceRoot = withTrailingSlash(root);
+    m_resourceRoot = withTrailingSlash(error ? root : absolute.lexically_normal().string());
+    m_resolved.clear();
 }
 
 std::string FileUtils::getResourceRoot() const {
@@ -98,12 +102,14 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     m_searchPaths.clear();
     for (const std::string& path : paths)
         m_searchPaths.push_back(withTrailingSlash(path));
+    m_resolved.clear();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     std::lock_guard lock(m_mutex);
     const std::string stored = withTrailingSlash(path);
     m_searchPaths.insert(front ? m_searchPaths.begin() : m_searchPaths.end(), stored);
+    m_resolved.clear();
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
@@ -119,16 +125,23 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (hasParentComponent(filename))
         return {};
     std::lock_guard lock(m_mutex);
+    if (auto known = m_resolved.find(filename); known != m_resolved.end())
+        return known->second;
     for (const std::string& searchPath : m_searchPaths) {
         const std::string folder = isAbsolute(searchPath) ? searchPath : m_resourceRoot + searchPath;
         std::string candidate = folder + filename;
         if (isRegularFile(candidate))
-            return candidate;
+            return m_resolved[filename] = candidate;
     }
     std::string candidate = m_resourceRoot + filename;
     if (isRegularFile(candidate))
-        return candidate;
+        return m_resolved[filename] = candidate;
     return {};
+}
+
+void FileUtils::forgetResolvedPaths() const {
+    std::lock_guard lock(m_mutex);
+    m_resolved.clear();
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
@@ -149,6 +162,7 @@ bool FileUtils::createDirectory(const std::string& path) {
 }
 
 bool FileUtils::removeFile(const std::string& path) {
+    forgetResolvedPaths();
     std::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);
     if (error || fs::is_directory(status) || !fs::exists(status))
@@ -204,6 +218,7 @@ bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& path
 }
 
 bool FileUtils::writeBytes(const void* data, std::size_t size, const std::string& path) {
+    forgetResolvedPaths();  // a new file may now stand earlier in the search order
     if (path.empty() || path.back() == '/')
         return false;
     std::error_code error;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/Value.h"
@@ -67,6 +68,7 @@ public:
     bool setWritablePath(const std::string& path);
 
 private:
+    void forgetResolvedPaths() const;
     FileUtils() = default;
     bool writeBytes(const void* data, std::size_t size, const std::string& path);
 
@@ -74,6 +76,10 @@ private:
     std::string m_resourceRoot;
     std::vector<std::string> m_searchPaths;
     mutable std::string m_writablePath;  // empty until set or first asked for
+    // Names already found, with where: labels and sprites ask for the same files all the time.
+    // Only hits are kept (a missing file may be downloaded later); writes and removals through
+    // this class and changes of the root or search paths forget them all.
+    mutable std::unordered_map<std::string, std::string> m_resolved;
 };
 
 }  // namespace engine
