@@ -133,12 +133,17 @@ double averageMs(F f, int runs) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
     screen();
+    // The first round through the styles also decodes the font pages of the families not shown yet
+    // (they are kept afterwards); later switches only load the style's own pictures.
+    const double firstRoundMs = averageMs(switchOnce, Styles::COUNT);
+    benchmark::RunSpecifiedBenchmarks();
     const double switchMs = averageMs(switchOnce, 20);
     const double decodeMs = averageMs(decodeOnce, 20);
     std::printf("style switch %.2f ms (frame budget 16.67 ms, %s); PNG decode alone %.2f ms; ratio %.2f\n",
                 switchMs, switchMs < 1000.0 / 60.0 ? "within" : "OVER", decodeMs, switchMs / decodeMs);
+    std::printf("first round through the styles, font pages decoded on first use: %.2f ms per switch\n",
+                firstRoundMs);
     benchmark::Shutdown();
     return 0;
 }
