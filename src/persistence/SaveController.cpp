@@ -474,6 +474,10 @@ bool SaveController::hasPendingBoard(const std::string& key) const {
 
 std::vector<engine::RefPtr<PlaygroundTurn>> SaveController::getPlaygroundTurns(std::string key) {
     const std::string path = m_writablePath + key + ".xml";
+    // A board saved since the last flush is newer than the file: a screen rebuilt before the next
+    // save point (a style switch, a mode chosen again) must get the game the player left.
+    if (auto pending = m_pendingBoards.find(path); pending != m_pendingBoards.end() && pending->second)
+        return SavedBoard::read(*pending->second, m_cipher);
     std::error_code error;
     if (!fs::exists(path, error))
         return {};

@@ -52,7 +52,9 @@ TEST_F(SavedBoardTest, TurnsRoundTripThroughTheFile) {
         auto store = openStore(m_folder.path(), m_events);
         const std::string key = "practice" + std::to_string(i);
         store->setPlaygroundTurns(turns, key);
-        EXPECT_TRUE(store->getPlaygroundTurns(key).empty());  // nothing on disk before the flush
+        // Before the flush the pending board is what a rebuilt screen must see.
+        EXPECT_EQ(contents(store->getPlaygroundTurns(key)), cases[i]) << i;
+        EXPECT_FALSE(std::filesystem::exists(m_folder.file(key + ".xml"))) << "nothing written before the flush";
         ASSERT_TRUE(store->flush());
         EXPECT_EQ(contents(openStore(m_folder.path(), m_events)->getPlaygroundTurns(key)), cases[i]) << i;
     }
