@@ -86,7 +86,7 @@ public:
     std::string getCurrentUserName() const { return m_currentUserName; }
 
     // Board files (mode key + ".xml"): the setters replace the pending document of the file; the
-    // reader looks at the disk only.
+    // reader returns the pending document when there is one, else the file on disk.
     void setPlaygroundTurn(PlaygroundTurn* turn, std::string key);
     void setPlaygroundTurns(const std::vector<PlaygroundTurn*>& turns, std::string key);
     void setPlaygroundTurns(const std::vector<engine::RefPtr<PlaygroundTurn>>& turns, std::string key);
