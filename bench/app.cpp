@@ -1,28 +1,53 @@
-// Start-up of the quadrim program, headless: from process start to the first drawn frame (a
-// script whose only command is a screenshot), against the process-start floor of the same binary
-// (`quadrim --version`, which loads the same libraries and exits at once), measured alternately in
-// the same loop. A third run (a script that only waits one frame, nothing drawn) shows how much
-// of it is the launch itself and how much the software-drawn, PNG-encoded first frame. Targets: start at most
-// 400 ms and at most 4x the floor; peak resident memory of the started game at most 120 MB. The counters show
-// both times, their ratio and the memory.
+// The quadrim program as a player meets it, each against a simple reference of the same run:
+//
+// - start: process start to the Director's first drawn frame (QUADRIM_EXIT_AFTER_FIRST_FRAME=1),
+//   headless and, when Xvfb is installed, in a real window on a private X server, against the
+//   process-start floor of the same binary (`quadrim --version`, the same libraries, exit at
+//   once), alternately in one loop. Targets: at most 400 ms and 4x the floor; peak resident
+//   memory of the started game at most 120 MB.
+// - idle: the game in a window under Xvfb left alone for 10 s (after 3 s to settle) draws no
+//   frame and uses at most 1% of one core (CPU time from /proc, drawn frames from
+//   QUADRIM_REPORT_FRAMES=1); the counter is the used share over that 1% budget.
+// - swipe frames: a real classic screen with a full 5x5 board at 540 x 960, swiped by touches as
+//   a finger would, every frame's update + draw on the software renderer; the slowest frame
+//   against half the 60 Hz budget (8.3 ms), and the mean against one full-surface clear.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "board/Playground.h"
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/sdl/SoftwareCanvas.h"
+#include "modes/GameClassicLayer.h"
 
 extern char** environ;
 
 namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 struct RunResult {
     double seconds = 0.0;
@@ -30,81 +55,357 @@ struct RunResult {
     bool ok = false;
 };
 
-RunResult runProgram(std::vector<std::string> args) {
+std::vector<char*> argvOf(std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    return argv;
+}
+
+// The environment plus `extra` ("NAME=VALUE").
+std::vector<std::string> environmentWith(const std::vector<std::string>& extra) {
+    std::vector<std::string> env(extra);
+    for (char** e = environ; *e != nullptr; ++e)
+        env.emplace_back(*e);
+    return env;
+}
+
+// Starts `args` with stdout to /dev/null and stderr to `errFile` (or /dev/null); 0 on failure.
+pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, const std::string& errFile = "") {
+    std::vector<char*> argv = argvOf(args);
+    std::vector<char*> envp = argvOf(env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    RunResult result;
-    const auto start = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.empty() ? "/dev/null" : errFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    return spawned == 0 ? pid : 0;
+}
+
+RunResult runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    RunResult result;
+    const auto start = Clock::now();
+    const pid_t pid = spawn(args, env);
+    if (pid == 0)
         return result;
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid)
         return result;
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     result.maxResidentMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
 }
 
-void BM_StartToFirstFrame(benchmark::State& state) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quadrim-bench-app";
-    std::filesystem::create_directories(folder / "data");
-    const std::string script = (folder / "first_frame.txt").string();
-    std::ofstream(script) << "screenshot " << (folder / "first.png").string() << "\n";
-    const std::vector<std::string> game = {
-        QUADRIM_PROGRAM, "--headless", "--data-dir", (folder / "data").string(), "--script", script};
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// A private X server (Xvfb picks a free display and reports it); stopped when this goes.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        if (!fs::exists("/usr/bin/Xvfb"))
+            return;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
+                                         "-screen",       "0",          "1280x1024x24",
+                                         "-nolisten",     "tcp"};
+        std::vector<char*> argv = argvOf(args);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        char buffer[32] = {};
+        const ssize_t n = m_pid != 0 ? read(fds[0], buffer, sizeof buffer - 1) : 0;
+        close(fds[0]);
+        if (n > 0)
+            m_display =
+                ":" +
+                std::string(buffer, static_cast<std::size_t>(n)).substr(0, std::string(buffer).find('\n'));
+    }
+    ~VirtualDisplay() {
+        if (m_pid != 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    bool ok() const { return !m_display.empty(); }
+    std::string env() const { return "DISPLAY=" + m_display; }
+
+private:
+    pid_t m_pid = 0;
+    std::string m_display;
+};
+
+struct Folder {
+    Folder() : path(fs::temp_directory_path() / ("quadrim-bench-app-" + std::to_string(getpid()))) {
+        fs::create_directories(path / "data");
+    }
+    ~Folder() {
+        std::error_code error;
+        fs::remove_all(path, error);
+    }
+    fs::path path;
+};
+
+// --- start-up ------------------------------------------------------------------------------------
+
+void startToFirstFrame(benchmark::State& state, bool window) {
+    Folder folder;
+    std::optional<VirtualDisplay> display;
+    std::vector<std::string> env = {"QUADRIM_EXIT_AFTER_FIRST_FRAME=1"};
+    std::vector<std::string> game = {QUADRIM_PROGRAM, "--data-dir", (folder.path / "data").string()};
+    if (window) {
+        display.emplace();
+        if (!display->ok()) {
+            state.SkipWithError("no Xvfb here: the window start is not measured");
+            return;
+        }
+        env.push_back(display->env());
+        env.push_back("SDL_AUDIODRIVER=dummy");
+    } else {
+        const std::string script = (folder.path / "first_frame.txt").string();
+        std::ofstream(script) << "wait 1\n";  // ends early: the first drawn frame ends the program
+        game.insert(game.end(), {"--headless", "--script", script});
+    }
+    const std::vector<std::string> fullEnv = environmentWith(env);
     const std::vector<std::string> floor = {QUADRIM_PROGRAM, "--version"};
-    const std::string launchScript = (folder / "launch.txt").string();
-    std::ofstream(launchScript) << "wait 0.016\n";
-    std::vector<std::string> launch = game;
-    launch.back() = launchScript;
-    if (!runProgram(game).ok) {  // the first start writes the save files; the rest are ordinary starts
+    if (!runProgram(game, fullEnv).ok) {  // the first start writes the save files; the rest are ordinary
         state.SkipWithError("quadrim did not start");
         return;
     }
     std::vector<double> starts;
     std::vector<double> floors;
-    std::vector<double> launches;
     double memory = 0.0;
     for (auto _ : state) {
-        const RunResult started = runProgram(game);
-        const RunResult version = runProgram(floor);
-        const RunResult launched = runProgram(launch);
-        if (!started.ok || !version.ok || !launched.ok) {
+        const RunResult started = runProgram(game, fullEnv);
+        const RunResult version = runProgram(floor, fullEnv);
+        if (!started.ok || !version.ok) {
             state.SkipWithError("quadrim failed");
             return;
         }
         starts.push_back(started.seconds);
         floors.push_back(version.seconds);
-        launches.push_back(launched.seconds);
         memory = std::max(memory, started.maxResidentMegabytes);
     }
-    auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
     const double startMs = median(starts) * 1000.0;
     const double floorMs = median(floors) * 1000.0;
     state.counters["start_ms"] = startMs;
     state.counters["floor_ms"] = floorMs;
-    state.counters["launch_only_ms"] = median(launches) * 1000.0;
     state.counters["start_over_floor"] = startMs / floorMs;
     state.counters["max_rss_MB"] = memory;
     state.counters["ok_400ms_4x_120MB"] = startMs <= 400.0 && startMs <= 4.0 * floorMs && memory <= 120.0;
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
 }
-BENCHMARK(BM_StartToFirstFrame)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StartToFirstFrameHeadless(benchmark::State& state) {
+    startToFirstFrame(state, false);
+}
+void BM_StartToFirstFrameWindow(benchmark::State& state) {
+    startToFirstFrame(state, true);
+}
+BENCHMARK(BM_StartToFirstFrameHeadless)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartToFirstFrameWindow)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- idle ----------------------------------------------------------------------------------------
+
+// utime + stime of a process in seconds; negative when it cannot be read.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1.0;
+    std::istringstream fields(text.substr(close + 2));
+    std::vector<std::string> values;
+    for (std::string field; fields >> field;)
+        values.push_back(field);
+    // After the name: state is field 3, utime 14 and stime 15 (1-based), here 0-based from state.
+    if (values.size() < 13)
+        return -1.0;
+    const double ticks = std::stod(values[11]) + std::stod(values[12]);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The drawn-frame count of the last "quadrim: frames F drawn D" line; -1 when there is none.
+long long lastDrawnFrames(const std::string& errFile) {
+    std::ifstream in(errFile);
+    long long drawn = -1;
+    for (std::string line; std::getline(in, line);) {
+        unsigned long long frames = 0;
+        unsigned long long d = 0;
+        if (std::sscanf(line.c_str(), "quadrim: frames %llu drawn %llu", &frames, &d) == 2)
+            drawn = static_cast<long long>(d);
+    }
+    return drawn;
+}
+
+void BM_IdleWindow(benchmark::State& state) {
+    VirtualDisplay display;
+    if (!display.ok()) {
+        state.SkipWithError("no Xvfb here: idle use is not measured");
+        return;
+    }
+    Folder folder;
+    const std::string errFile = (folder.path / "frames.txt").string();
+    for (auto _ : state) {
+        const pid_t pid = spawn(
+            {QUADRIM_PROGRAM, "--data-dir", (folder.path / "data").string()},
+            environmentWith({display.env(), "SDL_AUDIODRIVER=dummy", "QUADRIM_REPORT_FRAMES=1"}), errFile);
+        if (pid == 0) {
+            state.SkipWithError("quadrim did not start");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(3));  // start-up animations end
+        const double cpuBefore = cpuSeconds(pid);
+        const long long drawnBefore = lastDrawnFrames(errFile);
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        const double cpuAfter = cpuSeconds(pid);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        // The last report of the idle time (once a second) comes before the window closes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long long drawnAfter = lastDrawnFrames(errFile);
+        kill(pid, SIGTERM);  // SDL makes it a window close: the game saves and ends
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (cpuBefore < 0.0 || cpuAfter < 0.0 || drawnBefore < 0 || drawnAfter < 0) {
+            std::ifstream in(errFile);
+            const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            state.SkipWithError(("no CPU time or frame report from quadrim: " + log.substr(0, 300)).c_str());
+            return;
+        }
+        const double share = (cpuAfter - cpuBefore) / seconds;
+        state.counters["idle_cpu_percent"] = share * 100.0;
+        state.counters["idle_cpu_over_1pct_budget"] = share / 0.01;
+        state.counters["idle_drawn_frames"] = static_cast<double>(drawnAfter - drawnBefore);
+        state.counters["ok_no_frame_1pct"] = drawnAfter == drawnBefore && share <= 0.01;
+    }
+}
+BENCHMARK(BM_IdleWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- swipe frames ----------------------------------------------------------------------------------
+
+constexpr float kWidth = 540.f;
+constexpr float kHeight = 960.f;
+constexpr double kHalfBudgetMs = 1000.0 / 60.0 / 2.0;
+
+// A full 5x5 board whose every row merges on a left swipe, so every tile moves.
+void fillBoard(Playground* board) {
+    board->destroyAllTiles();
+    const int n = board->getRowCount();
+    for (int cell = 0; cell < n * n; ++cell) {
+        const int column = cell % n;
+        const int level = 1 + (column / 2) + (cell / n) % 3;  // pairs of equal tiles along each row
+        board->addTile(static_cast<unsigned>(cell), static_cast<TileValue>(level));
+    }
+    board->updateStats();
+}
+
+void BM_SwipeFrames(benchmark::State& state) {
+    using namespace engine;
+    Folder folder;
+    FileUtils& files = FileUtils::getInstance();
+    files.setResourceRoot(std::string(QUADRIM_BENCH_ASSETS) + "/");
+    files.setSearchPaths({"ImagesBig"});
+    files.setWritablePath((folder.path / "data").string() + "/");
+    Director* director = Director::getInstance();
+    director->setFrameSize(Size(kWidth, kHeight));
+    director->setContentScaleFactor(640.f / kWidth);  // the size class of a 540-pixel-wide window
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    GameClassicLayer* layer = GameClassicLayer::createLayer(5, 5, "benchClassic5x5");
+    if (layer == nullptr || layer->getPlayground() == nullptr) {
+        state.SkipWithError("no classic screen");
+        return;
+    }
+    scene->addChild(layer);
+    auto canvas = SoftwareCanvas::create(static_cast<int>(kWidth), static_cast<int>(kHeight));
+    if (!canvas) {
+        state.SkipWithError("no software canvas");
+        return;
+    }
+    director->setRenderBackend(canvas.get());
+    for (int i = 0; i < 60; ++i)
+        director->mainLoop(1.f / 60.f);
+
+    // The reference: one full-surface clear on the same canvas.
+    RenderQueue empty;
+    const auto clearStart = Clock::now();
+    constexpr int kClears = 200;
+    for (int i = 0; i < kClears; ++i)
+        canvas->drawFrame(empty, Size(kWidth, kHeight), 1.f);
+    const double clearMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - clearStart).count() / kClears;
+
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    const Size win = director->getWinSize();
+    const Vec2 centre(win.width / 2.f, win.height / 2.f);
+    std::vector<double> frameMs;
+    std::uint64_t drawn = 0;
+    auto step = [&](auto&& input) {
+        const std::uint64_t before = director->getDrawnFrames();
+        const auto start = Clock::now();
+        input();
+        director->mainLoop(1.f / 60.f);
+        frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        drawn += director->getDrawnFrames() - before;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillBoard(layer->getPlayground());
+        director->mainLoop(1.f / 60.f);
+        state.ResumeTiming();
+        // A finger drags a quarter of the width left in 8-point steps, one frame each, then lifts;
+        // the tiles then slide and merge for the rest of the animation.
+        const float distance = win.width / 4.f;
+        const int steps = static_cast<int>(distance / 8.f);
+        step([&] { dispatcher->handleTouchesBegin({{0, centre}}); });
+        for (int i = 1; i <= steps; ++i)
+            step([&] { dispatcher->handleTouchesMove({{0, centre - Vec2(distance * i / steps, 0.f)}}); });
+        step([&] { dispatcher->handleTouchesEnd({{0, centre - Vec2(distance, 0.f)}}); });
+        for (int i = 0; i < 30; ++i)
+            step([] {});
+    }
+    director->setRenderBackend(nullptr);
+    Director::destroyInstance();
+    if (frameMs.empty() || drawn == 0) {
+        state.SkipWithError("no frame was drawn");
+        return;
+    }
+    const double slowest = *std::max_element(frameMs.begin(), frameMs.end());
+    double sum = 0.0;
+    for (double ms : frameMs)
+        sum += ms;
+    const double mean = sum / static_cast<double>(frameMs.size());
+    state.counters["frame_max_ms"] = slowest;
+    state.counters["frame_mean_ms"] = mean;
+    state.counters["frame_p95_ms"] = [&] {
+        std::vector<double> sorted = frameMs;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() * 95 / 100];
+    }();
+    state.counters["clear_ms"] = clearMs;
+    state.counters["mean_over_clear"] = mean / clearMs;
+    state.counters["max_over_half_budget"] = slowest / kHalfBudgetMs;
+    state.counters["drawn_share"] = static_cast<double>(drawn) / static_cast<double>(frameMs.size());
+    state.counters["ok_under_8_3ms"] = slowest <= kHalfBudgetMs;
+}
+BENCHMARK(BM_SwipeFrames)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

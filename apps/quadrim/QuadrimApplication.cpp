@@ -1,7 +1,12 @@
 #include "QuadrimApplication.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
 #include "NativeMethods.h"
 #include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/platform/FileUtils.h"
@@ -31,6 +36,17 @@ constexpr const char* kLogTag = "main";
 // Below the scene's own listeners' priorities so it never takes a key from them: the shortcut only
 // turns the posture and lets the key go on.
 constexpr int kPostureShortcutPriority = 1000;
+
+bool environmentSwitch(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+void reportFrames() {
+    const engine::Director* director = engine::Director::getInstance();
+    std::cerr << "quadrim: frames " << director->getTotalFrames() << " drawn " << director->getDrawnFrames()
+              << std::endl;
+}
 }  // namespace
 
 QuadrimApplication::QuadrimApplication(ApplicationOptions options) : m_options(std::move(options)) {}
@@ -80,6 +96,7 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
     if (director->getRunningScene() == nullptr)
         director->runWithScene(scene);
     addPostureShortcut();
+    addMeasurementSwitches();
 
     host::PostureSource& posture = m_host->getPostureSource();
     const engine::Size frame = director->getFrameSize();
@@ -112,7 +129,28 @@ void QuadrimApplication::addPostureShortcut() {
         keys, kPostureShortcutPriority);
 }
 
+void QuadrimApplication::addMeasurementSwitches() {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (environmentSwitch("QUADRIM_EXIT_AFTER_FIRST_FRAME")) {
+        // Checked at the start of every frame step, so the program ends in the step after the
+        // first one that drew.
+        scheduler->scheduleUpdate(
+            [](float) {
+                engine::Director* director = engine::Director::getInstance();
+                if (director->getDrawnFrames() > 0)
+                    director->end();
+            },
+            this, 0, false);
+    }
+    if (environmentSwitch("QUADRIM_REPORT_FRAMES")) {
+        m_reportFrames = true;
+        scheduler->schedule([](float) { reportFrames(); }, this, 1.f, false, "quadrim_report_frames");
+    }
+}
+
 void QuadrimApplication::applicationDidEnterBackground() {
+    if (m_reportFrames)
+        reportFrames();
     engine::Director::getInstance()->stopAnimation();
     if (!m_launched || m_inBackground)
         return;

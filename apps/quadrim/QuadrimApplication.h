@@ -4,6 +4,11 @@
 // background (the window runtime also sends that before the window closes, so a closed game is
 // always saved), and feeds the device posture from the command line, the window's shape, the R
 // key (a quarter turn clockwise) and the driver's "posture" command.
+//
+// Two switches from the environment serve measurements: QUADRIM_EXIT_AFTER_FIRST_FRAME=1 ends the
+// program right after the first frame it has drawn, and QUADRIM_REPORT_FRAMES=1 writes
+// "quadrim: frames F drawn D" to the error stream once a second of the frame clock and when the
+// app goes to the background (a closed window does so too). Frames run, not drawn, cost nothing.
 
 #include <memory>
 #include <optional>
@@ -43,11 +48,13 @@ public:
 private:
     void connectHost();
     void addPostureShortcut();
+    void addMeasurementSwitches();
 
     ApplicationOptions m_options;
     std::unique_ptr<host::DesktopHost> m_host;  // made at launch, when the writable folder is known
     bool m_launched = false;
     bool m_inBackground = false;
+    bool m_reportFrames = false;  // QUADRIM_REPORT_FRAMES=1
 };
 
 }  // namespace quadrim
