@@ -144,6 +144,24 @@ int main(int argc, char** argv) {
                 switchMs, switchMs < 1000.0 / 60.0 ? "within" : "OVER", decodeMs, switchMs / decodeMs);
     std::printf("first round through the styles, font pages decoded on first use: %.2f ms per switch\n",
                 firstRoundMs);
+    // Day and Night share their picture files, so a switch between them decodes almost nothing;
+    // the switches into Winter and BOX decode that style's own files. The slowest target counts.
+    double perTarget[Styles::COUNT] = {};
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < Styles::COUNT; ++i) {
+            const int target = (g_style + 1) % Styles::COUNT;
+            perTarget[target] += averageMs(switchOnce, 1) / kRounds;
+        }
+    }
+    int slowest = 0;
+    for (int style = 1; style < Styles::COUNT; ++style)
+        slowest = perTarget[style] > perTarget[slowest] ? style : slowest;
+    constexpr const char* kNames[Styles::COUNT] = {"Day", "Night", "Winter", "BOX"};
+    std::printf(
+        "per target: Day %.2f, Night %.2f, Winter %.2f, BOX %.2f ms; slowest (%s) %s the frame budget\n",
+        perTarget[0], perTarget[1], perTarget[2], perTarget[3], kNames[slowest],
+        perTarget[slowest] < 1000.0 / 60.0 ? "within" : "OVER");
     benchmark::Shutdown();
     return 0;
 }
