@@ -380,6 +380,13 @@ void BM_SwipeFrames(benchmark::State& state) {
         step([&] { dispatcher->handleTouchesEnd({{0, centre - Vec2(distance, 0.f)}}); });
         for (int i = 0; i < 30; ++i)
             step([] {});
+        state.PauseTiming();
+        // Pairs merged (25 tiles, then 15 and one new): the swipe really played a turn.
+        if (layer->getPlayground()->getTiles().size() >= 25u) {
+            state.SkipWithError("the swipe moved nothing");
+            break;
+        }
+        state.ResumeTiming();
     }
     director->setRenderBackend(nullptr);
     Director::destroyInstance();
