@@ -22,7 +22,6 @@
 #include "modes/GameXTileLayer.h"
 #include "multiplayer/Nextpeer.h"
 #include "persistence/GlobalSettings.h"
-#include "persistence/SaveController.h"
 #include "promo/StatisticManager.h"
 #include "shell/AdManager.h"
 #include "shell/Log.h"
@@ -193,11 +192,9 @@ GameLayer* MainScene::createGameLayer(GAME::GameLayerNames name) {
 void MainScene::setGameLayer(GAME::GameLayerNames requested) {
     m_status = STATUS_MAIN;
     if (m_gameLayer != nullptr) {
-        // The screen that comes next (the same one again after a style switch or a resize) reads
-        // its board from the board files, which only a flush writes: without this a game with no
-        // turn since the last save point would come back as another board.
+        // The screen that comes next (the same one again after a style switch or a resize) starts
+        // from the stored state: it must be the state shown now.
         m_gameLayer->saveStates();
-        SaveController::getInstance()->flush();
         m_gameLayer->removeFromParent();
         m_gameLayer = nullptr;
     }
