@@ -181,6 +181,8 @@ void GameClassicLayer::savePlayground() {
     const Playground::TurnList turns = m_playground->getPlaygroundTurns();
     if (!turns.empty())
         m_saveController->setPlaygroundTurn(turns.back().get(), m_gameKey);
+    else  // a new game before its first move: the previous game's board must not come back
+        m_saveController->setPlaygroundTurns(std::vector<PlaygroundTurn*>{}, m_gameKey);
 }
 
 // --- the board's callbacks -----------------------------------------------------------------------

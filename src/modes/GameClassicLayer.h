@@ -8,7 +8,7 @@
 //
 // Stored values under the key K: K+"Score", K+"BestScore", K+"MaxTile" (int), K+"Rotation"
 // (float, the board's turn in degrees), the board file of K (the newest turn only) and the shared
-// "GamesWon4x4" / "GamesWon5x5" counters.
+// "GamesWon4x4" / "GamesWon5x5" counters. A game with no turn yet saves an empty board file.
 
 #include <functional>
 #include <string>

@@ -210,17 +210,6 @@ void GameSurvivalLayer::moveRight() {
         GameClassicLayer::moveRight();
 }
 
-bool GameSurvivalLayer::touchBegan(engine::Touch* touch, engine::Event* event) {
-    m_isPanelShownAtTouchBegan = m_gameOverLayer != nullptr && m_gameOverLayer->isVisible();
-    return GameClassicLayer::touchBegan(touch, event);
-}
-
-void GameSurvivalLayer::touchEnded(engine::Touch* touch, engine::Event* event) {
-    if (!m_isPanelShownAtTouchBegan && m_gameOverLayer != nullptr && m_gameOverLayer->isVisible())
-        return;  // the panel came up during this touch
-    GameClassicLayer::touchEnded(touch, event);
-}
-
 // --- enabling ------------------------------------------------------------------------------------
 
 void GameSurvivalLayer::enabledGameLayer() {

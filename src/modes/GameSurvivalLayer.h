@@ -42,10 +42,6 @@ public:
     void moveDown() override;
     void moveLeft() override;
     void moveRight() override;
-    // A finger lift on a board that is over shows the panel; that same lift must not dismiss it
-    // as a tap outside the panel, so only touches that began over the shown panel do.
-    bool touchBegan(engine::Touch* touch, engine::Event* event) override;
-    void touchEnded(engine::Touch* touch, engine::Event* event) override;
 
     // Writes the remaining, survived and best times into the save store.
     void saveTime();
@@ -68,7 +64,6 @@ private:
     // Whether the key move was swallowed by a board that is over.
     bool keyOnFinishedBoard();
 
-    bool m_isPanelShownAtTouchBegan = false;  // the game-over panel showed when the current touch began
-    int m_bestSurvivalTime = 0;               // best seconds survived in this mode
-    SurvivalTimer* m_timer = nullptr;         // weak: child, z-order 15; null on a screen without a key
+    int m_bestSurvivalTime = 0;        // best seconds survived in this mode
+    SurvivalTimer* m_timer = nullptr;  // weak: child, z-order 15; null on a screen without a key
 };

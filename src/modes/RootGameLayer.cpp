@@ -38,15 +38,29 @@ void RootGameLayer::enabledGameLayer() {
 
 void RootGameLayer::touchMoved(engine::Touch*, engine::Event*) {}
 
+void RootGameLayer::noteTouchStart(const engine::Touch* touch) {
+    if (touch == nullptr)
+        return;
+    TouchStart& start = m_touchStarts[touch->getId()];
+    start.alert = getChildByTag(kAlertTag);
+    start.isPanelShown = m_gameOverLayer != nullptr && m_gameOverLayer->isVisible();
+}
+
 void RootGameLayer::touchEnded(engine::Touch* touch, engine::Event*) {
-    if (!isVisible() || touch == nullptr)
+    if (touch == nullptr)
+        return;
+    TouchStart start;
+    if (auto found = m_touchStarts.find(touch->getId()); found != m_touchStarts.end()) {
+        start = std::move(found->second);
+        m_touchStarts.erase(found);
+    }
+    if (!isVisible())
         return;
     const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
-    if (engine::Node* alert = getChildByTag(kAlertTag)) {
-        if (!getRect(alert).containsPoint(point))
-            removeAlerts();
-    }
-    if (m_gameOverLayer != nullptr && m_gameOverLayer->isVisible() &&
+    engine::Node* alert = getChildByTag(kAlertTag);
+    if (alert != nullptr && alert == start.alert.get() && !getRect(alert).containsPoint(point))
+        removeAlerts();
+    if (start.isPanelShown && m_gameOverLayer != nullptr && m_gameOverLayer->isVisible() &&
         !getRect(m_gameOverLayer).containsPoint(point))
         enabledGameLayer();
 }
@@ -67,6 +81,7 @@ void RootGameLayer::onEnter() {
     engine::Layer::onEnter();
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+        noteTouchStart(touch);
         return touchBegan(touch, event);
     };
     listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) { touchMoved(touch, event); };
@@ -77,5 +92,6 @@ void RootGameLayer::onEnter() {
 
 void RootGameLayer::onExit() {
     engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    m_touchStarts.clear();
     engine::Layer::onExit();
 }

@@ -2,8 +2,12 @@
 // The base of every screen that hosts a board: one handle for the main scene to enable, disable,
 // move, turn and restyle the screen, and to find and dismiss its modal alert (the child tagged
 // 99999) or its game-over panel. A tap outside the alert cancels it; a tap outside the visible
-// panel resumes the game.
+// panel resumes the game. Only a touch that began while the alert or panel showed counts: the
+// finger lift that brings one up (a lost game, a won swipe) must not dismiss it at once.
 
+#include <unordered_map>
+
+#include "engine/base/RefPtr.h"
 #include "engine/math/Geometry.h"
 #include "engine/nodes/Layer.h"
 #include "modes/GameOrientation.h"
@@ -52,7 +56,15 @@ public:
     const char* getDescription() const override { return "RootGameLayer"; }
 
 protected:
+    // What covered the screen when a touch began, kept until it ends.
+    struct TouchStart {
+        engine::RefPtr<engine::Node> alert;  // the alert shown then, or null
+        bool isPanelShown = false;           // the game-over panel was visible then
+    };
+    void noteTouchStart(const engine::Touch* touch);
+
     GameOverLayer* m_gameOverLayer = nullptr;  // weak: a child of the screen when set, or null
     bool m_isGameLayerEnabled = false;         // false until the subclass's initialisation sets it
     GAME::GameOrientation m_layerOrientation = GAME::GO_PORTRAIT;
+    std::unordered_map<int, TouchStart> m_touchStarts;  // by touch id, from its start to its end
 };

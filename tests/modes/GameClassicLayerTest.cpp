@@ -69,6 +69,27 @@ TEST_F(GameClassicLayerTest, SavedBoardComesBackWithScoreBestMaxTileAndRotation)
     EXPECT_EQ(layer->getPlayground()->getMaxTileValue(), 64);
 }
 
+// A new game has no turn yet; its save must still replace the previous game's board, or the next
+// start brings the old board back under the new game's score of 0.
+TEST_F(GameClassicLayerTest, GameRestartedBeforeAnyMoveComesBackAsANewGame) {
+    makeLayer(4, "classicRestartSaved");
+    setBoard({"2 2 _ _", "_ _ _ _", "_ 64 _ _", "_ _ _ 128"});
+    layer->moveLeft();
+    settle();
+    layer->saveStates();
+    ASSERT_TRUE(store()->flush());
+    layer->restart();  // "Yeah" in the restart alert; no move after it
+    settle();
+    ASSERT_EQ(tileCount(), 2);
+    ASSERT_TRUE(store()->flush());
+
+    makeLayer(4, "classicRestartSaved", false);  // as after a restart of the app
+    EXPECT_EQ(layer->getUpperLayer()->getScore(), 0);
+    EXPECT_EQ(tileCount(), 2);
+    EXPECT_LT(layer->getPlayground()->getMaxTileValue(), 64);
+    EXPECT_EQ(layer->getMaxTile(), 128);  // the mode's best tile is kept
+}
+
 TEST_F(GameClassicLayerTest, TurnScoreFloatsAndBestFollows) {
     makeLayer(4, "classicScore");
     layer->getUpperLayer()->setBestScore(10);
@@ -212,6 +233,46 @@ TEST_F(GameClassicLayerTest, TapOutsideDismissesTheAlertAndThePanel) {
     dispatcher()->handleTouchesEnd({{0, outside}});
     EXPECT_FALSE(layer->getGameOverLayer()->isVisible());
     EXPECT_TRUE(layer->getIsGameLayerEnabled());
+}
+
+// The lift that brings up the panel (a dead board) or that follows the won alert is not a tap
+// outside them: only a touch that began while they showed may dismiss them.
+TEST_F(GameClassicLayerTest, LiftThatEndsTheGameDoesNotDismissWhatItBroughtUp) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        bool panel;  // a lost game's panel; otherwise the won alert
+    };
+    const Case cases[] = {
+        {"dead board", {"2 4 2 4", "4 2 4 2", "2 4 2 4", "4 2 4 2"}, true},
+        {"won by the swipe", {"1024 1024 _ _", "_ _ _ _", "_ _ _ _", "2 _ _ _"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeLayer(4, std::string("classicLift") + (c.panel ? "Lost" : "Won"));
+        setBoard(c.board);
+        const engine::Vec2 centre = layer->getPlayground()->getPosition();
+        const engine::Vec2 lift{5.f, centre.y};
+        ASSERT_FALSE(RootGameLayer::getRect(layer->getGameOverLayer()).containsPoint(lift));
+        dispatcher()->handleTouchesBegin({{0, centre}});
+        for (int i = 1; i <= 10; ++i)
+            dispatcher()->handleTouchesMove({{0, {centre.x - (centre.x - lift.x) * 0.1f * i, centre.y}}});
+        settle();  // the finger stays down while the turn plays out
+        dispatcher()->handleTouchesEnd({{0, lift}});
+        settle();
+        const auto shown = [&] {
+            return c.panel ? layer->getGameOverLayer()->isVisible() : layer->isAlertVisible();
+        };
+        EXPECT_TRUE(shown());
+        EXPECT_FALSE(layer->getIsGameLayerEnabled());
+
+        // A later tap outside dismisses it and the game layer takes input again.
+        dispatcher()->handleTouchesBegin({{0, lift}});
+        dispatcher()->handleTouchesEnd({{0, lift}});
+        settle();
+        EXPECT_FALSE(shown());
+        EXPECT_TRUE(layer->getIsGameLayerEnabled());
+    }
 }
 
 TEST_F(GameClassicLayerTest, KeyboardReportsTheLossAtTheNextKeyPress) {
