@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "RunningSceneFixture.h"
-#include "engine/base/RefPtr.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/EaseIn.h"
@@ -31,6 +30,7 @@
 #include "engine/actions/Show.h"
 #include "engine/actions/Spawn.h"
 #include "engine/actions/TintTo.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 namespace {

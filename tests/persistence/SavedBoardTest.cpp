@@ -54,7 +54,8 @@ TEST_F(SavedBoardTest, TurnsRoundTripThroughTheFile) {
         store->setPlaygroundTurns(turns, key);
         // Before the flush the pending board is what a rebuilt screen must see.
         EXPECT_EQ(contents(store->getPlaygroundTurns(key)), cases[i]) << i;
-        EXPECT_FALSE(std::filesystem::exists(m_folder.file(key + ".xml"))) << "nothing written before the flush";
+        EXPECT_FALSE(std::filesystem::exists(m_folder.file(key + ".xml")))
+            << "nothing written before the flush";
         ASSERT_TRUE(store->flush());
         EXPECT_EQ(contents(openStore(m_folder.path(), m_events)->getPlaygroundTurns(key)), cases[i]) << i;
     }

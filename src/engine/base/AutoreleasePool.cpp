@@ -10,7 +10,9 @@ namespace {
 AutoreleasePool* g_currentPool = nullptr;  // innermost pool; engine objects live on the game thread
 }
 
-AutoreleasePool::AutoreleasePool() : m_outer(g_currentPool) { g_currentPool = this; }
+AutoreleasePool::AutoreleasePool() : m_outer(g_currentPool) {
+    g_currentPool = this;
+}
 
 AutoreleasePool::~AutoreleasePool() {
     drain();
@@ -27,7 +29,9 @@ AutoreleasePool& AutoreleasePool::current() {
     return *g_currentPool;
 }
 
-void AutoreleasePool::addObject(Ref* object) { m_objects.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+    m_objects.push_back(object);
+}
 
 void AutoreleasePool::drain() {
     std::vector<Ref*> objects;

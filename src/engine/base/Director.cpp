@@ -18,18 +18,24 @@ Director* g_director = nullptr;
 }
 
 Director* Director::getInstance() {
-    if (g_director == nullptr) g_director = new Director();
+    if (g_director == nullptr)
+        g_director = new Director();
     return g_director;
 }
 
-Director* Director::getInstanceIfExists() { return g_director; }
+Director* Director::getInstanceIfExists() {
+    return g_director;
+}
 
 void Director::destroyInstance() {
     Director* director = g_director;
-    if (director == nullptr) return;
+    if (director == nullptr)
+        return;
     for (RefPtr<Node> root : {RefPtr<Node>(director->m_runningScene.get()), director->m_overlayNode}) {
-        if (root && root->isRunning()) root->onExit();
-        if (root) root->cleanup();
+        if (root && root->isRunning())
+            root->onExit();
+        if (root)
+            root->cleanup();
     }
     director->m_runningScene = nullptr;
     director->m_nextScene = nullptr;
@@ -48,20 +54,23 @@ Director::Director()
 Director::~Director() = default;
 
 void Director::setFrameSize(const Size& pixels) {
-    if (m_frameSize == pixels) return;
+    if (m_frameSize == pixels)
+        return;
     m_frameSize = pixels;
     m_needsRedraw = true;
 }
 
 void Director::setContentScaleFactor(float factor) {
-    if (factor <= 0.f) return;
+    if (factor <= 0.f)
+        return;
     m_contentScaleFactor = factor;
     TextureCache::getInstance().setContentScaleFactor(factor);
     m_needsRedraw = true;
 }
 
 void Director::runWithScene(Scene* scene) {
-    if (scene == nullptr) return;
+    if (scene == nullptr)
+        return;
     if (!m_runningScene) {
         m_nextScene = scene;
         setNextScene();
@@ -71,7 +80,8 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-    if (scene == nullptr) return;
+    if (scene == nullptr)
+        return;
     m_nextScene = scene;
 }
 
@@ -91,7 +101,8 @@ void Director::setNextScene() {
 }
 
 void Director::setOverlayNode(Node* node) {
-    if (m_overlayNode == node) return;
+    if (m_overlayNode == node)
+        return;
     if (m_overlayNode && m_overlayNode->isRunning()) {
         m_overlayNode->onExit();
         m_overlayNode->cleanup();
@@ -112,9 +123,11 @@ void Director::mainLoop(float dt) {
     // Frame boundary first: whatever input, timers or actions start from here steps next frame.
     m_scheduler->beginFrame();
     m_actionManager->beginFrame();
-    if (m_nextScene) setNextScene();
+    if (m_nextScene)
+        setNextScene();
 
-    if (m_inputPump) m_inputPump();
+    if (m_inputPump)
+        m_inputPump();
     if (m_animating) {
         m_scheduler->update(dt);
         m_actionManager->update(dt);
@@ -126,7 +139,8 @@ void Director::mainLoop(float dt) {
         m_needsRedraw = false;
         renderScene(m_queue);
         ++m_drawnFrames;
-        if (m_backend != nullptr) m_backend->drawFrame(m_queue, m_frameSize, 1.f);
+        if (m_backend != nullptr)
+            m_backend->drawFrame(m_queue, m_frameSize, 1.f);
     }
     AutoreleasePool::current().drain();
 }
@@ -134,8 +148,10 @@ void Director::mainLoop(float dt) {
 void Director::renderScene(RenderQueue& queue) {
     queue.clear();
     const AffineTransform identity;
-    if (m_runningScene) m_runningScene->visit(queue, identity, 255, Color3B::white());
-    if (m_overlayNode) m_overlayNode->visit(queue, identity, 255, Color3B::white());
+    if (m_runningScene)
+        m_runningScene->visit(queue, identity, 255, Color3B::white());
+    if (m_overlayNode)
+        m_overlayNode->visit(queue, identity, 255, Color3B::white());
 }
 
 bool Director::needsNextFrame() const {
@@ -145,6 +161,8 @@ bool Director::needsNextFrame() const {
            m_scheduler->needsEveryFrame() || HttpClient::getInstance().pendingCount() > 0;
 }
 
-double Director::secondsUntilNextTimer() const { return m_scheduler->secondsUntilNextTimer(); }
+double Director::secondsUntilNextTimer() const {
+    return m_scheduler->secondsUntilNextTimer();
+}
 
 }  // namespace engine

@@ -12,7 +12,8 @@ public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* object) : m_object(object) {
-        if (m_object) m_object->retain();
+        if (m_object)
+            m_object->retain();
     }
     RefPtr(const RefPtr& other) : RefPtr(other.m_object) {}
     RefPtr(RefPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
@@ -38,9 +39,11 @@ public:
 
     // Retains the new object before releasing the old one, so resetting to the same object is safe.
     void reset(T* object = nullptr) {
-        if (object) object->retain();
+        if (object)
+            object->retain();
         T* old = std::exchange(m_object, object);
-        if (old) old->release();
+        if (old)
+            old->release();
     }
 
     T* get() const { return m_object; }

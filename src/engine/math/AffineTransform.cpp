@@ -17,13 +17,14 @@ Rect AffineTransform::apply(const Rect& r) const {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& o) const {
-    return {a * o.a + b * o.c,         a * o.b + b * o.d,         c * o.a + d * o.c,
-            c * o.b + d * o.d,         tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+    return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+            c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
 }
 
 AffineTransform AffineTransform::inverse() const {
     float det = a * d - b * c;
-    if (det == 0.f) return identity();  // a zero scale maps everything to a point: nothing to invert
+    if (det == 0.f)
+        return identity();  // a zero scale maps everything to a point: nothing to invert
     float inv = 1.f / det;
     return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
 }

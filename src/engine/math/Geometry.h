@@ -81,7 +81,8 @@ struct Rect {
         float y0 = std::max(getMinY(), r.getMinY());
         float x1 = std::min(getMaxX(), r.getMaxX());
         float y1 = std::min(getMaxY(), r.getMaxY());
-        if (x1 <= x0 || y1 <= y0) return Rect(x0, y0, 0.f, 0.f);
+        if (x1 <= x0 || y1 <= y0)
+            return Rect(x0, y0, 0.f, 0.f);
         return Rect(x0, y0, x1 - x0, y1 - y0);
     }
     Rect unionWithRect(const Rect& r) const {

@@ -32,24 +32,31 @@ Node::~Node() {
     }
 }
 
-Node* Node::create() { return makeAutoreleased<Node>(); }
+Node* Node::create() {
+    return makeAutoreleased<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 void Node::markSceneChanged() {
-    if (Director* director = Director::getInstanceIfExists()) director->setNeedsRedraw();
+    if (Director* director = Director::getInstanceIfExists())
+        director->setNeedsRedraw();
 }
 
 // --- transform -----------------------------------------------------------------------------------
 
 void Node::setPosition(const Vec2& position) {
-    if (m_position == position) return;
+    if (m_position == position)
+        return;
     m_position = position;
     markSceneChanged();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
-    if (m_anchorPoint == anchor) return;
+    if (m_anchorPoint == anchor)
+        return;
     m_anchorPoint = anchor;
     markSceneChanged();
 }
@@ -64,24 +71,33 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 }
 
 void Node::setContentSize(const Size& size) {
-    if (m_contentSize == size) return;
+    if (m_contentSize == size)
+        return;
     m_contentSize = size;
     markSceneChanged();
 }
 
-void Node::setScale(float scale) { setScale(scale, scale); }
-void Node::setScaleX(float scale) { setScale(scale, m_scaleY); }
-void Node::setScaleY(float scale) { setScale(m_scaleX, scale); }
+void Node::setScale(float scale) {
+    setScale(scale, scale);
+}
+void Node::setScaleX(float scale) {
+    setScale(scale, m_scaleY);
+}
+void Node::setScaleY(float scale) {
+    setScale(m_scaleX, scale);
+}
 
 void Node::setScale(float scaleX, float scaleY) {
-    if (m_scaleX == scaleX && m_scaleY == scaleY) return;
+    if (m_scaleX == scaleX && m_scaleY == scaleY)
+        return;
     m_scaleX = scaleX;
     m_scaleY = scaleY;
     markSceneChanged();
 }
 
 void Node::setRotation(float degrees) {
-    if (m_rotation == degrees) return;
+    if (m_rotation == degrees)
+        return;
     m_rotation = degrees;
     markSceneChanged();
 }
@@ -89,7 +105,8 @@ void Node::setRotation(float degrees) {
 AffineTransform Node::getNodeToParentTransform() const {
     const Vec2 anchor = getAnchorPointInPoints();
     Vec2 pivotInParent = m_position;
-    if (m_ignoreAnchorPointForPosition) pivotInParent += anchor;
+    if (m_ignoreAnchorPointForPosition)
+        pivotInParent += anchor;
 
     float cosine = 1.f;
     float sine = 0.f;
@@ -117,11 +134,17 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
@@ -138,13 +161,15 @@ Rect Node::getBoundingBox() const {
 // --- appearance ----------------------------------------------------------------------------------
 
 void Node::setVisible(bool visible) {
-    if (m_visible == visible) return;
+    if (m_visible == visible)
+        return;
     m_visible = visible;
     markSceneChanged();
 }
 
 void Node::setOpacity(std::uint8_t opacity) {
-    if (m_opacity == opacity) return;
+    if (m_opacity == opacity)
+        return;
     m_opacity = opacity;
     markSceneChanged();
 }
@@ -163,7 +188,8 @@ void Node::setCascadeOpacityEnabled(bool enabled) {
 }
 
 void Node::setColor(const Color3B& color) {
-    if (m_color == color) return;
+    if (m_color == color)
+        return;
     m_color = color;
     markSceneChanged();
 }
@@ -185,14 +211,19 @@ void Node::setCascadeColorEnabled(bool enabled) {
 
 // --- hierarchy -----------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->m_localZOrder : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->m_localZOrder : 0);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->m_tag : INVALID_TAG); }
+void Node::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->m_tag : INVALID_TAG);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     // A node has one parent; adding it twice, or adding a node to itself, is a caller error that
     // must not corrupt the tree.
-    if (child == nullptr || child == this || child->m_parent != nullptr) return;
+    if (child == nullptr || child == this || child->m_parent != nullptr)
+        return;
     child->m_tag = tag;
     insertChild(child, localZOrder);
     if (m_running) {
@@ -213,14 +244,17 @@ void Node::insertChild(Node* child, int localZOrder) {
 
 void Node::removeChild(Node* child, bool cleanup) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return;
+    if (it == m_children.end())
+        return;
     detachChild(static_cast<std::size_t>(it - m_children.begin()), cleanup);
 }
 
 void Node::detachChild(std::size_t index, bool cleanup) {
     Node* child = m_children[index];
-    if (child->m_running) child->onExit();
-    if (cleanup) child->cleanup();
+    if (child->m_running)
+        child->onExit();
+    if (cleanup)
+        child->cleanup();
     child->m_parent = nullptr;
     m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
     m_childrenOrderDirty = true;
@@ -229,37 +263,47 @@ void Node::detachChild(std::size_t index, bool cleanup) {
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+    if (Node* child = getChildByTag(tag))
+        removeChild(child, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    while (!m_children.empty()) detachChild(m_children.size() - 1, cleanup);
+    while (!m_children.empty())
+        detachChild(m_children.size() - 1, cleanup);
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (m_parent != nullptr) m_parent->removeChild(this, cleanup);
+    if (m_parent != nullptr)
+        m_parent->removeChild(this, cleanup);
 }
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* child : m_children) {
-        if (child->m_tag == tag) return child;
+        if (child->m_tag == tag)
+            return child;
     }
     return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
     for (Node* child : m_children) {
-        if (child->m_name == name) return child;
+        if (child->m_name == name)
+            return child;
     }
     return nullptr;
 }
 
 void Node::sortChildrenIfNeeded() const {
-    if (!m_childrenOrderDirty && m_sortedChildren.size() == m_children.size()) return;
+    if (!m_childrenOrderDirty && m_sortedChildren.size() == m_children.size())
+        return;
     m_sortedChildren = m_children;
     std::stable_sort(m_sortedChildren.begin(), m_sortedChildren.end(), [](const Node* a, const Node* b) {
         return a->m_localZOrder != b->m_localZOrder ? a->m_localZOrder < b->m_localZOrder
@@ -274,7 +318,8 @@ std::vector<Node*> Node::getSortedChildren() const {
 }
 
 void Node::setLocalZOrder(int z) {
-    if (m_localZOrder == z) return;
+    if (m_localZOrder == z)
+        return;
     if (m_parent != nullptr) {
         m_parent->reorderChild(this, z);
     } else {
@@ -283,7 +328,8 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
-    if (child == nullptr || child->m_parent != this) return;
+    if (child == nullptr || child->m_parent != this)
+        return;
     child->m_localZOrder = localZOrder;
     // Reordering moves the child behind others of the same z-order, as a new arrival would be.
     child->m_orderOfArrival = g_nextOrderOfArrival++;
@@ -299,14 +345,16 @@ void Node::onEnter() {
     // Copy: a child's onEnter may add or remove siblings.
     const std::vector<Node*> children = m_children;
     for (Node* child : children) {
-        if (child->m_parent == this && !child->m_running) child->onEnter();
+        if (child->m_parent == this && !child->m_running)
+            child->onEnter();
     }
 }
 
 void Node::onEnterTransitionDidFinish() {
     const std::vector<Node*> children = m_children;
     for (Node* child : children) {
-        if (child->m_parent == this) child->onEnterTransitionDidFinish();
+        if (child->m_parent == this)
+            child->onEnterTransitionDidFinish();
     }
 }
 
@@ -315,14 +363,16 @@ void Node::onExit() {
     m_running = false;
     const std::vector<Node*> children = m_children;
     for (Node* child : children) {
-        if (child->m_parent == this && child->m_running) child->onExit();
+        if (child->m_parent == this && child->m_running)
+            child->onExit();
     }
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    for (Node* child : m_children) child->cleanup();
+    for (Node* child : m_children)
+        child->cleanup();
 }
 
 void Node::pause() {
@@ -342,7 +392,8 @@ void Node::resume() {
 // --- actions -------------------------------------------------------------------------------------
 
 Action* Node::runAction(Action* action) {
-    if (action == nullptr) return nullptr;
+    if (action == nullptr)
+        return nullptr;
     Director* director = Director::getInstance();
     // A node paused on purpose keeps new actions paused too (the action manager forgets a target's
     // paused state once its last action ends; the scheduler keeps it).
@@ -354,15 +405,22 @@ Action* Node::runAction(Action* action) {
 
 Action* Node::runActionReplacingTag(Action* action, int tag) {
     stopActionByTag(tag);
-    if (action != nullptr) action->setTag(tag);
+    if (action != nullptr)
+        action->setTag(tag);
     return runAction(action);
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    Director::getInstance()->getActionManager()->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+}
 
 void Node::stopAllActionsByTag(int tag) {
     Director::getInstance()->getActionManager()->removeAllActionsByTag(tag, this);
@@ -382,14 +440,18 @@ std::size_t Node::getNumberOfRunningActionsByTag(int tag) const {
 
 // --- scheduler -----------------------------------------------------------------------------------
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
 void Node::scheduleUpdateWithPriority(int priority) {
     Director::getInstance()->getScheduler()->scheduleUpdate([this](float dt) { update(dt); }, this, priority,
                                                             !m_running);
 }
 
-void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+}
 
 void Node::update(float) {}
 
@@ -406,9 +468,13 @@ void Node::scheduleOnce(const SchedulerFunc& callback, float delay, const std::s
     schedule(callback, 0.f, 1, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    Director::getInstance()->getScheduler()->unschedule(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance()->getScheduler()->isScheduled(key, this);
@@ -418,7 +484,8 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, std::uint8_t parentOpacity,
                  const Color3B& parentColor) {
-    if (!m_visible) return;
+    if (!m_visible)
+        return;
     m_drawOpacity = static_cast<std::uint8_t>(unsigned(m_opacity) * parentOpacity / 255u);
     m_drawColor = {static_cast<std::uint8_t>(unsigned(m_color.r) * parentColor.r / 255u),
                    static_cast<std::uint8_t>(unsigned(m_color.g) * parentColor.g / 255u),

@@ -153,7 +153,8 @@ public:
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
     virtual void update(float dt);
-    void schedule(const SchedulerFunc& callback, float interval, unsigned runs, float delay, const std::string& key);
+    void schedule(const SchedulerFunc& callback, float interval, unsigned runs, float delay,
+                  const std::string& key);
     void schedule(const SchedulerFunc& callback, float interval, const std::string& key);
     void scheduleOnce(const SchedulerFunc& callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
@@ -201,8 +202,8 @@ protected:
     int m_localZOrder = 0;
     std::uint64_t m_orderOfArrival = 0;  // insertion stamp: ties of z-order keep insertion order
 
-    Node* m_parent = nullptr;  // weak: the parent retains this node
-    std::vector<Node*> m_children;  // retained
+    Node* m_parent = nullptr;                     // weak: the parent retains this node
+    std::vector<Node*> m_children;                // retained
     mutable std::vector<Node*> m_sortedChildren;  // draw order cache of m_children
     mutable bool m_childrenOrderDirty = false;
 

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Scene* Scene::create() { return makeAutoreleased<Scene>(); }
+Scene* Scene::create() {
+    return makeAutoreleased<Scene>();
+}
 
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);

@@ -52,12 +52,14 @@ void RenderQueue::pushClip(const Rect& worldRect) {
 }
 
 void RenderQueue::popClip() {
-    if (m_clipStack.empty()) return;
+    if (m_clipStack.empty())
+        return;
     m_clipStack.pop_back();
     RenderCommand command;
     command.type = RenderCommand::Type::PopClip;
     // The clip that is in force again after the pop; an empty size means no clip at all.
-    if (!m_clipStack.empty()) command.clipRect = m_clipStack.back();
+    if (!m_clipStack.empty())
+        command.clipRect = m_clipStack.back();
     m_commands.push_back(command);
 }
 

@@ -15,10 +15,10 @@ namespace engine {
 class Texture2D;
 
 struct Vertex {
-    Vec2 position;      // world points, origin bottom-left
-    float u = 0.f;      // texture coordinates, 0..1, v = 0 at the top row of the picture
+    Vec2 position;  // world points, origin bottom-left
+    float u = 0.f;  // texture coordinates, 0..1, v = 0 at the top row of the picture
     float v = 0.f;
-    Color4B color;      // multiplies the texel (straight alpha); the fill colour when untextured
+    Color4B color;  // multiplies the texel (straight alpha); the fill colour when untextured
 };
 
 struct RenderCommand {

@@ -19,7 +19,8 @@ Texture2D* Texture2D::createEmpty(std::string path) {
 
 bool Texture2D::init(int width, int height, std::vector<std::uint8_t> rgba, float contentScale,
                      std::string path) {
-    if (width < 0 || height < 0 || contentScale <= 0.f) return false;
+    if (width < 0 || height < 0 || contentScale <= 0.f)
+        return false;
     if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
         return false;
     }
