@@ -34,7 +34,9 @@ public:
 private:
     void handle(const SDL_Event& event);
     void updateGeometry(bool notify);
-    void setHidden(bool hidden);
+    // `lifecycle`: the application hears of it (minimise / restore), else only drawing stops.
+    void setHidden(bool hidden, bool lifecycle);
+    void enterBackgroundForGood();
     bool writeScreenshot(const std::string& path);
 
     Application& m_application;
@@ -45,6 +47,7 @@ private:
     std::vector<InputEvent> m_pending;
     bool m_quit = false;
     bool m_hidden = false;
+    bool m_inBackground = false;  // the application was told it went to the background
     bool m_audioOpen = false;
     bool m_videoOpen = false;
 };
@@ -163,18 +166,30 @@ void WindowSession::updateGeometry(bool notify) {
         m_application.applicationScreenSizeChanged(pw, ph);
 }
 
-void WindowSession::setHidden(bool hidden) {
-    if (hidden == m_hidden)
+void WindowSession::setHidden(bool hidden, bool lifecycle) {
+    if (hidden != m_hidden) {
+        m_hidden = hidden;
+        m_renderer->setDrawingEnabled(!hidden);
+        if (hidden)
+            m_mapper.cancelAll(m_pending);
+        else
+            Director::getInstance()->setNeedsRedraw();
+    }
+    // Only minimising (and closing) is the player leaving: X servers map, unmap and map a new
+    // window again while creating it, which must not send the game a background and a save.
+    if (!lifecycle)
         return;
-    m_hidden = hidden;
-    m_renderer->setDrawingEnabled(!hidden);
-    if (hidden) {
-        m_mapper.cancelAll(m_pending);
+    if (hidden && !m_inBackground) {
+        m_inBackground = true;
         m_application.applicationDidEnterBackground();
-    } else {
-        Director::getInstance()->setNeedsRedraw();
+    } else if (!hidden && m_inBackground) {
+        m_inBackground = false;
         m_application.applicationWillEnterForeground();
     }
+}
+
+void WindowSession::enterBackgroundForGood() {
+    setHidden(true, true);
 }
 
 void WindowSession::handle(const SDL_Event& event) {
@@ -188,12 +203,16 @@ void WindowSession::handle(const SDL_Event& event) {
                 updateGeometry(true);
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
+                setHidden(true, true);
+                break;
             case SDL_WINDOWEVENT_HIDDEN:
-                setHidden(true);
+                setHidden(true, false);
                 break;
             case SDL_WINDOWEVENT_RESTORED:
+                setHidden(false, true);
+                break;
             case SDL_WINDOWEVENT_SHOWN:
-                setHidden(false);
+                setHidden(false, false);
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
                 Director::getInstance()->setNeedsRedraw();
@@ -259,7 +278,7 @@ int WindowSession::loop() {
     const bool shot = m_options.screenshotPath.empty() || writeScreenshot(m_options.screenshotPath);
     // Closing the window (or the game ending itself) is the app going to the background for the
     // last time: it saves there, so a closed game is never lost.
-    setHidden(true);
+    enterBackgroundForGood();
     return shot ? 0 : 1;
 }
 

@@ -181,10 +181,12 @@ public:
         Director::getInstance()->runWithScene(scene);
         return launches;
     }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
+    void applicationDidEnterBackground() override { ++backgrounds; }
+    void applicationWillEnterForeground() override { ++foregrounds; }
     void applicationScreenSizeChanged(int, int) override {}
     bool launches = true;
+    int backgrounds = 0;
+    int foregrounds = 0;
 };
 
 TEST(HeadlessRuntimeTest, ScreenshotsAndExitStatus) {
@@ -258,6 +260,9 @@ TEST(WindowSmokeTest, OpensTheWindowAndShowsTheScene) {
     const std::uint8_t* centre =
         shot.getData().data() + ((shot.getHeight() / 2) * shot.getWidth() + shot.getWidth() / 2) * 4;
     EXPECT_EQ((std::vector<int>{centre[0], centre[1], centre[2]}), (std::vector<int>{10, 120, 200}));
+    // Showing the new window is not a trip to the background; closing it is, exactly once.
+    EXPECT_EQ(app.foregrounds, 0);
+    EXPECT_EQ(app.backgrounds, 1);
     Director::destroyInstance();
     std::filesystem::remove_all(dir);
 }
