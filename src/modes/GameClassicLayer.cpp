@@ -28,16 +28,6 @@
 #include "widgets/AlertLayer.h"
 #include "widgets/Helper.h"
 
-namespace {
-
-void unlockIfLocked(GAME_SERVICES::Achievements achievement) {
-    GSManager* services = GSManager::getInstance();
-    if (!services->isAchievementUnlock(achievement))
-        services->unlockAchievement(achievement);
-}
-
-}  // namespace
-
 // --- creation ------------------------------------------------------------------------------------
 
 GameClassicLayer* GameClassicLayer::createLayer(int rows, int columns, const char* key) {
@@ -404,40 +394,37 @@ void GameClassicLayer::disableGameLayer() {
 // --- arrow keys ----------------------------------------------------------------------------------
 // A covered screen (alert, panel, menu) ignores keys, so a lost game is reported once.
 
-void GameClassicLayer::moveUp() {
+void GameClassicLayer::playKeyMove(bool (Playground::*slide)()) {
     if (!m_isGameLayerEnabled)
         return;
     if (m_playground->checkForGameOver())
         m_playground->gameOver();
     else if (m_playground->getIsTileControlEnabled())
-        m_playground->moveUpAndAddTile();
+        (m_playground->*slide)();
+}
+
+void GameClassicLayer::moveUp() {
+    playKeyMove(&Playground::moveUpAndAddTile);
 }
 
 void GameClassicLayer::moveDown() {
-    if (!m_isGameLayerEnabled)
-        return;
-    if (m_playground->checkForGameOver())
-        m_playground->gameOver();
-    else if (m_playground->getIsTileControlEnabled())
-        m_playground->moveDownAndAddTile();
+    playKeyMove(&Playground::moveDownAndAddTile);
 }
 
 void GameClassicLayer::moveLeft() {
-    if (!m_isGameLayerEnabled)
-        return;
-    if (m_playground->checkForGameOver())
-        m_playground->gameOver();
-    else if (m_playground->getIsTileControlEnabled())
-        m_playground->moveLeftAndAddTile();
+    playKeyMove(&Playground::moveLeftAndAddTile);
 }
 
 void GameClassicLayer::moveRight() {
-    if (!m_isGameLayerEnabled)
-        return;
-    if (m_playground->checkForGameOver())
-        m_playground->gameOver();
-    else if (m_playground->getIsTileControlEnabled())
-        m_playground->moveRightAndAddTile();
+    playKeyMove(&Playground::moveRightAndAddTile);
+}
+
+// --- achievements --------------------------------------------------------------------------------
+
+void GameClassicLayer::unlockIfLocked(GAME_SERVICES::Achievements achievement) {
+    GSManager* services = GSManager::getInstance();
+    if (!services->isAchievementUnlock(achievement))
+        services->unlockAchievement(achievement);
 }
 
 // --- buttons -------------------------------------------------------------------------------------
@@ -579,6 +566,38 @@ void GameClassicLayer::updatePositions() {
     if (engine::Node* alert = getChildByTag(kAlertTag))
         alert->setPosition(layout.board);
     updateResizeButtonsPositions();
+}
+
+engine::Vec2 GameClassicLayer::cornerItemPosition(float s, engine::Size board, engine::Size item) const {
+    const float bw = board.width;
+    const float bh = board.height;
+    if (GAME::isLandscape(m_layerOrientation)) {
+        // Beside the board's far end from the restart button.
+        const float W = m_visibleRect.size.width;
+        const float H = m_visibleRect.size.height;
+        return {W / 2.1f + bw / 2.f + s * item.height / 2.f, H / 2.5f - bh / 2.f + s * item.width / 2.f};
+    }
+    // Above the board's top-right corner, mirroring the restart button.
+    const engine::Vec2 p = computeLayout(s, board).board;
+    return {p.x + bw / 2.f - s * item.width / 2.f, p.y + bh / 2.f + s * item.height / 1.5f};
+}
+
+void GameClassicLayer::placeCornerItem(engine::Node* item, engine::Size itemSize) {
+    const int o = m_layerOrientation;
+    if (o < GAME::GO_PORTRAIT || o > GAME::GO_LANDSCAPE)
+        return;
+    const float s = GlobalSettings::getInstance()->getGameStaffScale();
+    const engine::Size base = m_playground->getBasePlaygroundSize();
+    item->setRotation(GAME::isLandscape(o) ? 90.f : 0.f);
+    item->setPosition(cornerItemPosition(s, {base.width * s, base.height * s}, itemSize));
+    item->setScale(s);
+}
+
+void GameClassicLayer::zoomCornerItem(engine::Node* item, engine::Size itemSize, float duration, float scale,
+                                      engine::Size boardSize) {
+    item->runAction(engine::Spawn::create(
+        engine::ScaleTo::create(duration, scale),
+        engine::MoveTo::create(duration, cornerItemPosition(scale, boardSize, itemSize))));
 }
 
 void GameClassicLayer::setOrientation(GAME::GameOrientation orientation) {

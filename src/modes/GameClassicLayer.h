@@ -21,6 +21,7 @@
 #include "modes/GameLayer.h"
 #include "modes/GameOverLayer.h"
 #include "modes/GameUpperLayer.h"
+#include "services/GameServices.h"
 #include "style/StringNames.h"
 #include "widgets/LabelButton.h"
 #include "widgets/SpriteButton.h"
@@ -121,6 +122,18 @@ protected:
     };
     Layout computeLayout(float scale, engine::Size board) const;
     void placeAlert(engine::Node* alert, int z);
+    // A mode's own item (timer, undo button) of unscaled size `item` sits above the board's top-right
+    // corner upright and beside the board's far end from the restart button in landscape.
+    engine::Vec2 cornerItemPosition(float scale, engine::Size board, engine::Size item) const;
+    // Turns, places and scales the item for the current posture; nothing in other postures.
+    void placeCornerItem(engine::Node* item, engine::Size itemSize);
+    // Moves and scales the item along with a zoom of the board to `scale` and `boardSize`.
+    void zoomCornerItem(engine::Node* item, engine::Size itemSize, float duration, float scale,
+                        engine::Size boardSize);
+    // Plays an arrow key's slide, or reports a board that has no move left.
+    void playKeyMove(bool (Playground::*slide)());
+    // Unlocks the achievement unless the game service already has it.
+    static void unlockIfLocked(GAME_SERVICES::Achievements achievement);
     bool isFourByFour() const;
     std::string analyticsKey() const;
     void sendEvent(int category, int action, const std::string& label);

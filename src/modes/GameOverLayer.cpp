@@ -105,7 +105,7 @@ float GameOverLayer::titleY() const {
     return m_title->getPositionY() - m_title->getScaledSize().height / 2.f;
 }
 
-void GameOverLayer::createMainButton() {
+void GameOverLayer::addMainButton(int z) {
     if (m_mainButton != nullptr)
         return;
     m_mainButton = LabelButton::createButton(m_mainButtonStyle, m_mainText,
@@ -114,7 +114,11 @@ void GameOverLayer::createMainButton() {
         return;
     const engine::Size card = cardSize();
     m_mainButton->setPosition(card.width / 2.f, card.height / 3.f);
-    m_background->addChild(m_mainButton, 6);
+    m_background->addChild(m_mainButton, z);
+}
+
+void GameOverLayer::createMainButton() {
+    addMainButton(6);
 }
 
 void GameOverLayer::mainButtonAction(engine::Ref*) {

@@ -105,6 +105,8 @@ protected:
     // Fades the button in after `delay` to its style's opacity over `duration` (tag 345).
     static void showButtonAfter(LabelButton* button, float delay, float duration, std::uint8_t opacity);
     engine::Size cardSize() const;
+    // Makes the main button once, on the card's lower third at z-order `z`.
+    void addMainButton(int z);
     void fitTitle();
     float titleY() const;
 

@@ -58,15 +58,7 @@ bool GameOverLayerWithStars::initLayerWithStars(Callback mainCallback, Callback 
 }
 
 void GameOverLayerWithStars::createMainButton() {
-    if (m_mainButton != nullptr)
-        return;
-    m_mainButton = LabelButton::createButton(m_mainButtonStyle, m_mainText,
-                                             [this](engine::Ref* sender) { mainButtonAction(sender); });
-    if (m_mainButton == nullptr)
-        return;
-    const engine::Size card = cardSize();
-    m_mainButton->setPosition(card.width / 2.f, card.height / 3.f);
-    m_background->addChild(m_mainButton, 11);
+    addMainButton(11);
 }
 
 int GameOverLayerWithStars::clampMark(int mark) {

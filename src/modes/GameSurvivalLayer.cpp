@@ -2,24 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/actions/MoveTo.h"
-#include "engine/actions/ScaleTo.h"
-#include "engine/actions/Spawn.h"
 #include "engine/base/Ref.h"
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
-#include "services/GSManager.h"
 #include "style/StringsManager.h"
-
-namespace {
-
-void unlockIfLocked(GAME_SERVICES::Achievements achievement) {
-    GSManager* services = GSManager::getInstance();
-    if (!services->isAchievementUnlock(achievement))
-        services->unlockAchievement(achievement);
-}
-
-}  // namespace
 
 GameSurvivalLayer* GameSurvivalLayer::createLayer(int rows, int columns, const char* key) {
     return engine::makeAutoreleased<GameSurvivalLayer>(rows, columns, key);
@@ -231,39 +217,16 @@ void GameSurvivalLayer::disableGameLayer() {
 
 // --- layout and style ----------------------------------------------------------------------------
 
-engine::Vec2 GameSurvivalLayer::timerPosition(float s, engine::Size board) const {
-    const engine::Size size = m_timer->getContentSize();
-    const float bw = board.width;
-    const float bh = board.height;
-    if (GAME::isLandscape(m_layerOrientation)) {
-        const float W = m_visibleRect.size.width;
-        const float H = m_visibleRect.size.height;
-        return {W / 2.1f + bw / 2.f + s * size.height / 2.f, H / 2.5f - bh / 2.f + s * size.width / 2.f};
-    }
-    // Above the board's top-right corner.
-    const engine::Vec2 p = computeLayout(s, board).board;
-    return {p.x + bw / 2.f - s * size.width / 2.f, p.y + bh / 2.f + s * size.height / 1.5f};
-}
-
 void GameSurvivalLayer::updatePositions() {
     GameClassicLayer::updatePositions();
-    const int o = m_layerOrientation;
-    if (m_timer == nullptr || o < GAME::GO_PORTRAIT || o > GAME::GO_LANDSCAPE)
-        return;
-    const float s = GlobalSettings::getInstance()->getGameStaffScale();
-    const engine::Size base = m_playground->getBasePlaygroundSize();
-    m_timer->setRotation(GAME::isLandscape(o) ? 90.f : 0.f);
-    m_timer->setPosition(timerPosition(s, {base.width * s, base.height * s}));
-    m_timer->setScale(s);
+    if (m_timer != nullptr)
+        placeCornerItem(m_timer, m_timer->getContentSize());
 }
 
 void GameSurvivalLayer::resizeWithAnimation(float duration, float scale, engine::Size boardSize) {
     GameClassicLayer::resizeWithAnimation(duration, scale, boardSize);
-    if (m_timer == nullptr)
-        return;
-    m_timer->runAction(
-        engine::Spawn::create(engine::ScaleTo::create(duration, scale),
-                              engine::MoveTo::create(duration, timerPosition(scale, boardSize))));
+    if (m_timer != nullptr)
+        zoomCornerItem(m_timer, m_timer->getContentSize(), duration, scale, boardSize);
 }
 
 void GameSurvivalLayer::updateStyle() {

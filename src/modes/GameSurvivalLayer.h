@@ -58,7 +58,6 @@ public:
     const char* getDescription() const override { return "GameSurvivalLayer"; }
 
 private:
-    engine::Vec2 timerPosition(float scale, engine::Size board) const;
     void showSurvivalPanel(LOCALITYC::StringName title);
     void unlockSurvivalAchievements();
     // Whether the key move was swallowed by a board that is over.

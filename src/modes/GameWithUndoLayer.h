@@ -31,8 +31,5 @@ public:
     const char* getDescription() const override { return "GameWithUndoLayer"; }
 
 private:
-    // The button's place for scale s and on-screen board size B, and its turn.
-    engine::Vec2 undoButtonPosition(float scale, engine::Size board) const;
-
     LabelButton* m_undoButton = nullptr;  // weak: child, z-order 2
 };
