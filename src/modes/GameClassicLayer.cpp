@@ -94,12 +94,16 @@ bool GameClassicLayer::initLayer(int rows, int columns) {
 bool GameClassicLayer::initLayer(int rows, int columns, const char* key) {
     if (!initLayer(rows, columns))
         return false;
+    startSavedGame(key);
+    return true;
+}
+
+void GameClassicLayer::startSavedGame(const char* key) {
     m_gameKey = key != nullptr ? key : "";
     m_isNeedToBeSaved = true;
     registerTouchCallbacks();
     updatePositions();
     loadStats();
-    return true;
 }
 
 void GameClassicLayer::createGameOverLayer() {
@@ -289,16 +293,22 @@ void GameClassicLayer::hideGameOver() {
 
 // --- restart and exit ----------------------------------------------------------------------------
 
-void GameClassicLayer::showRestartAlert() {
+bool GameClassicLayer::uncoverBoard() {
     if (isAlertVisible()) {
         enabledGameLayer();
         removeAlerts();
-        return;
+        return true;
     }
     if (m_gameOverLayer->isVisible()) {
         enabledGameLayer();
-        return;
+        return true;
     }
+    return false;
+}
+
+void GameClassicLayer::showRestartAlert() {
+    if (uncoverBoard())
+        return;
     AlertLayer* alert = AlertLayer::createLayer(
         m_playground->getPlaygroundSize(), LABELS::ALERT_TITLE, LOCALITYC::RESTART_TITLE,
         LABELS::ALERT_CONFIRM_BUTTON, LOCALITYC::RESTART_YES, LABELS::ALERT_CANCEL_BUTTON,
@@ -333,15 +343,8 @@ void GameClassicLayer::restart() {
 }
 
 void GameClassicLayer::showExit() {
-    if (isAlertVisible()) {
-        enabledGameLayer();
-        removeAlerts();
+    if (uncoverBoard())
         return;
-    }
-    if (m_gameOverLayer->isVisible()) {
-        enabledGameLayer();
-        return;
-    }
     AlertLayer* alert = AlertLayer::createLayer(
         m_playground->getPlaygroundSize(), LABELS::ALERT_TITLE, LOCALITYC::LEAVE_GAME_TITLE,
         LABELS::ALERT_CONFIRM_BUTTON, LOCALITYC::LEAVE_GAME_YES, LABELS::ALERT_CANCEL_BUTTON,

@@ -122,6 +122,10 @@ protected:
     };
     Layout computeLayout(float scale, engine::Size board) const;
     void placeAlert(engine::Node* alert, int z);
+    // Takes the mode key, turns saving and the twist on, lays out and loads the saved game.
+    void startSavedGame(const char* key);
+    // Closes an open alert or gives the board back from the panel; false when nothing covered it.
+    bool uncoverBoard();
     // A mode's own item (timer, undo button) of unscaled size `item` sits above the board's top-right
     // corner upright and beside the board's far end from the restart button in landscape.
     engine::Vec2 cornerItemPosition(float scale, engine::Size board, engine::Size item) const;

@@ -33,11 +33,7 @@ bool GameSurvivalLayer::initLayer(int rows, int columns, const char* key) {
     m_timer->setUpdateCallback([this](int seconds) { setTimeToLeft(seconds); });
     m_timer->setScale(GlobalSettings::getInstance()->getGameStaffScale());
     addChild(m_timer, kTimerZOrder);
-    m_gameKey = key != nullptr ? key : "";
-    m_isNeedToBeSaved = true;
-    registerTouchCallbacks();
-    updatePositions();
-    loadStats();
+    startSavedGame(key);
     return true;
 }
 
