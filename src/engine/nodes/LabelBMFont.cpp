@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Utf8.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/RenderQueue.h"
 
@@ -10,54 +11,14 @@ namespace engine {
 namespace {
 
 // UTF-8 to code points; malformed bytes, overlong forms and surrogates are dropped.
-std::u32string decodeUtf8(const std::string& text) {
+std::u32string decodeText(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = bytes[i];
-        int length = 0;
-        char32_t codePoint = 0;
-        if (lead < 0x80) {
-            length = 1;
-            codePoint = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            codePoint = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            codePoint = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            codePoint = lead & 0x07;
-        } else {
-            ++i;
-            continue;
-        }
-        if (i + static_cast<std::size_t>(length) > size)
-            break;
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
-            const unsigned char next = bytes[i + static_cast<std::size_t>(k)];
-            if ((next & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!valid) {
-            ++i;  // resynchronise on the next byte
-            continue;
-        }
-        i += static_cast<std::size_t>(length);
-        if (codePoint < kMinimum[length] || codePoint > 0x10FFFF ||
-            (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-            continue;
-        }
-        out.push_back(codePoint);
+    std::size_t pos = 0;
+    char32_t codePoint = 0;
+    while (pos < text.size()) {
+        if (decodeUtf8(text, pos, codePoint))
+            out.push_back(codePoint);
     }
     return out;
 }
@@ -198,7 +159,7 @@ void LabelBMFont::updateLabel() {
     m_quads.clear();
     m_lineCount = 0;
     markSceneChanged();
-    const std::u32string text = decodeUtf8(m_string);
+    const std::u32string text = decodeText(m_string);
     if (!m_configuration || text.empty()) {
         setContentSize(Size());
         return;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/base/Base64.h"
+#include "engine/base/Utf8.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Value.h"
 
@@ -28,34 +29,18 @@ std::unique_ptr<UserDefault>& sharedInstance() {
 // blank-only text, so those go encoded too.
 bool isPlainText(const std::string& text, bool allowBreaks) {
     bool onlyBlanks = true;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t pos = 0;
+    char32_t c = 0;
+    while (pos < text.size()) {
+        if (!decodeUtf8(text, pos, c))
+            return false;
         if (c < 0x20 || c == 0x7F) {
             if (!allowBreaks || (c != '\n' && c != '\t'))
                 return false;
-            ++i;
             continue;
         }
         if (c != ' ')
             onlyBlanks = false;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-        if (length == 0 || c > 0xF4 || i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
-        // Overlong three/four-byte forms, UTF-16 surrogates and code points above U+10FFFF.
-        const auto next = static_cast<unsigned char>(text[i + 1]);
-        if ((c == 0xE0 && next < 0xA0) || (c == 0xED && next >= 0xA0) || (c == 0xF0 && next < 0x90) ||
-            (c == 0xF4 && next >= 0x90)) {
-            return false;
-        }
-        i += length;
     }
     return text.empty() || !onlyBlanks;
 }
