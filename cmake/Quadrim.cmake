@@ -27,6 +27,8 @@ function(quadrim_test_suite name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Helpers shared between suites live in tests/support: `#include "support/TempFolder.h"`.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Every test file includes GoogleTest; compiling its headers once per suite saves minutes in CI.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   # Test code runs for milliseconds but optimising its expanded macros costs most of a CI build:

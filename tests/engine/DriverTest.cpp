@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include "engine/base/RapidJson.h"
 
-#include "TempFolder.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
@@ -15,6 +14,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/runtime/SceneDump.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -221,7 +221,7 @@ TEST_F(DriverTest, DumpWritesTheTreeInDrawOrderWithWorldGeometry) {
     scene->addChild(label, -1);
     parent->setName("board");
 
-    testing::TempFolder folder;
+    test_support::TempFolder folder;
     std::string error;
     ASSERT_EQ(run("wait 0.1\ndump " + folder.path() + "scene.json\n", error), 0) << error;
     const std::string json = FileUtils::getInstance().getStringFromFile(folder.path() + "scene.json");

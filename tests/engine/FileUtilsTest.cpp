@@ -10,7 +10,7 @@
 #include <fstream>
 #include <limits>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -47,7 +47,7 @@ protected:
         return names;
     }
 
-    testing::TempFolder m_temp;
+    test_support::TempFolder m_temp;
     std::string m_savedRoot;
     std::vector<std::string> m_savedSearchPaths;
 };

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
 #include "engine/platform/FileUtils.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -115,7 +115,7 @@ TEST(ImageTest, MalformedDataFailsCleanly) {
 }
 
 TEST(ImageTest, SavesAndLoadsFiles) {
-    testing::TempFolder temp;
+    test_support::TempFolder temp;
     const Image original = makeImage(1, 2, pixels({1, 2, 3, 255, 4, 5, 6, 255}));
     const std::string path = temp.path() + "shot.png";
     ASSERT_TRUE(original.saveToFile(path));

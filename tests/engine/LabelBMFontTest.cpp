@@ -9,7 +9,6 @@
 #include <string>
 
 #include "NodeTestSupport.h"
-#include "TempFolder.h"
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/BMFontConfiguration.h"
 #include "engine/nodes/LabelBMFont.h"
@@ -17,6 +16,7 @@
 #include "engine/platform/Image.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/RenderQueue.h"
+#include "support/TempFolder.h"
 
 namespace engine::testing {
 namespace {
@@ -55,7 +55,7 @@ protected:
         return created;
     }
 
-    TempFolder m_folder;
+    test_support::TempFolder m_folder;
     std::string m_fntPath;
 };
 

@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "TempFolder.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -39,7 +39,7 @@ protected:
     }
 
     AutoreleasePool m_pool;  // drains autoreleased textures at the end of each test
-    testing::TempFolder m_temp;
+    test_support::TempFolder m_temp;
     std::string m_savedRoot;
     std::vector<std::string> m_savedSearchPaths;
 };

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/TextureCache.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -73,7 +73,7 @@ protected:
     }
 
     AutoreleasePool m_pool;
-    testing::TempFolder m_temp;
+    test_support::TempFolder m_temp;
     std::string m_savedRoot;
 };
 

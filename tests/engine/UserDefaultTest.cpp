@@ -6,9 +6,9 @@
 #include <fstream>
 #include <limits>
 
-#include "TempFolder.h"
 #include "engine/base/Base64.h"
 #include "engine/platform/FileUtils.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -32,7 +32,7 @@ protected:
     }
     std::string filePath() const { return m_temp.path() + "UserDefault.xml"; }
 
-    testing::TempFolder m_temp;
+    test_support::TempFolder m_temp;
     std::string m_savedWritable;
 };
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace host {
 namespace {
@@ -68,7 +68,7 @@ ParsedLine parse(std::string line) {
 
 class AnalyticsLogTest : public ::testing::Test {
 protected:
-    engine::testing::TempFolder folder;
+    test_support::TempFolder folder;
     AnalyticsLog::Clock clock = [] { return std::string("2026-05-01T10:00:00Z"); };
 };
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../engine/TempFolder.h"
 #include "host/HostBridge.h"
+#include "support/TempFolder.h"
 
 namespace host {
 namespace {
@@ -48,7 +48,7 @@ protected:
         return lines;
     }
 
-    engine::testing::TempFolder folder;
+    test_support::TempFolder folder;
     std::vector<std::pair<HostLog::Level, std::string>> logged;
     std::vector<Texts> spawned;
     std::vector<std::string> toasts;

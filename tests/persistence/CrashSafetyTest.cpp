@@ -18,7 +18,7 @@ TEST(CrashSafety, KilledWriterLeavesTheOldOrTheNewFile) {
         AtomicFile::Step::CreateTemporary, AtomicFile::Step::Write,  AtomicFile::Step::Sync,
         AtomicFile::Step::Close,           AtomicFile::Step::Rename, AtomicFile::Step::SyncFolder};
     for (const AtomicFile::Step killAt : steps) {
-        ScratchFolder folder;
+        test_support::TempFolder folder;
         StoreEvents events;
         {
             auto store = openStore(folder.path(), events);

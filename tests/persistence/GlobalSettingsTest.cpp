@@ -32,7 +32,7 @@ protected:
     }
 
     engine::AutoreleasePool m_pool;
-    ScratchFolder m_folder;
+    test_support::TempFolder m_folder;
     StoreEvents m_events;
     std::unique_ptr<SaveController> m_store;
     bool m_musicPlaying = false;

@@ -21,7 +21,7 @@ void compareWithGolden(const std::string& actual, const std::string& name) {
 
 TEST(GoldenFiles, SettingsAndBoardFilesKeepTheirExactForm) {
     engine::AutoreleasePool pool;
-    ScratchFolder folder;
+    test_support::TempFolder folder;
     StoreEvents events;
     auto store = openStore(folder.path(), events);
     store->setSalt("Qd7#");

@@ -1,8 +1,6 @@
 #pragma once
-// Shared pieces of the persistence tests: a scratch folder and a store over it that records what
-// it reports and shows instead of logging only.
-
-#include <stdlib.h>
+// Shared pieces of the persistence tests: file helpers and a store over a scratch folder that
+// records what it reports and shows instead of logging only.
 
 #include <filesystem>
 #include <fstream>
@@ -12,30 +10,9 @@
 #include <vector>
 
 #include "persistence/SaveController.h"
+#include "support/TempFolder.h"
 
 namespace persistence_testing {
-
-class ScratchFolder final {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quadrim-persist-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern + "/";
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + name; }
-
-private:
-    std::string m_path;
-};
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -16,7 +16,7 @@ class SaveControllerTest : public ::testing::Test {
 protected:
     std::unique_ptr<SaveController> open() { return openStore(m_folder.path(), m_events); }
 
-    ScratchFolder m_folder;
+    test_support::TempFolder m_folder;
     StoreEvents m_events;
 };
 

@@ -31,7 +31,7 @@ std::vector<std::vector<TileStats>> contents(const std::vector<engine::RefPtr<Pl
 class SavedBoardTest : public ::testing::Test {
 protected:
     engine::AutoreleasePool m_pool;
-    ScratchFolder m_folder;
+    test_support::TempFolder m_folder;
     StoreEvents m_events;
 };
 
@@ -86,7 +86,7 @@ TEST_F(SavedBoardTest, MissingFileIsANewGameWithoutReport) {
 
 TEST_F(SavedBoardTest, UnparsableFileIsReportedAndKeptAside) {
     for (const std::string content : {"<TURN><TILE_STATS currentIndex=\"1-2", "just some text", "<?xml"}) {
-        ScratchFolder folder;
+        test_support::TempFolder folder;
         StoreEvents events;
         writeFile(folder.file("survival4x4.xml"), content);
         auto store = openStore(folder.path(), events);

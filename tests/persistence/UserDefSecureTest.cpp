@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override { engine::UserDefault::purgeSharedUserDefault(); }
 
-    ScratchFolder m_folder;
+    test_support::TempFolder m_folder;
     UserDefSecure m_secure;
     std::vector<std::string> m_errors;
 };

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "../engine/TempFolder.h"
 #include "engine/base/AutoreleasePool.h"
 #include "host/HostBridge.h"
 #include "persistence/SaveController.h"
 #include "promo/StatisticManager.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using Texts = std::vector<std::string>;
 
 TEST(AnalyticsWiringTest, UnreadableSettingsFileIsReportedAsFileError) {
     engine::AutoreleasePool pool;
-    engine::testing::TempFolder folder;
+    test_support::TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
     std::ofstream(folder.path() + SaveController::kSettingsFileName) << "<root><users><user name=\"default\"";
 

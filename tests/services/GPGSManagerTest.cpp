@@ -111,7 +111,7 @@ TEST_F(GPGSManagerTest, CallsLogAndAnswerAsTheServiceSays) {
 // The player unlocks with the desktop service, quits, and finds the unlock in the achievements
 // screen of the next run, whatever the game's own save store did.
 TEST_F(GPGSManagerTest, UnlockIsShownAfterRestart) {
-    ScratchFolder folder;
+    test_support::TempFolder folder;
     GameServicesConfig config = GameServicesConfig::defaults();
     std::vector<LocalGameService::AchievementView> shown;
     auto run = [&](const std::function<void(GSManager&)>& play) {
@@ -123,7 +123,7 @@ TEST_F(GPGSManagerTest, UnlockIsShownAfterRestart) {
         auto* service = static_cast<LocalGameService*>(GPGSManager::getInstance().getClient());
         service->waitForAuth();  // the start signs in on the worker
         ASSERT_TRUE(GPGSManager::getInstance().isAuthorized());
-        ScratchFolder saves;  // a fresh save store each run
+        test_support::TempFolder saves;  // a fresh save store each run
         auto store = openSaveStore(saves.path());
         GSManager manager(store.get(), config);
         play(manager);
@@ -149,7 +149,7 @@ TEST_F(GPGSManagerTest, UnlockIsShownAfterRestart) {
 
 // A damaged service file loses the service's copy; the save store's flags post again.
 TEST_F(GPGSManagerTest, DamagedServiceFileIsRefilledFromTheSaveStore) {
-    ScratchFolder folder;
+    test_support::TempFolder folder;
     GameServicesConfig config = GameServicesConfig::defaults();
     auto store = openSaveStore(folder.path());
     auto start = [&] {
@@ -183,7 +183,7 @@ TEST_F(GPGSManagerTest, DamagedServiceFileIsRefilledFromTheSaveStore) {
 }
 
 TEST_F(GPGSManagerTest, SignedOutStartWaitsForThePrompt) {
-    ScratchFolder folder;
+    test_support::TempFolder folder;
     GameServicesConfig config = GameServicesConfig::defaults();
     config.startSignedOut = true;
     std::function<void()> promptButton;
@@ -205,7 +205,7 @@ TEST_F(GPGSManagerTest, SignedOutStartWaitsForThePrompt) {
 }
 
 TEST_F(GPGSManagerTest, NativeMethodsForwardToTheService) {
-    ScratchFolder folder;
+    test_support::TempFolder folder;
     ::setenv("QUADRIM_GS_START_SIGNED_OUT", "1", 1);
     nativeInitGPGS(nullptr, folder.path());
     ::unsetenv("QUADRIM_GS_START_SIGNED_OUT");

@@ -97,7 +97,7 @@ protected:
     std::string id(Achievements achievement) const { return m_config.achievements[achievement].id; }
 
     LogCapture m_log;
-    ScratchFolder m_folder;
+    test_support::TempFolder m_folder;
     GameServicesConfig m_config = GameServicesConfig::defaults();
     std::unique_ptr<Backend> m_backend;
     std::unique_ptr<SaveController> m_store;

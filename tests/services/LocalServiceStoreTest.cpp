@@ -29,7 +29,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    ScratchFolder m_folder;
+    test_support::TempFolder m_folder;
     LogCapture m_log;
     int64_t m_now = 1000;
 };

@@ -1,10 +1,7 @@
 #pragma once
-// Shared pieces of the game-service tests: a scratch folder, a captured log, a save store over
-// the folder and an in-memory game service that records what it is asked.
+// Shared pieces of the game-service tests: a captured log, a save store over a scratch folder and an
+// in-memory game service that records what it is asked.
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,30 +11,9 @@
 #include "persistence/SaveController.h"
 #include "services/GameServicesClient.h"
 #include "shell/Log.h"
+#include "support/TempFolder.h"
 
 namespace services_testing {
-
-class ScratchFolder final {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quadrim-gs-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern + "/";
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + name; }
-
-private:
-    std::string m_path;
-};
 
 // Captures every log line while alive.
 class LogCapture final {

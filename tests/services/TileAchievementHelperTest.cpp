@@ -20,7 +20,7 @@ TEST(TileAchievementHelper, NeedsTheTileInEveryFourByFourMode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder folder;
+        test_support::TempFolder folder;
         auto store = openSaveStore(folder.path());
         const std::pair<const char*, int> stored[] = {
             {"practice4x4MaxTile", c.practice},

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "../engine/TempFolder.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -14,6 +13,7 @@
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "style/AudioManager.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ protected:
     }
 
     engine::AutoreleasePool pool;
-    engine::testing::TempFolder folder;
+    test_support::TempFolder folder;
     engine::SilentAudioEngine* audio = nullptr;  // owned by the audio engine
     std::unique_ptr<SaveController> store;
     std::shared_ptr<GlobalSettings> settings;

@@ -1,13 +1,14 @@
 #pragma once
 // A fresh folder under the system's temporary directory, removed with everything in it when the
-// test ends.
+// test ends; shared by every test suite that needs files.
 
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
-namespace engine::testing {
+namespace test_support {
 
 class TempFolder final {
 public:
@@ -26,9 +27,10 @@ public:
 
     // Ends with '/'; empty if the folder could not be made.
     const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + name; }
 
 private:
     std::string m_path;
 };
 
-}  // namespace engine::testing
+}  // namespace test_support
