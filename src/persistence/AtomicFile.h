@@ -1,15 +1,15 @@
 #pragma once
-// Crash-safe replacement of a file: the bytes go to a temporary file in the same folder, are
-// flushed to the disk, renamed over the target and the folder is synced, so a process killed at
-// any moment leaves either the old complete file or the new one. Tests can fail or stop the
-// writer between steps through the step hook.
+// The save store's crash-safe file writer (see engine/platform/AtomicWrite.h), with a step hook
+// through which tests fail or stop the writer between steps, and clean-up after a killed writer.
 
 #include <functional>
 #include <string>
 
+#include "engine/platform/AtomicWrite.h"
+
 class AtomicFile final {
 public:
-    enum class Step { CreateTemporary, Write, Sync, Close, Rename, SyncFolder };
+    using Step = engine::AtomicWriteStep;
     // Called before each step; returning false makes that step fail (the write is then undone).
     using StepHook = std::function<bool(Step step, const std::string& path)>;
 
@@ -24,7 +24,5 @@ public:
     static void removeStaleTemporaries(const std::string& path);
 
 private:
-    bool allowed(Step step, const std::string& path) const { return !m_hook || m_hook(step, path); }
-
     StepHook m_hook;
 };

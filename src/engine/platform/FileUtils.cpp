@@ -1,15 +1,11 @@
 #include "engine/platform/FileUtils.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "engine/platform/AtomicWrite.h"
 #include "engine/platform/PropertyList.h"
 
 namespace engine {
@@ -52,28 +48,6 @@ std::string defaultWritablePath() {
         return withTrailingSlash(home) + ".local/share/quadrim/";
     }
     return "./quadrim-data/";
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-void syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);  // makes the rename itself durable; some file systems cannot, which is harmless
-    ::close(fd);
 }
 
 }  // namespace
@@ -224,24 +198,7 @@ bool FileUtils::writeBytes(const void* data, std::size_t size, const std::string
     std::error_code error;
     if (fs::is_directory(path, error))
         return false;
-    const fs::path target(path);
-    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-
-    // The temporary file lives beside the target so the final rename never crosses file systems.
-    std::string temporary = folder + "/." + target.filename().string() + ".tmp-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, static_cast<const char*>(data), size);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    syncFolder(folder);
-    return true;
+    return writeFileAtomically(path, std::string_view(static_cast<const char*>(data), size));
 }
 
 std::string FileUtils::getWritablePath() const {
