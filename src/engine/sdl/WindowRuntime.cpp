@@ -1,11 +1,14 @@
 #include "engine/sdl/WindowRuntime.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -20,6 +23,20 @@
 namespace engine {
 
 namespace {
+
+// Without a GPU render node, OpenGL here would be Mesa's software rasteriser: it loads some 60 MB
+// of libraries and draws this game no faster than SDL's own software renderer, so that one is used
+// instead (no vsync; the loop paces frames itself). SDL_RENDER_DRIVER, when set, decides as usual.
+bool useGpuRenderer() {
+    if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver != nullptr && *driver != '\0')
+        return std::string(driver) != "software";
+    for (int node = 128; node < 136; ++node) {
+        const std::string path = "/dev/dri/renderD" + std::to_string(node);
+        if (::access(path.c_str(), R_OK | W_OK) == 0)
+            return true;
+    }
+    return false;
+}
 
 // Everything the loop needs, released in reverse order of creation.
 class WindowSession final {
@@ -103,8 +120,14 @@ bool WindowSession::open(std::string& error) {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* renderer = nullptr;
+    if (useGpuRenderer()) {
+        renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    } else {
+        // SDL's software renderer straight onto the window's own framebuffer (not through a GL
+        // texture, which would load the GL driver after all).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (renderer == nullptr)
         renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {
