@@ -1,12 +1,11 @@
 // The "Night" style: the Day layout on dark brown, with light ink and yellow highlights.
 
+#include "style/DayLayoutLabels.h"
 #include "style/StyleTables.h"
 
 namespace STYLE_TABLES {
 namespace {
 
-using L = LABELS::LabelName;
-using S = LOCALITYC::StringName;
 using T = TEXTURES::TextureName;
 using engine::Color4B;
 
@@ -16,7 +15,6 @@ constexpr Color4B kHighlight{255, 255, 0, 255};      // values and the buttons t
 constexpr Color4B kGrey{166, 166, 166, 255};         // disabled buttons, secondary timer text
 constexpr Color4B kOnBox{249, 246, 242, 255};        // text on score boxes and coloured tiles
 constexpr Color4B kBoxCaption{238, 228, 218, 255};   // score box captions
-const char* const kFont = MAIN_FONT;
 const char* const kTileFile = "tileBackground.png";
 
 T tile(int level) {
@@ -24,59 +22,7 @@ T tile(int level) {
 }
 
 LabelTable labels() {
-    LabelTable table = {
-        {L::TUTORIAL_MESSAGE, {kInk, S::ERROR_TEXT, kFont, 34, 255}},
-        {L::CHALLENGES_PAGE_TITLE, {kInk, S::CHALLENGES_TITLE, kFont, 60, 255}},
-        {L::GAME_TITLE, {kInk, S::CHALLENGES_TITLE, kFont, 50, 255}},
-        {L::CHALLENGE_ITEM_TITLE, {kInk, S::ERROR_TEXT, kFont, 32, 255}},
-        {L::CHALLENGE_ITEM_TITLE_DIMMED, {kInk, S::ERROR_TEXT, kFont, 32, 110}},
-        {L::BACK_TO_CHALLENGES_BUTTON, {kHighlight, S::BACK_TO_CHALLENGES, kFont, 34, 255}},
-        {L::WON_GAME_TITLE, {kInk, S::WON_THE_GAME, kFont, 56, 255}},
-        {L::WON_GAME_BUTTON, {kHighlight, S::KEEP_GOING, kFont, 48, 255}},
-        {L::WON_GAME_LOWER_BUTTON, {kInk, S::ERROR_TEXT, kFont, 30, 255}},
-        {L::SURVIVAL_TIMER_DIGITS, {kInk, S::TIMER_ZERO, kFont, 60, 255}},
-        {L::SURVIVAL_TIMER_TEXT, {kGrey, S::ERROR_TEXT, kFont, 22, 255}},
-        {L::GAME_OVER_LOWER_BUTTON, {kInk, S::ERROR_TEXT, kFont, 30, 255}},
-        {L::GAME_OVER_TITLE, {kInk, S::GAME_OVER, kFont, 88, 255}},
-        {L::GAME_OVER_MAIN_BUTTON, {kHighlight, S::TRY_AGAIN, kFont, 48, 255}},
-        {L::CHALLENGE_GAME_OVER_BUTTON, {kHighlight, S::NEXT_LEVEL, kFont, 48, 255}},
-        {L::GAME_OVER_LOWER_TEXT, {kInk, S::GET_LUCK_NEXT_TIME, kFont, 28, 255}},
-        {L::GAME_OVER_SCORE, {kHighlight, S::ZERO_SCORE, kFont, 70, 255}},
-        {L::TIME_OUT_TITLE, {kInk, S::TIME_OUT, kFont, 88, 255}},
-        {L::CAPTION_42, {kInk, S::ERROR_TEXT, kFont, 42, 255}},
-        {L::VALUE_42, {kHighlight, S::ERROR_TEXT, kFont, 42, 255}},
-        {L::TOGGLE_CAPTION, {kInk, S::ERROR_TEXT, kFont, 34, 255}},
-        {L::TOGGLE_VALUE, {kHighlight, S::ERROR_TEXT, kFont, 34, 255}},
-        {L::VALUE_ROW_CAPTION, {kInk, S::ERROR_TEXT, kFont, 30, 255}},
-        {L::VALUE_ROW_VALUE, {kHighlight, S::ERROR_TEXT, kFont, 30, 255}},
-        {L::MENU_PAGE_LOWER_BUTTON, {kInk, S::ERROR_TEXT, kFont, 30, 255}},
-        {L::MODE_DESCRIPTION, {kInk, S::ERROR_TEXT, kFont, 26, 220}},
-        {L::MAIN_MENU_BUTTON, {kInk, S::MULTIPLAYER, kFont, 46, 255}},
-        {L::RESTART_BUTTON, {kInk, S::RESTART, kFont, 34, 255}},
-        {L::RESTART_BUTTON_DISABLED, {kGrey, S::RESTART_DISABLED, kFont, 34, 170}},
-        {L::UNDO_BUTTON, {kInk, S::UNDO, kFont, 34, 255}},
-        {L::UNDO_BUTTON_DISABLED, {kGrey, S::UNDO_DISABLED, kFont, 34, 170}},
-        {L::SCORE_BOX_TITLE, {kBoxCaption, S::SCORE_TITLE, kFont, 22, 255}},
-        {L::SCORE_BOX_VALUE, {kOnBox, S::SCORE_ZERO, kFont, 36, 255}},
-        {L::SCORE_BOX_VALUE_HIGHLIGHTED, {kHighlight, S::SCORE_ZERO, kFont, 36, 255}},
-        {L::SCORE_BOX_VALUE_FADED, {kOnBox, S::SCORE_ZERO, kFont, 36, 90}},
-        {L::HEADER_LOGO, {kInk, S::LOGO, kFont, 95, 255}},
-        {L::HEADER_MODE_NAME, {kInk, S::HEADER_CLASSIC, kFont, 22, 255}},
-        {L::HEADER_MODE_DESCRIPTION, {kInk, S::HEADER_CLASSIC_DESCRIPTION, MAIN_FONT_LIGHT, 22, 255}},
-        {L::PAUSE_TITLE, {kInk, S::GAME_PAUSED, kFont, 70, 255}},
-        {L::PAUSE_BUTTON, {kHighlight, S::RESUME, kFont, 48, 255}},
-        {L::ALERT_TITLE, {kInk, S::ERROR_TEXT, kFont, 64, 255}},
-        {L::LEAVE_CHALLENGES_TITLE, {kInk, S::LEAVE_CHALLENGES_TITLE, kFont, 56, 255}},
-        {L::ALERT_CONFIRM_BUTTON, {kHighlight, S::ERROR_TEXT, kFont, 46, 255}},
-        {L::ALERT_CANCEL_BUTTON, {kInk, S::ERROR_TEXT, kFont, 46, 255}},
-        {L::TILE_X_NUMBER, {kInk, S::TILE_NUMBER_0, kFont, 60, 255}},
-        {L::FALLBACK, fallbackLabel()},
-    };
-    // "2" and "4" sit on pale tiles in ink; larger numbers shrink with their digit count.
-    constexpr float kTileSizes[27] = {60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 50, 50, 50, 50,
-                                      40, 40, 40, 35, 35, 35, 30, 30, 30, 30, 27, 27, 27};
-    addTileNumbers(table, kFont, kTileSizes, kPaleTileInk, kOnBox);
-    return table;
+    return dayLayoutLabels({kInk, kPaleTileInk, kHighlight, kGrey, kOnBox, kBoxCaption});
 }
 
 TextureTable textures() {

@@ -1,0 +1,22 @@
+#pragma once
+// The label layout Day and Night share: the same texts, fonts, sizes and opacities, inked from
+// each style's own palette.
+
+#include "engine/math/Color.h"
+#include "style/StyleTables.h"
+
+namespace STYLE_TABLES {
+
+struct DayLayoutInks {
+    engine::Color4B ink;          // the usual text colour
+    engine::Color4B paleTileInk;  // "2" and "4" on their pale tiles
+    engine::Color4B highlight;    // values and the buttons that move the game on
+    engine::Color4B grey;         // disabled buttons, secondary timer text
+    engine::Color4B onBox;        // text on score boxes and coloured tiles
+    engine::Color4B boxCaption;   // score box captions
+};
+
+// All 73 label roles in the Day layout with the given inks.
+LabelTable dayLayoutLabels(const DayLayoutInks& inks);
+
+}  // namespace STYLE_TABLES
