@@ -9,7 +9,7 @@
 #include "QuadrimApplication.h"
 #include "engine/runtime/CommandLine.h"
 #include "engine/sdl/RuntimeMain.h"
-#include "shell/Config.h"
+#include "core/Config.h"
 
 namespace {
 

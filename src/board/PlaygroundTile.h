@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "board/TileStats.h"
-#include "board/TileValue.h"
+#include "rules/TileStats.h"
+#include "rules/TileValue.h"
 #include "engine/math/Geometry.h"
 #include "engine/nodes/Layer.h"
 #include "style/LabelStyles.h"

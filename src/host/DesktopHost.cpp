@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "host/HostBridge.h"
+#include "core/HostBridge.h"
 
 namespace host {
 

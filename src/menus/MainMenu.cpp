@@ -20,7 +20,7 @@
 #include "persistence/SaveController.h"
 #include "promo/StatisticManager.h"
 #include "services/GSManager.h"
-#include "shell/Log.h"
+#include "core/Log.h"
 #include "style/StyleManager.h"
 #include "widgets/Helper.h"
 

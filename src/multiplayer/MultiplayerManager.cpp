@@ -6,7 +6,7 @@
 #include "multiplayer/Nextpeer.h"
 #include "multiplayer/TournamentP2PData.h"
 #include "multiplayer/TournamentStartData.h"
-#include "shell/Log.h"
+#include "core/Log.h"
 
 namespace {
 

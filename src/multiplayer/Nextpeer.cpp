@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "multiplayer/OfflineTournamentBackend.h"
-#include "shell/Log.h"
+#include "core/Log.h"
 
 namespace nextpeer {
 

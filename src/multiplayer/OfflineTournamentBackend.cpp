@@ -1,7 +1,7 @@
 #include "multiplayer/OfflineTournamentBackend.h"
 
-#include "shell/Log.h"
-#include "shell/PlatformManager.h"
+#include "core/Log.h"
+#include "core/PlatformManager.h"
 
 namespace nextpeer {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "board/PlaygroundTurn.h"
+#include "rules/PlaygroundTurn.h"
 #include "engine/base/RefPtr.h"
 
 class OlderVersionData final {

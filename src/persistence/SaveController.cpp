@@ -13,8 +13,8 @@
 #include "engine/platform/FileUtils.h"
 #include "persistence/SavedBoard.h"
 #include "persistence/StoredText.h"
-#include "shell/Config.h"
-#include "shell/PlatformManager.h"
+#include "core/Config.h"
+#include "core/PlatformManager.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 
 #include <pugixml.hpp>
 
-#include "board/PlaygroundTurn.h"
+#include "rules/PlaygroundTurn.h"
 #include "engine/base/RefPtr.h"
 #include "persistence/ValueCipher.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/Value.h"
-#include "shell/Config.h"
+#include "core/Config.h"
 
 std::shared_ptr<UserDefSecure> UserDefSecure::getInstance() {
     static const std::shared_ptr<UserDefSecure> instance = std::make_shared<UserDefSecure>();

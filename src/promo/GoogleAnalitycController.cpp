@@ -1,6 +1,6 @@
 #include "promo/GoogleAnalitycController.h"
 
-#include "shell/NativeHelper.h"
+#include "core/NativeHelper.h"
 
 void GoogleAnalitycController::initGoogleAnalityc() {}
 

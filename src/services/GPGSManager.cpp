@@ -4,7 +4,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "services/LocalGameService.h"
-#include "shell/Log.h"
+#include "core/Log.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "shell/Log.h"
+#include "core/Log.h"
 
 namespace {
 

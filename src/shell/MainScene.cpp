@@ -23,8 +23,8 @@
 #include "multiplayer/Nextpeer.h"
 #include "persistence/GlobalSettings.h"
 #include "promo/StatisticManager.h"
-#include "shell/AdManager.h"
-#include "shell/Log.h"
+#include "core/AdManager.h"
+#include "core/Log.h"
 #include "style/StyleManager.h"
 #include "widgets/Background.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostBridge.h"
+#include "core/HostBridge.h"
 #include "support/TempFolder.h"
 
 namespace host {

@@ -20,7 +20,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextureCache.h"
-#include "host/HostBridge.h"
+#include "core/HostBridge.h"
 #include "menus/MainMenu.h"
 #include "modes/GameLayer.h"
 #include "persistence/GlobalSettings.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ModesFixture.h"
-#include "host/HostBridge.h"
-#include "shell/Config.h"
+#include "core/HostBridge.h"
+#include "core/Config.h"
 
 namespace {
 

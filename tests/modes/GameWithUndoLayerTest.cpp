@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ModesFixture.h"
-#include "host/HostBridge.h"
+#include "core/HostBridge.h"
 #include "modes/GameWithUndoLayer.h"
 #include "services/GSManager.h"
 

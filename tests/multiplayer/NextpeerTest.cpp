@@ -16,7 +16,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/NotificationCenter.h"
-#include "host/HostBridge.h"
+#include "core/HostBridge.h"
 #include "multiplayer/Nextpeer.h"
 #include "multiplayer/OfflineTournamentBackend.h"
 #include "multiplayer/TournamentP2PData.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
-#include "host/HostBridge.h"
+#include "core/HostBridge.h"
 #include "persistence/SaveController.h"
 #include "promo/StatisticManager.h"
 #include "support/TempFolder.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostBridge.h"
+#include "core/HostBridge.h"
 #include "promo/GoogleAnalitycController.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "persistence/SaveController.h"
 #include "services/GameServicesClient.h"
-#include "shell/Log.h"
+#include "core/Log.h"
 #include "support/TempFolder.h"
 
 namespace services_testing {

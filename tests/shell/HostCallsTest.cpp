@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "host/HostBridge.h"
-#include "shell/AdManager.h"
-#include "shell/Config.h"
-#include "shell/NativeHelper.h"
-#include "shell/PlatformManager.h"
+#include "core/HostBridge.h"
+#include "core/AdManager.h"
+#include "core/Config.h"
+#include "core/NativeHelper.h"
+#include "core/PlatformManager.h"
 
 namespace {
 

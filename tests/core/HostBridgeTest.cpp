@@ -1,4 +1,4 @@
-#include "host/HostBridge.h"
+#include "core/HostBridge.h"
 
 #include <gtest/gtest.h>
 

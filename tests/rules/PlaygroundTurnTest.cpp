@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "board/PlaygroundTurn.h"
+#include "rules/PlaygroundTurn.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "shell/Config.h"
+#include "core/Config.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "shell/AdManager.h"
+#include "core/AdManager.h"
 
-#include "shell/NativeHelper.h"
+#include "core/NativeHelper.h"
 
 std::shared_ptr<AdManager> AdManager::getInstance() {
     static const std::shared_ptr<AdManager> instance = std::make_shared<AdManager>();

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "board/TileStats.h"
+#include "rules/TileStats.h"
 #include "engine/base/Ref.h"
 
 class PlaygroundTurn : public engine::Ref {

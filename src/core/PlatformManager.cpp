@@ -1,9 +1,9 @@
-#include "shell/PlatformManager.h"
+#include "core/PlatformManager.h"
 
 #include <string>
 
-#include "shell/Config.h"
-#include "shell/NativeHelper.h"
+#include "core/Config.h"
+#include "core/NativeHelper.h"
 
 void PlatformManager::showMessage(const char* text) {
     NativeHelper::callFuncStr("showMessage", text);

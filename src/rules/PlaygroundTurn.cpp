@@ -1,4 +1,4 @@
-#include "board/PlaygroundTurn.h"
+#include "rules/PlaygroundTurn.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "board/TileStats.h"
+#include "rules/TileStats.h"
 
 TileStats::TileStats(int currentIndex, int previousIndex, int currentLevel, int previousLevel,
                      TileAction action)

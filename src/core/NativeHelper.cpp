@@ -1,9 +1,9 @@
-#include "shell/NativeHelper.h"
+#include "core/NativeHelper.h"
 
 #include <string>
 #include <vector>
 
-#include "host/HostBridge.h"
+#include "core/HostBridge.h"
 
 namespace {
 std::string text(const char* value) {
