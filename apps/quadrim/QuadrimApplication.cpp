@@ -5,6 +5,10 @@
 #include <iostream>
 
 #include "NativeMethods.h"
+#include "core/Config.h"
+#include "core/HostBridge.h"
+#include "core/Log.h"
+#include "core/NativeHelper.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
@@ -12,7 +16,6 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/sdl/SdlClipboard.h"
 #include "host/DesktopHost.h"
-#include "core/HostBridge.h"
 #include "host/PostureSource.h"
 #include "host/ToastOverlay.h"
 #include "multiplayer/Nextpeer.h"
@@ -20,10 +23,7 @@
 #include "persistence/SaveController.h"
 #include "promo/StatisticManager.h"
 #include "services/GPGSNativeMethods.h"
-#include "core/Config.h"
-#include "core/Log.h"
 #include "shell/MainScene.h"
-#include "core/NativeHelper.h"
 #include "shell/RODivizDirector.h"
 #include "style/AudioManager.h"
 #include "style/LabelsManager.h"
@@ -76,6 +76,7 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
     }
 
     std::shared_ptr<GlobalSettings> settings = GlobalSettings::getInstance();
+    AudioManager::connectMusicSwitch(*settings);
     LabelsManager::getInstance()->setFontSizeFactorSource(
         [] { return GlobalSettings::getInstance()->getFontSizeFactor(1.f); });
 

@@ -4,7 +4,6 @@
 #include "engine/platform/UserDefault.h"
 #include "persistence/OlderVersionData.h"
 #include "persistence/SaveController.h"
-#include "style/AudioManager.h"
 
 namespace {
 
@@ -22,12 +21,8 @@ T tableValue(const T (&table)[N], int index) {
 std::shared_ptr<GlobalSettings> GlobalSettings::getInstance() {
     static const std::shared_ptr<GlobalSettings> instance = [] {
         const engine::Director* director = engine::Director::getInstance();
-        MusicHooks music;
-        music.isPlaying = [] { return AudioManager::getInstance()->isMusicPlaying(); };
-        music.playBackground = [] { AudioManager::getInstance()->playMusic(AUDIO::BACKGROUND_MUSIC); };
-        music.stop = [] { AudioManager::getInstance()->stopMusic(); };
-        return create(SaveController::getInstance(), director ? director->getWinSize() : engine::Size(),
-                      std::move(music));
+        // The music hooks come from the audio manager above this layer (the application sets them).
+        return create(SaveController::getInstance(), director ? director->getWinSize() : engine::Size(), {});
     }();
     return instance;
 }

@@ -1,6 +1,7 @@
 #include "style/AudioManager.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "persistence/GlobalSettings.h"
 
 AudioManager::AudioManager()
     : m_sounds{{AUDIO::MOVE_SOUND, "audio/moveSound"},
@@ -12,6 +13,14 @@ AudioManager::AudioManager()
 std::shared_ptr<AudioManager> AudioManager::getInstance() {
     static const std::shared_ptr<AudioManager> instance = std::make_shared<AudioManager>();
     return instance;
+}
+
+void AudioManager::connectMusicSwitch(GlobalSettings& settings) {
+    GlobalSettings::MusicHooks music;
+    music.isPlaying = [] { return getInstance()->isMusicPlaying(); };
+    music.playBackground = [] { getInstance()->playMusic(AUDIO::BACKGROUND_MUSIC); };
+    music.stop = [] { getInstance()->stopMusic(); };
+    settings.setMusicHooks(std::move(music));
 }
 
 std::string AudioManager::getSoundFile(AUDIO::Sounds sound) const {

@@ -1,8 +1,8 @@
 #pragma once
 // Maps the game's sound and music roles to their files and plays them through the engine's audio
 // engine. It keeps no on/off state: callers ask the global settings whether sounds or music are on.
-// Start-up gives the settings' music switch to it: GlobalSettings::MusicHooks{isPlaying ->
-// isMusicPlaying(), playBackground -> playMusic(AUDIO::BACKGROUND_MUSIC), stop -> stopMusic()}.
+// Start-up connects the settings' music switch to it (connectMusicSwitch), since the settings sit
+// below the styles and cannot call it themselves.
 
 #include <map>
 #include <memory>
@@ -24,11 +24,15 @@ enum Music : int {
 
 }  // namespace AUDIO
 
+class GlobalSettings;
+
 class AudioManager final {
 public:
     AudioManager();
 
     static std::shared_ptr<AudioManager> getInstance();
+    // The settings' music switch plays and stops the background music through this manager.
+    static void connectMusicSwitch(GlobalSettings& settings);
 
     // Once, no loop, pitch 1, pan 0, gain 1.
     void playSound(AUDIO::Sounds sound);

@@ -6,8 +6,8 @@
 #include "engine/nodes/BMFontConfiguration.h"
 #include "engine/platform/TextureCache.h"
 #include "persistence/GlobalSettings.h"
+#include "style/FontRegistry.h"
 #include "style/StringsManager.h"
-#include "widgets/BMLabel.h"
 
 namespace {
 
@@ -37,15 +37,15 @@ std::shared_ptr<LabelsManager> LabelsManager::getInstance() {
 void LabelsManager::registerFonts() {
     for (const FontFamily& family : kFamilies) {
         for (float size : STYLE_TABLES::FONT_SIZES) {
-            BMLabel::addFont(family.name, size,
-                             family.filePrefix + std::to_string(static_cast<int>(size)) + ".fnt");
+            FontRegistry::addFont(family.name, size,
+                                  family.filePrefix + std::to_string(static_cast<int>(size)) + ".fnt");
         }
     }
 }
 
 void LabelsManager::keepUsedFontPages() {
     const engine::TextureCache& cache = engine::TextureCache::getInstance();
-    for (const std::string& file : BMLabel::getUsedFontFiles()) {
+    for (const std::string& file : FontRegistry::getUsedFontFiles()) {
         const engine::BMFontConfiguration* font = engine::BMFontConfiguration::getOrLoad(file);
         if (!font)
             continue;

@@ -2,46 +2,27 @@
 
 #include <algorithm>
 
+#include "style/FontRegistry.h"
+
 namespace {
 // Line height of the bitmap fonts relative to their nominal size.
 constexpr float kHeightPerSize = 1.63f;
 }  // namespace
 
-BMLabel::FontRegistry& BMLabel::registry() {
-    static FontRegistry fonts;  // filled at start-up by the label styles, read by every label
-    return fonts;
-}
-
 void BMLabel::addFont(const std::string& fontName, float size, const std::string& file) {
-    registry()[fontName][size] = FontFile{file, false};
+    FontRegistry::addFont(fontName, size, file);
 }
 
 std::vector<std::string> BMLabel::getNamesOfFonts() {
-    std::vector<std::string> names;
-    for (const auto& [name, sizes] : registry())
-        names.push_back(name);
-    return names;
+    return FontRegistry::getNamesOfFonts();
 }
 
 std::pair<std::string, float> BMLabel::chooseFont(const std::string& fontName, float fontSize) {
-    auto family = registry().find(fontName);
-    if (family == registry().end() || family->second.empty())
-        return {std::string(), 0.f};
-    auto chosen = family->second.lower_bound(fontSize);
-    if (chosen == family->second.end())
-        chosen = std::prev(family->second.end());  // above every size: the largest, scaled up
-    return {chosen->second.file, chosen->first};
+    return FontRegistry::chooseFont(fontName, fontSize);
 }
 
 std::vector<std::string> BMLabel::getUsedFontFiles() {
-    std::vector<std::string> files;
-    for (const auto& [name, sizes] : registry()) {
-        for (const auto& [size, font] : sizes) {
-            if (font.used)
-                files.push_back(font.file);
-        }
-    }
-    return files;
+    return FontRegistry::getUsedFontFiles();
 }
 
 BMLabel* BMLabel::createLabel(const std::string& text, float fontSize, const std::string& fontName) {
@@ -93,7 +74,7 @@ void BMLabel::selectFont() {
     const float scaleY = getScaleY();
     auto [file, size] = chooseFont(m_fontName, m_fontSize);
     if (size > 0.f)
-        registry()[m_fontName][size].used = true;
+        FontRegistry::markUsed(m_fontName, size);
     m_fontFile = file;
     m_realFontSize = size > 0.f ? size : m_fontSize;
     if (m_fontFile != getFntFile())

@@ -1,7 +1,7 @@
 #pragma once
 // A bitmap-font label that takes any font size: it draws with the smallest registered size of its
 // font that is not below the request and scales that down, so callers see the size and scale they
-// asked for. The font registry (family -> size -> .fnt file) is shared by every BMLabel.
+// asked for. The fonts come from the styles' FontRegistry, shared by every BMLabel.
 
 #include <map>
 #include <string>
@@ -55,12 +55,6 @@ public:
     const char* getDescription() const override { return "BMLabel"; }
 
 private:
-    struct FontFile {
-        std::string file;
-        bool used = false;  // a label has picked it
-    };
-    using FontRegistry = std::map<std::string, std::map<float, FontFile>>;
-    static FontRegistry& registry();
     // Picks the font file for the current family and requested size and re-applies the scale.
     void selectFont();
     void updateMetrics();

@@ -19,14 +19,6 @@ namespace {
 
 using Type = engine::SilentAudioEngine::EventType;
 
-GlobalSettings::MusicHooks audioManagerHooks() {
-    GlobalSettings::MusicHooks hooks;
-    hooks.isPlaying = [] { return AudioManager::getInstance()->isMusicPlaying(); };
-    hooks.playBackground = [] { AudioManager::getInstance()->playMusic(AUDIO::BACKGROUND_MUSIC); };
-    hooks.stop = [] { AudioManager::getInstance()->stopMusic(); };
-    return hooks;
-}
-
 class AudioSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,8 +30,9 @@ protected:
         store = std::make_unique<SaveController>(folder.path());
         store->init();
         store->loadData();
-        settings = GlobalSettings::create(store.get(), {640.f, 1136.f}, audioManagerHooks());
+        settings = GlobalSettings::create(store.get(), {640.f, 1136.f});
         ASSERT_NE(settings, nullptr);
+        AudioManager::connectMusicSwitch(*settings);
         audio->clearEvents();
     }
     void TearDown() override {

@@ -1,0 +1,48 @@
+#include "style/FontRegistry.h"
+
+#include <iterator>
+
+FontRegistry::Fonts& FontRegistry::fonts() {
+    static Fonts registry;
+    return registry;
+}
+
+void FontRegistry::addFont(const std::string& fontName, float size, const std::string& file) {
+    fonts()[fontName][size] = FontFile{file, false};
+}
+
+std::vector<std::string> FontRegistry::getNamesOfFonts() {
+    std::vector<std::string> names;
+    for (const auto& [name, sizes] : fonts())
+        names.push_back(name);
+    return names;
+}
+
+std::pair<std::string, float> FontRegistry::chooseFont(const std::string& fontName, float fontSize) {
+    auto family = fonts().find(fontName);
+    if (family == fonts().end() || family->second.empty())
+        return {std::string(), 0.f};
+    auto chosen = family->second.lower_bound(fontSize);
+    if (chosen == family->second.end())
+        chosen = std::prev(family->second.end());  // above every size: the largest, scaled up
+    return {chosen->second.file, chosen->first};
+}
+
+void FontRegistry::markUsed(const std::string& fontName, float size) {
+    auto family = fonts().find(fontName);
+    if (family == fonts().end())
+        return;
+    if (auto font = family->second.find(size); font != family->second.end())
+        font->second.used = true;
+}
+
+std::vector<std::string> FontRegistry::getUsedFontFiles() {
+    std::vector<std::string> files;
+    for (const auto& [name, sizes] : fonts()) {
+        for (const auto& [size, font] : sizes) {
+            if (font.used)
+                files.push_back(font.file);
+        }
+    }
+    return files;
+}

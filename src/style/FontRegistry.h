@@ -1,0 +1,34 @@
+#pragma once
+// The bitmap fonts the styles register (family -> size -> .fnt file) and which of them labels have
+// drawn with. It sits with the styles so that they can register and keep fonts without knowing the
+// label widget; labels read it to pick their font.
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class FontRegistry final {
+public:
+    FontRegistry() = delete;
+
+    // Registers or replaces one size of a font family.
+    static void addFont(const std::string& fontName, float size, const std::string& file);
+    static std::vector<std::string> getNamesOfFonts();
+    // The file for `fontSize` of `fontName` and its registered size: the smallest size not below
+    // the request, else the largest; {"", 0} for an unknown family.
+    static std::pair<std::string, float> chooseFont(const std::string& fontName, float fontSize);
+    // Called when a label draws with a registered size, so that its pages are kept across styles.
+    static void markUsed(const std::string& fontName, float size);
+    // Files of the registered sizes some label has drawn with.
+    static std::vector<std::string> getUsedFontFiles();
+
+private:
+    struct FontFile {
+        std::string file;
+        bool used = false;  // a label has picked it
+    };
+    using Fonts = std::map<std::string, std::map<float, FontFile>>;
+    // Filled at start-up by the label styles, read by every label (game thread only).
+    static Fonts& fonts();
+};
