@@ -1,22 +1,39 @@
 # Helpers shared by the subsystem folders: each folder is one library built from every source
 # file in it, so adding a class means adding its .h/.cpp pair and nothing else.
 
-# quadrim_folder_library(NAME DIR [DEPS ...]) - a static library of DIR/*.cpp (not recursive).
-function(quadrim_folder_library name dir)
-  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
-  if(NOT sources)
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    if(ARGN)
-      target_link_libraries(${name} INTERFACE ${ARGN})
+# The standard headers every engine and game file pulls in, compiled once per library: it roughly
+# halves a clean build on two cores.
+set(quadrim_common_headers <algorithm> <functional> <map> <memory> <string> <unordered_map> <vector>)
+
+# quadrim_subsystem(FOLDER [DEPENDS folder...] [LIBRARIES target...]) - the static library
+# quadrim_FOLDER of src/FOLDER/*.cpp. DEPENDS names the subsystem folders (and `engine`) whose headers
+# FOLDER includes; they are linked PUBLIC, since headers include their dependencies' headers.
+# LIBRARIES are outside libraries linked PRIVATE (a PUBLIC one is prefixed `PUBLIC:`). Every
+# declaration is recorded for the layering check (tools/layering), which fails the build when a file
+# includes a folder its library does not declare or when the declared graph has a cycle.
+function(quadrim_subsystem folder)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPENDS;LIBRARIES")
+  file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp")
+  set(target quadrim_${folder})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  foreach(dep IN LISTS arg_DEPENDS)
+    target_link_libraries(${target} PUBLIC quadrim_${dep})
+  endforeach()
+  foreach(lib IN LISTS arg_LIBRARIES)
+    if(lib MATCHES "^PUBLIC:(.*)$")
+      target_link_libraries(${target} PUBLIC ${CMAKE_MATCH_1})
+    else()
+      target_link_libraries(${target} PRIVATE ${lib})
     endif()
-    return()
+  endforeach()
+  if("engine" IN_LIST arg_DEPENDS)
+    target_precompile_headers(${target} PRIVATE ${quadrim_common_headers} "engine/nodes/Node.h")
+  else()
+    target_precompile_headers(${target} PRIVATE ${quadrim_common_headers})
   endif()
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  if(ARGN)
-    target_link_libraries(${name} PUBLIC ${ARGN})
-  endif()
+  string(REPLACE ";" "," deps "${arg_DEPENDS}")
+  set_property(GLOBAL APPEND PROPERTY QUADRIM_LAYERS "${folder}:${deps}")
 endfunction()
 
 # quadrim_test_suite(NAME DIR [DEPS ...]) - one GoogleTest program of DIR/*.cpp, registered with ctest.
