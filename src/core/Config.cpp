@@ -31,8 +31,8 @@ Config::Config() {
     addEntry("SAVE_SALT", "Qd7#", true, isFourCharacterKey);
     addEntry("USERDEF_SALT", "uS9&", true, isFourCharacterKey);
     addEntry("FILE_DECODE_KEY", "QfDk", true, isFourCharacterKey);
-    addEntry("STORE_URL", "https://play.google.com/store/apps/details?id=org.quadrim.game", false, isWebUrl);
-    addEntry("SOCIAL_URL", "https://www.facebook.com/quadrim.game", false, isWebUrl);
+    addEntry("STORE_URL", "https://example.org/quadrim/store", false, isWebUrl);
+    addEntry("SOCIAL_URL", "https://example.org/quadrim/community", false, isWebUrl);
     addEntry("TOURNAMENT_APP_KEY", "0123456789abcdef0123456789abcdef", true, [](const std::string& value) {
         return value.size() == 32 && value.find_first_not_of("0123456789abcdef") == std::string::npos;
     });

@@ -7,8 +7,9 @@
 //   SAVE_SALT        "Qd7#"   four ASCII characters appended to key names by the save store's cipher
 //   USERDEF_SALT     "uS9&"   the same for the secure front end of the key-value store
 //   FILE_DECODE_KEY  "QfDk"   key name under which whole files are enciphered
-//   STORE_URL        "https://play.google.com/store/apps/details?id=org.quadrim.game"
-//   SOCIAL_URL       "https://www.facebook.com/quadrim.game"
+//   STORE_URL        "https://example.org/quadrim/store"      the game's store page (rate, share)
+//   SOCIAL_URL       "https://example.org/quadrim/community"  the game's social page
+//                    Both are placeholders on example.org: a build for a real store sets its own.
 //   TOURNAMENT_APP_KEY "0123456789abcdef0123456789abcdef"  the tournament service's application key
 //                      (32 lowercase hexadecimal digits; secret)
 // Changing a salt or the file key after saves exist makes those saves unreadable; the defaults

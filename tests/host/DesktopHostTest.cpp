@@ -80,9 +80,9 @@ TEST_F(DesktopHostTest, ShareWithoutClipboardStillShowsTheText) {
 }
 
 TEST_F(DesktopHostTest, OpenUrlOpensWebLinksOnly) {
-    bridge.call("openUrl", HostBridge::kOneText, {"https://www.facebook.com/quadrim.game"});
+    bridge.call("openUrl", HostBridge::kOneText, {"https://example.org/quadrim/community"});
     bridge.call("openUrl", HostBridge::kOneText, {"file:///etc/passwd"});
-    EXPECT_EQ(spawned, (std::vector<Texts>{{"xdg-open", "https://www.facebook.com/quadrim.game"}}));
+    EXPECT_EQ(spawned, (std::vector<Texts>{{"xdg-open", "https://example.org/quadrim/community"}}));
     EXPECT_TRUE(loggedAt(HostLog::Level::Warning, "file:///etc/passwd"));
 }
 

@@ -32,7 +32,7 @@ TEST(DesktopUrlOpenerTest, WhichLinksAreOpened) {
         bool opened;
     };
     const std::vector<Case> cases = {
-        {"https://www.facebook.com/quadrim.game", true},
+        {"https://example.org/quadrim/community", true},
         {"http://example.org", true},
         {"HTTPS://Example.org/a?b=c&d=e#f", true},
         {"https://example.org/caf\xC3\xA9", true},
