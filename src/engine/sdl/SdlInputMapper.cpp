@@ -1,6 +1,12 @@
 #include "engine/sdl/SdlInputMapper.h"
 
+#include <SDL.h>
+
+#include <type_traits>
+
 namespace engine {
+
+static_assert(std::is_same_v<SDL_FingerID, std::int64_t>, "the finger map's key is SDL's finger id");
 
 namespace {
 

@@ -5,13 +5,14 @@
 // can be made with a mouse. Keys: arrows; Escape / Backspace = back; F1 / Menu = menu. Key repeats
 // are dropped: one press, one move. Locations are frame points, origin bottom-left.
 
-#include <SDL.h>
-
+#include <cstdint>
 #include <map>
 #include <vector>
 
 #include "engine/math/Geometry.h"
 #include "engine/runtime/InputEvent.h"
+
+union SDL_Event;
 
 namespace engine {
 
@@ -47,7 +48,7 @@ private:
     bool m_mirrorActive = false;  // touch 1 is down (Ctrl held during a mouse drag)
     bool m_ctrlHeld = false;
     Vec2 m_mouseLocation;
-    std::map<SDL_FingerID, int> m_fingers;  // finger → touch id
+    std::map<std::int64_t, int> m_fingers;  // SDL finger id → touch id
 };
 
 }  // namespace engine

@@ -1,11 +1,22 @@
 #include "engine/sdl/SdlMixerAudioEngine.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
+
+struct SdlMixerAudioEngine::Music final {
+    explicit Music(Mix_Music* loaded) : track(loaded) {}
+    ~Music() { Mix_FreeMusic(track); }
+    Music(const Music&) = delete;
+    Music& operator=(const Music&) = delete;
+    Mix_Music* track = nullptr;  // owned, never null
+};
 
 namespace {
 int mixVolume(float volume) {
@@ -27,8 +38,7 @@ std::unique_ptr<SdlMixerAudioEngine> SdlMixerAudioEngine::create(std::string& er
 SdlMixerAudioEngine::~SdlMixerAudioEngine() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    if (m_music != nullptr)
-        Mix_FreeMusic(m_music);
+    m_music.reset();
     for (auto& [path, chunk] : m_chunks) {
         if (chunk != nullptr)
             Mix_FreeChunk(chunk);
@@ -114,21 +124,20 @@ void SdlMixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop
     const std::string full = resolve(path);
     if (full.empty())
         return;
-    m_music = Mix_LoadMUS(full.c_str());
-    if (m_music == nullptr) {
+    Mix_Music* track = Mix_LoadMUS(full.c_str());
+    if (track == nullptr) {
         if (m_reported.insert(path).second)
             SDL_Log("music '%s' not loaded: %s", path.c_str(), Mix_GetError());
         return;
     }
+    m_music = std::make_unique<Music>(track);
     Mix_VolumeMusic(mixVolume(m_musicVolume));
-    Mix_PlayMusic(m_music, loop ? -1 : 1);
+    Mix_PlayMusic(m_music->track, loop ? -1 : 1);
 }
 
 void SdlMixerAudioEngine::stopBackgroundMusic() {
     Mix_HaltMusic();
-    if (m_music != nullptr)
-        Mix_FreeMusic(m_music);
-    m_music = nullptr;
+    m_music.reset();
 }
 
 void SdlMixerAudioEngine::pauseBackgroundMusic() {

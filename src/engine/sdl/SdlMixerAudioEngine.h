@@ -3,9 +3,6 @@
 // File names resolve through FileUtils. A file that cannot be loaded is logged once and then plays
 // as silence; the game never stops for a sound.
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +10,8 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+
+struct Mix_Chunk;
 
 namespace engine {
 
@@ -49,7 +48,10 @@ private:
     std::unordered_map<std::string, Mix_Chunk*> m_chunks;  // owned; null = failed to load
     std::vector<unsigned> m_channelEffect = std::vector<unsigned>(kChannels, 0);  // 0 = none
     std::set<std::string> m_reported;  // files whose failure was logged
-    Mix_Music* m_music = nullptr;      // owned
+    // The track playing, or none; it lives in the .cpp file because SDL_mixer names its music
+    // type only through a typedef, which cannot be declared ahead.
+    struct Music;
+    std::unique_ptr<Music> m_music;
     unsigned m_nextEffectId = 1;
     float m_effectsVolume = 1.f;
     float m_musicVolume = 1.f;

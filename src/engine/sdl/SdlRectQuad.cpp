@@ -1,5 +1,7 @@
 #include "engine/sdl/SdlRectQuad.h"
 
+#include <SDL.h>
+
 #include <initializer_list>
 
 namespace engine {
@@ -72,11 +74,12 @@ bool SdlRectQuad::find(const SDL_Vertex* vertices, const int* first, const int* 
         out.source.w = static_cast<int>(vb.tex_coord.x * w - static_cast<float>(out.source.x));
         out.source.h = static_cast<int>(vb.tex_coord.y * h - static_cast<float>(out.source.y));
     } else {
-        out.source = SDL_Rect{0, 0, 0, 0};
+        out.source = PixelRect{};
     }
     out.destination =
-        SDL_FRect{va.position.x, va.position.y, vb.position.x - va.position.x, vb.position.y - va.position.y};
-    out.color = vertices[k0].color;
+        FloatRect{va.position.x, va.position.y, vb.position.x - va.position.x, vb.position.y - va.position.y};
+    const SDL_Color& color = vertices[k0].color;
+    out.color = Rgba{color.r, color.g, color.b, color.a};
     return true;
 }
 

@@ -5,15 +5,28 @@
 // and destination rectangles come out exactly as SDL computes them, so a quad drawn from them
 // shows the same pixels as the geometry call would, only without its per-call detour.
 
-#include <SDL.h>
+#include <cstdint>
+
+struct SDL_Vertex;
 
 namespace engine {
 
 struct SdlRectQuad final {
+    // SDL_Rect's and SDL_FRect's fields, kept here in plain types so this header needs no SDL.
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    struct FloatRect {
+        float x = 0.f, y = 0.f, w = 0.f, h = 0.f;
+    };
+    struct Rgba {
+        std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    };
+
     // Texture pixels, as SDL truncates them; a negative width or height means a flipped picture.
-    SDL_Rect source{0, 0, 0, 0};
-    SDL_FRect destination{0.f, 0.f, 0.f, 0.f};
-    SDL_Color color{255, 255, 255, 255};
+    PixelRect source;
+    FloatRect destination;  // target pixels
+    Rgba color;
 
     // `first` (three indices) and `second` (the next three) into `vertices`; textureW/H are 0 for
     // solid quads. False when SDL would draw the pair as triangles.

@@ -1,5 +1,7 @@
 #include "engine/sdl/SdlRenderer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,11 +14,11 @@ namespace engine {
 // A texture's copies on one renderer: the picture itself and a few tinted versions of it.
 struct SdlRenderer::Uploaded {
     struct Tint {
-        SDL_Color color{255, 255, 255, 255};
+        SdlRectQuad::Rgba color;
         SDL_Texture* texture = nullptr;  // null = slot unused
         int lastFrame = -1;              // the frame that last drew with it
     };
-    // Enough for a picture shown in a few colours at once (tiles of several values, a label that
+    // Enough for a picture shown in a few colours at once (one picture tinted several ways, a label that
     // fades); beyond that the least recently used copy is repainted.
     static constexpr std::size_t kMaxTints = 4;
 
@@ -36,17 +38,19 @@ struct SdlRenderer::Uploaded {
 
 namespace {
 
-bool isWhite(SDL_Color c) {
+using Rgba = SdlRectQuad::Rgba;
+
+bool isWhite(Rgba c) {
     return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
 }
 
-bool sameColor(SDL_Color a, SDL_Color b) {
+bool sameColor(Rgba a, Rgba b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 // RGBA bytes to ARGB8888 texels, each channel multiplied by the tint as SDL's modulating blitters
 // multiply it (truncated ÷ 255), so the tinted copy blends like the modulated original.
-void tintTexels(const std::vector<std::uint8_t>& rgba, SDL_Color tint, std::vector<std::uint32_t>& out) {
+void tintTexels(const std::vector<std::uint8_t>& rgba, Rgba tint, std::vector<std::uint32_t>& out) {
     const std::size_t count = rgba.size() / 4;
     out.resize(count);
     const std::uint32_t mr = tint.r;
@@ -67,7 +71,7 @@ void tintTexels(const std::vector<std::uint8_t>& rgba, SDL_Color tint, std::vect
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool present) : m_renderer(renderer), m_present(present) {
     if (m_renderer != nullptr)
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        setDrawBlend(SDL_BLENDMODE_BLEND);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -89,7 +93,7 @@ SdlRenderer::Uploaded* SdlRenderer::uploadFor(const Texture2D& texture) {
                 texture.getPixelsHigh(), SDL_GetError());
         return nullptr;
     }
-    tintTexels(texture.getPixels(), SDL_Color{255, 255, 255, 255}, m_texels);
+    tintTexels(texture.getPixels(), Rgba{}, m_texels);
     SDL_UpdateTexture(sdlTexture, nullptr, m_texels.data(), texture.getPixelsWide() * 4);
     SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
@@ -103,7 +107,7 @@ SdlRenderer::Uploaded* SdlRenderer::uploadFor(const Texture2D& texture) {
     return result;
 }
 
-SDL_Texture* SdlRenderer::tintedTexture(Uploaded& uploaded, const Texture2D& texture, SDL_Color color) {
+SDL_Texture* SdlRenderer::tintedTexture(Uploaded& uploaded, const Texture2D& texture, Rgba color) {
     Uploaded::Tint* slot = nullptr;
     for (Uploaded::Tint& tint : uploaded.tints) {
         if (tint.texture != nullptr && sameColor(tint.color, color)) {
@@ -141,10 +145,10 @@ void SdlRenderer::flushClear() {
     SDL_RenderClear(m_renderer);
 }
 
-void SdlRenderer::setDrawBlend(SDL_BlendMode mode) {
+void SdlRenderer::setDrawBlend(int mode) {
     if (mode == m_drawBlend)
         return;
-    SDL_SetRenderDrawBlendMode(m_renderer, mode);
+    SDL_SetRenderDrawBlendMode(m_renderer, static_cast<SDL_BlendMode>(mode));
     m_drawBlend = mode;
 }
 
@@ -282,7 +286,7 @@ void SdlRenderer::drawTriangles(const RenderCommand& command, const RenderQueue&
 }
 
 bool SdlRenderer::drawRect(const Texture2D* texture, Uploaded* uploaded, const SdlRectQuad& quad) {
-    const SDL_FRect& d = quad.destination;
+    const SDL_FRect d{quad.destination.x, quad.destination.y, quad.destination.w, quad.destination.h};
     if (texture == nullptr) {
         if (d.w == 0.f || d.h == 0.f)
             return true;  // SDL draws nothing for it either
@@ -297,7 +301,7 @@ bool SdlRenderer::drawRect(const Texture2D* texture, Uploaded* uploaded, const S
         SDL_RenderFillRectF(m_renderer, &d);
         return true;
     }
-    SDL_Rect s = quad.source;
+    SDL_Rect s{quad.source.x, quad.source.y, quad.source.w, quad.source.h};
     if (s.w == 0 || s.h == 0)
         return false;
     flushClear();

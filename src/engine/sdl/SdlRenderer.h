@@ -11,8 +11,6 @@
 // blitters cost several times its plain alpha blend. Every other triangle of a command goes to SDL
 // in one SDL_RenderGeometry call.
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,6 +18,10 @@
 #include "engine/math/Color.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/sdl/SdlRectQuad.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -56,13 +58,13 @@ private:
     void draw(const RenderQueue& queue, const Size& view, float scale, bool present);
     struct Uploaded;
     Uploaded* uploadFor(const Texture2D& texture);
-    SDL_Texture* tintedTexture(Uploaded& uploaded, const Texture2D& texture, SDL_Color color);
+    SDL_Texture* tintedTexture(Uploaded& uploaded, const Texture2D& texture, SdlRectQuad::Rgba color);
     void applyClip(const Rect* worldClip, const Size& view, float scale);
     void drawTriangles(const RenderCommand& command, const RenderQueue& queue, const Size& view, float scale);
     // Draws one upright rectangle the fast way; false = leave it to SDL_RenderGeometry.
     bool drawRect(const Texture2D* texture, Uploaded* uploaded, const SdlRectQuad& quad);
     void flushGeometry(SDL_Texture* texture);
-    void setDrawBlend(SDL_BlendMode mode);
+    void setDrawBlend(int mode);  // an SDL_BlendMode
     void flushClear();
 
     SDL_Renderer* m_renderer = nullptr;  // owned
@@ -73,14 +75,15 @@ private:
     // freed its textures with it) they no longer destroy theirs.
     std::shared_ptr<int> m_token = std::make_shared<int>(0);
     // Reused from frame to frame: the command's vertices in pixels, the indices of the triangles
-    // still waiting for SDL_RenderGeometry, tinted texels being built.
+    // still waiting for SDL_RenderGeometry, tinted texels being built. (A vector may name a type
+    // declared ahead; SDL_Vertex is complete wherever the vector is used, in the .cpp file.)
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
     std::vector<int> m_pending;
     std::vector<std::uint32_t> m_texels;
     std::vector<Rect> m_clips;
-    // The draw blend mode as last set on m_renderer.
-    SDL_BlendMode m_drawBlend = SDL_BLENDMODE_BLEND;
+    // The SDL_BlendMode last set on m_renderer as the draw blend mode; -1 until one is set.
+    int m_drawBlend = -1;
     bool m_fastPaths = true;
     // The frame's clear, not yet drawn; skipped when an opaque fill covers the whole target first.
     bool m_clearPending = false;

@@ -1,5 +1,7 @@
 #include "engine/sdl/SoftwareCanvas.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +41,14 @@ bool SoftwareCanvas::resize(int width, int height) {
         SDL_FreeSurface(m_surface);
     m_surface = surface;
     return true;
+}
+
+int SoftwareCanvas::width() const {
+    return m_surface->w;
+}
+
+int SoftwareCanvas::height() const {
+    return m_surface->h;
 }
 
 void SoftwareCanvas::setClearColor(Color3B color) {

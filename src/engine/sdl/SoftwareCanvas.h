@@ -5,13 +5,13 @@
 // opaque clear every pixel stays opaque (SDL's fast blenders would otherwise round its alpha down
 // a step where translucent pictures overlap). readPixels gives RGBA bytes.
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/sdl/SdlRenderer.h"
+
+struct SDL_Surface;
 
 namespace engine {
 
@@ -26,8 +26,8 @@ public:
     // Draws at one pixel per point, resizing the surface to the view first when they differ.
     void drawFrame(const RenderQueue& queue, const Size& viewSizeInPoints, float pointsToPixels) override;
 
-    int width() const { return m_surface->w; }
-    int height() const { return m_surface->h; }
+    int width() const;
+    int height() const;
     // RGBA bytes, rows from the top.
     std::vector<std::uint8_t> readPixels() const;
     Color4B pixelAt(int x, int y) const;  // x, y in pixels from the top-left

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "engine/base/Application.h"
@@ -23,6 +22,7 @@
 #include "engine/sdl/HeadlessRuntime.h"
 #include "engine/sdl/SoftwareCanvas.h"
 #include "engine/sdl/WindowRuntime.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -34,11 +34,6 @@ Texture2D* solid(int w, int h, Color4B c) {
     for (int i = 0; i < w * h; ++i)
         px.insert(px.end(), {c.r, c.g, c.b, c.a});
     return Texture2D::createWithPixels(w, h, std::move(px), 1.f, "solid.png");
-}
-
-std::string tempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quadrim-sdl-XXXXXX").string();
-    return mkdtemp(pattern.data()) != nullptr ? pattern + "/" : std::string();
 }
 
 class SceneRenderTest : public ::testing::Test {
@@ -56,8 +51,6 @@ protected:
         Director::destroyInstance();
         BMFontConfiguration::purgeCache();
         TextureCache::getInstance().removeAllTextures();
-        if (!folder.empty())
-            std::filesystem::remove_all(folder);
     }
     void draw() {
         RenderQueue queue;
@@ -70,7 +63,7 @@ protected:
 
     Scene* scene = nullptr;
     std::unique_ptr<SoftwareCanvas> canvas;
-    std::string folder;
+    test_support::TempFolder temp;
 };
 
 ::testing::AssertionResult near(Color4B actual, Color4B expected, int tolerance = 4) {
@@ -135,7 +128,7 @@ TEST_F(SceneRenderTest, HalfOpacityWhiteTileOverDarkBoard) {
 }
 
 TEST_F(SceneRenderTest, ClippedLabel) {
-    folder = tempFolder();
+    const std::string& folder = temp.path();
     ASSERT_FALSE(folder.empty());
     std::ifstream in(QUADRIM_TEST_DATA "/fonts/tiny.fnt", std::ios::binary);
     std::string fnt((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -191,7 +184,8 @@ public:
 
 TEST(HeadlessRuntimeTest, ScreenshotsAndExitStatus) {
     Director::destroyInstance();
-    const std::string dir = tempFolder();
+    const test_support::TempFolder temp;
+    const std::string& dir = temp.path();
     ASSERT_FALSE(dir.empty());
     LayerApplication app;
     std::ostringstream err;
@@ -222,7 +216,6 @@ TEST(HeadlessRuntimeTest, ScreenshotsAndExitStatus) {
         EXPECT_EQ(runtime.runScriptText(app, "wait 1\n", "s.txt", err), 1);
     }
     Director::destroyInstance();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(WindowRuntimeTest, FitsTheDisplayKeepingTheShape) {
@@ -240,7 +233,8 @@ TEST(WindowSmokeTest, OpensTheWindowAndShowsTheScene) {
         GTEST_SKIP() << "no X server or Wayland display here; ctest runs this test under xvfb-run";
     }
     Director::destroyInstance();
-    const std::string dir = tempFolder();
+    const test_support::TempFolder temp;
+    const std::string& dir = temp.path();
     ASSERT_FALSE(dir.empty());
     LayerApplication app;
     WindowRuntimeOptions options;
@@ -264,7 +258,6 @@ TEST(WindowSmokeTest, OpensTheWindowAndShowsTheScene) {
     EXPECT_EQ(app.foregrounds, 0);
     EXPECT_EQ(app.backgrounds, 1);
     Director::destroyInstance();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

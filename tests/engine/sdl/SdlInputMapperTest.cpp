@@ -1,5 +1,6 @@
 #include "engine/sdl/SdlInputMapper.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/base/Director.h"
