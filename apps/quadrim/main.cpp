@@ -1,15 +1,19 @@
-// quadrim: parses the command line, applies the configuration overrides and runs the game in a
-// window or headless.
+// quadrim: names the program to the engine, adds the game's options to the command line (applying
+// the configuration overrides) and runs the game in a window or headless.
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "QuadrimApplication.h"
+#include "core/Config.h"
 #include "engine/runtime/CommandLine.h"
 #include "engine/sdl/RuntimeMain.h"
-#include "core/Config.h"
 
 namespace {
 
@@ -31,31 +35,65 @@ std::string findResourceRoot() {
     return QUADRIM_ASSET_DIR;
 }
 
+// The game's own options, added to the engine's. --config values are checked by the configuration
+// itself once the whole line has been read, so a line refused for another reason changes nothing.
+void addGameOptions(engine::CommandLine& commandLine, quadrim::ApplicationOptions& options,
+                    std::vector<std::pair<std::string, std::string>>& config) {
+    const auto zeroToThree = [](const std::string& name, std::optional<int>& field) {
+        return [name, &field](const std::string& value, std::string& error) {
+            const auto number = engine::CommandLine::parseWholeNumber(value, 3);
+            if (!number) {
+                error = name + " wants a whole number 0..3, got '" + value + "'";
+                return false;
+            }
+            field = static_cast<int>(*number);
+            return true;
+        };
+    };
+    commandLine.addOption("--style", "N", "start in visual style N, 0..3 (kept as the setting)",
+                          zeroToThree("--style", options.style));
+    commandLine.addOption("--posture", "N",
+                          "device posture at start: 0 portrait, 1 portrait turned over,\n"
+                          "2 landscape turned over, 3 landscape",
+                          zeroToThree("--posture", options.posture));
+    commandLine.addOption("--config", "NAME=VALUE", "override a configuration value (repeatable)",
+                          [&config](const std::string& value, std::string& error) {
+                              const auto eq = value.find('=');
+                              if (eq == std::string::npos || eq == 0) {
+                                  error = "--config wants NAME=VALUE, got '" + value + "'";
+                                  return false;
+                              }
+                              config.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+                              return true;
+                          });
+    commandLine.addCheck([&config](std::string& error) {
+        for (const auto& [name, value] : config) {
+            if (!Config::getInstance().set(name, value)) {
+                // The value is never echoed: it may be a secret.
+                error = "--config " + name + ": unknown name or a value it does not accept";
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     quadrim::ApplicationOptions options;
-    std::string error;
-    // RuntimeMain parses the same line again and reports its errors; here only what the game adds.
-    if (const auto parsed = engine::CommandLine::parse(argc, argv, error)) {
-        if (!parsed->help && !parsed->version) {
-            for (const auto& [name, value] : parsed->config) {
-                if (!Config::getInstance().set(name, value)) {
-                    // The value is never echoed: it may be a secret.
-                    std::cerr << "quadrim: --config " << name
-                              << ": unknown name or a value it does not accept\n";
-                    return engine::RuntimeMain::kUsageError;
-                }
-            }
-        }
-        options.style = parsed->style;
-        options.posture = parsed->posture;
-    }
     options.resourceRoot = findResourceRoot();
-    engine::ProgramInfo info;
-    info.name = "quadrim";
-    info.version = QUADRIM_VERSION;
+    std::vector<std::pair<std::string, std::string>> config;
+    engine::ApplicationIdentity identity;
+    identity.name = "quadrim";
+    identity.version = QUADRIM_VERSION;
+    identity.windowTitle = "Quadrim";
+    identity.dataFolder = "quadrim";
+    identity.environmentPrefix = "QUADRIM";
     return engine::RuntimeMain::run(
-        argc, argv, info, [&options] { return std::make_unique<quadrim::QuadrimApplication>(options); },
-        std::cout, std::cerr);
+        argc, argv, identity,
+        [&options, &config](engine::CommandLine& commandLine) {
+            addGameOptions(commandLine, options, config);
+        },
+        [&options] { return std::make_unique<quadrim::QuadrimApplication>(options); }, std::cout, std::cerr);
 }

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "support/TempFolder.h"
 
@@ -190,6 +193,64 @@ TEST_F(FileUtilsTest, WritablePathEndsWithSlashAndIsCreated) {
     EXPECT_EQ(files().getWritablePath(), m_temp.path() + "data/user/");
     EXPECT_TRUE(files().isDirectoryExist(files().getWritablePath()));
     files().setWritablePath(saved);
+}
+
+// Sets or clears one environment variable for the test's duration, then puts the old value back.
+class ScopedEnvironment final {
+public:
+    ScopedEnvironment(std::string name, const char* value) : m_name(std::move(name)) {
+        if (const char* old = std::getenv(m_name.c_str())) {
+            m_old = old;
+            m_hadOld = true;
+        }
+        set(value);
+    }
+    ~ScopedEnvironment() { set(m_hadOld ? m_old.c_str() : nullptr); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    void set(const char* value) {
+        if (value != nullptr) {
+            ::setenv(m_name.c_str(), value, 1);
+        } else {
+            ::unsetenv(m_name.c_str());
+        }
+    }
+    std::string m_name;
+    std::string m_old;
+    bool m_hadOld = false;
+};
+
+TEST(FileUtilsWritableDefaultTest, FollowsTheApplicationsVariableThenXdgThenHome) {
+    ApplicationIdentity identity;
+    identity.dataFolder = "someapp";
+    identity.environmentPrefix = "SOMEAPP";
+    ApplicationIdentity anonymous;  // names neither a folder nor a variable
+    const struct {
+        const char* own;   // SOMEAPP_DATA_DIR (null = unset)
+        const char* xdg;   // XDG_DATA_HOME
+        const char* home;  // HOME
+        const ApplicationIdentity* identity;
+        const char* expected;
+    } cases[] = {
+        {"/srv/own", "/x", "/h", &identity, "/srv/own/"},
+        {"relative/own", "/x", "/h", &identity, "relative/own/"},     // used as given, like --data-dir
+        {"", "/x/", "/h", &identity, "/x/someapp/"},                  // empty = unset
+        {nullptr, "x", "/h", &identity, "/h/.local/share/someapp/"},  // relative XDG is ignored
+        {nullptr, nullptr, "/h/", &identity, "/h/.local/share/someapp/"},
+        {nullptr, nullptr, "h", &identity, "./someapp-data/"},
+        {nullptr, nullptr, nullptr, &identity, "./someapp-data/"},
+        {"/srv/own", "/x", "/h", &anonymous, "./data/"},  // no prefix: the variable is not read
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ScopedEnvironment own("SOMEAPP_DATA_DIR", c.own);
+        ScopedEnvironment unnamed("_DATA_DIR", c.own);  // what an empty prefix must not read
+        ScopedEnvironment xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnvironment home("HOME", c.home);
+        EXPECT_EQ(FileUtils::defaultWritablePath(*c.identity), c.expected);
+    }
 }
 
 // --- Property lists ---------------------------------------------------------------------------------

@@ -37,20 +37,27 @@ bool isRegularFile(const std::string& path) {
     return !path.empty() && fs::is_regular_file(path, error);
 }
 
-std::string defaultWritablePath() {
-    if (const char* dir = std::getenv("QUADRIM_DATA_DIR"); dir && *dir)
-        return withTrailingSlash(dir);
+}  // namespace
+
+std::string FileUtils::defaultWritablePath(const ApplicationIdentity& identity) {
+    if (!identity.environmentPrefix.empty()) {
+        const std::string variable = identity.environmentPrefix + "_DATA_DIR";
+        if (const char* dir = std::getenv(variable.c_str()); dir && *dir)
+            return withTrailingSlash(dir);
+    }
+    // A program without a folder of its own must not write straight into the shared data folder.
+    const std::string& folder = identity.dataFolder;
+    if (folder.empty())
+        return "./data/";
     // XDG says relative values are invalid and must be ignored.
     if (const char* dir = std::getenv("XDG_DATA_HOME"); dir && *dir == '/') {
-        return withTrailingSlash(dir) + "quadrim/";
+        return withTrailingSlash(dir) + folder + "/";
     }
     if (const char* home = std::getenv("HOME"); home && *home == '/') {
-        return withTrailingSlash(home) + ".local/share/quadrim/";
+        return withTrailingSlash(home) + ".local/share/" + folder + "/";
     }
-    return "./quadrim-data/";
+    return "./" + folder + "-data/";
 }
-
-}  // namespace
 
 FileUtils& FileUtils::getInstance() {
     static FileUtils instance;
@@ -201,10 +208,15 @@ bool FileUtils::writeBytes(const void* data, std::size_t size, const std::string
     return writeFileAtomically(path, std::string_view(static_cast<const char*>(data), size));
 }
 
+void FileUtils::setApplicationIdentity(const ApplicationIdentity& identity) {
+    std::lock_guard lock(m_mutex);
+    m_identity = identity;
+}
+
 std::string FileUtils::getWritablePath() const {
     std::lock_guard lock(m_mutex);
     if (m_writablePath.empty()) {
-        m_writablePath = defaultWritablePath();
+        m_writablePath = defaultWritablePath(m_identity);
         std::error_code error;
         fs::create_directories(m_writablePath, error);
     }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/ApplicationIdentity.h"
 #include "engine/platform/Value.h"
 
 namespace engine {
@@ -60,8 +61,15 @@ public:
     bool writeValueMapToFile(const ValueMap& map, const std::string& path);
 
     // --- Writable directory ------------------------------------------------------------------------
-    // Always ends with '/'. Until set, it is $QUADRIM_DATA_DIR, else $XDG_DATA_HOME/quadrim/, else
-    // ~/.local/share/quadrim/, created on first use.
+    // Names the default writable directory (see defaultWritablePath). Give it before the writable
+    // path is first asked for; RuntimeMain does so before anything else runs.
+    void setApplicationIdentity(const ApplicationIdentity& identity);
+    // The writable directory when none is set: $<PREFIX>_DATA_DIR, else $XDG_DATA_HOME/<folder>/,
+    // else ~/.local/share/<folder>/, else ./<folder>-data/ (PREFIX and folder from the identity).
+    // Relative values of XDG_DATA_HOME and HOME are ignored, as XDG asks.
+    static std::string defaultWritablePath(const ApplicationIdentity& identity);
+    // Always ends with '/'. Until set, it is defaultWritablePath() of the identity given, created on
+    // first use.
     std::string getWritablePath() const;
     // Sets (and creates) the writable directory; false if it cannot be created (it is set anyway,
     // so later writes fail visibly rather than landing somewhere else).
@@ -75,6 +83,7 @@ private:
     mutable std::mutex m_mutex;  // guards the fields below; file operations themselves need none
     std::string m_resourceRoot;
     std::vector<std::string> m_searchPaths;
+    ApplicationIdentity m_identity;
     mutable std::string m_writablePath;  // empty until set or first asked for
     // Names already found, with where: labels and sprites ask for the same files all the time.
     // Only hits are kept (a missing file may be downloaded later); writes and removals through

@@ -13,22 +13,27 @@
 
 namespace engine {
 
-int RuntimeMain::run(int argc, const char* const* argv, const ProgramInfo& info,
-                     const ApplicationFactory& factory, std::ostream& out, std::ostream& err) {
+int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentity& info,
+                     const OptionRegistrar& addOptions, const ApplicationFactory& factory, std::ostream& out,
+                     std::ostream& err) {
+    CommandLine commandLine(info);
+    if (addOptions)
+        addOptions(commandLine);
     std::string error;
-    const auto options = CommandLine::parse(argc, argv, error);
-    if (!options) {
+    if (!commandLine.parse(argc, argv, error)) {
         err << info.name << ": " << error << "\n";
         return kUsageError;
     }
+    const CommandLineOptions* const options = &commandLine.options();
     if (options->help) {
-        out << CommandLine::usage(info.name);
+        out << commandLine.usage();
         return 0;
     }
     if (options->version) {
         out << info.name << " " << info.version << "\n";
         return 0;
     }
+    FileUtils::getInstance().setApplicationIdentity(info);
     if (options->seed)
         Random::set(std::make_unique<SeededRandom>(*options->seed));
     if (!options->dataDir.empty() && !FileUtils::getInstance().setWritablePath(options->dataDir)) {
@@ -47,6 +52,7 @@ int RuntimeMain::run(int argc, const char* const* argv, const ProgramInfo& info,
         status = runtime.run(*application, options->scriptPath, err);
     } else {
         WindowRuntimeOptions windowOptions;
+        windowOptions.title = info.windowTitle;
         if (options->windowSize)
             windowOptions.windowSize = *options->windowSize;
         status = WindowRuntime::run(*application, windowOptions, error);

@@ -25,7 +25,7 @@ namespace engine {
 namespace {
 
 // Without a GPU render node, OpenGL here would be Mesa's software rasteriser: it loads some 60 MB
-// of libraries and draws this game no faster than SDL's own software renderer, so that one is used
+// of libraries and draws these flat 2D scenes no faster than SDL's own software renderer, so that one is used
 // instead (no vsync; the loop paces frames itself). SDL_RENDER_DRIVER, when set, decides as usual.
 bool useGpuRenderer() {
     if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver != nullptr && *driver != '\0')
@@ -112,7 +112,7 @@ bool WindowSession::open(std::string& error) {
         size = WindowRuntime::fitToDisplay(size,
                                            Size(static_cast<float>(usable.w), static_cast<float>(usable.h)));
     }
-    m_window = SDL_CreateWindow("Quadrim", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 static_cast<int>(size.width), static_cast<int>(size.height),
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (m_window == nullptr) {

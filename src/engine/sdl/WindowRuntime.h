@@ -1,10 +1,10 @@
 #pragma once
-// Runs an application in a desktop window: "Quadrim", resizable, high-DPI aware (the frame size
-// is the drawable size in pixels), vsync. The loop sleeps in SDL_WaitEventTimeout whenever no
-// action runs, no timer is due and no input waits, so an idle game draws nothing and uses no CPU;
-// a minimised or hidden window draws nothing at all. When the loop ends (the window closed, the
-// director ended) the application hears "entered the background" once more, unless it already is. Sound is
-// SDL_mixer, or silence (logged once) without an audio device.
+// Runs an application in a desktop window: titled as the options say, resizable, high-DPI aware
+// (the frame size is the drawable size in pixels), vsync. The loop sleeps in SDL_WaitEventTimeout
+// whenever no action runs, no timer is due and no input waits, so an idle game draws nothing and
+// uses no CPU; a minimised or hidden window draws nothing at all. When the loop ends (the window
+// closed, the director ended) the application hears "entered the background" once more, unless it
+// already is. Sound is SDL_mixer, or silence (logged once) without an audio device.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +16,7 @@ namespace engine {
 class Application;
 
 struct WindowRuntimeOptions {
+    std::string title;              // the application's name for its window
     Size windowSize{540.f, 960.f};  // points; shrunk (keeping its shape) to fit the display
     bool audio = true;
     // For tests: stop after this many frame steps (0 = run until quit) and, when set, write what
