@@ -1,7 +1,7 @@
 #pragma once
-// A random source that replays a given list of numbers, so a test can script exactly which cell
-// and which value a spawned tile gets. `uniform(n)` returns the next scripted number modulo n, so a
-// script can be written directly in terms of the choices it wants.
+// A random source that replays a given list of numbers, so a test can script exactly what each
+// random choice picks. `uniform(n)` returns the next scripted number modulo n, so a script can be
+// written directly in terms of the choices it wants.
 
 #include <cstddef>
 #include <vector>

@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-// Page ids beyond this are refused: a hostile file must not make us allocate a huge page table.
+// Page ids beyond this are refused: a malicious file must not make us allocate a huge page table.
 constexpr int kMaxPages = 64;
 // Glyph sizes and offsets beyond this are nonsense for any real font.
 constexpr float kMaxMetric = 65536.f;

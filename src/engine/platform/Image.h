@@ -1,6 +1,6 @@
 #pragma once
 // A picture as RGBA8 pixels (straight alpha, rows from the top): PNG decoding for textures and PNG
-// encoding for screenshots. Bad or hostile data makes init fail; it never crashes.
+// encoding for screenshots. Bad or malicious data makes init fail; it never crashes.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +40,7 @@ public:
     static void bleedTransparentPixels(int width, int height, std::uint8_t* rgba);
     static constexpr int kBleedWaves = 2;
 
-    // Larger pictures are refused: no texture needs them and a tiny hostile file could otherwise
+    // Larger pictures are refused: no texture needs them and a tiny malicious file could otherwise
     // claim gigabytes.
     static constexpr int kMaxSide = 8192;
 

@@ -21,7 +21,7 @@ public:
     // A complete document with the usual XML declaration and DOCTYPE.
     static std::string serialize(const ValueMap& map);
 
-    // Deep nesting is refused rather than recursed into, so hostile files cannot exhaust the stack.
+    // Deep nesting is refused rather than recursed into, so malicious files cannot exhaust the stack.
     static constexpr int kMaxDepth = 64;
 };
 

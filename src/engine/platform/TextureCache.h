@@ -1,5 +1,5 @@
 #pragma once
-// Decoded textures by file, loaded once and shared: every sprite showing "tile.png" uses the same
+// Decoded textures by file, loaded once and shared: every sprite showing "button.png" uses the same
 // Texture2D. The cache retains what it holds until it is emptied.
 
 #include <string>
