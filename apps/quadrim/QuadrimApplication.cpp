@@ -7,9 +7,9 @@
 #include "NativeMethods.h"
 #include "core/Config.h"
 #include "core/HostBridge.h"
-#include "core/Log.h"
 #include "core/NativeHelper.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
@@ -64,7 +64,7 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
     connectHost();
 
     if (!nextpeer::Nextpeer::getInstance()->initialize(Config::getInstance().getTournamentAppKey()))
-        Log::warning(kLogTag, "the tournament service did not start (malformed application key)");
+        engine::Log::warning(kLogTag, "the tournament service did not start (malformed application key)");
 
     SaveController* store = SaveController::getInstance();
     store->setReportHook(StatisticManager::getAnalyticsHook());
@@ -91,7 +91,7 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
 
     engine::Scene* scene = MainScene::getInstance();
     if (scene == nullptr || MainScene::getMainLayer() == nullptr) {
-        Log::error(kLogTag, "the main scene could not be made");
+        engine::Log::error(kLogTag, "the main scene could not be made");
         return false;
     }
     if (director->getRunningScene() == nullptr)
@@ -114,7 +114,7 @@ void QuadrimApplication::connectHost() {
     m_host->setToastPresenter(&host::ToastOverlay::present);
     m_host->setClipboardSetter([](const std::string& text) {
         if (!engine::SdlClipboard::setText(text))
-            Log::info(kLogTag, "no clipboard here; the text was not copied");
+            engine::Log::info(kLogTag, "no clipboard here; the text was not copied");
     });
     m_host->getPostureSource().setListener([](int posture) { nativeSetOrientation(posture); });
     m_host->registerMethods(host::HostBridge::getInstance());
@@ -159,7 +159,7 @@ void QuadrimApplication::applicationDidEnterBackground() {
     nativeOnActivityPaused(nullptr);
     MainScene::getMainLayer()->saveGameLayer();
     if (GlobalSettings::getInstance()->saveSettings() == 0)
-        Log::error(kLogTag, "the game could not be saved completely");
+        engine::Log::error(kLogTag, "the game could not be saved completely");
     AudioManager::getInstance()->stopMusic();
 }
 
@@ -185,7 +185,7 @@ void QuadrimApplication::applicationScreenSizeChanged(int width, int height) {
 
 void QuadrimApplication::applicationDevicePostureChanged(int posture) {
     if (m_host && !m_host->getPostureSource().setPosture(posture))
-        Log::warning(kLogTag, "posture " + std::to_string(posture) + " ignored (0..3)");
+        engine::Log::warning(kLogTag, "posture " + std::to_string(posture) + " ignored (0..3)");
 }
 
 }  // namespace quadrim

@@ -1,7 +1,8 @@
 #include "core/Config.h"
 
 #include <cstdlib>
-#include <iostream>
+
+#include "engine/base/Log.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void Config::applyEnvironment() {
     for (auto& [name, entry] : m_entries) {
         const char* text = std::getenv(("QUADRIM_" + name).c_str());
         if (text && !set(name, text))
-            std::cerr << "[config] ignoring QUADRIM_" << name << ": not an accepted value\n";
+            engine::Log::warning("config", "ignoring QUADRIM_" + name + ": not an accepted value");
     }
 }
 

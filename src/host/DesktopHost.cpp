@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "core/HostBridge.h"
+#include "engine/base/Log.h"
 
 namespace host {
 
 namespace {
+constexpr const char* kLogTag = "host";
 constexpr const char* kMethodNames[] = {
     "showMessage",
     "showShareDisplay",
@@ -20,8 +22,8 @@ constexpr const char* kMethodNames[] = {
 };
 }  // namespace
 
-DesktopHost::DesktopHost(const std::string& writableDirectory, HostLog log, DesktopUrlOpener::Spawner spawner)
-    : m_log(log), m_opener(log, std::move(spawner)), m_analytics(writableDirectory) {}
+DesktopHost::DesktopHost(const std::string& writableDirectory, DesktopUrlOpener::Spawner spawner)
+    : m_opener(std::move(spawner)), m_analytics(writableDirectory) {}
 
 DesktopHost::~DesktopHost() {
     unregisterMethods();
@@ -38,15 +40,15 @@ void DesktopHost::registerMethods(HostBridge& bridge) {
     for (const char* ad : {"showMoPubIntersitional", "showMoPubBanner", "hideMoPubBanner"}) {
         const std::string name = ad;
         bridge.registerMethod(name, HostBridge::kNoTexts,
-                              [this, name](const Texts&) { m_log.debug("ad: " + name); });
+                              [this, name](const Texts&) { engine::Log::debug(kLogTag, "ad: " + name); });
     }
     bridge.registerMethod("googleAnalyticEvent", HostBridge::kThreeTexts, [this](const Texts& t) {
         if (!m_analytics.appendEvent(t[0], t[1], t[2]))
-            m_log.warning("analytics: could not write " + m_analytics.getPath());
+            engine::Log::warning(kLogTag, "analytics: could not write " + m_analytics.getPath());
     });
     bridge.registerMethod("googleAnalyticScreen", HostBridge::kOneText, [this](const Texts& t) {
         if (!m_analytics.appendScreen(t[0]))
-            m_log.warning("analytics: could not write " + m_analytics.getPath());
+            engine::Log::warning(kLogTag, "analytics: could not write " + m_analytics.getPath());
     });
     bridge.registerMethod("createOrientationEventListener", HostBridge::kNoTexts,
                           [this](const Texts&) { m_posture.start(); });
@@ -66,14 +68,14 @@ void DesktopHost::toast(const std::string& text) {
 }
 
 void DesktopHost::showMessage(const std::string& text) {
-    m_log.info("message: " + HostLog::printable(text));
+    engine::Log::info(kLogTag, "message: " + text);
     toast(text);
 }
 
 void DesktopHost::showShareDisplay(const std::string& text) {
-    m_log.info("share: " + HostLog::printable(text));
+    engine::Log::info(kLogTag, "share: " + text);
     if (!m_clipboard) {
-        m_log.warning("share: no clipboard here");
+        engine::Log::warning(kLogTag, "share: no clipboard here");
         toast(text);
         return;
     }

@@ -7,15 +7,15 @@
 //   "googleAnalyticEvent"(category, action, label), "googleAnalyticScreen"(name)   analytics.log
 //   "createOrientationEventListener"()   starts the posture source
 // The runtime supplies what needs a window: the toast presenter (`ToastOverlay::present`) and the
-// clipboard setter (both may stay empty: the text is still logged). See README.md for the wiring. Keep the
-// DesktopHost alive while its methods are registered; it takes them out of the bridge when it goes.
+// clipboard setter (both may stay empty: the text is still logged, tagged "host"). See README.md for the
+// wiring. Keep the DesktopHost alive while its methods are registered; it takes them out of the bridge when
+// it goes.
 
 #include <functional>
 #include <string>
 
 #include "host/AnalyticsLog.h"
 #include "host/DesktopUrlOpener.h"
-#include "host/HostLog.h"
 #include "host/PostureSource.h"
 
 namespace host {
@@ -27,8 +27,7 @@ public:
     using TextSink = std::function<void(const std::string& text)>;
 
     // `writableDirectory` receives analytics.log.
-    DesktopHost(const std::string& writableDirectory, HostLog log = HostLog(),
-                DesktopUrlOpener::Spawner spawner = {});
+    explicit DesktopHost(const std::string& writableDirectory, DesktopUrlOpener::Spawner spawner = {});
     ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
@@ -54,7 +53,6 @@ public:
 private:
     void toast(const std::string& text);
 
-    HostLog m_log;
     DesktopUrlOpener m_opener;
     AnalyticsLog m_analytics;
     PostureSource m_posture;

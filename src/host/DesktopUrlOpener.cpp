@@ -2,11 +2,14 @@
 
 #include <cctype>
 
+#include "engine/base/Log.h"
 #include "host/ProcessSpawner.h"
 
 namespace host {
 
 namespace {
+constexpr const char* kLogTag = "host";
+
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size())
         return false;
@@ -18,8 +21,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 }  // namespace
 
-DesktopUrlOpener::DesktopUrlOpener(HostLog log, Spawner spawner)
-    : m_log(std::move(log)), m_spawner(std::move(spawner)) {}
+DesktopUrlOpener::DesktopUrlOpener(Spawner spawner) : m_spawner(std::move(spawner)) {}
 
 bool DesktopUrlOpener::isOpenableUrl(std::string_view url) {
     if (url.size() > kMaxLength)
@@ -45,15 +47,15 @@ bool DesktopUrlOpener::isOpenableUrl(std::string_view url) {
 
 bool DesktopUrlOpener::open(const std::string& url) const {
     if (!isOpenableUrl(url)) {
-        m_log.warning("openUrl refused (only http and https links are opened): " + HostLog::printable(url));
+        engine::Log::warning(kLogTag, "openUrl refused (only http and https links are opened): " + url);
         return false;
     }
     const std::vector<std::string> argv{kOpener, url};
     const bool started = m_spawner ? m_spawner(argv) : ProcessSpawner::spawnDetached(argv);
     if (started)
-        m_log.info("openUrl: " + url);
+        engine::Log::info(kLogTag, "openUrl: " + url);
     else
-        m_log.warning(std::string("openUrl: could not start ") + kOpener + " for " + url);
+        engine::Log::warning(kLogTag, std::string("openUrl: could not start ") + kOpener + " for " + url);
     return started;
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 // Opens web links with the desktop's opener ("xdg-open URL"), started directly, never through a
 // shell. Only http:// and https:// links are opened; anything else (file:, javascript:, custom
-// schemes, texts with spaces or control characters) is refused and logged.
+// schemes, texts with spaces or control characters) is refused and logged, tagged "host".
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "host/HostLog.h"
 
 namespace host {
 
@@ -17,7 +15,7 @@ public:
     // Starts argv[0] with the arguments; true when it started. Tests replace the real spawner.
     using Spawner = std::function<bool(const std::vector<std::string>& argv)>;
 
-    explicit DesktopUrlOpener(HostLog log = HostLog(), Spawner spawner = {});
+    explicit DesktopUrlOpener(Spawner spawner = {});
 
     // True when the opener was started for the link.
     bool open(const std::string& url) const;
@@ -29,7 +27,6 @@ public:
     static constexpr const char* kOpener = "xdg-open";
 
 private:
-    HostLog m_log;
     Spawner m_spawner;  // empty: ProcessSpawner::spawnDetached
 };
 

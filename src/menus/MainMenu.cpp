@@ -6,6 +6,7 @@
 #include "engine/actions/EaseOut.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
@@ -20,7 +21,6 @@
 #include "persistence/SaveController.h"
 #include "promo/StatisticManager.h"
 #include "services/GSManager.h"
-#include "core/Log.h"
 #include "style/StyleManager.h"
 #include "widgets/Helper.h"
 
@@ -86,7 +86,8 @@ void MainMenu::loadLastGameMode() {
     SaveController* store = SaveController::getInstance();
     int name = store->getInt("lastGamelayer");
     if (!GAME::isGameLayerName(name)) {
-        Log::warning(kLogTag, "stored screen " + std::to_string(name) + " is unknown; opening Practice 4x4");
+        engine::Log::warning(kLogTag,
+                             "stored screen " + std::to_string(name) + " is unknown; opening Practice 4x4");
         name = GAME::PRACTICE_4X4;
         store->setInt(name, "lastGamelayer");
     }
@@ -189,7 +190,7 @@ void MainMenu::openMultiplayer() {
 
 void MainMenu::openChallenges() {
     // The challenge list is not part of this build: the game's challenge entry does nothing.
-    Log::info(kLogTag, "challenges are not available yet");
+    engine::Log::info(kLogTag, "challenges are not available yet");
 }
 
 // --- pages ------------------------------------------------------------------------------------
@@ -209,7 +210,7 @@ void MainMenu::showMultiplayer(engine::Ref*) {
 
 void MainMenu::showChallenges(engine::Ref*) {
     // Kept on the root page for the challenge list; until it exists the button only logs.
-    Log::info(kLogTag, "challenges are not available yet");
+    engine::Log::info(kLogTag, "challenges are not available yet");
 }
 
 void MainMenu::addSecondaryPage(MMLayer* page, int z) {

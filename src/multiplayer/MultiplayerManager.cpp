@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/platform/NotificationCenter.h"
 #include "multiplayer/Nextpeer.h"
 #include "multiplayer/TournamentP2PData.h"
 #include "multiplayer/TournamentStartData.h"
-#include "core/Log.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ template <typename T>
 T* typedObject(engine::Ref* object, const char* name) {
     T* typed = dynamic_cast<T*>(object);
     if (typed == nullptr)
-        Log::warning(kLogTag, std::string("dropped a \"") + name + "\" event without its data");
+        engine::Log::warning(kLogTag, std::string("dropped a \"") + name + "\" event without its data");
     return typed;
 }
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "engine/base/Log.h"
 #include "multiplayer/OfflineTournamentBackend.h"
-#include "core/Log.h"
 
 namespace nextpeer {
 
@@ -40,8 +40,8 @@ bool Nextpeer::initialize(const std::string& applicationKey) {
     if (m_initialized)
         return true;
     if (!isValidApplicationKey(applicationKey)) {
-        Log::warning(kLogTag,
-                     "the tournament application key is not 32 lowercase hex digits; tournaments stay off");
+        engine::Log::warning(
+            kLogTag, "the tournament application key is not 32 lowercase hex digits; tournaments stay off");
         return false;
     }
     m_applicationKey = applicationKey;

@@ -1,12 +1,12 @@
 #include "multiplayer/OfflineTournamentBackend.h"
 
-#include "core/Log.h"
 #include "core/PlatformManager.h"
+#include "engine/base/Log.h"
 
 namespace nextpeer {
 
 void OfflineTournamentBackend::initialize(const std::string&, TournamentEventQueue*) {
-    Log::info("nextpeer", "no tournament service in this build; tournaments are offline");
+    engine::Log::info("nextpeer", "no tournament service in this build; tournaments are offline");
 }
 
 void OfflineTournamentBackend::launchDashboard() {

@@ -1,7 +1,6 @@
 #include "persistence/OlderVersionData.h"
 
-#include <iostream>
-
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 const std::array<OlderVersionData::Mode, 8>& OlderVersionData::modes() {
@@ -66,7 +65,7 @@ std::optional<OlderVersionData::Board> OlderVersionData::readBoard(const std::st
         }
     }
     if (board.turn->count() == 0) {
-        std::cerr << "[persistence] old board " << path << " holds no readable tile; not migrated\n";
+        engine::Log::warning("persistence", "old board " + path + " holds no readable tile; not migrated");
         return std::nullopt;
     }
     const auto timeLeft = root.find("TimeToLeft");

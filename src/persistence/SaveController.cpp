@@ -6,20 +6,21 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <thread>
 
+#include "core/Config.h"
+#include "core/PlatformManager.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "persistence/SavedBoard.h"
 #include "persistence/StoredText.h"
-#include "core/Config.h"
-#include "core/PlatformManager.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kLogTag = "persistence";
 constexpr std::array<objectType, 4> kTypes = {OBJECT_STRING, OBJECT_INT, OBJECT_FLOAT, OBJECT_BOOL};
 
 std::string withUnderscores(std::string text) {
@@ -101,10 +102,10 @@ bool SaveController::init() {
     const pugi::xml_parse_result result = m_document.load_file(path.c_str());
     if (result.status != pugi::status_ok) {
         report("MAIN_SETTINGS_" + withUnderscores(result.description()));
-        std::cerr << "[persistence] " << path << " is damaged (" << result.description() << ")\n";
+        engine::Log::warning(kLogTag, path + " is damaged (" + result.description() + ")");
         m_damagedUnkept = !preserveDamaged(path);
         if (m_damagedUnkept)
-            std::cerr << "[persistence] could not keep a copy of the damaged " << path << "\n";
+            engine::Log::error(kLogTag, "could not keep a copy of the damaged " + path);
         // What the parser recovered is used when it still names users; otherwise start afresh.
         // The fresh document is written at once only when the damaged file is safe aside.
         if (!m_document.child("USERS")) {
@@ -198,7 +199,8 @@ bool SaveController::writeWithRetries(const std::string& path, const std::string
     for (int attempt = 1;; ++attempt) {
         if (m_writer.write(path, data))
             return true;
-        std::cerr << "[persistence] writing " << path << " failed (attempt " << attempt << ")\n";
+        engine::Log::warning(kLogTag,
+                             "writing " + path + " failed (attempt " + std::to_string(attempt) + ")");
         if (attempt >= kWriteAttempts || pauseBudget < kRetryPause)
             return false;
         pauseBudget -= kRetryPause;
@@ -249,7 +251,7 @@ bool SaveController::preserveDamaged(const std::string& path) const {
 }
 
 void SaveController::report(const std::string& label) const {
-    std::cerr << "[persistence] ERROR FILE " << label << "\n";
+    engine::Log::error(kLogTag, "ERROR FILE " + label);
     if (m_report)
         m_report("ERROR", "FILE", label);
 }
@@ -261,7 +263,7 @@ void SaveController::showCorrupted() const {
     if (m_message)
         m_message(kCorruptedMessage);
     else
-        std::cerr << "[persistence] " << kCorruptedMessage << "\n";
+        engine::Log::error(kLogTag, kCorruptedMessage);
 }
 
 // --- Variables ---------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #include "persistence/ValueCipher.h"
 
-#include <iostream>
-
+#include "engine/base/Log.h"
 #include "persistence/xxtea.h"
 
 std::string ValueCipher::encode(const std::string& value, const std::string& keyName) const {
@@ -13,7 +12,7 @@ std::string ValueCipher::decode(const std::string& text, const std::string& keyN
         return {};
     std::string plain = xxtea::decryptFromIntMass(text, xxtea::keyTextFor(keyName, m_salt));
     if (plain.empty()) {
-        std::cerr << "[persistence] stored value under \"" << keyName << "\" does not decipher\n";
+        engine::Log::warning("persistence", "stored value under \"" + keyName + "\" does not decipher");
         reportCorruption();
     }
     return plain;

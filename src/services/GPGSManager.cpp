@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "services/LocalGameService.h"
-#include "core/Log.h"
 
 namespace {
 
 constexpr const char* kTag = "main";
 
 void info(const std::string& text) {
-    Log::info(kTag, text);
+    engine::Log::info(kTag, text);
 }
 
 }  // namespace

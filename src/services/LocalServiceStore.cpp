@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ bool LocalServiceStore::handleError(int code) {
         return true;
     if (isDamage(code))
         m_damaged = true;
-    Log::warning(kTag, std::string("Game service store: ") + sqlite3_errstr(code));
+    engine::Log::warning(kTag, std::string("Game service store: ") + sqlite3_errstr(code));
     return false;
 }
 
@@ -143,10 +143,10 @@ void LocalServiceStore::moveAside() {
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         fs::remove(m_path + suffix, error);
     m_movedAside = target;
-    Log::warning(kTag,
-                 "Game service data was damaged; " +
-                     (target.empty() ? std::string("it was removed") : "it was moved to " + target) +
-                     " and a fresh record was started (unlocks are posted again from the game's saves)");
+    engine::Log::warning(
+        kTag, "Game service data was damaged; " +
+                  (target.empty() ? std::string("it was removed") : "it was moved to " + target) +
+                  " and a fresh record was started (unlocks are posted again from the game's saves)");
 }
 
 bool LocalServiceStore::open() {
@@ -161,7 +161,7 @@ bool LocalServiceStore::open() {
             return true;
     }
     close();
-    Log::error(kTag, "Game service data cannot be kept at " + m_path);
+    engine::Log::error(kTag, "Game service data cannot be kept at " + m_path);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "core/AdManager.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/EaseInOut.h"
 #include "engine/actions/Hide.h"
@@ -10,6 +11,7 @@
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
@@ -23,8 +25,6 @@
 #include "multiplayer/Nextpeer.h"
 #include "persistence/GlobalSettings.h"
 #include "promo/StatisticManager.h"
-#include "core/AdManager.h"
-#include "core/Log.h"
 #include "style/StyleManager.h"
 #include "widgets/Background.h"
 
@@ -147,7 +147,7 @@ bool MainScene::init() {
     }
 
     if (GlobalSettings::getInstance()->getIsNeedToShowTutorial())
-        Log::info(kLogTag, "first start: the tutorial is not part of this build");
+        engine::Log::info(kLogTag, "first start: the tutorial is not part of this build");
     else
         tryToShowAppOfADayAd();
     return true;
@@ -202,7 +202,7 @@ void MainScene::setGameLayer(GAME::GameLayerNames requested) {
     m_currentGameLayerName = name;
     GameLayer* layer = createGameLayer(name);
     if (layer == nullptr) {
-        Log::error(kLogTag, "cannot create the screen " + GAME::getGameLayerKey(name));
+        engine::Log::error(kLogTag, "cannot create the screen " + GAME::getGameLayerKey(name));
         m_menu->setGameLayer(nullptr);
         return;
     }
@@ -379,7 +379,7 @@ void MainScene::removeGameLayerOnMainPosition(bool) {
 // --- added screens -------------------------------------------------------------------------------------
 
 void MainScene::startMultiplayerGame(engine::Ref*) {
-    Log::info(kLogTag, "tournament start ignored: no tournament screen in this build");
+    engine::Log::info(kLogTag, "tournament start ignored: no tournament screen in this build");
 }
 
 void MainScene::endMultiplayerGame(engine::Ref*) {
@@ -572,7 +572,7 @@ void MainScene::hideNativeBanner() {
 }
 
 void MainScene::tryToShowAppOfADayAd() {
-    Log::debug(kLogTag, "the promo of the day is not part of this build");
+    engine::Log::debug(kLogTag, "the promo of the day is not part of this build");
 }
 
 void MainScene::exitGame() {

@@ -7,35 +7,33 @@
 #include <vector>
 
 #include "core/HostBridge.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 namespace host {
 namespace {
 
 using Texts = std::vector<std::string>;
+using Level = engine::Log::Level;
 
 // A desktop host on a private bridge, with every outside effect recorded.
 class DesktopHostTest : public ::testing::Test {
 protected:
     DesktopHostTest()
-        : host(folder.path(),
-               HostLog(
-                   [this](HostLog::Level level, const std::string& text) {
-                       logged.push_back({level, text});
-                   },
-                   HostLog::Level::Debug),
-               [this](const Texts& argv) {
-                   spawned.push_back(argv);
-                   return true;
-               }) {
+        : host(folder.path(), [this](const Texts& argv) {
+              spawned.push_back(argv);
+              return true;
+          }) {
         host.setToastPresenter([this](const std::string& text) { toasts.push_back(text); });
         host.setClipboardSetter([this](const std::string& text) { clipboard.push_back(text); });
         host.registerMethods(bridge);
     }
 
-    bool loggedAt(HostLog::Level level, const std::string& piece) const {
-        for (const auto& [l, text] : logged) {
-            if (l == level && text.find(piece) != std::string::npos)
+    // A line at `level`, tagged "host", that holds the piece.
+    bool loggedAt(Level level, const std::string& piece) const {
+        const std::string start = std::string(1, engine::Log::levelLetter(level)) + "/host: ";
+        for (const std::string& line : logged.lines()) {
+            if (line.rfind(start, 0) == 0 && line.find(piece) != std::string::npos)
                 return true;
         }
         return false;
@@ -49,7 +47,7 @@ protected:
     }
 
     test_support::TempFolder folder;
-    std::vector<std::pair<HostLog::Level, std::string>> logged;
+    test_support::LogCapture logged;
     std::vector<Texts> spawned;
     std::vector<std::string> toasts;
     std::vector<std::string> clipboard;
@@ -60,8 +58,15 @@ protected:
 TEST_F(DesktopHostTest, MessageIsToastedAndLogged) {
     EXPECT_TRUE(bridge.call("showMessage", HostBridge::kOneText, {"Game data was corrupted!"}));
     EXPECT_EQ(toasts, Texts{"Game data was corrupted!"});
-    EXPECT_TRUE(loggedAt(HostLog::Level::Info, "Game data was corrupted!"));
+    EXPECT_TRUE(loggedAt(Level::Info, "Game data was corrupted!"));
     EXPECT_TRUE(clipboard.empty());
+}
+
+TEST_F(DesktopHostTest, MessageIsLoggedOnOneLineButToastedAsGiven) {
+    const std::string text = "two\nW/host: lines \\x0a";
+    bridge.call("showMessage", HostBridge::kOneText, {text});
+    EXPECT_EQ(toasts, Texts{text});
+    EXPECT_EQ(logged.lines(), Texts{"I/host: message: two\\x0aW/host: lines \\\\x0a"});
 }
 
 TEST_F(DesktopHostTest, ShareSetsClipboardAndSaysSo) {
@@ -76,20 +81,20 @@ TEST_F(DesktopHostTest, ShareWithoutClipboardStillShowsTheText) {
     host.setClipboardSetter({});
     bridge.call("showShareDisplay", HostBridge::kOneText, {"text"});
     EXPECT_EQ(toasts, Texts{"text"});
-    EXPECT_TRUE(loggedAt(HostLog::Level::Warning, "no clipboard"));
+    EXPECT_TRUE(loggedAt(Level::Warning, "no clipboard"));
 }
 
 TEST_F(DesktopHostTest, OpenUrlOpensWebLinksOnly) {
     bridge.call("openUrl", HostBridge::kOneText, {"https://example.org/quadrim/community"});
     bridge.call("openUrl", HostBridge::kOneText, {"file:///etc/passwd"});
     EXPECT_EQ(spawned, (std::vector<Texts>{{"xdg-open", "https://example.org/quadrim/community"}}));
-    EXPECT_TRUE(loggedAt(HostLog::Level::Warning, "file:///etc/passwd"));
+    EXPECT_TRUE(loggedAt(Level::Warning, "file:///etc/passwd"));
 }
 
 TEST_F(DesktopHostTest, AdsOnlyLogAtDebugLevel) {
     for (const char* ad : {"showMoPubIntersitional", "showMoPubBanner", "hideMoPubBanner"}) {
         EXPECT_TRUE(bridge.call(ad, HostBridge::kNoTexts));
-        EXPECT_TRUE(loggedAt(HostLog::Level::Debug, ad));
+        EXPECT_TRUE(loggedAt(Level::Debug, ad));
     }
     EXPECT_TRUE(toasts.empty());
     EXPECT_TRUE(spawned.empty());

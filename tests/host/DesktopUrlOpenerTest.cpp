@@ -5,22 +5,30 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "host/ProcessSpawner.h"
+#include "support/LogCapture.h"
 
 namespace host {
 namespace {
 
 struct Captured {
     std::vector<std::vector<std::string>> spawned;
-    std::vector<std::string> warnings;
+    test_support::LogCapture log;
+
+    // The opener's warnings, as logged.
+    std::vector<std::string> warnings() const {
+        std::vector<std::string> found;
+        for (const std::string& line : log.lines()) {
+            if (line.rfind("W/host: ", 0) == 0)
+                found.push_back(line);
+        }
+        return found;
+    }
 };
 
 DesktopUrlOpener makeOpener(Captured& captured, bool spawnSucceeds = true) {
-    HostLog log([&captured](HostLog::Level level, const std::string& text) {
-        if (level == HostLog::Level::Warning)
-            captured.warnings.push_back(text);
-    });
-    return DesktopUrlOpener(log, [&captured, spawnSucceeds](const std::vector<std::string>& argv) {
+    return DesktopUrlOpener([&captured, spawnSucceeds](const std::vector<std::string>& argv) {
         captured.spawned.push_back(argv);
         return spawnSucceeds;
     });
@@ -54,7 +62,7 @@ TEST(DesktopUrlOpenerTest, WhichLinksAreOpened) {
         {"https://example.org/" + std::string(DesktopUrlOpener::kMaxLength, 'a'), false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(HostLog::printable(c.url));
+        SCOPED_TRACE(engine::Log::printable(c.url));
         Captured captured;
         const DesktopUrlOpener opener = makeOpener(captured);
         EXPECT_EQ(DesktopUrlOpener::isOpenableUrl(c.url), c.opened);
@@ -63,13 +71,13 @@ TEST(DesktopUrlOpenerTest, WhichLinksAreOpened) {
             ASSERT_EQ(captured.spawned.size(), 1u);
             // The opener gets the link as one argument, exactly as given.
             EXPECT_EQ(captured.spawned[0], (std::vector<std::string>{"xdg-open", c.url}));
-            EXPECT_TRUE(captured.warnings.empty());
+            EXPECT_TRUE(captured.warnings().empty());
         } else {
             EXPECT_TRUE(captured.spawned.empty());
-            ASSERT_EQ(captured.warnings.size(), 1u);
-            EXPECT_NE(captured.warnings[0].find("refused"), std::string::npos);
+            ASSERT_EQ(captured.warnings().size(), 1u);
+            EXPECT_NE(captured.warnings()[0].find("refused"), std::string::npos);
             // The logged link cannot break the log line.
-            EXPECT_EQ(captured.warnings[0].find('\n'), std::string::npos);
+            EXPECT_EQ(captured.warnings()[0].find('\n'), std::string::npos);
         }
     }
 }
@@ -79,8 +87,8 @@ TEST(DesktopUrlOpenerTest, FailedStartIsReportedNotHidden) {
     const DesktopUrlOpener opener = makeOpener(captured, false);
     EXPECT_FALSE(opener.open("https://example.org"));
     EXPECT_EQ(captured.spawned.size(), 1u);
-    ASSERT_EQ(captured.warnings.size(), 1u);
-    EXPECT_NE(captured.warnings[0].find("could not start"), std::string::npos);
+    ASSERT_EQ(captured.warnings().size(), 1u);
+    EXPECT_NE(captured.warnings()[0].find("could not start"), std::string::npos);
 }
 
 // The real spawner, with harmless programs: `test A = B` exits 0 only when both arguments arrive

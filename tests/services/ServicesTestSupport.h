@@ -4,46 +4,17 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "persistence/SaveController.h"
 #include "services/GameServicesClient.h"
-#include "core/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 namespace services_testing {
 
-// Captures every log line while alive.
-class LogCapture final {
-public:
-    LogCapture() {
-        Log::setSink([this](Log::Level level, const std::string& tag, const std::string& text) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_lines.push_back(std::string(1, Log::levelLetter(level)) + "/" + tag + ": " + text);
-        });
-    }
-    ~LogCapture() { Log::setSink({}); }
-    std::vector<std::string> lines() const {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
-    }
-    bool contains(const std::string& fragment) const {
-        for (const auto& line : lines())
-            if (line.find(fragment) != std::string::npos)
-                return true;
-        return false;
-    }
-    void clear() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.clear();
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
+using LogCapture = test_support::LogCapture;
 
 inline std::unique_ptr<SaveController> openSaveStore(const std::string& folder) {
     auto store = std::make_unique<SaveController>(folder);

@@ -1,8 +1,8 @@
 #include "engine/platform/TextureCache.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 
@@ -36,8 +36,7 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     }
     if (texture == nullptr) {
         if (m_reportedFailures.insert(filename).second) {
-            std::fprintf(stderr, "TextureCache: cannot load \"%s\"; drawing nothing in its place\n",
-                         filename.c_str());
+            Log::warning("texture-cache", "cannot load \"" + filename + "\"; drawing nothing in its place");
         }
         texture = Texture2D::createEmpty(key);
     }

@@ -1,13 +1,13 @@
 #include "engine/platform/UserDefault.h"
 
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <pugixml.hpp>
 #include <sstream>
 
 #include "engine/base/Base64.h"
+#include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Value.h"
@@ -93,8 +93,8 @@ void UserDefault::load() {
         std::error_code error;
         std::filesystem::copy_file(m_path, m_path + ".bad", std::filesystem::copy_options::overwrite_existing,
                                    error);
-        std::fprintf(stderr, "UserDefault: %s is unreadable, starting empty (copy kept as %s.bad)\n",
-                     m_path.c_str(), m_path.c_str());
+        Log::warning("user-default",
+                     m_path + " is unreadable, starting empty (copy kept as " + m_path + ".bad)");
         return;
     }
     for (const pugi::xml_node& entry : root.children("entry")) {
@@ -138,7 +138,7 @@ bool UserDefault::flush() {
     std::ostringstream out;
     document.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
     if (!FileUtils::getInstance().writeStringToFile(out.str(), m_path)) {
-        std::fprintf(stderr, "UserDefault: could not write %s\n", m_path.c_str());
+        Log::error("user-default", "could not write " + m_path);
         return false;
     }
     m_dirty = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -50,7 +51,7 @@ SdlMixerAudioEngine::~SdlMixerAudioEngine() {
 std::string SdlMixerAudioEngine::resolve(const std::string& path) {
     std::string full = FileUtils::getInstance().fullPathForFilename(path);
     if (full.empty() && m_reported.insert(path).second)
-        SDL_Log("sound '%s' not found", path.c_str());
+        Log::warning("audio", "sound '" + path + "' not found");
     return full;
 }
 
@@ -62,7 +63,7 @@ Mix_Chunk* SdlMixerAudioEngine::chunkFor(const std::string& path) {
     if (!full.empty()) {
         chunk = Mix_LoadWAV(full.c_str());
         if (chunk == nullptr && m_reported.insert(path).second) {
-            SDL_Log("sound '%s' not loaded: %s", path.c_str(), Mix_GetError());
+            Log::warning("audio", "sound '" + path + "' not loaded: " + Mix_GetError());
         }
     }
     m_chunks[path] = chunk;
@@ -127,7 +128,7 @@ void SdlMixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop
     Mix_Music* track = Mix_LoadMUS(full.c_str());
     if (track == nullptr) {
         if (m_reported.insert(path).second)
-            SDL_Log("music '%s' not loaded: %s", path.c_str(), Mix_GetError());
+            Log::warning("audio", "music '" + path + "' not loaded: " + Mix_GetError());
         return;
     }
     m_music = std::make_unique<Music>(track);

@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
+#include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -89,8 +91,9 @@ SdlRenderer::Uploaded* SdlRenderer::uploadFor(const Texture2D& texture) {
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                           texture.getPixelsWide(), texture.getPixelsHigh());
     if (sdlTexture == nullptr) {
-        SDL_Log("texture %s (%dx%d) not uploaded: %s", texture.getPath().c_str(), texture.getPixelsWide(),
-                texture.getPixelsHigh(), SDL_GetError());
+        Log::warning("renderer",
+                     "texture " + texture.getPath() + " (" + std::to_string(texture.getPixelsWide()) + "x" +
+                         std::to_string(texture.getPixelsHigh()) + ") not uploaded: " + SDL_GetError());
         return nullptr;
     }
     tintTexels(texture.getPixels(), Rgba{}, m_texels);

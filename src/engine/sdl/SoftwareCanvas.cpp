@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -25,12 +28,13 @@ bool SoftwareCanvas::resize(int width, int height) {
         return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
     if (surface == nullptr) {
-        SDL_Log("software surface %dx%d: %s", width, height, SDL_GetError());
+        Log::error("renderer", "software surface " + std::to_string(width) + "x" + std::to_string(height) +
+                                   ": " + SDL_GetError());
         return false;
     }
     SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(surface);
     if (sdlRenderer == nullptr) {
-        SDL_Log("software renderer: %s", SDL_GetError());
+        Log::error("renderer", std::string("software renderer: ") + SDL_GetError());
         SDL_FreeSurface(surface);
         return false;
     }

@@ -14,6 +14,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Image.h"
 #include "engine/runtime/InputRouter.h"
 #include "engine/sdl/SdlInputMapper.h"
@@ -151,7 +152,7 @@ bool WindowSession::open(std::string& error) {
             AudioEngine::setInstance(std::move(audio));
             m_audioOpen = true;
         } else {
-            SDL_Log("no sound (%s): playing silently", audioError.c_str());
+            Log::warning("audio", "no sound (" + audioError + "): playing silently");
         }
     }
 
@@ -317,7 +318,7 @@ bool WindowSession::writeScreenshot(const std::string& path) {
     SDL_GetRendererOutputSize(renderer, &w, &h);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
-        SDL_Log("screenshot: %s", SDL_GetError());
+        Log::error("window", std::string("screenshot: ") + SDL_GetError());
         return false;
     }
     Image image;
