@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include "core/Config.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -50,6 +51,16 @@ TEST_F(ConfigTest, EnvironmentOverridesAndSecretsAreNeverDescribed) {
         if (config.isSecret(name)) {
             EXPECT_EQ(config.describe(name).find(config.get(name)), std::string::npos) << name;
         }
+}
+
+TEST_F(ConfigTest, RefusedEnvironmentValueIsLoggedWithoutTheValue) {
+    Config& config = Config::getInstance();
+    ::setenv("QUADRIM_SAVE_SALT", "ab\ncd", 1);
+    ::setenv("QUADRIM_STORE_URL", "https://example.org/q", 1);
+    test_support::LogCapture log;
+    config.reset();
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"W/config: ignoring QUADRIM_SAVE_SALT: not an accepted value"});
 }
 
 }  // namespace

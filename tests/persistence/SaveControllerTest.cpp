@@ -7,6 +7,7 @@
 
 #include "PersistenceTestSupport.h"
 #include "persistence/SaveController.h"
+#include "support/LogCapture.h"
 
 using namespace persistence_testing;
 
@@ -269,6 +270,65 @@ INSTANTIATE_TEST_SUITE_P(
                                   false},
                       DamagedCase{"MismatchedTags", "<LAST_USER>default</USERS>", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the store tells the log when files go wrong: one line per event, tagged "persistence".
+TEST_F(SaveControllerTest, TroubleIsLoggedUnderItsOwnTag) {
+    struct Case {
+        const char* name;
+        std::function<void()> cause;
+        std::vector<std::string> expected;  // fragments of lines, in order
+    };
+    const std::vector<Case> cases = {
+        {"damaged settings",
+         [this] {
+             writeFile(m_folder.file("settings.xml"), "<LAST_USER>default</USERS>");
+             open();
+         },
+         {"E/persistence: ERROR FILE MAIN_SETTINGS_",
+          "W/persistence: " + m_folder.file("settings.xml") + " is damaged ("}},
+        {"undecipherable value",
+         [this] {
+             {
+                 auto store = open();
+                 store->setInt(42, "classic4x4Score");
+                 ASSERT_TRUE(store->flush());
+             }
+             std::string text = readFile(m_folder.file("settings.xml"));
+             char& digit = text[text.find('-', text.find("<int>")) - 1];
+             digit = digit == '9' ? '1' : '9';
+             writeFile(m_folder.file("settings.xml"), text);
+             open()->getInt("classic4x4Score");
+         },
+         {"W/persistence: stored value under \"classic4x4Score\" does not decipher"}},
+        {"failed write",
+         [this] {
+             auto store = open();
+             store->setWriteStepHook(
+                 [](AtomicFile::Step step, const std::string&) { return step != AtomicFile::Step::Rename; });
+             store->setPauseHook([](std::chrono::milliseconds) {});
+             store->setInt(12, "classic4x4Score");
+             EXPECT_FALSE(store->flush());
+         },
+         {"W/persistence: writing " + m_folder.file("settings.xml") + " failed (attempt 1)",
+          "W/persistence: writing " + m_folder.file("settings.xml") + " failed (attempt 2)",
+          "E/persistence: ERROR FILE MAIN_SETTINGS_Write_failed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_folder.path());
+        std::filesystem::create_directories(m_folder.path());
+        test_support::LogCapture log;
+        c.cause();
+        std::vector<std::string> found;
+        for (const std::string& line : log.lines()) {
+            for (const std::string& fragment : c.expected) {
+                if (line.find(fragment) != std::string::npos)
+                    found.push_back(fragment);
+            }
+        }
+        EXPECT_EQ(found, c.expected);
+    }
+}
 
 TEST_F(SaveControllerTest, WellFormedFileWithoutStructureIsRepaired) {
     writeFile(m_folder.file("settings.xml"), "<?xml version=\"1.0\"?>\n<SOMETHING/>\n");
