@@ -57,6 +57,9 @@ QuadrimApplication::~QuadrimApplication() {
 }
 
 bool QuadrimApplication::applicationDidFinishLaunching() {
+    // Debug lines (ads, parts missing from this build) are for developers; the log drops them unless asked.
+    if (environmentSwitch("QUADRIM_LOG_DEBUG"))
+        engine::Log::setMinimumLevel(engine::Log::Level::Debug);
     engine::Director* director = engine::Director::getInstance();
     engine::FileUtils& files = engine::FileUtils::getInstance();
     // The window (the engine's view) exists already: both runtimes make it before launching.
