@@ -40,7 +40,7 @@ void DesktopHost::registerMethods(HostBridge& bridge) {
     for (const char* ad : {"showMoPubIntersitional", "showMoPubBanner", "hideMoPubBanner"}) {
         const std::string name = ad;
         bridge.registerMethod(name, HostBridge::kNoTexts,
-                              [this, name](const Texts&) { engine::Log::debug(kLogTag, "ad: " + name); });
+                              [name](const Texts&) { engine::Log::debug(kLogTag, "ad: " + name); });
     }
     bridge.registerMethod("googleAnalyticEvent", HostBridge::kThreeTexts, [this](const Texts& t) {
         if (!m_analytics.appendEvent(t[0], t[1], t[2]))
