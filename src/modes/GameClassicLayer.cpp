@@ -3,26 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/MoveTo.h"
-#include "engine/actions/ScaleTo.h"
-#include "engine/actions/Sequence.h"
-#include "engine/actions/Spawn.h"
+#include "core/AdManager.h"
+#include "core/Config.h"
+#include "core/PlatformManager.h"
 #include "engine/base/Director.h"
 #include "engine/base/Ref.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerTouchAllAtOnce.h"
-#include "engine/events/Touch.h"
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "promo/GoogleAnalityc.h"
 #include "promo/StatisticManager.h"
 #include "services/GSManager.h"
 #include "services/TileAchievementHelper.h"
-#include "core/AdManager.h"
-#include "core/Config.h"
-#include "core/PlatformManager.h"
 #include "style/AudioManager.h"
 #include "style/StringsManager.h"
 #include "widgets/AlertLayer.h"
@@ -43,7 +34,7 @@ bool GameClassicLayer::initLayer(int rows, int columns) {
         return false;
     m_isGameLayerEnabled = true;
     const engine::Director* director = engine::Director::getInstance();
-    m_visibleRect = engine::Rect(director->getVisibleOrigin(), director->getVisibleSize());
+    m_layout.setVisibleRect(engine::Rect(director->getVisibleOrigin(), director->getVisibleSize()));
     m_saveController = SaveController::getInstance();
     m_layerOrientation = GAME::GO_PORTRAIT;
     m_exitCallback = [] { engine::Director::getInstance()->end(); };
@@ -86,6 +77,14 @@ bool GameClassicLayer::initLayer(int rows, int columns) {
     createGameOverLayer();
     if (m_gameOverLayer == nullptr)
         return false;
+    m_layout.attach(m_playground, m_restartButton, m_buttonsLayer, m_upperLayer, m_gameOverLayer);
+    m_zoom.attach(
+        this,
+        [this](float duration, float scale) {
+            resizeWithAnimation(duration, scale, m_layout.boardSizeAt(scale));
+        },
+        [this] { updatePositions(); });
+    m_twist.attach(this, m_playground);
     if (GlobalSettings::getInstance()->getIsCanResize())
         createResizeButtons();
     return true;
@@ -378,8 +377,7 @@ void GameClassicLayer::enabledGameLayer() {
     m_playground->enableTilesControl();
     m_buttonsLayer->enableLayer();
     m_upperLayer->enableLayer();
-    for (auto& button : m_resizeButtons)
-        button->setButtonEnabled(true);
+    m_zoom.setButtonsEnabled(true);
 }
 
 void GameClassicLayer::disableGameLayer() {
@@ -388,8 +386,7 @@ void GameClassicLayer::disableGameLayer() {
     m_playground->disableTilesControl();
     m_buttonsLayer->disableLayer();
     m_upperLayer->disableLayer();
-    for (auto& button : m_resizeButtons)
-        button->setButtonEnabled(false);
+    m_zoom.setButtonsEnabled(false);
     if (m_isNeedToBeSaved)
         saveStates();
 }
@@ -458,8 +455,7 @@ void GameClassicLayer::updateStyle() {
     m_buttonsLayer->updateStyle();
     m_gameOverLayer->updateStyle();
     m_restartButton->updateStyle();
-    for (auto& button : m_resizeButtons)
-        button->updateStyle();
+    m_zoom.updateStyle();
     updatePositions();
 }
 
@@ -479,135 +475,42 @@ void GameClassicLayer::updatePlaygroundSettings() {
 void GameClassicLayer::onEnter() {
     GameLayer::onEnter();
     // Leaving the scene dropped every listener of the screen; the twist comes back with it.
-    if (m_isMultiTouchWanted && m_multiTouchListener == nullptr)
-        registerTouchCallbacks();
+    m_twist.screenEntered();
 }
 
 void GameClassicLayer::onExit() {
-    m_resizeButtons.clear();
-    m_firstTouch = nullptr;
-    m_secondTouch = nullptr;
-    m_isGestureActive = false;
-    m_isBoardTurned = false;
-    m_multiTouchListener = nullptr;  // removed with the screen's other listeners
+    m_zoom.forgetButtons();
+    m_twist.screenExited();
     GameLayer::onExit();
 }
 
 // --- layout --------------------------------------------------------------------------------------
 
-GameClassicLayer::Layout GameClassicLayer::computeLayout(float s, engine::Size board) const {
-    const float W = m_visibleRect.size.width;
-    const float H = m_visibleRect.size.height;
-    const float bw = board.width;
-    const float bh = board.height;
-    const engine::Size label = m_restartButton->getLabelOriginContentSize();
-    const float barHeight = m_buttonsLayer->getContentSize().height;
-    const float headerHeight = m_upperLayer->getContentSize().height;
-    Layout out;
-    if (GAME::isLandscape(m_layerOrientation)) {
-        out.board = {W / 2.1f, H / 2.5f};
-        const engine::Vec2 p = out.board;
-        out.restartRotation = 90.f;
-        out.restart = {p.x + bw / 2.f + s * label.height / 2.f, p.y + bh / 2.f - s * label.width / 2.f};
-        out.barSize = {H - barHeight / 2.f, 0.f};
-        out.barRotation = 90.f;
-        out.bar = {out.restart.x - barHeight / 2.f, H - barHeight / 3.f / s};
-        out.headerSize = {bw / s, out.bar.y - p.y - bh / (2.f * s)};
-        out.header = {p.x - bw / 2.f, out.bar.y - headerHeight};
-        return out;
-    }
-    out.board = {W * 0.5f, H / 2.5f};
-    const engine::Vec2 p = out.board;
-    out.restart = {p.x - bw / 2.f + s * label.width / 2.f, p.y + bh / 2.f + s * label.height / 1.5f};
-    out.barSize = {bw, 0.f};
-    out.bar = {p.x - bw / 2.f, H - barHeight * 1.2f * s};
-    out.headerSize = {bw, 0.f};
-    // Spare room above the board moves the header down by a quarter of it.
-    const float spare = (H - (bh / 2.f + p.y)) - (H - out.bar.y) * 1.6f - s * headerHeight;
-    out.header = {p.x - bw / 2.f, out.bar.y - s * headerHeight - std::max(spare, 0.f) * 0.25f};
-    return out;
-}
-
 void GameClassicLayer::updatePositions() {
     const int o = m_layerOrientation;
-    if (o < GAME::GO_PORTRAIT || o > GAME::GO_LANDSCAPE) {
-        updateResizeButtonsPositions();
-        return;
+    if (GameScreenLayout::hasLayout(o)) {
+        m_layout.place(o, GlobalSettings::getInstance()->getGameStaffScale());
+        if (engine::Node* alert = getChildByTag(kAlertTag))
+            alert->setPosition(m_playground->getPosition());
     }
-    const float s = GlobalSettings::getInstance()->getGameStaffScale();
-    const engine::Size base = m_playground->getBasePlaygroundSize();
-    const engine::Size board{base.width * s, base.height * s};
-    const bool landscape = GAME::isLandscape(o);
-
-    Layout layout = computeLayout(s, board);
-    m_playground->setPosition(layout.board);
-    m_playground->setScale(s);
-    m_restartButton->setRotation(layout.restartRotation);
-    m_restartButton->setPosition(layout.restart);
-    m_restartButton->setScale(s);
-
-    m_buttonsLayer->setIsNeedUpdateScale(landscape);
-    m_buttonsLayer->setLayerSize(layout.barSize);
-    m_buttonsLayer->setScale(s);
-    m_buttonsLayer->setRotation(layout.barRotation);
-    // The bar's height is known after packing; place it with the packed height.
-    layout = computeLayout(s, board);
-    m_buttonsLayer->setPosition(layout.bar);
-    m_buttonsLayer->updateButtons();
-
-    m_upperLayer->setLayerSize(landscape ? layout.headerSize : engine::Size(layout.headerSize.width, 0.f));
-    m_upperLayer->setScale(s);
-    m_upperLayer->updateStaffs();
-    layout = computeLayout(s, board);
-    m_upperLayer->setPosition(layout.header);
-    m_upperLayer->updateStaffs();
-
-    m_gameOverLayer->setPosition(layout.board);
-    m_gameOverLayer->setScale(s);
-    if (m_gameOverLayer->isVisible())
-        m_gameOverLayer->setLayerSize(board);
-    if (engine::Node* alert = getChildByTag(kAlertTag))
-        alert->setPosition(layout.board);
     updateResizeButtonsPositions();
 }
 
-engine::Vec2 GameClassicLayer::cornerItemPosition(float s, engine::Size board, engine::Size item) const {
-    const float bw = board.width;
-    const float bh = board.height;
-    if (GAME::isLandscape(m_layerOrientation)) {
-        // Beside the board's far end from the restart button.
-        const float W = m_visibleRect.size.width;
-        const float H = m_visibleRect.size.height;
-        return {W / 2.1f + bw / 2.f + s * item.height / 2.f, H / 2.5f - bh / 2.f + s * item.width / 2.f};
-    }
-    // Above the board's top-right corner, mirroring the restart button.
-    const engine::Vec2 p = computeLayout(s, board).board;
-    return {p.x + bw / 2.f - s * item.width / 2.f, p.y + bh / 2.f + s * item.height / 1.5f};
-}
-
 void GameClassicLayer::placeCornerItem(engine::Node* item, engine::Size itemSize) {
-    const int o = m_layerOrientation;
-    if (o < GAME::GO_PORTRAIT || o > GAME::GO_LANDSCAPE)
-        return;
-    const float s = GlobalSettings::getInstance()->getGameStaffScale();
-    const engine::Size base = m_playground->getBasePlaygroundSize();
-    item->setRotation(GAME::isLandscape(o) ? 90.f : 0.f);
-    item->setPosition(cornerItemPosition(s, {base.width * s, base.height * s}, itemSize));
-    item->setScale(s);
+    m_layout.placeCornerItem(item, itemSize, m_layerOrientation,
+                             GlobalSettings::getInstance()->getGameStaffScale());
 }
 
 void GameClassicLayer::zoomCornerItem(engine::Node* item, engine::Size itemSize, float duration, float scale,
                                       engine::Size boardSize) {
-    item->runAction(engine::Spawn::create(
-        engine::ScaleTo::create(duration, scale),
-        engine::MoveTo::create(duration, cornerItemPosition(scale, boardSize, itemSize))));
+    m_layout.zoomCornerItem(item, itemSize, m_layerOrientation, duration, scale, boardSize);
 }
 
 void GameClassicLayer::setOrientation(GAME::GameOrientation orientation) {
     GameLayer::setOrientation(orientation);
     if (orientation == GAME::GO_PORTRAIT || orientation == GAME::GO_LANDSCAPE)
         setRotation(0.f);
-    if (orientation >= GAME::GO_PORTRAIT && orientation <= GAME::GO_LANDSCAPE) {
+    if (GameScreenLayout::hasLayout(orientation)) {
         m_playground->setTileRotation(GAME::isLandscape(orientation) ? 90.f : 0.f);
         m_upperLayer->setOrientation(orientation);
         updatePositions();
@@ -623,167 +526,25 @@ void GameClassicLayer::setOrientation(GAME::GameOrientation orientation) {
 // --- zoom ----------------------------------------------------------------------------------------
 
 void GameClassicLayer::createResizeButtons() {
-    const float s = GlobalSettings::getInstance()->getGameStaffScale();
-    static constexpr TEXTURES::TextureName kTextures[] = {TEXTURES::ENLARGE_BUTTON, TEXTURES::SHRINK_BUTTON};
-    int z = 78;
-    for (const TEXTURES::TextureName texture : kTextures) {
-        SpriteButton* button =
-            SpriteButton::createButton(texture, [this](engine::Ref* sender) { tryToResize(sender); });
-        if (button == nullptr)
-            continue;
-        button->setScale(s * 1.2f);
-        const engine::Size size = button->getContentSize();
-        button->setTouchSize({size.width * 1.5f, size.height * 1.5f});
-        addChild(button, z++);
-        button->setVisible(false);
-        m_resizeButtons.emplace_back(button);
-    }
-    const int index = GlobalSettings::getInstance()->getCurrentGameStaffScaleIndex();
-    if (index >= 0 && static_cast<std::size_t>(index) < m_resizeButtons.size())
-        m_resizeButtons[static_cast<std::size_t>(index)]->setVisible(true);
+    m_zoom.createButtons(GlobalSettings::getInstance()->getGameStaffScale(),
+                         [this](engine::Ref* sender) { tryToResize(sender); });
     updateResizeButtonsPositions();
 }
 
 void GameClassicLayer::updateResizeButtonsPositions() {
-    const int o = m_layerOrientation;
-    if (m_resizeButtons.empty() || o < GAME::GO_PORTRAIT || o > GAME::GO_LANDSCAPE)
-        return;
-    const engine::Vec2 origin = m_visibleRect.origin;
-    const float W = m_visibleRect.size.width;
-    for (auto& button : m_resizeButtons) {
-        const engine::Size size = button->getContentSize();
-        if (GAME::isLandscape(o))
-            button->setPosition(size.width / 1.25f, origin.y + size.height / 1.25f);
-        else
-            button->setPosition(origin.x + W - size.width / 1.25f, origin.y + size.height / 1.25f);
-    }
+    m_zoom.placeButtons(m_layerOrientation, m_layout.getVisibleRect());
 }
 
 void GameClassicLayer::tryToResize(engine::Ref*) {
-    const auto settings = GlobalSettings::getInstance();
-    if (!settings->getIsCanResize() || getActionByTag(kZoomActionTag) != nullptr)
-        return;
-    const float next = settings->getNextGameStaffScale();
-    const engine::Size base = m_playground->getBasePlaygroundSize();
-    resizeWithAnimation(kZoomDuration, next, {base.width * next, base.height * next});
-    const int index = settings->getCurrentGameStaffScaleIndex();
-    if (index >= 0 && static_cast<std::size_t>(index) < m_resizeButtons.size()) {
-        for (auto& button : m_resizeButtons)
-            button->setVisible(false);
-        m_resizeButtons[static_cast<std::size_t>(index)]->setVisible(true);
-    }
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    const bool wasEnabled = dispatcher->isEnabled();
-    dispatcher->setEnabled(false);
-    auto* done = engine::CallFunc::create([this, wasEnabled] {
-        if (wasEnabled)
-            engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
-        updatePositions();
-    });
-    runActionReplacingTag(engine::Sequence::create(engine::DelayTime::create(kZoomDuration), done),
-                          kZoomActionTag);
+    m_zoom.zoom();
 }
 
 void GameClassicLayer::resizeWithAnimation(float duration, float scale, engine::Size boardSize) {
-    const bool landscape = GAME::isLandscape(m_layerOrientation);
-    m_buttonsLayer->setIsNeedUpdateScale(landscape);
-    const Layout layout = computeLayout(scale, boardSize);
-    if (landscape)
-        m_buttonsLayer->setLayerSize(layout.barSize);
-    const auto zoom = [duration, scale](engine::Node* node, engine::Vec2 to) {
-        node->runAction(engine::Spawn::create(engine::ScaleTo::create(duration, scale),
-                                              engine::MoveTo::create(duration, to)));
-    };
-    zoom(m_playground, layout.board);
-    zoom(m_buttonsLayer, layout.bar);
-    zoom(m_upperLayer, layout.header);
-    zoom(m_gameOverLayer, layout.board);
-    zoom(m_restartButton, layout.restart);
+    m_layout.zoom(m_layerOrientation, duration, scale, boardSize);
 }
 
 // --- two-finger board turn -----------------------------------------------------------------------
 
 void GameClassicLayer::registerTouchCallbacks() {
-    m_isMultiTouchWanted = true;
-    if (m_multiTouchListener != nullptr)
-        return;
-    auto* listener = engine::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<engine::Touch*>& touches, engine::Event*) {
-        touchesBegan(touches);
-    };
-    listener->onTouchesMoved = [this](const std::vector<engine::Touch*>&, engine::Event*) { touchesMoved(); };
-    listener->onTouchesEnded = [this](const std::vector<engine::Touch*>& touches, engine::Event*) {
-        touchesEnded(touches);
-    };
-    listener->onTouchesCancelled = listener->onTouchesEnded;
-    if (engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            listener, this))
-        m_multiTouchListener = listener;
-}
-
-void GameClassicLayer::touchesBegan(const std::vector<engine::Touch*>& touches) {
-    if (!m_isGameLayerEnabled || !isVisible())
-        return;
-    for (engine::Touch* touch : touches) {
-        if (touch->getId() == 0)
-            m_firstTouch = touch;
-        else if (touch->getId() == 1)
-            m_secondTouch = touch;
-    }
-}
-
-void GameClassicLayer::touchesMoved() {
-    if (m_isBoardTurned || !m_firstTouch || !m_secondTouch || !m_isGameLayerEnabled || !isVisible())
-        return;
-    m_playground->disableTilesControl();
-    m_isGestureActive = true;
-    if (m_firstTouch->getLocation().y > m_secondTouch->getLocation().y)
-        std::swap(m_firstTouch, m_secondTouch);
-    engine::Touch* lower = m_firstTouch.get();
-    engine::Touch* right = m_firstTouch->getLocation().x > m_secondTouch->getLocation().x
-                               ? m_firstTouch.get()
-                               : m_secondTouch.get();
-
-    const engine::Vec2 start0 = convertToNodeSpace(m_firstTouch->getStartLocation());
-    const engine::Vec2 start1 = convertToNodeSpace(m_secondTouch->getStartLocation());
-    const engine::Vec2 now0 = convertToNodeSpace(m_firstTouch->getLocation());
-    const engine::Vec2 now1 = convertToNodeSpace(m_secondTouch->getLocation());
-    const float d0 = start0.distance(start1);
-    const engine::Size board = m_playground->getPlaygroundSize();
-    if (d0 < board.width / 3.f || d0 > board.width)
-        return;
-    const engine::Rect area(m_playground->getPositionX() - board.width / 2.f,
-                            m_playground->getPositionY() - board.height / 2.f, board.width, board.height);
-    if (!area.containsPoint(now0) || !area.containsPoint(now1))
-        return;
-    const float swipe = GlobalSettings::getInstance()->getPlaygroundSwipeSensValue();
-    if (start0.distance(now0) <= swipe || start1.distance(now1) <= swipe)
-        return;
-    const engine::Vec2 lowerStart = convertToNodeSpace(lower->getStartLocation());
-    const engine::Vec2 lowerNow = convertToNodeSpace(lower->getLocation());
-    const engine::Vec2 rightStart = convertToNodeSpace(right->getStartLocation());
-    const engine::Vec2 rightNow = convertToNodeSpace(right->getLocation());
-    const float e = lowerStart.x - lowerNow.x;
-    const float g = rightStart.y - rightNow.y;
-    const float v = std::abs(e) > std::abs(g) ? e : g;
-    const bool flipped =
-        m_layerOrientation == GAME::GO_PORTRAIT_FLIPPED || m_layerOrientation == GAME::GO_LANDSCAPE_FLIPPED;
-    const bool clockwise = (v >= 0.f) != flipped;
-    m_playground->rotatePlayground(clockwise);
-    m_isBoardTurned = true;
-}
-
-void GameClassicLayer::touchesEnded(const std::vector<engine::Touch*>& touches) {
-    for (engine::Touch* touch : touches) {
-        if (m_firstTouch.get() == touch)
-            m_firstTouch = nullptr;
-        else if (m_secondTouch.get() == touch)
-            m_secondTouch = nullptr;
-    }
-    if (!m_firstTouch && !m_secondTouch && m_isGestureActive) {
-        m_isGestureActive = false;
-        if (m_isGameLayerEnabled)
-            m_playground->enableTilesControl();
-        m_isBoardTurned = false;
-    }
+    m_twist.listen();
 }

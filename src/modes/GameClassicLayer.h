@@ -2,9 +2,10 @@
 // The classic single-player game screen and the base of the practice, X-Tile and survival screens.
 // It owns the board, the score header, the button bar, the "RESTART" button, the game-over panel
 // and the zoom buttons; it scores finished turns, records wins and achievements, shows the won,
-// restart and leave alerts and the panel, lays the screen out per posture, zooms between the scale
-// steps of the settings, turns the board with a two-finger twist, and keeps its state under its
-// mode key so that an unfinished game survives a restart of the app.
+// restart and leave alerts and the panel, and keeps its state under its mode key so that an
+// unfinished game survives a restart of the app. Its layout per posture, its zoom and the
+// two-finger twist of the board are parts it composes (GameScreenLayout, GameScreenZoom,
+// BoardTwistGesture).
 //
 // Stored values under the key K: K+"Score", K+"BestScore", K+"MaxTile" (int), K+"Rotation"
 // (float, the board's turn in degrees), the board file of K (the newest turn only) and the shared
@@ -17,9 +18,12 @@
 #include "board/Playground.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/Touch.h"
+#include "modes/BoardTwistGesture.h"
 #include "modes/GameButtonsLayer.h"
 #include "modes/GameLayer.h"
 #include "modes/GameOverLayer.h"
+#include "modes/GameScreenLayout.h"
+#include "modes/GameScreenZoom.h"
 #include "modes/GameUpperLayer.h"
 #include "services/GameServices.h"
 #include "style/StringNames.h"
@@ -27,14 +31,11 @@
 #include "widgets/SpriteButton.h"
 
 class SaveController;
-namespace engine {
-class EventListenerTouchAllAtOnce;
-}
 
 class GameClassicLayer : public GameLayer {
 public:
-    static constexpr int kZoomActionTag = 997788;
-    static constexpr float kZoomDuration = 0.23f;
+    static constexpr int kZoomActionTag = GameScreenZoom::kActionTag;
+    static constexpr float kZoomDuration = GameScreenZoom::kDuration;
     static constexpr int kWonAlertZOrder = 100;
     static constexpr int kRestartAlertZOrder = 98;
     static constexpr int kExitAlertZOrder = 100;
@@ -100,27 +101,15 @@ public:
     GameUpperLayer* getUpperLayer() const { return m_upperLayer; }
     GameButtonsLayer* getButtonsLayer() const { return m_buttonsLayer; }
     LabelButton* getRestartButton() const { return m_restartButton; }
-    const std::vector<engine::RefPtr<SpriteButton>>& getResizeButtons() const { return m_resizeButtons; }
+    const std::vector<engine::RefPtr<SpriteButton>>& getResizeButtons() const { return m_zoom.getButtons(); }
     int getMaxTile() const { return m_maxTile; }
-    bool getIsGestureActive() const { return m_isGestureActive; }
+    bool getIsGestureActive() const { return m_twist.isGestureActive(); }
 
     void onEnter() override;
     void onExit() override;
     const char* getDescription() const override { return "GameClassicLayer"; }
 
 protected:
-    // The layout targets for scale s and on-screen board size B.
-    struct Layout {
-        engine::Vec2 board;
-        float restartRotation = 0.f;
-        engine::Vec2 restart;
-        engine::Size barSize;
-        float barRotation = 0.f;
-        engine::Vec2 bar;
-        engine::Size headerSize;
-        engine::Vec2 header;
-    };
-    Layout computeLayout(float scale, engine::Size board) const;
     void placeAlert(engine::Node* alert, int z);
     // Takes the mode key, turns saving and the twist on, lays out and loads the saved game.
     void startSavedGame(const char* key);
@@ -128,7 +117,6 @@ protected:
     bool uncoverBoard();
     // A mode's own item (timer, undo button) of unscaled size `item` sits above the board's top-right
     // corner upright and beside the board's far end from the restart button in landscape.
-    engine::Vec2 cornerItemPosition(float scale, engine::Size board, engine::Size item) const;
     // Turns, places and scales the item for the current posture; nothing in other postures.
     void placeCornerItem(engine::Node* item, engine::Size itemSize);
     // Moves and scales the item along with a zoom of the board to `scale` and `boardSize`.
@@ -142,17 +130,9 @@ protected:
     std::string analyticsKey() const;
     void sendEvent(int category, int action, const std::string& label);
 
-    void touchesBegan(const std::vector<engine::Touch*>& touches);
-    void touchesMoved();
-    void touchesEnded(const std::vector<engine::Touch*>& touches);
-
-    // The fingers of a two-finger gesture (ids 0 and 1); retained while down.
-    engine::RefPtr<engine::Touch> m_firstTouch;
-    engine::RefPtr<engine::Touch> m_secondTouch;
-    bool m_isGestureActive = false;  // a two-finger gesture holds the board
-    bool m_isBoardTurned = false;    // the current gesture has already turned the board
-    std::vector<engine::RefPtr<SpriteButton>> m_resizeButtons;  // zoom in, zoom out; empty when zoom is off
-    engine::Rect m_visibleRect;                                 // visible origin and window size at creation
+    GameScreenLayout m_layout;  // places the board, restart button, bar, header and panel
+    GameScreenZoom m_zoom;      // the zoom buttons and the zoom between the scale steps
+    BoardTwistGesture m_twist;  // the two-finger quarter turn (screens with a key)
     int m_maxTile = 0;  // best face value of the mode over all its games; a restart does not lower it
     SaveController* m_saveController = nullptr;  // the process store (lives until the process ends)
     Playground* m_playground = nullptr;          // weak: child, z-order 1
@@ -160,6 +140,4 @@ protected:
     GameButtonsLayer* m_buttonsLayer = nullptr;  // weak: child, z-order 2
     LabelButton* m_restartButton = nullptr;      // weak: child, z-order 4
     Callback m_exitCallback;
-    bool m_isMultiTouchWanted = false;  // the twist is on (screens with a key)
-    engine::EventListenerTouchAllAtOnce* m_multiTouchListener = nullptr;  // weak: the dispatcher retains it
 };

@@ -1,0 +1,164 @@
+#include "modes/GameScreenLayout.h"
+
+#include <algorithm>
+
+#include "board/Playground.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Spawn.h"
+#include "modes/GameButtonsLayer.h"
+#include "modes/GameOrientation.h"
+#include "modes/GameOverLayer.h"
+#include "modes/GameUpperLayer.h"
+#include "widgets/LabelButton.h"
+
+void GameScreenLayout::attach(Playground* board, LabelButton* restart, GameButtonsLayer* bar,
+                              GameUpperLayer* header, GameOverLayer* panel) {
+    m_board = board;
+    m_restart = restart;
+    m_bar = bar;
+    m_header = header;
+    m_panel = panel;
+}
+
+GameScreenLayout::Measures GameScreenLayout::measure() const {
+    Measures out;
+    if (m_restart != nullptr)
+        out.restartLabel = m_restart->getLabelOriginContentSize();
+    if (m_bar != nullptr)
+        out.barHeight = m_bar->getContentSize().height;
+    if (m_header != nullptr)
+        out.headerHeight = m_header->getContentSize().height;
+    return out;
+}
+
+engine::Size GameScreenLayout::boardSizeAt(float scale) const {
+    if (m_board == nullptr)
+        return {};
+    const engine::Size base = m_board->getBasePlaygroundSize();
+    return {base.width * scale, base.height * scale};
+}
+
+GameScreenLayout::Targets GameScreenLayout::compute(int orientation, float s, engine::Size board,
+                                                    const Measures& m) const {
+    const float W = m_visibleRect.size.width;
+    const float H = m_visibleRect.size.height;
+    const float bw = board.width;
+    const float bh = board.height;
+    const engine::Size label = m.restartLabel;
+    Targets out;
+    if (GAME::isLandscape(orientation)) {
+        // The board leaves the right side to the restart button and the bar turned along it.
+        out.board = {W / 2.1f, H / 2.5f};
+        const engine::Vec2 p = out.board;
+        out.restartRotation = 90.f;
+        out.restart = {p.x + bw / 2.f + s * label.height / 2.f, p.y + bh / 2.f - s * label.width / 2.f};
+        out.barSize = {H - m.barHeight / 2.f, 0.f};
+        out.barRotation = 90.f;
+        out.bar = {out.restart.x - m.barHeight / 2.f, H - m.barHeight / 3.f / s};
+        out.headerSize = {bw / s, out.bar.y - p.y - bh / (2.f * s)};
+        out.header = {p.x - bw / 2.f, out.bar.y - m.headerHeight};
+        return out;
+    }
+    out.board = {W * 0.5f, H / 2.5f};
+    const engine::Vec2 p = out.board;
+    out.restart = {p.x - bw / 2.f + s * label.width / 2.f, p.y + bh / 2.f + s * label.height / 1.5f};
+    out.barSize = {bw, 0.f};
+    out.bar = {p.x - bw / 2.f, H - m.barHeight * 1.2f * s};
+    out.headerSize = {bw, 0.f};
+    // Spare room above the board moves the header down by a quarter of it.
+    const float spare = (H - (bh / 2.f + p.y)) - (H - out.bar.y) * 1.6f - s * m.headerHeight;
+    out.header = {p.x - bw / 2.f, out.bar.y - s * m.headerHeight - std::max(spare, 0.f) * 0.25f};
+    return out;
+}
+
+void GameScreenLayout::place(int orientation, float s) {
+    if (!hasLayout(orientation) || m_board == nullptr || m_restart == nullptr || m_bar == nullptr ||
+        m_header == nullptr)
+        return;
+    const engine::Size board = boardSizeAt(s);
+    const bool landscape = GAME::isLandscape(orientation);
+
+    Targets targets = compute(orientation, s, board, measure());
+    m_board->setPosition(targets.board);
+    m_board->setScale(s);
+    m_restart->setRotation(targets.restartRotation);
+    m_restart->setPosition(targets.restart);
+    m_restart->setScale(s);
+
+    m_bar->setIsNeedUpdateScale(landscape);
+    m_bar->setLayerSize(targets.barSize);
+    m_bar->setScale(s);
+    m_bar->setRotation(targets.barRotation);
+    // The bar's height is known after packing; place it with the packed height.
+    targets = compute(orientation, s, board, measure());
+    m_bar->setPosition(targets.bar);
+    m_bar->updateButtons();
+
+    m_header->setLayerSize(landscape ? targets.headerSize : engine::Size(targets.headerSize.width, 0.f));
+    m_header->setScale(s);
+    m_header->updateStaffs();
+    // And the header's with its packed height.
+    targets = compute(orientation, s, board, measure());
+    m_header->setPosition(targets.header);
+    m_header->updateStaffs();
+
+    if (m_panel != nullptr) {
+        m_panel->setPosition(targets.board);
+        m_panel->setScale(s);
+        if (m_panel->isVisible())
+            m_panel->setLayerSize(board);
+    }
+}
+
+namespace {
+
+void moveAndScale(engine::Node* node, float duration, float scale, engine::Vec2 to) {
+    if (node != nullptr)
+        node->runAction(engine::Spawn::create(engine::ScaleTo::create(duration, scale),
+                                              engine::MoveTo::create(duration, to)));
+}
+
+}  // namespace
+
+void GameScreenLayout::zoom(int orientation, float duration, float scale, engine::Size board) {
+    if (m_bar == nullptr)
+        return;
+    const bool landscape = GAME::isLandscape(orientation);
+    m_bar->setIsNeedUpdateScale(landscape);
+    const Targets targets = compute(orientation, scale, board, measure());
+    if (landscape)
+        m_bar->setLayerSize(targets.barSize);
+    moveAndScale(m_board, duration, scale, targets.board);
+    moveAndScale(m_bar, duration, scale, targets.bar);
+    moveAndScale(m_header, duration, scale, targets.header);
+    moveAndScale(m_panel, duration, scale, targets.board);
+    moveAndScale(m_restart, duration, scale, targets.restart);
+}
+
+engine::Vec2 GameScreenLayout::cornerItemPosition(int orientation, float s, engine::Size board,
+                                                  engine::Size item) const {
+    const float bw = board.width;
+    const float bh = board.height;
+    if (GAME::isLandscape(orientation)) {
+        const float W = m_visibleRect.size.width;
+        const float H = m_visibleRect.size.height;
+        return {W / 2.1f + bw / 2.f + s * item.height / 2.f, H / 2.5f - bh / 2.f + s * item.width / 2.f};
+    }
+    const engine::Vec2 p = compute(orientation, s, board, {}).board;
+    return {p.x + bw / 2.f - s * item.width / 2.f, p.y + bh / 2.f + s * item.height / 1.5f};
+}
+
+void GameScreenLayout::placeCornerItem(engine::Node* node, engine::Size item, int orientation,
+                                       float s) const {
+    if (node == nullptr || !hasLayout(orientation))
+        return;
+    node->setRotation(GAME::isLandscape(orientation) ? 90.f : 0.f);
+    node->setPosition(cornerItemPosition(orientation, s, boardSizeAt(s), item));
+    node->setScale(s);
+}
+
+void GameScreenLayout::zoomCornerItem(engine::Node* node, engine::Size item, int orientation, float duration,
+                                      float scale, engine::Size board) const {
+    moveAndScale(node, duration, scale, cornerItemPosition(orientation, scale, board, item));
+}
