@@ -157,8 +157,7 @@ void GameClassicLayer::loadStats() {
     } else {
         restart();
     }
-    // A board saved without its best tile (older saves) still counts what it shows.
-    m_maxTile = std::max(m_maxTile, m_playground->getMaxTileValue());
+    // The stored best tile stands as it is: the tiles a new game starts with are no best tile.
 }
 
 void GameClassicLayer::saveStates() {

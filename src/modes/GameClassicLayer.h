@@ -133,7 +133,9 @@ protected:
     GameScreenLayout m_layout;  // places the board, restart button, bar, header and panel
     GameScreenZoom m_zoom;      // the zoom buttons and the zoom between the scale steps
     BoardTwistGesture m_twist;  // the two-finger quarter turn (screens with a key)
-    int m_maxTile = 0;  // best face value of the mode over all its games; a restart does not lower it
+    // Best face value of the mode over all its games: 0 until a turn ends on a fresh install, raised
+    // only when a turn ends or a game is lost; a restart does not lower it.
+    int m_maxTile = 0;
     SaveController* m_saveController = nullptr;  // the process store (lives until the process ends)
     Playground* m_playground = nullptr;          // weak: child, z-order 1
     GameUpperLayer* m_upperLayer = nullptr;      // weak: child, z-order 3
