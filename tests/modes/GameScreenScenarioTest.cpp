@@ -3,22 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 
 #include "../shell/ScenarioSupport.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 using scenario_testing::Dump;
 
 TEST(GameScreenScenarioTest, RestartAlertAnswersAndTwistThroughTheDriver) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quadrim-modes-scenario-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::string data = pattern + "/data";
-    const std::string out = pattern + "/out";
+    const test_support::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string data = folder.file("data");
+    const std::string out = folder.file("out");
     std::filesystem::create_directories(out);
     ASSERT_EQ(scenario_testing::runScenario("game_restart_twist.txt", data, out, {"--seed", "5"}), 0);
 
@@ -45,10 +44,6 @@ TEST(GameScreenScenarioTest, RestartAlertAnswersAndTwistThroughTheDriver) {
     const rapidjson::Value* board = Dump::find(turned.scene(), "Playground");
     ASSERT_NE(board, nullptr);
     EXPECT_DOUBLE_EQ((*board)["rotation"].GetDouble(), 90.0);
-
-    std::error_code error;
-    if (!::testing::Test::HasFailure())
-        std::filesystem::remove_all(pattern, error);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -26,6 +24,7 @@
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "style/StyleManager.h"
+#include "support/TempFolder.h"
 #include "widgets/AlertLayer.h"
 
 namespace modes_testing {
@@ -34,13 +33,14 @@ inline constexpr float kFrame = 1.f / 60.f;
 inline const engine::Size kWindow{640.f, 900.f};
 
 inline void useTestEnvironment() {
+    // One writable folder for the whole program, removed when it ends.
+    static const test_support::TempFolder writable;
     static const bool done = [] {
         engine::FileUtils& files = engine::FileUtils::getInstance();
         files.setResourceRoot((std::filesystem::path(QUADRIM_BUILD_DIR) / "assets").string() + "/");
         files.addSearchPath("ImagesBig");
-        std::string pattern = (std::filesystem::temp_directory_path() / "quadrim-modes-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            files.setWritablePath(pattern + "/");
+        if (!writable.path().empty())
+            files.setWritablePath(writable.path());
         engine::TextureCache::getInstance().setContentScaleFactor(1.f);
         return true;
     }();
