@@ -53,11 +53,14 @@ bool Playground::initPlayground(int rows, int columns) {
         return false;
     m_rowCount = rows;
     m_columnCount = columns;
+    m_model = BoardModel(rows, columns);
+    m_tileSprites.assign(m_model.getCellCount(), nullptr);
+    m_history.clear();
+    m_history.setMaxCount(TurnHistory::kDefaultMaxCount);
     m_isTurnCallback = false;
     m_isGameOverCallback = false;
     m_isGameWonCallback = false;
     m_isNeedToAddTileAfterTurn = true;
-    m_maxCountOfUndo = 25;
     m_targetTile = static_cast<TileValue>(11);
     m_tileRotation = 0.f;
     m_isTileControlEnabled = false;
@@ -73,33 +76,10 @@ bool Playground::initPlayground(int rows, int columns) {
     applyBoardStyle();
     addChild(m_playgroundSprite, 1);
 
-    buildLines();
     definePlSizes();
     createPointsArrays();
     createTilesArray();
-    updatePointsArray();
     return true;
-}
-
-void Playground::buildLines() {
-    const unsigned r = static_cast<unsigned>(m_rowCount);
-    const unsigned c = static_cast<unsigned>(m_columnCount);
-    m_linesLeft.assign(c, {});
-    m_linesRight.assign(c, {});
-    m_linesDown.assign(r, {});
-    m_linesUp.assign(r, {});
-    for (unsigned y = 0; y < c; ++y) {
-        for (unsigned x = 0; x < r; ++x) {
-            m_linesLeft[y].push_back(y * r + x);
-            m_linesRight[y].push_back(y * r + (r - 1 - x));
-        }
-    }
-    for (unsigned x = 0; x < r; ++x) {
-        for (unsigned y = 0; y < c; ++y) {
-            m_linesDown[x].push_back(y * r + x);
-            m_linesUp[x].push_back((c - 1 - y) * r + x);
-        }
-    }
 }
 
 void Playground::setTurnCallback(Callback callback) {
@@ -120,65 +100,39 @@ void Playground::setGameWonCallback(Callback callback) {
 // --- moves ---------------------------------------------------------------------------------------
 
 bool Playground::moveLeft(bool addTile) {
-    return move(MOVE_LEFT, addTile);
+    return move(BoardModel::LEFT, addTile);
 }
 bool Playground::moveRight(bool addTile) {
-    return move(MOVE_RIGHT, addTile);
+    return move(BoardModel::RIGHT, addTile);
 }
 bool Playground::moveUp(bool addTile) {
-    return move(MOVE_UP, addTile);
+    return move(BoardModel::UP, addTile);
 }
 bool Playground::moveDown(bool addTile) {
-    return move(MOVE_DOWN, addTile);
+    return move(BoardModel::DOWN, addTile);
 }
 
 void Playground::moveTilesLeft() {
-    slideAndMerge(m_linesLeft);
+    slideTiles(BoardModel::LEFT);
 }
 void Playground::moveTilesRight() {
-    slideAndMerge(m_linesRight);
+    slideTiles(BoardModel::RIGHT);
 }
 void Playground::moveTilesUp() {
-    slideAndMerge(m_linesUp);
+    slideTiles(BoardModel::UP);
 }
 void Playground::moveTilesDown() {
-    slideAndMerge(m_linesDown);
+    slideTiles(BoardModel::DOWN);
 }
 
-bool Playground::move(MoveDirection direction, bool addTile) {
-    switch (direction) {
-        case MOVE_LEFT:
-            if (!m_isPossibleToMoveLeft)
-                return false;
-            break;
-        case MOVE_RIGHT:
-            if (!m_isPossibleToMoveRight)
-                return false;
-            break;
-        case MOVE_UP:
-            if (!m_isPossibleToMoveUp)
-                return false;
-            break;
-        case MOVE_DOWN:
-            if (!m_isPossibleToMoveDown)
-                return false;
-            break;
-    }
+bool Playground::move(BoardModel::Direction direction, bool addTile) {
+    // The flags, not the model, decide: a layer may switch a direction off.
+    const bool allowed[] = {m_isPossibleToMoveLeft, m_isPossibleToMoveRight, m_isPossibleToMoveUp,
+                            m_isPossibleToMoveDown};
+    if (!allowed[direction])
+        return false;
     startNewTurn();
-    switch (direction) {
-        case MOVE_LEFT:
-            moveTilesLeft();
-            break;
-        case MOVE_RIGHT:
-            moveTilesRight();
-            break;
-        case MOVE_UP:
-            moveTilesUp();
-            break;
-        case MOVE_DOWN:
-            moveTilesDown();
-            break;
-    }
+    slideTiles(direction);
     if (addTile)
         addTileWithDelay(m_tileMoveSpeedDuration);
     disableTilesControlWithDuration(m_tileMoveSpeedDuration);
@@ -189,54 +143,23 @@ bool Playground::move(MoveDirection direction, bool addTile) {
     return true;
 }
 
-void Playground::slideAndMerge(const std::vector<Line>& lines) {
-    for (const Line& line : lines) {
-        const std::size_t n = line.size();
-        std::size_t i = 0;
-        while (i < n) {
-            if (!m_pointsArray[line[i]].isOccupied()) {
-                std::size_t j = i;
-                while (j < n && !m_pointsArray[line[j]].isOccupied())
-                    ++j;
-                if (j == n)
-                    break;
-                PlaygroundTile* tile = m_tileAtCell[line[j]];
-                if (tile->getCurrentLevel() == TILE_WALL) {
-                    i = j + 1;  // nothing passes a wall
-                    continue;
-                }
-                moveTileTo(tile, line[i]);
-                shiftOccupancy(line[j], line[i], tile);
-                continue;  // the filled cell may still take a merge
+void Playground::slideTiles(BoardModel::Direction direction) {
+    for (const BoardStep& step : m_model.slide(direction, m_history.newest())) {
+        engine::RefPtr<PlaygroundTile> tile = std::move(m_tileSprites[step.from]);
+        engine::RefPtr<PlaygroundTile> consumed;
+        if (step.kind == BoardStep::MERGE)
+            consumed = std::move(m_tileSprites[step.to]);
+        m_tileSprites[step.to] = tile;
+        if (tile) {
+            moveTileTo(tile.get(), step.to);
+            if (step.kind == BoardStep::MERGE) {
+                tile->increaseLevelWithDelay(m_tileMoveSpeedDuration);
+                tile->setLastAction(TILE_MERGED);
             }
-            std::size_t j = i + 1;
-            while (j < n && !m_pointsArray[line[j]].isOccupied())
-                ++j;
-            if (j < n) {
-                PlaygroundTile* target = m_tileAtCell[line[i]];
-                PlaygroundTile* arriving = m_tileAtCell[line[j]];
-                const int level = target->getCurrentLevel();
-                if (arriving->getCurrentLevel() != TILE_WALL && arriving->getCurrentLevel() == level &&
-                    level != TILE_X) {
-                    engine::RefPtr<PlaygroundTile> keepTarget(target);
-                    moveTileTo(arriving, line[i]);
-                    arriving->increaseLevelWithDelay(m_tileMoveSpeedDuration);
-                    arriving->setLastAction(TILE_MERGED);
-                    consumeTile(target);
-                    shiftOccupancy(line[j], line[i], arriving);
-                }
-            }
-            ++i;  // a cell is passed only after it was examined as a merge target
         }
+        if (consumed)
+            consumeTile(consumed.get());
     }
-    updatePointsArray();
-}
-
-void Playground::shiftOccupancy(unsigned from, unsigned to, PlaygroundTile* tile) {
-    m_pointsArray[from].setOccupied(false);
-    m_tileAtCell[from] = nullptr;
-    m_pointsArray[to].setOccupied(true);
-    m_tileAtCell[to] = tile;
 }
 
 void Playground::moveTileTo(PlaygroundTile* tile, unsigned index) {
@@ -256,154 +179,175 @@ void Playground::slideTile(PlaygroundTile* tile, unsigned index, float delay) {
 }
 
 void Playground::consumeTile(PlaygroundTile* tile) {
+    // The model has written the consumed tile's record; the picture covers the arriving tile
+    // until the slide ends and then leaves.
     tile->setLastAction(TILE_DESTROYED);
     tile->setLocalZOrder(kConsumedZOrder);
     tile->runActionReplacingTag(engine::Sequence::create(engine::DelayTime::create(m_tileMoveSpeedDuration),
                                                          engine::RemoveSelf::create()),
                                 PlaygroundTile::kDestroyTag);
-    tileDestroyed(tile);
-    std::erase_if(m_tiles, [tile](const engine::RefPtr<PlaygroundTile>& live) { return live.get() == tile; });
 }
 
 // --- tiles and cells -----------------------------------------------------------------------------
 
-bool Playground::addTile(unsigned index, TileValue value, float delay, bool refresh) {
-    return placeTile(index, value, delay, refresh) != nullptr;
+bool Playground::addTile(unsigned index, TileValue value, float delay, bool /*refresh*/) {
+    if (!m_model.place(index, value))
+        return false;
+    if (!showModelTile(index, delay)) {
+        m_model.remove(index);
+        return false;
+    }
+    return true;
 }
 
-PlaygroundTile* Playground::placeTile(unsigned index, int level, float delay, bool refresh) {
-    if (!isFreePoint(index) || m_playgroundSprite == nullptr)
+bool Playground::showModelTile(unsigned index, float delay) {
+    const BoardTile* model = m_model.tileAt(index);
+    if (model == nullptr)
+        return false;
+    PlaygroundTile* tile = createTileSprite(index, model->level, delay);
+    if (tile == nullptr)
+        return false;
+    tile->setPreviousPlaygroundIndex(model->previousIndex);
+    tile->setPreviousLevel(model->previousLevel);
+    tile->setLastAction(model->action);
+    m_tileSprites[index] = tile;
+    return true;
+}
+
+PlaygroundTile* Playground::createTileSprite(unsigned index, int level, float delay) {
+    if (m_playgroundSprite == nullptr || !isValidIndex(static_cast<int>(index)))
         return nullptr;
     PlaygroundTile* tile = delay > 0.f ? PlaygroundTile::createTileWithDelay(m_tileSize, delay)
                                        : PlaygroundTile::createTile(m_tileSize);
     if (tile == nullptr)
         return nullptr;
     int z = 5;
-    for (const auto& live : m_tiles)
-        z = std::max(z, live->getLocalZOrder());
+    for (const auto& live : m_tileSprites) {
+        if (live)
+            z = std::max(z, live->getLocalZOrder());
+    }
     tile->setLevel(level);
     tile->setPlaygroundIndex(index);
     tile->setRotation(m_tileRotation - getRotation());
     tile->setPosition(getPositionInPlaygroundFromPointIndex(index));
     m_playgroundSprite->addChild(tile, z + 1);
-    m_tiles.emplace_back(tile);
-    if (refresh)
-        updatePointsArray();
     return tile;
 }
 
+void Playground::createMissingTileSprites() {
+    for (const BoardTile& tile : m_model.getTiles()) {
+        if (!m_tileSprites[tile.index])
+            showModelTile(tile.index, 0.f);
+    }
+}
+
+void Playground::removeTileSprites() {
+    for (auto& tile : m_tileSprites) {
+        if (tile)
+            tile->removeFromParent();
+        tile = nullptr;
+    }
+}
+
 void Playground::addTile(TileValue value, float delay) {
-    const unsigned index = getRandomFreePointIndex();
+    const unsigned index = m_model.drawFreeCell();
     if (index != kNoFreePoint)
         addTile(index, value, delay, true);
 }
 
-TileValue Playground::randomSpawnValue() const {
-    const bool four = m_isNeedToAddFours && engine::Random::get().next() % 7 == 1;
-    return static_cast<TileValue>(four ? 2 : 1);
-}
-
 void Playground::addTileWithDelay(float delay) {
-    if (!isAnyFreePointOnPlayground())
-        return;
-    const TileValue value = randomSpawnValue();
-    addTile(value, delay);
+    const unsigned index = m_model.spawn(m_isNeedToAddFours);
+    if (index != kNoFreePoint && !showModelTile(index, delay))
+        m_model.remove(index);
 }
 
 void Playground::destroyAllTiles() {
-    for (const auto& tile : m_tiles)
-        tile->removeFromParent();
-    m_tiles.clear();
-    updatePointsArray();
+    removeTileSprites();
+    m_model.clear();
 }
 
 PlaygroundTile* Playground::getTileFromPlaygroundIndex(unsigned index) const {
-    return index < m_tileAtCell.size() ? m_tileAtCell[index] : nullptr;
+    return index < m_tileSprites.size() ? m_tileSprites[index].get() : nullptr;
 }
 
 unsigned Playground::getPlaygroundIndex(const PlaygroundPoint& point) const {
-    for (std::size_t i = 0; i < m_pointsArray.size(); ++i) {
-        if (m_pointsArray[i].getX() == point.getX() && m_pointsArray[i].getY() == point.getY())
+    for (std::size_t i = 0; i < m_cellPositions.size(); ++i) {
+        if (m_cellPositions[i].x == point.getX() && m_cellPositions[i].y == point.getY())
             return static_cast<unsigned>(i);
     }
     return 0;
 }
 
 engine::Vec2 Playground::getPositionInPlaygroundFromPointIndex(unsigned index) const {
-    if (index >= m_pointsArray.size())
-        return engine::Vec2();
-    return engine::Vec2(m_pointsArray[index].getX(), m_pointsArray[index].getY());
+    return index < m_cellPositions.size() ? m_cellPositions[index] : engine::Vec2();
 }
 
 bool Playground::isFreePoint(unsigned index) const {
-    return index < m_pointsArray.size() && !m_pointsArray[index].isOccupied();
+    return m_model.isFree(index);
 }
 
 bool Playground::isAnyFreePointOnPlayground() const {
-    return std::any_of(m_pointsArray.begin(), m_pointsArray.end(),
-                       [](const PlaygroundPoint& point) { return !point.isOccupied(); });
+    return m_model.hasFreeCell();
 }
 
 unsigned Playground::getRandomFreePointIndex() const {
-    if (!isAnyFreePointOnPlayground())
-        return kNoFreePoint;
-    const auto count = static_cast<std::uint32_t>(m_pointsArray.size());
-    // Draws until a free cell is hit. A source that keeps repeating taken cells (a short scripted
-    // one) would never stop, so after kFreePointDrawsPerCell draws per cell the first free cell
-    // after the last draw is taken; a uniform source gets there with a chance below e^-60.
-    unsigned index = 0;
-    for (std::uint32_t draw = 0; draw < kFreePointDrawsPerCell * count; ++draw) {
-        index = engine::Random::get().next() % count;
-        if (isFreePoint(index))
-            return index;
-    }
-    for (std::uint32_t step = 1; step <= count; ++step) {
-        const unsigned next = (index + step) % count;
-        if (isFreePoint(next))
-            return next;
-    }
-    return kNoFreePoint;
+    return m_model.drawFreeCell();
 }
 
-void Playground::updatePointsArray() {
-    for (auto& point : m_pointsArray)
-        point.setOccupied(false);
-    std::fill(m_tileAtCell.begin(), m_tileAtCell.end(), nullptr);
-    for (const auto& tile : m_tiles) {
-        const unsigned index = tile->getPlaygroundIndex();
-        if (index < m_pointsArray.size()) {
-            m_pointsArray[index].setOccupied(true);
-            m_tileAtCell[index] = tile.get();
-        }
+std::vector<PlaygroundPoint> Playground::getPointsArray() const {
+    std::vector<PlaygroundPoint> points;
+    points.reserve(m_cellPositions.size());
+    for (std::size_t i = 0; i < m_cellPositions.size(); ++i) {
+        points.emplace_back(m_cellPositions[i].x, m_cellPositions[i].y,
+                            !m_model.isFree(static_cast<unsigned>(i)));
     }
+    return points;
+}
+
+std::vector<std::vector<PlaygroundPoint>> Playground::getPointRows() const {
+    std::vector<std::vector<PlaygroundPoint>> rows(static_cast<std::size_t>(m_columnCount));
     const auto r = static_cast<std::size_t>(m_rowCount);
-    for (auto& row : m_pointRows)
-        row.clear();
-    for (auto& column : m_pointColumns)
-        column.clear();
-    for (std::size_t i = 0; i < m_pointsArray.size(); ++i) {
-        m_pointRows[i / r].push_back(m_pointsArray[i]);
-        m_pointColumns[i % r].push_back(m_pointsArray[i]);
-    }
-    for (auto& row : m_tileRows)
-        row.clear();
-    for (auto& column : m_tileColumns)
-        column.clear();
-    for (const auto& tile : m_tiles) {
-        const std::size_t index = tile->getPlaygroundIndex();
-        if (index < m_pointsArray.size()) {
-            m_tileRows[index / r].push_back(tile.get());
-            m_tileColumns[index % r].push_back(tile.get());
-        }
-    }
+    const auto points = getPointsArray();
+    for (std::size_t i = 0; i < points.size(); ++i)
+        rows[i / r].push_back(points[i]);
+    return rows;
+}
+
+std::vector<std::vector<PlaygroundPoint>> Playground::getPointColumns() const {
+    std::vector<std::vector<PlaygroundPoint>> columns(static_cast<std::size_t>(m_rowCount));
+    const auto r = static_cast<std::size_t>(m_rowCount);
+    const auto points = getPointsArray();
+    for (std::size_t i = 0; i < points.size(); ++i)
+        columns[i % r].push_back(points[i]);
+    return columns;
 }
 
 std::vector<PlaygroundTile*> Playground::getTiles() const {
     std::vector<PlaygroundTile*> tiles;
-    tiles.reserve(m_tiles.size());
-    for (const auto& tile : m_tiles)
-        tiles.push_back(tile.get());
+    tiles.reserve(m_model.getTiles().size());
+    for (const BoardTile& tile : m_model.getTiles()) {
+        if (PlaygroundTile* picture = m_tileSprites[tile.index].get())
+            tiles.push_back(picture);
+    }
     return tiles;
+}
+
+const std::vector<std::vector<PlaygroundTile*>>& Playground::getTileRows() const {
+    m_tileRowsView.resize(static_cast<std::size_t>(m_columnCount));
+    for (auto& row : m_tileRowsView)
+        row.clear();
+    for (PlaygroundTile* tile : getTiles())
+        m_tileRowsView[tile->getPlaygroundIndex() / static_cast<unsigned>(m_rowCount)].push_back(tile);
+    return m_tileRowsView;
+}
+
+const std::vector<std::vector<PlaygroundTile*>>& Playground::getTileColumns() const {
+    m_tileColumnsView.resize(static_cast<std::size_t>(m_rowCount));
+    for (auto& column : m_tileColumnsView)
+        column.clear();
+    for (PlaygroundTile* tile : getTiles())
+        m_tileColumnsView[tile->getPlaygroundIndex() % static_cast<unsigned>(m_rowCount)].push_back(tile);
+    return m_tileColumnsView;
 }
 
 std::vector<PlaygroundTile*> Playground::getCellTiles() const {
@@ -428,44 +372,16 @@ void Playground::updateStats() {
 }
 
 bool Playground::calculateIsPossibleToMoveLeft() const {
-    return isPossibleToMove(m_linesLeft);
+    return m_model.canSlide(BoardModel::LEFT);
 }
 bool Playground::calculateIsPossibleToMoveRight() const {
-    return isPossibleToMove(m_linesRight);
+    return m_model.canSlide(BoardModel::RIGHT);
 }
 bool Playground::calculateIsPossibleToMoveUp() const {
-    return isPossibleToMove(m_linesUp);
+    return m_model.canSlide(BoardModel::UP);
 }
 bool Playground::calculateIsPossibleToMoveDown() const {
-    return isPossibleToMove(m_linesDown);
-}
-
-bool Playground::isPossibleToMove(const std::vector<Line>& lines) const {
-    for (const Line& line : lines) {
-        const std::size_t n = line.size();
-        std::size_t i = 0;
-        while (i < n) {
-            std::size_t j = i + 1;
-            while (j < n && !m_pointsArray[line[j]].isOccupied())
-                ++j;
-            if (!m_pointsArray[line[i]].isOccupied()) {
-                if (j == n)
-                    break;
-                if (m_tileAtCell[line[j]]->getCurrentLevel() != TILE_WALL)
-                    return true;
-                i = j + 1;  // skip the wall and go on behind it
-                continue;
-            }
-            if (j < n) {
-                const int level = m_tileAtCell[line[i]]->getCurrentLevel();
-                const int next = m_tileAtCell[line[j]]->getCurrentLevel();
-                if (next != TILE_WALL && next == level && level != TILE_X)
-                    return true;
-            }
-            ++i;
-        }
-    }
-    return false;
+    return m_model.canSlide(BoardModel::DOWN);
 }
 
 bool Playground::isPossibleToMove() const {
@@ -474,57 +390,23 @@ bool Playground::isPossibleToMove() const {
 }
 
 bool Playground::checkForGameWon() const {
-    return std::any_of(m_tiles.begin(), m_tiles.end(),
-                       [this](const auto& tile) { return tile->getTileValue() == m_targetTile; });
+    return m_model.hasTileOf(m_targetTile);
 }
 
 int Playground::getMaxTileValue() const {
-    int best = 0;
-    for (const auto& tile : m_tiles) {
-        const int level = tile->getCurrentLevel();
-        if (level >= 0 && level <= kMaxTileLevel)
-            best = std::max(best, 1 << level);
-    }
-    return best;
+    return m_model.getMaxTileValue();
 }
 
 int Playground::getScoreForLastTurn() const {
-    if (m_turns.empty())
-        return 0;
-    int score = 0;
-    for (const auto& stats : m_turns.back()->getStatss()) {
-        if (stats->getAction() == TILE_MERGED)
-            score = static_cast<int>(score + std::pow(2.0, stats->getCurrentLevel()));
-    }
-    return score;
+    return m_history.getScoreOfNewest();
 }
 
 bool Playground::isAllTileInRow(TileValue value) const {
-    for (const auto& row : m_tileRows) {
-        int count = 0;
-        for (PlaygroundTile* tile : row) {
-            if (tile->getTileValue() != value)
-                break;
-            ++count;
-        }
-        if (count == m_rowCount)
-            return true;
-    }
-    return false;
+    return m_model.isRowOf(value);
 }
 
 bool Playground::isAllTileInColumn(TileValue value) const {
-    for (const auto& column : m_tileColumns) {
-        int count = 0;
-        for (PlaygroundTile* tile : column) {
-            if (tile->getTileValue() != value)
-                break;
-            ++count;
-        }
-        if (count == m_columnCount)
-            return true;
-    }
-    return false;
+    return m_model.isColumnOf(value);
 }
 
 // --- game flow -----------------------------------------------------------------------------------
@@ -574,100 +456,69 @@ void Playground::disableTilesControlWithDuration(float seconds) {
 // --- turn records --------------------------------------------------------------------------------
 
 void Playground::startNewTurn() {
-    for (const auto& tile : m_tiles) {
-        tile->setLastAction(TILE_STAYED);
-        tile->setPreviousLevel(tile->getCurrentLevel());
-        tile->setPreviousPlaygroundIndex(static_cast<int>(tile->getPlaygroundIndex()));
+    m_model.beginTurn();
+    for (const BoardTile& model : m_model.getTiles()) {
+        if (PlaygroundTile* tile = m_tileSprites[model.index].get()) {
+            tile->setLastAction(TILE_STAYED);
+            tile->setPreviousLevel(tile->getCurrentLevel());
+            tile->setPreviousPlaygroundIndex(static_cast<int>(tile->getPlaygroundIndex()));
+        }
     }
-    PlaygroundTurn* turn = PlaygroundTurn::create(static_cast<unsigned>(m_tiles.size()));
-    if (turn != nullptr)
-        m_turns.emplace_back(turn);
+    m_history.beginTurn(static_cast<unsigned>(m_model.getTiles().size()));
 }
 
 void Playground::tileDestroyed(PlaygroundTile* tile) {
-    if (m_turns.empty() || tile == nullptr)
+    PlaygroundTurn* turn = m_history.newest();
+    if (turn == nullptr || tile == nullptr)
         return;
-    m_turns.back()->addTileStats(TileStats(static_cast<int>(tile->getPlaygroundIndex()),
-                                           tile->getPreviousPlaygroundIndex(), tile->getCurrentLevel(),
-                                           tile->getPreviousLevel(), TILE_DESTROYED));
+    turn->addTileStats(TileStats(static_cast<int>(tile->getPlaygroundIndex()),
+                                 tile->getPreviousPlaygroundIndex(), tile->getCurrentLevel(),
+                                 tile->getPreviousLevel(), TILE_DESTROYED));
 }
 
 void Playground::newTurnpEnded() {
-    if (!m_turns.empty()) {
-        PlaygroundTurn* turn = m_turns.back().get();
-        for (const auto& tile : m_tiles) {
-            turn->addTileStats(TileStats(static_cast<int>(tile->getPlaygroundIndex()),
-                                         tile->getPreviousPlaygroundIndex(), tile->getCurrentLevel(),
-                                         tile->getPreviousLevel(), tile->getLastAction()));
-        }
-        if (static_cast<int>(m_turns.size()) > m_maxCountOfUndo)
-            m_turns.erase(m_turns.begin());
+    if (PlaygroundTurn* turn = m_history.newest()) {
+        m_model.appendRecords(*turn);
+        m_history.endTurn();
     }
     if (m_isTurnCallback && m_turnCallback)
         m_turnCallback();
 }
 
 bool Playground::undo() {
-    if (m_turns.empty() || !m_isTileControlEnabled)
+    if (m_history.empty() || !m_isTileControlEnabled)
         return false;
     // The turn is kept alive while it rebuilds the board, whatever a callback does to the list.
-    const engine::RefPtr<PlaygroundTurn> turn = m_turns.back();
-    destroyAllTiles();
-    for (const auto& stats : turn->getStatss()) {
-        const int current = stats->getCurrentIndex();
-        const int previous = stats->getPreviousIndex();
-        const TileAction action = stats->getAction();
-        const int level = action == TILE_MERGED ? stats->getPreviousLevel() : stats->getCurrentLevel();
-        // Records from a damaged file may name cells or levels the board does not have.
-        if (!isValidIndex(current) || PlaygroundTile::getTileValue(level) == TILE_EMPTY)
-            continue;
-        PlaygroundTile* tile = placeTile(static_cast<unsigned>(current), level, 0.f, false);
+    const engine::RefPtr<PlaygroundTurn> turn = m_history.popNewest();
+    removeTileSprites();
+    for (const BoardStep& step : m_model.undo(*turn)) {
+        PlaygroundTile* tile = createTileSprite(step.from, step.level, 0.f);
         if (tile == nullptr)
             continue;
-        const bool slidesBack = action == TILE_MOVED || action == TILE_MERGED ||
-                                (action == TILE_DESTROYED && previous != current);
-        if (action == TILE_CREATED) {
-            engine::RefPtr<PlaygroundTile> keep(tile);
-            std::erase_if(m_tiles,
-                          [tile](const engine::RefPtr<PlaygroundTile>& live) { return live.get() == tile; });
+        if (step.kind == BoardStep::VANISH) {
             tile->destroyWithAnimation();
-        } else if (slidesBack && isValidIndex(previous)) {
-            tile->setPlaygroundIndex(static_cast<unsigned>(previous));
-            slideTile(tile, static_cast<unsigned>(previous), kUndoSlideDelay);
+            continue;
+        }
+        m_tileSprites[step.to] = tile;
+        if (step.kind == BoardStep::RETURN) {
+            tile->setPlaygroundIndex(step.to);
+            slideTile(tile, step.to, kUndoSlideDelay);
         }
     }
-    updatePointsArray();
     disableTilesControlWithDuration(m_tileMoveSpeedDuration);
-    std::erase(m_turns, turn);
     updateStats();
     return true;
 }
 
 void Playground::loadPlayground(const TurnList& turns) {
-    if (&turns != &m_turns) {
-        TurnList copy;
-        for (const auto& turn : turns) {
-            if (turn)
-                copy.push_back(turn);
-        }
-        m_turns = std::move(copy);
-    }
-    if (m_turns.empty()) {
+    m_history.assign(turns);
+    if (m_history.empty()) {
         restart();
         return;
     }
     destroyAllTiles();
-    for (const auto& stats : m_turns.back()->getStatss()) {
-        if (stats->getAction() == TILE_DESTROYED)
-            continue;
-        const int index = stats->getCurrentIndex();
-        const int level = stats->getCurrentLevel();
-        if (!isValidIndex(index) || PlaygroundTile::getTileValue(level) == TILE_EMPTY)
-            continue;
-        // Occupancy is kept up to date, so a damaged file naming one cell twice gives one tile.
-        placeTile(static_cast<unsigned>(index), level, 0.f, true);
-    }
-    updatePointsArray();
+    m_model.load(*m_history.newest());
+    createMissingTileSprites();
     m_isGameWon = checkForGameWon();
     updateStats();
 }
@@ -687,36 +538,21 @@ void Playground::definePlSizes() {
 }
 
 void Playground::createPointsArrays() {
-    m_pointsArray.clear();
+    m_cellPositions.clear();
     const engine::Size indent = m_tileIndentSize;
     const engine::Size tile = m_tileSize;
     for (int y = 0; y < m_columnCount; ++y) {
         for (int x = 0; x < m_rowCount; ++x) {
-            m_pointsArray.emplace_back(
+            m_cellPositions.emplace_back(
                 indent.width + tile.width / 2.f + static_cast<float>(x) * (indent.width + tile.width),
-                indent.height + tile.height / 2.f + static_cast<float>(y) * (indent.height + tile.height),
-                false);
+                indent.height + tile.height / 2.f + static_cast<float>(y) * (indent.height + tile.height));
         }
-    }
-    m_tileAtCell.assign(m_pointsArray.size(), nullptr);
-    m_pointRows.resize(static_cast<std::size_t>(m_columnCount));
-    m_pointColumns.resize(static_cast<std::size_t>(m_rowCount));
-    for (auto& row : m_pointRows)
-        row.clear();
-    for (auto& column : m_pointColumns)
-        column.clear();
-    const auto r = static_cast<std::size_t>(m_rowCount);
-    for (std::size_t i = 0; i < m_pointsArray.size(); ++i) {
-        m_pointRows[i / r].push_back(m_pointsArray[i]);
-        m_pointColumns[i % r].push_back(m_pointsArray[i]);
     }
 }
 
 void Playground::createTilesArray() {
-    for (const auto& tile : m_cellTiles)
-        tile->removeFromParentAndCleanup(true);
-    m_cellTiles.clear();
-    for (std::size_t i = 0; i < m_pointsArray.size(); ++i) {
+    removeCellSprites();
+    for (std::size_t i = 0; i < m_cellPositions.size(); ++i) {
         PlaygroundTile* tile = PlaygroundTile::createTile(m_tileSize);
         if (tile == nullptr)
             continue;
@@ -725,8 +561,12 @@ void Playground::createTilesArray() {
         m_playgroundSprite->addChild(tile, 2);
         m_cellTiles.emplace_back(tile);
     }
-    m_tileRows.resize(static_cast<std::size_t>(m_columnCount));
-    m_tileColumns.resize(static_cast<std::size_t>(m_rowCount));
+}
+
+void Playground::removeCellSprites() {
+    for (const auto& tile : m_cellTiles)
+        tile->removeFromParentAndCleanup(true);
+    m_cellTiles.clear();
 }
 
 engine::Size Playground::getPlaygroundSize() const {
@@ -789,7 +629,7 @@ void Playground::setTileRotation(float degrees) {
 }
 
 void Playground::updateRotation() {
-    for (const auto& tile : m_tiles)
+    for (PlaygroundTile* tile : getTiles())
         tile->setRotation(m_tileRotation - getRotation());
 }
 
@@ -853,15 +693,18 @@ void Playground::updateStyle() {
     definePlSizes();
     createPointsArrays();
     createTilesArray();
-    updatePointsArray();
     updateStats();
-    for (const auto& tile : m_tiles) {
+    for (PlaygroundTile* tile : getTiles()) {
         tile->updateStyle(m_tileSize);
         tile->setPosition(getPositionInPlaygroundFromPointIndex(tile->getPlaygroundIndex()));
     }
 }
 
 void Playground::onEnter() {
+    // A board that left the scene gave its pictures up; the model still holds the board.
+    if (m_cellTiles.empty() && m_playgroundSprite != nullptr)
+        createTilesArray();
+    createMissingTileSprites();
     engine::Layer::onEnter();
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
@@ -876,18 +719,11 @@ void Playground::onEnter() {
 }
 
 void Playground::onExit() {
-    m_cellTiles.clear();
-    m_tiles.clear();
-    m_turns.clear();
-    for (auto& row : m_tileRows)
-        row.clear();
-    for (auto& column : m_tileColumns)
-        column.clear();
-    std::fill(m_tileAtCell.begin(), m_tileAtCell.end(), nullptr);
-    for (auto& row : m_pointRows)
-        row.clear();
-    for (auto& column : m_pointColumns)
-        column.clear();
+    // The pictures and the turn records go; the model keeps the board, and entering the scene
+    // again shows it.
+    removeTileSprites();
+    removeCellSprites();
+    m_history.clear();
     engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
     m_touchListener = nullptr;
     engine::Layer::onExit();

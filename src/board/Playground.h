@@ -1,15 +1,12 @@
 #pragma once
-// The board every game screen plays on: a grid of cells, the live tiles on them, the slide-and-merge
-// rules of a swipe, spawning, won and lost boards, the turn records for undo and saving, the swipe
-// recogniser, the board's geometry, rotation and blink. Game layers create one, register callbacks
-// and drive it; what a win or a loss means is theirs to decide.
+// The board every game screen plays on, as the view and input of a BoardModel: it keeps one tile
+// picture per occupied cell of the model and replays each move's steps onto them as slides,
+// merges and pop-ins; it also owns the turn records (undo, saving), the swipe recogniser, the
+// board's geometry, rotation, blink and style. Game layers create one, register callbacks and
+// drive it; what a win or a loss means is theirs to decide.
 //
-// Cells are numbered y * RowCount + x, x from the left, y from the bottom (0 is bottom-left); so
-// RowCount is the number of cells in a row and ColumnCount the number of rows. Randomness (spawn
-// value, free cell) comes from engine::Random: a spawn draws the value first when fours are allowed
-// (next() % 7 == 1 gives a 4), then cells (next() % cell count until a free one, at most
-// kFreePointDrawsPerCell draws per cell, then the next free cell after the last draw); a full
-// board draws nothing.
+// Cells are numbered as in BoardModel (y * RowCount + x, 0 is bottom-left), and spawning draws
+// from engine::Random in the model's order.
 
 #include <cstdint>
 #include <functional>
@@ -18,11 +15,13 @@
 #include "board/PlaygroundPoint.h"
 #include "board/PlaygroundSettings.h"
 #include "board/PlaygroundTile.h"
-#include "rules/PlaygroundTurn.h"
-#include "rules/TileValue.h"
 #include "engine/base/RefPtr.h"
 #include "engine/math/Color.h"
 #include "engine/nodes/Layer.h"
+#include "rules/BoardModel.h"
+#include "rules/PlaygroundTurn.h"
+#include "rules/TileValue.h"
+#include "rules/TurnHistory.h"
 
 namespace engine {
 class Event;
@@ -33,7 +32,7 @@ class Touch;
 
 class Playground : public engine::Layer {
 public:
-    using TurnList = std::vector<engine::RefPtr<PlaygroundTurn>>;
+    using TurnList = TurnHistory::TurnList;
     using Callback = std::function<void()>;
 
     // Action tags on the board and its sprite.
@@ -41,8 +40,8 @@ public:
     static constexpr int kRotationTag = 98909;  // board rotation
     static constexpr int kBlinkTag = 23451;     // board sprite blink
     static constexpr int kConsumedZOrder = 99;  // a consumed tile covers the tile arriving on it
-    static constexpr unsigned kNoFreePoint = 9999;
-    static constexpr unsigned kFreePointDrawsPerCell = 64;  // then the next free cell is taken
+    static constexpr unsigned kNoFreePoint = BoardModel::kNoFreeCell;
+    static constexpr unsigned kFreePointDrawsPerCell = BoardModel::kFreeCellDrawsPerCell;
     static constexpr float kUndoSlideDelay = 0.07f;
     static constexpr float kRotationDuration = 0.2f;
     // Direction codes of getDirection.
@@ -79,7 +78,7 @@ public:
     virtual void setIsPossibleToMoveUp(bool on) { m_isPossibleToMoveUp = on; }
     virtual bool getIsPossibleToMoveDown() const { return m_isPossibleToMoveDown; }
     virtual void setIsPossibleToMoveDown(bool on) { m_isPossibleToMoveDown = on; }
-    virtual int getMaxCountOfUndo() const { return m_maxCountOfUndo; }
+    virtual int getMaxCountOfUndo() const { return m_history.getMaxCount(); }
     virtual float getSwipeLength() const { return m_swipeLength; }
     virtual bool getIsGameOver() const { return m_isGameOver; }
     virtual void setIsGameOver(bool on) { m_isGameOver = on; }
@@ -121,7 +120,7 @@ public:
 
     // --- tiles and cells -------------------------------------------------------------------------
     // A new tile on a free cell; hidden for `delay` seconds when delay > 0. False on a taken or
-    // missing cell.
+    // missing cell. `refresh` changes nothing: the model's occupancy is always current.
     bool addTile(unsigned index, TileValue value, float delay, bool refresh);
     bool addTile(unsigned index, TileValue value) { return addTile(index, value, 0.f, true); }
     void addTile(TileValue value) { addTile(value, 0.f); }
@@ -137,17 +136,22 @@ public:
     bool isFreePoint(unsigned index) const;
     bool isAnyFreePointOnPlayground() const;
     unsigned getRandomFreePointIndex() const;
-    // The occupancy refresh: cells, point rows/columns and tile rows/columns from the live tiles.
-    void updatePointsArray();
+    // Occupancy lives in the model and is always current; kept for callers of the old refresh.
+    void updatePointsArray() {}
 
-    const std::vector<PlaygroundPoint>& getPointsArray() const { return m_pointsArray; }
-    const std::vector<std::vector<PlaygroundPoint>>& getPointRows() const { return m_pointRows; }
-    const std::vector<std::vector<PlaygroundPoint>>& getPointColumns() const { return m_pointColumns; }
+    // The cells with their positions and occupancy, by cell index; rows x ascending, columns y
+    // ascending. Built on each call from the geometry and the model.
+    std::vector<PlaygroundPoint> getPointsArray() const;
+    std::vector<std::vector<PlaygroundPoint>> getPointRows() const;
+    std::vector<std::vector<PlaygroundPoint>> getPointColumns() const;
     // Live tiles in creation order (weak views; the board retains them).
     std::vector<PlaygroundTile*> getTiles() const;
-    const std::vector<std::vector<PlaygroundTile*>>& getTileRows() const { return m_tileRows; }
-    const std::vector<std::vector<PlaygroundTile*>>& getTileColumns() const { return m_tileColumns; }
+    // Live tiles by row (cell index / RowCount) and by column (cell index % RowCount), creation
+    // order. Rebuilt from the model on each call; the reference stays valid until the next call.
+    const std::vector<std::vector<PlaygroundTile*>>& getTileRows() const;
+    const std::vector<std::vector<PlaygroundTile*>>& getTileColumns() const;
     std::vector<PlaygroundTile*> getCellTiles() const;
+    const BoardModel& getModel() const { return m_model; }
     engine::Sprite* getPlaygroundSprite() const { return m_playgroundSprite; }
 
     // --- state queries ---------------------------------------------------------------------------
@@ -178,11 +182,11 @@ public:
 
     // --- turn records ----------------------------------------------------------------------------
     // A copy of the list, oldest first; the copy holds its own references.
-    TurnList getPlaygroundTurns() const { return m_turns; }
+    TurnList getPlaygroundTurns() const { return m_history.getTurns(); }
     // Rebuilds the board from the newest turn of the list (a new game when it is empty).
     void loadPlayground(const TurnList& turns);
     bool undo();
-    void removeAllTurns() { m_turns.clear(); }
+    void removeAllTurns() { m_history.clear(); }
     void startNewTurn();
     void newTurnpEnded();
     void tileDestroyed(PlaygroundTile* tile);
@@ -211,40 +215,39 @@ public:
     const char* getDescription() const override { return "Playground"; }
 
 private:
-    // A line: cell indices in travel order (the cell the tiles travel toward first).
-    using Line = std::vector<unsigned>;
-    enum MoveDirection { MOVE_LEFT, MOVE_RIGHT, MOVE_UP, MOVE_DOWN };
-
-    bool move(MoveDirection direction, bool addTile);
-    void buildLines();
-    void slideAndMerge(const std::vector<Line>& lines);
-    bool isPossibleToMove(const std::vector<Line>& lines) const;
-    // Moves the tile's data to `index` and starts its slide.
+    bool move(BoardModel::Direction direction, bool addTile);
+    // The model's slide that way, replayed onto the tile pictures.
+    void slideTiles(BoardModel::Direction direction);
+    // Moves the tile picture's data to `index` and starts its slide.
     void moveTileTo(PlaygroundTile* tile, unsigned index);
     void consumeTile(PlaygroundTile* tile);
-    // The occupancy refresh of one tile's step within a slide: only the two cells change, and the
-    // slide reads nothing else until its full refresh at the end.
-    void shiftOccupancy(unsigned from, unsigned to, PlaygroundTile* tile);
-    PlaygroundTile* placeTile(unsigned index, int level, float delay, bool refresh);
-    TileValue randomSpawnValue() const;
+    // A new tile picture of `level` on the cell, drawn above every live tile; neither the model
+    // nor m_tileSprites is touched. Null without a board sprite or on a cell the board lacks.
+    PlaygroundTile* createTileSprite(unsigned index, int level, float delay);
+    // The picture of the model's tile on that cell; false when the cell is empty or no picture
+    // could be made.
+    bool showModelTile(unsigned index, float delay);
+    // Pictures for model tiles that have none (after the board came back to the scene).
+    void createMissingTileSprites();
+    void removeTileSprites();
+    void removeCellSprites();
     void slideTile(PlaygroundTile* tile, unsigned index, float delay);
     bool isValidIndex(int index) const {
-        return index >= 0 && index < static_cast<int>(m_pointsArray.size());
+        return index >= 0 && index < static_cast<int>(m_cellPositions.size());
     }
     void applyBoardStyle();
     bool soundsEnabled() const;
 
     PlaygroundSettings::Source m_settingsSource;
+    BoardModel m_model;
+    TurnHistory m_history;
     std::vector<engine::RefPtr<PlaygroundTile>> m_cellTiles;  // one TILE_EMPTY tile per cell
-    std::vector<engine::RefPtr<PlaygroundTile>> m_tiles;      // live tiles, creation order
-    std::vector<PlaygroundTile*> m_tileAtCell;                // weak: live tile per cell index, or null
-    std::vector<std::vector<PlaygroundTile*>> m_tileRows;     // weak mirrors of m_tiles
-    std::vector<std::vector<PlaygroundTile*>> m_tileColumns;
-    std::vector<PlaygroundPoint> m_pointsArray;
-    std::vector<std::vector<PlaygroundPoint>> m_pointRows;
-    std::vector<std::vector<PlaygroundPoint>> m_pointColumns;
-    std::vector<Line> m_linesLeft, m_linesRight, m_linesUp, m_linesDown;
-    TurnList m_turns;  // oldest first; at most MaxCountOfUndo after a move
+    std::vector<engine::RefPtr<PlaygroundTile>>
+        m_tileSprites;                          // picture of the model's tile per cell, or null
+    std::vector<engine::Vec2> m_cellPositions;  // centre of each cell in the board sprite
+    // Read-only views handed out by getTileRows / getTileColumns; nothing reads them inside.
+    mutable std::vector<std::vector<PlaygroundTile*>> m_tileRowsView;
+    mutable std::vector<std::vector<PlaygroundTile*>> m_tileColumnsView;
 
     Callback m_turnCallback;
     Callback m_gameOverCallback;
@@ -265,7 +268,6 @@ private:
     bool m_isPossibleToMoveRight = false;
     bool m_isPossibleToMoveUp = false;
     bool m_isPossibleToMoveDown = false;
-    int m_maxCountOfUndo = 25;
     float m_swipeLength = 1.f;  // 1 until read from the settings
     bool m_isGameOver = false;
     bool m_isTurnCallback = false;

@@ -10,3 +10,10 @@ enum TileValue : int {
 
 // The highest ordinary level (a 67108864 tile).
 constexpr int kMaxTileLevel = 26;
+
+// 0..26 and 998 are themselves; every other number (from a damaged file, say) is TILE_EMPTY.
+constexpr TileValue tileValueOfLevel(int level) {
+    if ((level >= 0 && level <= kMaxTileLevel) || level == TILE_WALL)
+        return static_cast<TileValue>(level);
+    return TILE_EMPTY;
+}
