@@ -213,6 +213,38 @@ TEST_F(BoardFixture, LeavingTheSceneForgetsTilesTurnsAndTheListener) {
     board = nullptr;
 }
 
+TEST_F(BoardFixture, ReenteringTheSceneShowsTheSameBoardAndPlaysOn) {
+    board->enableTilesControl();
+    setBoard({"_ _ _ _", "_ 4 _ _", "_ _ _ _", "2 2 _ 8"});
+    settle();
+    const auto before = boardRows();
+    engine::RefPtr<Playground> keep(board);
+    board->removeFromParent();
+    m_scene->addChild(board);
+    EXPECT_EQ(boardRows(), before);
+    ASSERT_EQ(board->getTiles().size(), 4u);
+    EXPECT_EQ(board->getCellTiles().size(), 16u);
+    EXPECT_EQ(board->getPlaygroundSprite()->getChildrenCount(), 16u + 4u)
+        << "no picture left over or doubled";
+    for (PlaygroundTile* tile : board->getTiles()) {
+        EXPECT_EQ(tile->getParent(), board->getPlaygroundSprite());
+        EXPECT_TRUE(tile->isVisible());
+        const engine::Vec2 cell = board->getPositionInPlaygroundFromPointIndex(tile->getPlaygroundIndex());
+        EXPECT_FLOAT_EQ(tile->getPosition().x, cell.x);
+        EXPECT_FLOAT_EQ(tile->getPosition().y, cell.y);
+    }
+
+    script({0, 15});  // the spawn: a 2 on the top-right cell
+    ASSERT_TRUE(board->moveLeft(true));
+    EXPECT_EQ(boardRows(), (std::vector<std::string>{"_ _ _ 2", "4 _ _ _", "_ _ _ _", "4 8 _ _"}));
+    settle();
+    ASSERT_TRUE(board->undo());
+    EXPECT_EQ(boardRows(), before);
+    frames(2);
+    const auto dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    EXPECT_TRUE(dispatcher->hasEventListenersForTarget(board)) << "swipes reach the board again";
+}
+
 TEST_F(BoardFixture, SettingsAreReadAgainOnRequest) {
     settings.moveDuration = 0.23f;
     settings.swipeLength = 36.f;

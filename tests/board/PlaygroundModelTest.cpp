@@ -1,6 +1,6 @@
-// The board against a plain model of the rules on many generated boards (4x4 and 5x5, with X tiles
-// and walls): every direction's move flag, result, score, turn record and occupancy, and the undo
-// that takes the move back. Also when a move plays its sound.
+// The board against its rules model on many generated boards (4x4 and 5x5, with X tiles and
+// walls): every direction's move flag, result, score, turn record and occupancy, and the undo that
+// takes the move back. Also when a move plays its sound.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include "BoardFixture.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
+#include "rules/BoardModel.h"
+#include "rules/TurnHistory.h"
 
 namespace {
 
@@ -22,54 +24,24 @@ using Grid = std::vector<int>;  // level per cell index, -1 empty
 
 constexpr int kEmpty = -1;
 
-// Cells of every line in travel order (the cell the tiles travel toward first).
-std::vector<std::vector<int>> linesOf(int direction, int size) {
-    std::vector<std::vector<int>> lines(static_cast<std::size_t>(size));
-    for (int a = 0; a < size; ++a) {
-        for (int b = 0; b < size; ++b) {
-            const int cell = direction == 0   ? a * size + b               // left: rows, x ascending
-                             : direction == 1 ? a * size + (size - 1 - b)  // right: x descending
-                             : direction == 2 ? (size - 1 - b) * size + a  // up: columns, y descending
-                                              : b * size + a;              // down: y ascending
-            lines[static_cast<std::size_t>(a)].push_back(cell);
-        }
-    }
-    return lines;
-}
-
-// The model: walls split a line into pieces; in each piece the tiles close up toward its front and
-// equal neighbours (X tiles never) merge pairwise from the front, each tile at most once.
+// What the board's rules model makes of the grid that way: the result and the turn's score.
 Grid modelMove(const Grid& grid, int direction, int size, int& score) {
-    Grid result(grid.size(), kEmpty);
-    score = 0;
-    for (const auto& line : linesOf(direction, size)) {
-        std::size_t start = 0;
-        while (start < line.size()) {
-            std::size_t end = start;
-            while (end < line.size() && grid[static_cast<std::size_t>(line[end])] != TILE_WALL)
-                ++end;
-            std::vector<int> tiles;
-            for (std::size_t k = start; k < end; ++k) {
-                if (grid[static_cast<std::size_t>(line[k])] != kEmpty)
-                    tiles.push_back(grid[static_cast<std::size_t>(line[k])]);
-            }
-            std::size_t out = start;
-            for (std::size_t k = 0; k < tiles.size(); ++out) {
-                int level = tiles[k];
-                if (k + 1 < tiles.size() && tiles[k + 1] == level && level != TILE_X) {
-                    ++level;
-                    score += 1 << level;
-                    k += 2;
-                } else {
-                    ++k;
-                }
-                result[static_cast<std::size_t>(line[out])] = level;
-            }
-            if (end < line.size())
-                result[static_cast<std::size_t>(line[end])] = TILE_WALL;
-            start = end + 1;
-        }
+    const BoardModel::Direction directions[] = {BoardModel::LEFT, BoardModel::RIGHT, BoardModel::UP,
+                                                BoardModel::DOWN};
+    BoardModel model(size, size);
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        if (grid[i] != kEmpty)
+            model.place(static_cast<unsigned>(i), grid[i]);
     }
+    TurnHistory history;
+    model.beginTurn();
+    history.beginTurn(static_cast<unsigned>(model.getTiles().size()));
+    model.slide(directions[direction], history.newest());
+    model.appendRecords(*history.newest());
+    score = history.getScoreOfNewest();
+    Grid result(grid.size(), kEmpty);
+    for (const BoardTile& tile : model.getTiles())
+        result[tile.index] = tile.level;
     return result;
 }
 
@@ -95,7 +67,7 @@ std::string show(const Grid& grid, int size) {
     return text.str();
 }
 
-class BoardModel : public BoardFixture, public ::testing::WithParamInterface<int> {
+class BoardView : public BoardFixture, public ::testing::WithParamInterface<int> {
 protected:
     void place(const Grid& grid) {
         board->destroyAllTiles();
@@ -137,7 +109,7 @@ protected:
     }
 };
 
-TEST_P(BoardModel, EveryDirectionOfGeneratedBoardsFollowsTheRules) {
+TEST_P(BoardView, EveryDirectionOfGeneratedBoardsFollowsTheRules) {
     const int size = GetParam();
     makeBoard(size, size);
     std::mt19937 random(static_cast<unsigned>(1000 + size));
@@ -208,7 +180,7 @@ TEST_P(BoardModel, EveryDirectionOfGeneratedBoardsFollowsTheRules) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BoardModel, ::testing::Values(4, 5));
+INSTANTIATE_TEST_SUITE_P(Sizes, BoardView, ::testing::Values(4, 5));
 
 // --- the move sound ------------------------------------------------------------------------------
 
