@@ -1,7 +1,6 @@
 #include "board/Playground.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -77,7 +76,6 @@ bool Playground::initPlayground(int rows, int columns) {
     addChild(m_playgroundSprite, 1);
 
     definePlSizes();
-    createPointsArrays();
     createTilesArray();
     return true;
 }
@@ -217,8 +215,8 @@ bool Playground::showModelTile(unsigned index, float delay) {
 PlaygroundTile* Playground::createTileSprite(unsigned index, int level, float delay) {
     if (m_playgroundSprite == nullptr || !isValidIndex(static_cast<int>(index)))
         return nullptr;
-    PlaygroundTile* tile = delay > 0.f ? PlaygroundTile::createTileWithDelay(m_tileSize, delay)
-                                       : PlaygroundTile::createTile(m_tileSize);
+    PlaygroundTile* tile = delay > 0.f ? PlaygroundTile::createTileWithDelay(getTileSize(), delay)
+                                       : PlaygroundTile::createTile(getTileSize());
     if (tile == nullptr)
         return nullptr;
     int z = 5;
@@ -271,15 +269,11 @@ PlaygroundTile* Playground::getTileFromPlaygroundIndex(unsigned index) const {
 }
 
 unsigned Playground::getPlaygroundIndex(const PlaygroundPoint& point) const {
-    for (std::size_t i = 0; i < m_cellPositions.size(); ++i) {
-        if (m_cellPositions[i].x == point.getX() && m_cellPositions[i].y == point.getY())
-            return static_cast<unsigned>(i);
-    }
-    return 0;
+    return m_geometry.cellAt(point.getX(), point.getY());
 }
 
 engine::Vec2 Playground::getPositionInPlaygroundFromPointIndex(unsigned index) const {
-    return index < m_cellPositions.size() ? m_cellPositions[index] : engine::Vec2();
+    return m_geometry.getCellCentre(index);
 }
 
 bool Playground::isFreePoint(unsigned index) const {
@@ -296,10 +290,9 @@ unsigned Playground::getRandomFreePointIndex() const {
 
 std::vector<PlaygroundPoint> Playground::getPointsArray() const {
     std::vector<PlaygroundPoint> points;
-    points.reserve(m_cellPositions.size());
-    for (std::size_t i = 0; i < m_cellPositions.size(); ++i) {
-        points.emplace_back(m_cellPositions[i].x, m_cellPositions[i].y,
-                            !m_model.isFree(static_cast<unsigned>(i)));
+    for (unsigned i = 0; i < m_geometry.getCellCount(); ++i) {
+        const engine::Vec2 centre = m_geometry.getCellCentre(i);
+        points.emplace_back(centre.x, centre.y, !m_model.isFree(i));
     }
     return points;
 }
@@ -526,38 +519,17 @@ void Playground::loadPlayground(const TurnList& turns) {
 // --- geometry ------------------------------------------------------------------------------------
 
 void Playground::definePlSizes() {
-    const engine::Size board = m_playgroundSprite->getContentSize();
-    m_basePlaygroundSize = board;
-    m_tileIndentSize = engine::Size(board.width / (static_cast<float>(m_rowCount) * 11.f),
-                                    board.height / (static_cast<float>(m_columnCount) * 11.f));
-    m_tileSize =
-        engine::Size((board.width - static_cast<float>(m_rowCount + 1) * m_tileIndentSize.width) /
-                         static_cast<float>(m_rowCount),
-                     (board.height - static_cast<float>(m_columnCount + 1) * m_tileIndentSize.height) /
-                         static_cast<float>(m_columnCount));
-}
-
-void Playground::createPointsArrays() {
-    m_cellPositions.clear();
-    const engine::Size indent = m_tileIndentSize;
-    const engine::Size tile = m_tileSize;
-    for (int y = 0; y < m_columnCount; ++y) {
-        for (int x = 0; x < m_rowCount; ++x) {
-            m_cellPositions.emplace_back(
-                indent.width + tile.width / 2.f + static_cast<float>(x) * (indent.width + tile.width),
-                indent.height + tile.height / 2.f + static_cast<float>(y) * (indent.height + tile.height));
-        }
-    }
+    m_geometry = BoardGeometry(m_playgroundSprite->getContentSize(), m_rowCount, m_columnCount);
 }
 
 void Playground::createTilesArray() {
     removeCellSprites();
-    for (std::size_t i = 0; i < m_cellPositions.size(); ++i) {
-        PlaygroundTile* tile = PlaygroundTile::createTile(m_tileSize);
+    for (unsigned i = 0; i < m_geometry.getCellCount(); ++i) {
+        PlaygroundTile* tile = PlaygroundTile::createTile(getTileSize());
         if (tile == nullptr)
             continue;
         tile->setTileValue(TILE_EMPTY);
-        tile->setPosition(getPositionInPlaygroundFromPointIndex(static_cast<unsigned>(i)));
+        tile->setPosition(getPositionInPlaygroundFromPointIndex(i));
         m_playgroundSprite->addChild(tile, 2);
         m_cellTiles.emplace_back(tile);
     }
@@ -570,7 +542,8 @@ void Playground::removeCellSprites() {
 }
 
 engine::Size Playground::getPlaygroundSize() const {
-    return engine::Size(m_basePlaygroundSize.width * getScaleX(), m_basePlaygroundSize.height * getScaleY());
+    const engine::Size base = m_geometry.getBoardSize();
+    return engine::Size(base.width * getScaleX(), base.height * getScaleY());
 }
 
 // --- input ---------------------------------------------------------------------------------------
@@ -578,12 +551,12 @@ engine::Size Playground::getPlaygroundSize() const {
 bool Playground::touchBegan(engine::Touch*, engine::Event*) {
     if (!m_isTileControlEnabled)
         return false;
-    m_isSwipeHandled = false;
+    m_swipe.beginTouch();
     return true;
 }
 
 void Playground::touchMoved(engine::Touch* touch, engine::Event*) {
-    if (m_isSwipeHandled || !m_isTileControlEnabled || m_isGameOver || touch == nullptr)
+    if (m_swipe.isHandled() || !m_isTileControlEnabled || m_isGameOver || touch == nullptr)
         return;
     const engine::Vec2 start = convertToNodeSpace(touch->getStartLocation());
     const engine::Vec2 current = convertToNodeSpace(touch->getLocation());
@@ -603,7 +576,7 @@ void Playground::touchMoved(engine::Touch* touch, engine::Event*) {
         default:
             return;
     }
-    m_isSwipeHandled = true;
+    m_swipe.markHandled();
 }
 
 void Playground::touchEnded(engine::Touch*, engine::Event*) {
@@ -612,13 +585,7 @@ void Playground::touchEnded(engine::Touch*, engine::Event*) {
 }
 
 int Playground::getDirection(const engine::Vec2& start, const engine::Vec2& current) const {
-    const float dx = start.x - current.x;
-    if (static_cast<float>(std::abs(static_cast<long long>(dx))) > m_swipeLength)
-        return dx > 0.f ? DIRECTION_LEFT : DIRECTION_RIGHT;
-    const float dy = start.y - current.y;
-    if (static_cast<float>(std::abs(static_cast<long long>(dy))) > m_swipeLength)
-        return dy > 0.f ? DIRECTION_DOWN : DIRECTION_UP;
-    return DIRECTION_NONE;
+    return m_swipe.directionOf(start, current);
 }
 
 // --- rotation, blink, settings, style ------------------------------------------------------------
@@ -660,7 +627,7 @@ void Playground::blink(float duration) {
 void Playground::updateSettings() {
     const PlaygroundSettings settings = m_settingsSource ? m_settingsSource() : PlaygroundSettings();
     m_tileMoveSpeedDuration = settings.moveDuration;
-    m_swipeLength = settings.swipeLength;
+    m_swipe.setLength(settings.swipeLength);
 }
 
 bool Playground::soundsEnabled() const {
@@ -691,11 +658,10 @@ void Playground::applyBoardStyle() {
 void Playground::updateStyle() {
     applyBoardStyle();
     definePlSizes();
-    createPointsArrays();
     createTilesArray();
     updateStats();
     for (PlaygroundTile* tile : getTiles()) {
-        tile->updateStyle(m_tileSize);
+        tile->updateStyle(getTileSize());
         tile->setPosition(getPositionInPlaygroundFromPointIndex(tile->getPlaygroundIndex()));
     }
 }

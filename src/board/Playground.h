@@ -12,9 +12,11 @@
 #include <functional>
 #include <vector>
 
+#include "board/BoardGeometry.h"
 #include "board/PlaygroundPoint.h"
 #include "board/PlaygroundSettings.h"
 #include "board/PlaygroundTile.h"
+#include "board/SwipeRecognizer.h"
 #include "engine/base/RefPtr.h"
 #include "engine/math/Color.h"
 #include "engine/nodes/Layer.h"
@@ -46,11 +48,11 @@ public:
     static constexpr float kRotationDuration = 0.2f;
     // Direction codes of getDirection.
     enum Direction : int {
-        DIRECTION_RIGHT = 0,
-        DIRECTION_LEFT = 1,
-        DIRECTION_UP = 2,
-        DIRECTION_DOWN = 3,
-        DIRECTION_NONE = 4
+        DIRECTION_RIGHT = SwipeRecognizer::RIGHT,
+        DIRECTION_LEFT = SwipeRecognizer::LEFT,
+        DIRECTION_UP = SwipeRecognizer::UP,
+        DIRECTION_DOWN = SwipeRecognizer::DOWN,
+        DIRECTION_NONE = SwipeRecognizer::NONE
     };
 
     // Settings come from the global settings; the second form takes another source (tests, tools).
@@ -61,11 +63,11 @@ public:
     virtual bool initPlayground(int rows, int columns);
 
     // --- properties ------------------------------------------------------------------------------
-    virtual engine::Size getTileSize() const { return m_tileSize; }
+    virtual engine::Size getTileSize() const { return m_geometry.getTileSize(); }
     virtual int getRowCount() const { return m_rowCount; }
     virtual int getColumnCount() const { return m_columnCount; }
     virtual bool getIsTileControlEnabled() const { return m_isTileControlEnabled; }
-    virtual engine::Size getBasePlaygroundSize() const { return m_basePlaygroundSize; }
+    virtual engine::Size getBasePlaygroundSize() const { return m_geometry.getBoardSize(); }
     virtual bool getIsNeedToAddFours() const { return m_isNeedToAddFours; }
     virtual void setIsNeedToAddFours(bool on) { m_isNeedToAddFours = on; }
     virtual bool getIsNeedToAddTileAfterTurn() const { return m_isNeedToAddTileAfterTurn; }
@@ -79,7 +81,7 @@ public:
     virtual bool getIsPossibleToMoveDown() const { return m_isPossibleToMoveDown; }
     virtual void setIsPossibleToMoveDown(bool on) { m_isPossibleToMoveDown = on; }
     virtual int getMaxCountOfUndo() const { return m_history.getMaxCount(); }
-    virtual float getSwipeLength() const { return m_swipeLength; }
+    virtual float getSwipeLength() const { return m_swipe.getLength(); }
     virtual bool getIsGameOver() const { return m_isGameOver; }
     virtual void setIsGameOver(bool on) { m_isGameOver = on; }
     virtual bool getIsTurnCallback() const { return m_isTurnCallback; }
@@ -90,7 +92,7 @@ public:
     virtual bool getIsGameOverCallback() const { return m_isGameOverCallback; }
     virtual bool getIsGameWonCallback() const { return m_isGameWonCallback; }
     virtual float getTileMoveSpeedDuration() const { return m_tileMoveSpeedDuration; }
-    virtual engine::Size getTileIndentSize() const { return m_tileIndentSize; }
+    virtual engine::Size getTileIndentSize() const { return m_geometry.getIndentSize(); }
     virtual bool getIsNeedToPlaySound() const { return m_isNeedToPlaySound; }
     virtual void setIsNeedToPlaySound(bool on) { m_isNeedToPlaySound = on; }
 
@@ -192,8 +194,9 @@ public:
     void tileDestroyed(PlaygroundTile* tile);
 
     // --- input, geometry, rotation, style --------------------------------------------------------
+    // Both measure the board picture again: the sizes and the cell centres come together.
     void definePlSizes();
-    void createPointsArrays();
+    void createPointsArrays() { definePlSizes(); }
     void createTilesArray();
     // BasePlaygroundSize times the board's current scale.
     engine::Size getPlaygroundSize() const;
@@ -233,7 +236,7 @@ private:
     void removeCellSprites();
     void slideTile(PlaygroundTile* tile, unsigned index, float delay);
     bool isValidIndex(int index) const {
-        return index >= 0 && index < static_cast<int>(m_cellPositions.size());
+        return index >= 0 && index < static_cast<int>(m_geometry.getCellCount());
     }
     void applyBoardStyle();
     bool soundsEnabled() const;
@@ -242,9 +245,10 @@ private:
     BoardModel m_model;
     TurnHistory m_history;
     std::vector<engine::RefPtr<PlaygroundTile>> m_cellTiles;  // one TILE_EMPTY tile per cell
-    std::vector<engine::RefPtr<PlaygroundTile>>
-        m_tileSprites;                          // picture of the model's tile per cell, or null
-    std::vector<engine::Vec2> m_cellPositions;  // centre of each cell in the board sprite
+    // The picture of the model's tile on each cell, or null.
+    std::vector<engine::RefPtr<PlaygroundTile>> m_tileSprites;
+    BoardGeometry m_geometry;
+    SwipeRecognizer m_swipe;
     // Read-only views handed out by getTileRows / getTileColumns; nothing reads them inside.
     mutable std::vector<std::vector<PlaygroundTile*>> m_tileRowsView;
     mutable std::vector<std::vector<PlaygroundTile*>> m_tileColumnsView;
@@ -252,23 +256,19 @@ private:
     Callback m_turnCallback;
     Callback m_gameOverCallback;
     Callback m_gameWonCallback;
-    bool m_isSwipeHandled = false;                 // the current touch already produced a move
     engine::Sprite* m_playgroundSprite = nullptr;  // weak: child at z-order 1, parent of all tiles
     engine::EventListenerTouchOneByOne* m_touchListener = nullptr;  // weak: the dispatcher retains it
 
     float m_tileRotation = 0.f;
-    engine::Size m_tileSize;
     int m_rowCount = 0;
     int m_columnCount = 0;
     bool m_isTileControlEnabled = false;
-    engine::Size m_basePlaygroundSize;
     bool m_isNeedToAddFours = true;
     bool m_isNeedToAddTileAfterTurn = true;
     bool m_isPossibleToMoveLeft = false;  // recomputed by updateStats
     bool m_isPossibleToMoveRight = false;
     bool m_isPossibleToMoveUp = false;
     bool m_isPossibleToMoveDown = false;
-    float m_swipeLength = 1.f;  // 1 until read from the settings
     bool m_isGameOver = false;
     bool m_isTurnCallback = false;
     bool m_isGameOverCallback = false;
@@ -276,7 +276,6 @@ private:
     TileValue m_targetTile = static_cast<TileValue>(11);  // the 2048 tile
     bool m_isGameWon = false;                             // cleared only by restart
     float m_tileMoveSpeedDuration = 0.13f;
-    engine::Size m_tileIndentSize;
     bool m_isNeedToPlaySound = true;
     int m_playgroundStyle = 40;  // texture style of the board sprite: 38 on 5x5, else 40
     engine::Color3B m_boardColor{187, 173, 160};

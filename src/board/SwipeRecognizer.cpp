@@ -1,0 +1,14 @@
+#include "board/SwipeRecognizer.h"
+
+#include <cstdlib>
+
+SwipeRecognizer::Direction SwipeRecognizer::directionOf(const engine::Vec2& start,
+                                                        const engine::Vec2& current) const {
+    const float dx = start.x - current.x;
+    if (static_cast<float>(std::abs(static_cast<long long>(dx))) > m_length)
+        return dx > 0.f ? LEFT : RIGHT;
+    const float dy = start.y - current.y;
+    if (static_cast<float>(std::abs(static_cast<long long>(dy))) > m_length)
+        return dy > 0.f ? DOWN : UP;
+    return NONE;
+}

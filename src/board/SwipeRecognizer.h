@@ -1,0 +1,27 @@
+#pragma once
+// Turns a touch's travel into one board direction: the first axis whose travel passes the swipe
+// length decides, and each touch gives at most one swipe.
+
+#include "engine/math/Geometry.h"
+
+class SwipeRecognizer final {
+public:
+    // The board's direction codes.
+    enum Direction : int { RIGHT = 0, LEFT = 1, UP = 2, DOWN = 3, NONE = 4 };
+
+    float getLength() const { return m_length; }
+    void setLength(float length) { m_length = length; }
+
+    // From start to current: the horizontal travel first, then the vertical one, each cut to
+    // whole points before it is compared; NONE while neither passes the length.
+    Direction directionOf(const engine::Vec2& start, const engine::Vec2& current) const;
+
+    // A new touch, which may give one swipe.
+    void beginTouch() { m_handled = false; }
+    bool isHandled() const { return m_handled; }
+    void markHandled() { m_handled = true; }
+
+private:
+    float m_length = 1.f;    // 1 until read from the settings
+    bool m_handled = false;  // the current touch already gave its swipe
+};
