@@ -7,14 +7,11 @@
 #include "engine/actions/EaseIn.h"
 #include "engine/actions/EaseOut.h"
 #include "engine/actions/FadeTo.h"
-#include "engine/actions/MoveTo.h"
-#include "engine/actions/RemoveSelf.h"
 #include "engine/actions/RotateTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/actions/TintTo.h"
 #include "engine/base/Director.h"
-#include "engine/base/Random.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
@@ -24,7 +21,6 @@
 
 namespace {
 constexpr const char* kBoardTexture = "playgroundBackground.png";
-constexpr float kSlideEaseRate = 1.5f;
 constexpr float kBlinkEaseRate = 2.f;
 }  // namespace
 
@@ -53,7 +49,6 @@ bool Playground::initPlayground(int rows, int columns) {
     m_rowCount = rows;
     m_columnCount = columns;
     m_model = BoardModel(rows, columns);
-    m_tileSprites.assign(m_model.getCellCount(), nullptr);
     m_history.clear();
     m_history.setMaxCount(TurnHistory::kDefaultMaxCount);
     m_isTurnCallback = false;
@@ -76,6 +71,7 @@ bool Playground::initPlayground(int rows, int columns) {
     addChild(m_playgroundSprite, 1);
 
     definePlSizes();
+    m_pictures.attach(m_playgroundSprite, &m_geometry);
     createTilesArray();
     return true;
 }
@@ -142,48 +138,7 @@ bool Playground::move(BoardModel::Direction direction, bool addTile) {
 }
 
 void Playground::slideTiles(BoardModel::Direction direction) {
-    for (const BoardStep& step : m_model.slide(direction, m_history.newest())) {
-        engine::RefPtr<PlaygroundTile> tile = std::move(m_tileSprites[step.from]);
-        engine::RefPtr<PlaygroundTile> consumed;
-        if (step.kind == BoardStep::MERGE)
-            consumed = std::move(m_tileSprites[step.to]);
-        m_tileSprites[step.to] = tile;
-        if (tile) {
-            moveTileTo(tile.get(), step.to);
-            if (step.kind == BoardStep::MERGE) {
-                tile->increaseLevelWithDelay(m_tileMoveSpeedDuration);
-                tile->setLastAction(TILE_MERGED);
-            }
-        }
-        if (consumed)
-            consumeTile(consumed.get());
-    }
-}
-
-void Playground::moveTileTo(PlaygroundTile* tile, unsigned index) {
-    tile->setPreviousPlaygroundIndex(static_cast<int>(tile->getPlaygroundIndex()));
-    tile->setPlaygroundIndex(index);
-    tile->setLastAction(TILE_MOVED);
-    slideTile(tile, index, 0.f);
-}
-
-void Playground::slideTile(PlaygroundTile* tile, unsigned index, float delay) {
-    engine::FiniteTimeAction* slide = engine::EaseOut::create(
-        engine::MoveTo::create(m_tileMoveSpeedDuration, getPositionInPlaygroundFromPointIndex(index)),
-        kSlideEaseRate);
-    if (delay > 0.f)
-        slide = engine::Sequence::create(engine::DelayTime::create(delay), slide);
-    tile->runActionReplacingTag(slide, PlaygroundTile::kSlideTag);
-}
-
-void Playground::consumeTile(PlaygroundTile* tile) {
-    // The model has written the consumed tile's record; the picture covers the arriving tile
-    // until the slide ends and then leaves.
-    tile->setLastAction(TILE_DESTROYED);
-    tile->setLocalZOrder(kConsumedZOrder);
-    tile->runActionReplacingTag(engine::Sequence::create(engine::DelayTime::create(m_tileMoveSpeedDuration),
-                                                         engine::RemoveSelf::create()),
-                                PlaygroundTile::kDestroyTag);
+    m_pictures.replaySlide(m_model.slide(direction, m_history.newest()));
 }
 
 // --- tiles and cells -----------------------------------------------------------------------------
@@ -199,51 +154,14 @@ bool Playground::addTile(unsigned index, TileValue value, float delay, bool /*re
 }
 
 bool Playground::showModelTile(unsigned index, float delay) {
-    const BoardTile* model = m_model.tileAt(index);
-    if (model == nullptr)
-        return false;
-    PlaygroundTile* tile = createTileSprite(index, model->level, delay);
-    if (tile == nullptr)
-        return false;
-    tile->setPreviousPlaygroundIndex(model->previousIndex);
-    tile->setPreviousLevel(model->previousLevel);
-    tile->setLastAction(model->action);
-    m_tileSprites[index] = tile;
-    return true;
-}
-
-PlaygroundTile* Playground::createTileSprite(unsigned index, int level, float delay) {
-    if (m_playgroundSprite == nullptr || !isValidIndex(static_cast<int>(index)))
-        return nullptr;
-    PlaygroundTile* tile = delay > 0.f ? PlaygroundTile::createTileWithDelay(getTileSize(), delay)
-                                       : PlaygroundTile::createTile(getTileSize());
-    if (tile == nullptr)
-        return nullptr;
-    int z = 5;
-    for (const auto& live : m_tileSprites) {
-        if (live)
-            z = std::max(z, live->getLocalZOrder());
-    }
-    tile->setLevel(level);
-    tile->setPlaygroundIndex(index);
-    tile->setRotation(m_tileRotation - getRotation());
-    tile->setPosition(getPositionInPlaygroundFromPointIndex(index));
-    m_playgroundSprite->addChild(tile, z + 1);
-    return tile;
+    const BoardTile* tile = m_model.tileAt(index);
+    return tile != nullptr && m_pictures.show(*tile, delay, tileAngle());
 }
 
 void Playground::createMissingTileSprites() {
     for (const BoardTile& tile : m_model.getTiles()) {
-        if (!m_tileSprites[tile.index])
-            showModelTile(tile.index, 0.f);
-    }
-}
-
-void Playground::removeTileSprites() {
-    for (auto& tile : m_tileSprites) {
-        if (tile)
-            tile->removeFromParent();
-        tile = nullptr;
+        if (m_pictures.at(tile.index) == nullptr)
+            m_pictures.show(tile, 0.f, tileAngle());
     }
 }
 
@@ -260,12 +178,12 @@ void Playground::addTileWithDelay(float delay) {
 }
 
 void Playground::destroyAllTiles() {
-    removeTileSprites();
+    m_pictures.removeTiles();
     m_model.clear();
 }
 
 PlaygroundTile* Playground::getTileFromPlaygroundIndex(unsigned index) const {
-    return index < m_tileSprites.size() ? m_tileSprites[index].get() : nullptr;
+    return m_pictures.at(index);
 }
 
 unsigned Playground::getPlaygroundIndex(const PlaygroundPoint& point) const {
@@ -319,7 +237,7 @@ std::vector<PlaygroundTile*> Playground::getTiles() const {
     std::vector<PlaygroundTile*> tiles;
     tiles.reserve(m_model.getTiles().size());
     for (const BoardTile& tile : m_model.getTiles()) {
-        if (PlaygroundTile* picture = m_tileSprites[tile.index].get())
+        if (PlaygroundTile* picture = m_pictures.at(tile.index))
             tiles.push_back(picture);
     }
     return tiles;
@@ -344,11 +262,7 @@ const std::vector<std::vector<PlaygroundTile*>>& Playground::getTileColumns() co
 }
 
 std::vector<PlaygroundTile*> Playground::getCellTiles() const {
-    std::vector<PlaygroundTile*> tiles;
-    tiles.reserve(m_cellTiles.size());
-    for (const auto& tile : m_cellTiles)
-        tiles.push_back(tile.get());
-    return tiles;
+    return m_pictures.getCells();
 }
 
 // --- state queries -------------------------------------------------------------------------------
@@ -450,13 +364,7 @@ void Playground::disableTilesControlWithDuration(float seconds) {
 
 void Playground::startNewTurn() {
     m_model.beginTurn();
-    for (const BoardTile& model : m_model.getTiles()) {
-        if (PlaygroundTile* tile = m_tileSprites[model.index].get()) {
-            tile->setLastAction(TILE_STAYED);
-            tile->setPreviousLevel(tile->getCurrentLevel());
-            tile->setPreviousPlaygroundIndex(static_cast<int>(tile->getPlaygroundIndex()));
-        }
-    }
+    m_pictures.beginTurn();
     m_history.beginTurn(static_cast<unsigned>(m_model.getTiles().size()));
 }
 
@@ -483,21 +391,8 @@ bool Playground::undo() {
         return false;
     // The turn is kept alive while it rebuilds the board, whatever a callback does to the list.
     const engine::RefPtr<PlaygroundTurn> turn = m_history.popNewest();
-    removeTileSprites();
-    for (const BoardStep& step : m_model.undo(*turn)) {
-        PlaygroundTile* tile = createTileSprite(step.from, step.level, 0.f);
-        if (tile == nullptr)
-            continue;
-        if (step.kind == BoardStep::VANISH) {
-            tile->destroyWithAnimation();
-            continue;
-        }
-        m_tileSprites[step.to] = tile;
-        if (step.kind == BoardStep::RETURN) {
-            tile->setPlaygroundIndex(step.to);
-            slideTile(tile, step.to, kUndoSlideDelay);
-        }
-    }
+    m_pictures.removeTiles();
+    m_pictures.replayUndo(m_model.undo(*turn), tileAngle());
     disableTilesControlWithDuration(m_tileMoveSpeedDuration);
     updateStats();
     return true;
@@ -523,22 +418,7 @@ void Playground::definePlSizes() {
 }
 
 void Playground::createTilesArray() {
-    removeCellSprites();
-    for (unsigned i = 0; i < m_geometry.getCellCount(); ++i) {
-        PlaygroundTile* tile = PlaygroundTile::createTile(getTileSize());
-        if (tile == nullptr)
-            continue;
-        tile->setTileValue(TILE_EMPTY);
-        tile->setPosition(getPositionInPlaygroundFromPointIndex(i));
-        m_playgroundSprite->addChild(tile, 2);
-        m_cellTiles.emplace_back(tile);
-    }
-}
-
-void Playground::removeCellSprites() {
-    for (const auto& tile : m_cellTiles)
-        tile->removeFromParentAndCleanup(true);
-    m_cellTiles.clear();
+    m_pictures.createCells();
 }
 
 engine::Size Playground::getPlaygroundSize() const {
@@ -596,8 +476,7 @@ void Playground::setTileRotation(float degrees) {
 }
 
 void Playground::updateRotation() {
-    for (PlaygroundTile* tile : getTiles())
-        tile->setRotation(m_tileRotation - getRotation());
+    m_pictures.setAngle(tileAngle());
 }
 
 void Playground::rotatePlaygroundTo(float degrees) {
@@ -628,6 +507,7 @@ void Playground::updateSettings() {
     const PlaygroundSettings settings = m_settingsSource ? m_settingsSource() : PlaygroundSettings();
     m_tileMoveSpeedDuration = settings.moveDuration;
     m_swipe.setLength(settings.swipeLength);
+    m_pictures.setSlideDuration(m_tileMoveSpeedDuration);
 }
 
 bool Playground::soundsEnabled() const {
@@ -660,15 +540,12 @@ void Playground::updateStyle() {
     definePlSizes();
     createTilesArray();
     updateStats();
-    for (PlaygroundTile* tile : getTiles()) {
-        tile->updateStyle(getTileSize());
-        tile->setPosition(getPositionInPlaygroundFromPointIndex(tile->getPlaygroundIndex()));
-    }
+    m_pictures.restyle();
 }
 
 void Playground::onEnter() {
     // A board that left the scene gave its pictures up; the model still holds the board.
-    if (m_cellTiles.empty() && m_playgroundSprite != nullptr)
+    if (!m_pictures.hasCells())
         createTilesArray();
     createMissingTileSprites();
     engine::Layer::onEnter();
@@ -687,8 +564,8 @@ void Playground::onEnter() {
 void Playground::onExit() {
     // The pictures and the turn records go; the model keeps the board, and entering the scene
     // again shows it.
-    removeTileSprites();
-    removeCellSprites();
+    m_pictures.removeTiles();
+    m_pictures.removeCells();
     m_history.clear();
     engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
     m_touchListener = nullptr;

@@ -1,9 +1,9 @@
 #pragma once
-// The board every game screen plays on, as the view and input of a BoardModel: it keeps one tile
-// picture per occupied cell of the model and replays each move's steps onto them as slides,
-// merges and pop-ins; it also owns the turn records (undo, saving), the swipe recogniser, the
-// board's geometry, rotation, blink and style. Game layers create one, register callbacks and
-// drive it; what a win or a loss means is theirs to decide.
+// The board every game screen plays on, as the view and input of a BoardModel: each move runs on
+// the model, and its pictures (BoardPictures) replay what the model reports as slides, merges and
+// pop-ins. It also owns the turn records (undo, saving), swipes, the board's geometry, rotation,
+// blink and style. Game layers create one, register callbacks and drive it; what a win or a loss
+// means is theirs to decide.
 //
 // Cells are numbered as in BoardModel (y * RowCount + x, 0 is bottom-left), and spawning draws
 // from engine::Random in the model's order.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/BoardGeometry.h"
+#include "board/BoardPictures.h"
 #include "board/PlaygroundPoint.h"
 #include "board/PlaygroundSettings.h"
 #include "board/PlaygroundTile.h"
@@ -41,10 +42,10 @@ public:
     static constexpr int kControlTag = 8998;    // re-enables tile control after a slide
     static constexpr int kRotationTag = 98909;  // board rotation
     static constexpr int kBlinkTag = 23451;     // board sprite blink
-    static constexpr int kConsumedZOrder = 99;  // a consumed tile covers the tile arriving on it
+    static constexpr int kConsumedZOrder = BoardPictures::kConsumedZOrder;
     static constexpr unsigned kNoFreePoint = BoardModel::kNoFreeCell;
     static constexpr unsigned kFreePointDrawsPerCell = BoardModel::kFreeCellDrawsPerCell;
-    static constexpr float kUndoSlideDelay = 0.07f;
+    static constexpr float kUndoSlideDelay = BoardPictures::kUndoSlideDelay;
     static constexpr float kRotationDuration = 0.2f;
     // Direction codes of getDirection.
     enum Direction : int {
@@ -221,33 +222,21 @@ private:
     bool move(BoardModel::Direction direction, bool addTile);
     // The model's slide that way, replayed onto the tile pictures.
     void slideTiles(BoardModel::Direction direction);
-    // Moves the tile picture's data to `index` and starts its slide.
-    void moveTileTo(PlaygroundTile* tile, unsigned index);
-    void consumeTile(PlaygroundTile* tile);
-    // A new tile picture of `level` on the cell, drawn above every live tile; neither the model
-    // nor m_tileSprites is touched. Null without a board sprite or on a cell the board lacks.
-    PlaygroundTile* createTileSprite(unsigned index, int level, float delay);
     // The picture of the model's tile on that cell; false when the cell is empty or no picture
     // could be made.
     bool showModelTile(unsigned index, float delay);
     // Pictures for model tiles that have none (after the board came back to the scene).
     void createMissingTileSprites();
-    void removeTileSprites();
-    void removeCellSprites();
-    void slideTile(PlaygroundTile* tile, unsigned index, float delay);
-    bool isValidIndex(int index) const {
-        return index >= 0 && index < static_cast<int>(m_geometry.getCellCount());
-    }
+    // Tiles stay upright on screen however the board is turned.
+    float tileAngle() const { return m_tileRotation - getRotation(); }
     void applyBoardStyle();
     bool soundsEnabled() const;
 
     PlaygroundSettings::Source m_settingsSource;
     BoardModel m_model;
     TurnHistory m_history;
-    std::vector<engine::RefPtr<PlaygroundTile>> m_cellTiles;  // one TILE_EMPTY tile per cell
-    // The picture of the model's tile on each cell, or null.
-    std::vector<engine::RefPtr<PlaygroundTile>> m_tileSprites;
     BoardGeometry m_geometry;
+    BoardPictures m_pictures;  // drawn on m_playgroundSprite, placed by m_geometry
     SwipeRecognizer m_swipe;
     // Read-only views handed out by getTileRows / getTileColumns; nothing reads them inside.
     mutable std::vector<std::vector<PlaygroundTile*>> m_tileRowsView;
