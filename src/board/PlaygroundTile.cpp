@@ -69,9 +69,7 @@ void PlaygroundTile::applyScale() {
 }
 
 TileValue PlaygroundTile::getTileValue(int level) {
-    if ((level >= 0 && level <= kMaxTileLevel) || level == TILE_WALL)
-        return static_cast<TileValue>(level);
-    return TILE_EMPTY;
+    return tileValueOfLevel(level);
 }
 
 std::string PlaygroundTile::getTitleForLevel(int level) {
