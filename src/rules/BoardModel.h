@@ -52,6 +52,7 @@ public:
     // A turn: beginTurn marks every tile as staying where and what it is; slide then moves the
     // tiles toward one side and returns what happened, in order. Records of consumed tiles go to
     // `turn` at once when one is given; appendRecords adds the live tiles' records afterwards.
+    // The steps returned here and by undo stay valid until the next slide or undo.
     void beginTurn();
     const std::vector<BoardStep>& slide(Direction direction, PlaygroundTurn* turn);
     void appendRecords(PlaygroundTurn& turn) const;
