@@ -17,6 +17,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
+#include "rules/BoardText.h"
 
 namespace board_testing {
 
@@ -24,38 +25,10 @@ inline constexpr float kFrame = 1.f / 60.f;
 inline constexpr float kMoveDuration = 0.1f;
 inline constexpr float kSwipeLength = 50.f;
 
-// "_" empty, "X" an X tile, "W" a wall, otherwise a face value; -1 for empty.
-inline int levelOfToken(const std::string& token) {
-    if (token == "_")
-        return -1;
-    if (token == "X")
-        return TILE_X;
-    if (token == "W")
-        return TILE_WALL;
-    const long long value = std::stoll(token);
-    int level = 0;
-    while ((1LL << level) < value)
-        ++level;
-    return level;
-}
-
-inline std::string tokenOfLevel(int level) {
-    if (level < 0)
-        return "_";
-    if (level == TILE_X)
-        return "X";
-    if (level == TILE_WALL)
-        return "W";
-    return std::to_string(1LL << level);
-}
-
-inline std::vector<std::string> tokens(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    for (std::string token; in >> token;)
-        out.push_back(token);
-    return out;
-}
+// Boards written as rows of face values, shared with the model's tests.
+using rules_testing::levelOfToken;
+using rules_testing::tokenOfLevel;
+using rules_testing::tokens;
 
 // A path below the build folder. (Built by appending: g++ 12 at -O2 misreads `string + literal`
 // here as an out-of-bounds copy.)

@@ -15,14 +15,16 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
 #include "rules/BoardModel.h"
+#include "rules/BoardText.h"
 #include "rules/TurnHistory.h"
 
 namespace {
 
 using board_testing::BoardFixture;
-using Grid = std::vector<int>;  // level per cell index, -1 empty
-
-constexpr int kEmpty = -1;
+using rules_testing::Grid;
+using rules_testing::kEmpty;
+using rules_testing::randomGrid;
+using rules_testing::showGrid;
 
 // What the board's rules model makes of the grid that way: the result and the turn's score.
 Grid modelMove(const Grid& grid, int direction, int size, int& score) {
@@ -43,28 +45,6 @@ Grid modelMove(const Grid& grid, int direction, int size, int& score) {
     for (const BoardTile& tile : model.getTiles())
         result[tile.index] = tile.level;
     return result;
-}
-
-Grid randomGrid(std::mt19937& random, int size) {
-    Grid grid(static_cast<std::size_t>(size * size));
-    for (int& cell : grid) {
-        const unsigned roll = random() % 100;
-        cell = roll < 35   ? kEmpty
-               : roll < 42 ? TILE_X
-               : roll < 46 ? TILE_WALL
-                           : static_cast<int>(1 + random() % 4);
-    }
-    return grid;
-}
-
-std::string show(const Grid& grid, int size) {
-    std::ostringstream text;
-    for (int y = size - 1; y >= 0; --y) {
-        for (int x = 0; x < size; ++x)
-            text << board_testing::tokenOfLevel(grid[static_cast<std::size_t>(y * size + x)]) << ' ';
-        text << '/';
-    }
-    return text.str();
 }
 
 class BoardView : public BoardFixture, public ::testing::WithParamInterface<int> {
@@ -117,7 +97,7 @@ TEST_P(BoardView, EveryDirectionOfGeneratedBoardsFollowsTheRules) {
     for (int round = 0; round < 60; ++round) {
         const Grid before = randomGrid(random, size);
         for (int direction = 0; direction < 4; ++direction) {
-            const std::string where = show(before, size) + " " + names[direction];
+            const std::string where = showGrid(before, size) + " " + names[direction];
             place(before);
             board->enableTilesControl();
             int score = 0;
@@ -131,7 +111,7 @@ TEST_P(BoardView, EveryDirectionOfGeneratedBoardsFollowsTheRules) {
                                : direction == 2 ? board->moveUp()
                                                 : board->moveDown();
             ASSERT_EQ(moved, changes) << where;
-            ASSERT_EQ(read(), expected) << where << " gave " << show(read(), size);
+            ASSERT_EQ(read(), expected) << where << " gave " << showGrid(read(), size);
             expectBookkeeping(where);
             if (!moved) {
                 EXPECT_TRUE(board->getPlaygroundTurns().empty()) << where;
@@ -172,7 +152,7 @@ TEST_P(BoardView, EveryDirectionOfGeneratedBoardsFollowsTheRules) {
             // Once the slide is over, undo takes the move back.
             settle();
             ASSERT_TRUE(board->undo()) << where;
-            EXPECT_EQ(read(), before) << where << " undone to " << show(read(), size);
+            EXPECT_EQ(read(), before) << where << " undone to " << showGrid(read(), size);
             expectBookkeeping(where + " undone");
             EXPECT_TRUE(board->getPlaygroundTurns().empty()) << where;
             settle();

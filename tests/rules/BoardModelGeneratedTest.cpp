@@ -17,9 +17,10 @@
 
 namespace {
 
-using Grid = std::vector<int>;  // level per cell index, -1 empty
-
-constexpr int kEmpty = -1;
+using rules_testing::Grid;
+using rules_testing::kEmpty;
+using rules_testing::randomGrid;
+using rules_testing::showGrid;
 
 // Cells of every line in travel order (the cell the tiles travel toward first).
 std::vector<std::vector<int>> linesOf(int direction, int size) {
@@ -72,28 +73,6 @@ Grid plainMove(const Grid& grid, int direction, int size, int& score) {
     return result;
 }
 
-Grid randomGrid(std::mt19937& random, int size) {
-    Grid grid(static_cast<std::size_t>(size * size));
-    for (int& cell : grid) {
-        const unsigned roll = random() % 100;
-        cell = roll < 35   ? kEmpty
-               : roll < 42 ? TILE_X
-               : roll < 46 ? TILE_WALL
-                           : static_cast<int>(1 + random() % 4);
-    }
-    return grid;
-}
-
-std::string show(const Grid& grid, int size) {
-    std::ostringstream text;
-    for (int y = size - 1; y >= 0; --y) {
-        for (int x = 0; x < size; ++x)
-            text << rules_testing::tokenOfLevel(grid[static_cast<std::size_t>(y * size + x)]) << ' ';
-        text << '/';
-    }
-    return text.str();
-}
-
 BoardModel modelOfGrid(const Grid& grid, int size) {
     BoardModel model(size, size);
     for (std::size_t i = 0; i < grid.size(); ++i) {
@@ -122,7 +101,7 @@ TEST_P(GeneratedBoards, EveryDirectionFollowsThePlainRulesAndUndoes) {
     for (int round = 0; round < 200; ++round) {
         const Grid before = randomGrid(random, size);
         for (int direction = 0; direction < 4; ++direction) {
-            const std::string where = show(before, size) + " " + names[direction];
+            const std::string where = showGrid(before, size) + " " + names[direction];
             BoardModel model = modelOfGrid(before, size);
             int score = 0;
             const Grid expected = plainMove(before, direction, size, score);
@@ -133,7 +112,7 @@ TEST_P(GeneratedBoards, EveryDirectionFollowsThePlainRulesAndUndoes) {
             history.beginTurn(static_cast<unsigned>(model.getTiles().size()));
             model.slide(directions[direction], history.newest());
             model.appendRecords(*history.newest());
-            ASSERT_EQ(gridOf(model), expected) << where << " gave " << show(gridOf(model), size);
+            ASSERT_EQ(gridOf(model), expected) << where << " gave " << showGrid(gridOf(model), size);
             EXPECT_EQ(history.getScoreOfNewest(), score) << where;
             for (unsigned cell = 0; cell < model.getCellCount(); ++cell) {
                 const BoardTile* tile = model.tileAt(cell);
@@ -144,7 +123,7 @@ TEST_P(GeneratedBoards, EveryDirectionFollowsThePlainRulesAndUndoes) {
             }
 
             model.undo(*history.popNewest());
-            EXPECT_EQ(gridOf(model), before) << where << " undone to " << show(gridOf(model), size);
+            EXPECT_EQ(gridOf(model), before) << where << " undone to " << showGrid(gridOf(model), size);
         }
     }
 }

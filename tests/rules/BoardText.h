@@ -2,6 +2,7 @@
 // Boards written as rows of face values ("2 _ X W", top row first) for the model's tests, and the
 // model's board read back the same way.
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +74,34 @@ inline std::vector<std::string> rowsOf(const BoardModel& model) {
         rows.push_back(line);
     }
     return rows;
+}
+
+// Level per cell index (y * size + x), -1 empty: the generated boards of the rules tests.
+using Grid = std::vector<int>;
+inline constexpr int kEmpty = -1;
+
+// A square board with about a third empty, a few X tiles and walls, the rest 2 to 16.
+inline Grid randomGrid(std::mt19937& random, int size) {
+    Grid grid(static_cast<std::size_t>(size * size));
+    for (int& cell : grid) {
+        const unsigned roll = random() % 100;
+        cell = roll < 35   ? kEmpty
+               : roll < 42 ? TILE_X
+               : roll < 46 ? TILE_WALL
+                           : static_cast<int>(1 + random() % 4);
+    }
+    return grid;
+}
+
+// The grid's rows top first, "/" after each, for failure messages.
+inline std::string showGrid(const Grid& grid, int size) {
+    std::ostringstream text;
+    for (int y = size - 1; y >= 0; --y) {
+        for (int x = 0; x < size; ++x)
+            text << tokenOfLevel(grid[static_cast<std::size_t>(y * size + x)]) << ' ';
+        text << '/';
+    }
+    return text.str();
 }
 
 }  // namespace rules_testing
