@@ -2,7 +2,6 @@
 // settings loader or the board reader, the rest is the input. Any crash, leak or undefined
 // behaviour is a fault: every input must read as some value or as a reported damage.
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,14 +14,15 @@
 #include "persistence/SaveController.h"
 #include "persistence/xxtea.h"
 
+// Relative: this target is built outside the test suites, without their include folder.
+#include "../support/TempFolder.h"
+
 namespace {
 
+// Removed when the fuzzer ends normally; a crash leaves it for a look at the files.
 const std::string& scratchFolder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quadrim-fuzz-XXXXXX").string();
-        return std::string(::mkdtemp(pattern.data()) ? pattern + "/" : "/tmp/");
-    }();
-    return folder;
+    static const test_support::TempFolder folder;
+    return folder.path();
 }
 
 void clearFolder(const std::string& folder) {

@@ -6,12 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/HostBridge.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/base/Director.h"
@@ -20,12 +18,12 @@
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextureCache.h"
-#include "core/HostBridge.h"
 #include "menus/MainMenu.h"
 #include "modes/GameLayer.h"
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "style/StyleManager.h"
+#include "support/TempFolder.h"
 #include "widgets/LabelButton.h"
 #include "widgets/MenuToggle.h"
 
@@ -39,9 +37,9 @@ inline void useTestEnvironment() {
         engine::FileUtils& files = engine::FileUtils::getInstance();
         files.setResourceRoot(std::string(QUADRIM_BUILD_DIR) + "/assets/");
         files.addSearchPath("ImagesBig");
-        std::string pattern = (std::filesystem::temp_directory_path() / "quadrim-menus-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            files.setWritablePath(pattern + "/");
+        // Removed when the test program ends, so a run leaves nothing in the temporary directory.
+        static const test_support::TempFolder folder;
+        files.setWritablePath(folder.path());
         engine::TextureCache::getInstance().setContentScaleFactor(1.f);
         return true;
     }();

@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,6 +24,7 @@
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "shell/MainScene.h"
+#include "support/TempFolder.h"
 #include "widgets/Background.h"
 
 namespace {
@@ -38,9 +36,9 @@ void useTestEnvironment() {
         engine::FileUtils& files = engine::FileUtils::getInstance();
         files.setResourceRoot(std::string(QUADRIM_BUILD_DIR) + "/assets/");
         files.addSearchPath("ImagesBig");
-        std::string pattern = (std::filesystem::temp_directory_path() / "quadrim-mainscene-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            files.setWritablePath(pattern + "/");
+        // Removed when the test program ends, so a run leaves nothing in the temporary directory.
+        static const test_support::TempFolder folder;
+        files.setWritablePath(folder.path());
         engine::TextureCache::getInstance().setContentScaleFactor(1.f);
         return true;
     }();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ScenarioSupport.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -20,26 +21,31 @@ constexpr const char* kFirstModeTitle = "Practice mode:";
 class ScenarioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quadrim-scenario-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        m_data = m_root + "/data";
-        m_out = m_root + "/out";
+        ASSERT_FALSE(m_root.path().empty());
+        m_data = m_root.file("data");
+        m_out = m_root.file("out");
         std::filesystem::create_directories(m_out);
     }
     void TearDown() override {
-        std::error_code error;
         if (!HasFailure())
-            std::filesystem::remove_all(m_root, error);
-        else
-            std::cerr << "scenario files kept in " << m_root << "\n";
+            return;
+        // The temporary folder goes with the test; a failed one's dumps and logs are copied into
+        // the build tree to be read.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::filesystem::path kept =
+            std::filesystem::path(QUADRIM_BUILD_DIR) / "scenario-failures" / test->name();
+        std::error_code error;
+        std::filesystem::remove_all(kept, error);
+        std::filesystem::create_directories(kept, error);
+        std::filesystem::copy(m_root.path(), kept, std::filesystem::copy_options::recursive, error);
+        std::cerr << "scenario files kept in " << kept.string() << "\n";
     }
     int run(const std::string& script, const std::vector<std::string>& args = {}) {
         return runScenario(script, m_data, m_out, args);
     }
     Dump dump(const std::string& name) const { return Dump(m_out + "/" + name); }
 
-    std::string m_root;
+    test_support::TempFolder m_root;
     std::string m_data;
     std::string m_out;
 };

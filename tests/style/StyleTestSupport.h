@@ -3,13 +3,11 @@
 // at a temporary one, once per test program, so style lookups load real files and no test writes
 // into the user's data folder.
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextureCache.h"
+#include "support/TempFolder.h"
 
 namespace style_testing {
 
@@ -23,9 +21,9 @@ inline void useGeneratedAssets() {
         engine::FileUtils& files = engine::FileUtils::getInstance();
         files.setResourceRoot(assetRoot());
         files.addSearchPath("ImagesBig");
-        std::string pattern = (std::filesystem::temp_directory_path() / "quadrim-style-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            files.setWritablePath(pattern + "/");
+        // Removed when the test program ends, so a run leaves nothing in the temporary directory.
+        static const test_support::TempFolder folder;
+        files.setWritablePath(folder.path());
         engine::TextureCache::getInstance().setContentScaleFactor(1.f);
         return true;
     }();
