@@ -11,6 +11,8 @@
 // - swipe frames: a real classic screen with a full 5x5 board at 540 x 960, swiped by touches as
 //   a finger would, every frame's update + draw on the software renderer; the slowest frame
 //   against half the 60 Hz budget (8.3 ms), and the mean against one full-surface clear.
+//
+// QUADRIM_BENCH_SMOKE=1 (SmokeRun.h): two starts and swipes each, 2 s + 1.5 s of idle window.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -32,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "SmokeRun.h"
 #include "board/Playground.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
@@ -47,6 +50,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using bench_support::smokeOr;
 using Clock = std::chrono::steady_clock;
 
 struct RunResult {
@@ -218,8 +222,14 @@ void BM_StartToFirstFrameHeadless(benchmark::State& state) {
 void BM_StartToFirstFrameWindow(benchmark::State& state) {
     startToFirstFrame(state, true);
 }
-BENCHMARK(BM_StartToFirstFrameHeadless)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StartToFirstFrameWindow)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartToFirstFrameHeadless)
+    ->Iterations(smokeOr(15, 2))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_StartToFirstFrameWindow)
+    ->Iterations(smokeOr(9, 2))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // --- idle ----------------------------------------------------------------------------------------
 
@@ -270,11 +280,13 @@ void BM_IdleWindow(benchmark::State& state) {
             state.SkipWithError("quadrim did not start");
             return;
         }
-        std::this_thread::sleep_for(std::chrono::seconds(3));  // start-up animations end
+        std::this_thread::sleep_for(smokeOr(std::chrono::milliseconds(3000),
+                                            std::chrono::milliseconds(2000)));  // start-up animations end
         const double cpuBefore = cpuSeconds(pid);
         const long long drawnBefore = lastDrawnFrames(errFile);
         const auto start = Clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(10));
+        std::this_thread::sleep_for(
+            smokeOr(std::chrono::milliseconds(10000), std::chrono::milliseconds(1500)));
         const double cpuAfter = cpuSeconds(pid);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         // The last report of the idle time (once a second) comes before the window closes.
@@ -412,7 +424,7 @@ void BM_SwipeFrames(benchmark::State& state) {
     state.counters["drawn_share"] = static_cast<double>(drawn) / static_cast<double>(frameMs.size());
     state.counters["ok_under_8_3ms"] = slowest <= kHalfBudgetMs;
 }
-BENCHMARK(BM_SwipeFrames)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SwipeFrames)->Iterations(smokeOr(20, 2))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "SmokeRun.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/RotateBy.h"
@@ -177,5 +178,6 @@ int main(int argc, char** argv) {
     const double ratio = large->second / small->second;
     std::printf("ratio cost(8000) / cost(2000) = %.2f (linear = 4, limit 5): %s\n", ratio,
                 ratio <= 5.0 ? "OK" : "TOO HIGH");
-    return ratio <= 5.0 ? 0 : 1;
+    // A smoke run's few iterations are too noisy to judge.
+    return ratio <= 5.0 || bench_support::smokeRun() ? 0 : 1;
 }

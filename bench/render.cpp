@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "SmokeRun.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
@@ -168,7 +169,9 @@ double measure(void (*body)(benchmark::State&), const char* name, int argument =
         }
     };
     benchmark::ClearRegisteredBenchmarks();
-    auto* bench = benchmark::RegisterBenchmark(name, body)->Unit(benchmark::kNanosecond)->MinTime(0.5);
+    auto* bench = benchmark::RegisterBenchmark(name, body)
+                      ->Unit(benchmark::kNanosecond)
+                      ->MinTime(bench_support::smokeOr(0.5, 0.01));
     if (argument >= 0)
         bench->Arg(argument);
     Reporter reporter;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "SmokeRun.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "persistence/SaveController.h"
@@ -212,5 +213,6 @@ int main(int argc, char** argv) {
                     load <= 5000.0 ? "OK" : "TOO SLOW");
         status |= load <= 5000.0 ? 0 : 1;
     }
-    return status;
+    // A smoke run's few iterations are too noisy to judge.
+    return bench_support::smokeRun() ? 0 : status;
 }
