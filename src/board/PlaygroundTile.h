@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "rules/TileStats.h"
-#include "rules/TileValue.h"
 #include "engine/math/Geometry.h"
 #include "engine/nodes/Layer.h"
+#include "rules/TileStats.h"
+#include "rules/TileValue.h"
 #include "style/LabelStyles.h"
 
 namespace engine {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "rules/PlaygroundTurn.h"
 #include "engine/base/RefPtr.h"
+#include "rules/PlaygroundTurn.h"
 
 class OlderVersionData final {
 public:

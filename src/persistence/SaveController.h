@@ -13,10 +13,10 @@
 
 #include <pugixml.hpp>
 
-#include "rules/PlaygroundTurn.h"
 #include "engine/base/RefPtr.h"
 #include "persistence/AtomicFile.h"
 #include "persistence/ValueCipher.h"
+#include "rules/PlaygroundTurn.h"
 
 // The value types of the store; the numbers name the "OBJECT" groups of a user's variables.
 enum objectType {

@@ -8,9 +8,9 @@
 
 #include <pugixml.hpp>
 
-#include "rules/PlaygroundTurn.h"
 #include "engine/base/RefPtr.h"
 #include "persistence/ValueCipher.h"
+#include "rules/PlaygroundTurn.h"
 
 class SavedBoard final {
 public:

@@ -1,8 +1,8 @@
 #include "persistence/UserDefSecure.h"
 
+#include "core/Config.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/Value.h"
-#include "core/Config.h"
 
 std::shared_ptr<UserDefSecure> UserDefSecure::getInstance() {
     static const std::shared_ptr<UserDefSecure> instance = std::make_shared<UserDefSecure>();

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "rules/TileStats.h"
 #include "engine/base/Ref.h"
+#include "rules/TileStats.h"
 
 class PlaygroundTurn : public engine::Ref {
 public:

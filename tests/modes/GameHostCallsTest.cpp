@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ModesFixture.h"
-#include "core/HostBridge.h"
 #include "core/Config.h"
+#include "core/HostBridge.h"
 
 namespace {
 

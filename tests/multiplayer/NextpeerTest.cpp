@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/HostBridge.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/NotificationCenter.h"
-#include "core/HostBridge.h"
 #include "multiplayer/Nextpeer.h"
 #include "multiplayer/OfflineTournamentBackend.h"
 #include "multiplayer/TournamentP2PData.h"

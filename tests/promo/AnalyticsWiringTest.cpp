@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/AutoreleasePool.h"
 #include "core/HostBridge.h"
+#include "engine/base/AutoreleasePool.h"
 #include "persistence/SaveController.h"
 #include "promo/StatisticManager.h"
 #include "support/TempFolder.h"

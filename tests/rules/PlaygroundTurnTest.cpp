@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "rules/PlaygroundTurn.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
+#include "rules/PlaygroundTurn.h"
 
 namespace {
 

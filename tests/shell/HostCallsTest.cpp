@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/HostBridge.h"
 #include "core/AdManager.h"
 #include "core/Config.h"
+#include "core/HostBridge.h"
 #include "core/NativeHelper.h"
 #include "core/PlatformManager.h"
 
