@@ -13,6 +13,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "ScratchFolder.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/nodes/Scene.h"
@@ -133,6 +134,12 @@ double averageMs(F f, int runs) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // The widgets save settings; without a folder of its own the program wrote ./data/ wherever it ran.
+    const bench_support::ScratchFolder scratch;
+    if (scratch.path().empty() || !engine::FileUtils::getInstance().setWritablePath(scratch.path())) {
+        std::fprintf(stderr, "cannot make a scratch folder under the temporary directory\n");
+        return 1;
+    }
     screen();
     // The first round through the styles also decodes the font pages of the families not shown yet
     // (they are kept afterwards); later switches only load the style's own pictures.
