@@ -130,6 +130,8 @@ BENCHMARK(BM_BareHandlerCalls);
 
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
+    // Plain text like the other programs: no colour codes in CI logs.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             m_times[run.benchmark_name()] = run.GetAdjustedRealTime();

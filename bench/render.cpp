@@ -161,6 +161,8 @@ void BM_BoardSwipeFrame(benchmark::State& state) {
 
 double measure(void (*body)(benchmark::State&), const char* name, int argument = -1) {
     struct Reporter final : benchmark::ConsoleReporter {
+        // Plain text like the other programs: no colour codes in CI logs.
+        Reporter() : ConsoleReporter(OO_Tabular) {}
         double ns = 0.0;
         void ReportRuns(const std::vector<Run>& runs) override {
             for (const Run& run : runs)
