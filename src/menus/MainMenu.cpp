@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "core/Log.h"
 #include "engine/actions/EaseOut.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/base/Director.h"

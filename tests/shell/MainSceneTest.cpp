@@ -12,7 +12,9 @@
 #include "board/PlaygroundTile.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
+#include "engine/base/Random.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/SeededRandom.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
@@ -52,11 +54,14 @@ protected:
         engine::Director::getInstance()->setFrameSize(engine::Size(540.f, 960.f));
         engine::AudioEngine::setInstance(nullptr);
         GlobalSettings::getInstance()->setGameOrientationSupportType(GAME_SETTINGS::ORIENTATION_AUTO);
+        // The same starting tiles every run: some tests make a move that an unlucky start refuses.
+        engine::Random::set(std::make_unique<engine::SeededRandom>(7u));
     }
     void TearDown() override {
         engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
         engine::Director::destroyInstance();
         engine::AudioEngine::setInstance(nullptr);
+        engine::Random::set(nullptr);
     }
     MainScene* start() {
         scene = engine::Scene::create();
