@@ -7,7 +7,9 @@ folders whose headers it may include. This check fails (exit 1, one line per fau
   engine's public headers aside: engine/sdl is for the program alone),
 - the declared graph has a cycle, or a folder of src/ has no declaration,
 - a file of src/engine includes a game header or names the game,
-- a file outside src/engine/sdl includes SDL.
+- a file outside src/engine/sdl includes SDL,
+- the table of declarations in src/README.md says otherwise than the build (so the drawing a
+  newcomer reads cannot drift from the libraries).
 
   check_layering.py --src SRC --declared FILE    (FILE: one "folder:dep,dep" line per library)
 """
@@ -57,6 +59,39 @@ def find_cycle(declared):
             if found:
                 return found
     return None
+
+
+TABLE_ROW = re.compile(r"^\|\s*([a-z_]+)\s*\|\s*([^|]*?)\s*\|\s*$")
+
+
+def readme_table(path):
+    """The "| library | declares |" rows of a README as {folder: [deps]}; None without a README."""
+    if not os.path.isfile(path):
+        return None
+    table = {}
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            match = TABLE_ROW.match(line.strip())
+            if match and match.group(1) != "library":
+                deps = match.group(2)
+                table[match.group(1)] = [] if deps in ("", "—", "-") else [d.strip() for d in deps.split(",")]
+    return table
+
+
+def check_readme(src, declared):
+    table = readme_table(os.path.join(src, "README.md"))
+    if table is None:
+        return []
+    faults = []
+    for folder in sorted(set(table) | set(declared)):
+        if folder not in declared:
+            faults.append(f"src/README.md lists {folder}, which the build does not declare")
+        elif folder not in table:
+            faults.append(f"src/README.md does not list {folder}")
+        elif sorted(table[folder]) != sorted(declared[folder]):
+            faults.append(f"src/README.md says {folder} declares {', '.join(table[folder]) or 'nothing'}; "
+                          f"the build says {', '.join(declared[folder]) or 'nothing'}")
+    return faults
 
 
 def source_files(root):
@@ -121,7 +156,7 @@ def check(src, declared):
                 elif top in folders or top == "engine":
                     if top not in allowed:
                         faults.append(f"{rel}:{number}: {folder} does not declare {top} (includes {header})")
-    return faults
+    return faults + check_readme(src, declared)
 
 
 def main():

@@ -30,6 +30,12 @@ CASES = [
      ["src/style/B.cpp:1: SDL is included outside engine/sdl"]),
     ("game includes the SDL backend", {"widgets/A.cpp": '#include "engine/sdl/WindowRuntime.h"\n'}, DECLARED,
      ["engine/sdl/WindowRuntime.h is for the program alone"]),
+    ("README table agrees", {"core/C.h": "", "README.md": "| library | declares |\n|---|---|\n| core | — |\n"
+                             "| style | engine, core |\n| widgets | engine, style |\n"}, DECLARED, []),
+    ("README table drifts", {"core/C.h": "", "README.md": "| library | declares |\n| core | — |\n"
+                             "| style | core |\n| promo | core |\n"}, DECLARED,
+     ["README.md says style declares core; the build says core, engine", "README.md lists promo",
+      "README.md does not list widgets"]),
 ]
 
 
