@@ -32,6 +32,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "style/StyleManager.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -51,8 +52,9 @@ std::string g_assets;                      // the build's resource root, beside 
 void setUpEngine() {
     engine::FileUtils::getInstance().setResourceRoot(g_assets);
     engine::FileUtils::getInstance().setSearchPaths({"ImagesBig"});
-    engine::FileUtils::getInstance().setWritablePath(
-        (std::filesystem::temp_directory_path() / "quadrim_bench_board_turn").string() + "/");
+    // The style's settings are saved here; the folder goes when the program ends.
+    static const test_support::TempFolder scratch;
+    engine::FileUtils::getInstance().setWritablePath(scratch.path());
     StyleManager::getInstance()->setStyle(Styles::DAY);
     engine::Random::set(std::make_unique<engine::SeededRandom>(20261222u));
 }

@@ -13,7 +13,6 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
-#include "ScratchFolder.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/nodes/Scene.h"
@@ -21,6 +20,7 @@
 #include "engine/platform/TextureCache.h"
 #include "style/StyleManager.h"
 #include "style/StyleTables.h"
+#include "support/TempFolder.h"
 #include "widgets/Background.h"
 #include "widgets/ColorLabel.h"
 #include "widgets/LabelButton.h"
@@ -135,7 +135,7 @@ double averageMs(F f, int runs) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // The widgets save settings; without a folder of its own the program wrote ./data/ wherever it ran.
-    const bench_support::ScratchFolder scratch;
+    const test_support::TempFolder scratch;
     if (scratch.path().empty() || !engine::FileUtils::getInstance().setWritablePath(scratch.path())) {
         std::fprintf(stderr, "cannot make a scratch folder under the temporary directory\n");
         return 1;
