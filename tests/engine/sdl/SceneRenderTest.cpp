@@ -19,6 +19,7 @@
 #include "engine/platform/Image.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/Texture2D.h"
+#include "engine/runtime/WindowPlacement.h"
 #include "engine/sdl/HeadlessRuntime.h"
 #include "engine/sdl/SoftwareCanvas.h"
 #include "engine/sdl/WindowRuntime.h"
@@ -257,6 +258,44 @@ TEST(WindowSmokeTest, OpensTheWindowAndShowsTheScene) {
     // Showing the new window is not a trip to the background; closing it is, exactly once.
     EXPECT_EQ(app.foregrounds, 0);
     EXPECT_EQ(app.backgrounds, 1);
+    Director::destroyInstance();
+}
+
+// The window keeps its size between runs, and a saved position off every display is not used.
+TEST(WindowSmokeTest, KeepsItsSizeButNotAPositionOffEveryDisplay) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+        GTEST_SKIP() << "no X server or Wayland display here; ctest runs this test under xvfb-run";
+    }
+    Director::destroyInstance();
+    const test_support::TempFolder temp;
+    ASSERT_FALSE(temp.path().empty());
+    WindowPlacement saved;
+    saved.width = 150;
+    saved.height = 250;
+    saved.x = 500000;
+    saved.y = 500000;
+    WindowRuntimeOptions options;
+    options.windowSize = Size(120, 200);
+    options.audio = false;
+    options.maxFrames = 3;
+    options.placementPath = temp.file(WindowPlacement::kFileName);
+    ASSERT_TRUE(saved.save(options.placementPath));
+    LayerApplication app;
+    std::string error;
+    const int status = WindowRuntime::run(app, options, error);
+    if (status != 0 && error.find("no display") != std::string::npos) {
+        GTEST_SKIP() << error;
+    }
+    ASSERT_EQ(status, 0) << error;
+    const WindowPlacement kept = WindowPlacement::load(options.placementPath);
+    EXPECT_EQ(kept.width, 150);
+    EXPECT_EQ(kept.height, 250);
+    ASSERT_TRUE(kept.hasPosition());
+    EXPECT_LT(*kept.x, 100000);
+    EXPECT_LT(*kept.y, 100000);
+    EXPECT_FALSE(kept.fullscreen);
     Director::destroyInstance();
 }
 
