@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/runtime/GamepadMap.h"
+
 namespace engine {
 
 namespace {
@@ -116,13 +118,27 @@ bool parseLine(const std::string& line, DriverCommand& command, std::string& err
             return false;
         }
     } else if (name == "key") {
-        if (!expectArgs(1, 1, "key back|menu|left|right|up|down"))
+        if (!expectArgs(1, 1, "key back|menu|left|right|up|down|enter|spacebar|tab|backtab|undo|a..z"))
             return false;
         command.type = Type::Key;
         if (!inputKeyFromName(words[1], command.key)) {
             error = "unknown key '" + words[1] + "'";
             return false;
         }
+    } else if (name == "pad") {
+        // A gamepad button, pressed and released: the key it stands for.
+        if (!expectArgs(1, 1, "pad a|b|x|start|lb|rb|up|down|left|right"))
+            return false;
+        command.type = Type::Key;
+        PadButton button = PadButton::A;
+        const bool known = GamepadMap::buttonFromName(words[1], button);
+        const std::optional<InputKey> key = known ? GamepadMap::keyFor(button) : std::nullopt;
+        if (!key) {
+            error = known ? "pad button '" + words[1] + "' does nothing"
+                          : "unknown pad button '" + words[1] + "'";
+            return false;
+        }
+        command.key = *key;
     } else if (name == "posture") {
         if (!expectArgs(1, 1, "posture 0..3"))
             return false;

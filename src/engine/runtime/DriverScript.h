@@ -9,6 +9,8 @@
 //                                front-most visible label whose text is exactly TEXT (the rest of
 //                                the line); the script fails when no such label is on screen
 //   key back|menu|left|right|up|down
+//   key enter|spacebar|tab|backtab|undo|a..z
+//   pad a|b|x|start|lb|rb|up|down|left|right   a gamepad button: the key it stands for (GamepadMap)
 //   posture 0..3
 //   background | foreground
 //   screenshot FILE.png

@@ -18,6 +18,7 @@
 #include "engine/platform/Image.h"
 #include "engine/runtime/InputRouter.h"
 #include "engine/runtime/WindowPlacement.h"
+#include "engine/sdl/SdlGamepads.h"
 #include "engine/sdl/SdlInputMapper.h"
 #include "engine/sdl/SdlMixerAudioEngine.h"
 #include "engine/sdl/SdlRenderer.h"
@@ -70,6 +71,8 @@ private:
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
     SdlInputMapper m_mapper;
+    SdlGamepads m_gamepads;
+    bool m_gamepadsOpen = false;  // SDL's game controller subsystem is up
     std::vector<InputEvent> m_pending;
     bool m_quit = false;
     bool m_hidden = false;
@@ -84,6 +87,10 @@ WindowSession::~WindowSession() {
     if (Director* director = Director::getInstanceIfExists()) {
         director->setRenderBackend(nullptr);
         director->setInputPump(nullptr);
+    }
+    if (m_gamepadsOpen) {
+        m_gamepads.closeAll();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
     if (m_audioOpen) {
         AudioEngine::setInstance(nullptr);
@@ -188,6 +195,13 @@ bool WindowSession::open(std::string& error) {
         }
     }
 
+    // Controllers present now arrive as "added" events in the first frames, like those plugged later.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        m_gamepadsOpen = true;
+    else
+        Log::info("gamepad", std::string("no gamepads (") + SDL_GetError() + ")");
+    m_mapper.setDesktopControls(true);
+
     Director* director = Director::getInstance();
     director->setRenderBackend(m_renderer.get());
     director->setInputPump([this] {
@@ -288,6 +302,7 @@ void WindowSession::handle(const SDL_Event& event) {
         return;
     }
     m_mapper.map(event, m_pending);
+    m_gamepads.map(event, m_pending);
 }
 
 bool WindowSession::handleWindowKey(const SDL_Event& event) {
