@@ -5,12 +5,15 @@
 // disabled; closing it re-enables the game and hands it the changed settings. Opening it and
 // changing pages are save points of the settings.
 //
+// While shown it holds the keyboard's focus (its page's buttons and toggles).
+//
 // The Challenges entry leads nowhere yet: its button stays, and its action only logs.
 
 #include <functional>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/nodes/Focusable.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "menus/GameLayerNames.h"
@@ -30,7 +33,7 @@ class MMModes;
 class MMSettings;
 class MMStatistics;
 
-class MainMenu final : public engine::Layer {
+class MainMenu final : public engine::Layer, public engine::FocusGroup {
 public:
     using StyleCallback = std::function<void(Styles::names)>;
     using GameLayerCallback = std::function<void(GAME::GameLayerNames)>;
