@@ -1,6 +1,6 @@
 // Keyboard focus over a running scene: reading order and wrap, what is skipped, pressing as a tap
-// does, focus groups owning the arrows, Escape and Enter in a group, and the mark that only a key
-// shows and the mouse hides.
+// does, focus groups owning the arrows, Escape and Enter in a group, the mark that only a key
+// shows and the mouse hides, and the wheel going to what scrolls.
 #include "engine/nodes/FocusNavigator.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include "engine/nodes/Focusable.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/MenuItem.h"
+#include "engine/nodes/Scrollable.h"
+#include "engine/nodes/WheelRouter.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/runtime/InputRouter.h"
 
@@ -240,6 +242,45 @@ TEST_F(FocusNavigatorTest, TheMarkAppearsWithAKeyAndGoesWithTheMouse) {
     // Detached, the mark goes and keys pass.
     key(KeyCode::TAB);
     m_navigator.detach();
+    EXPECT_FALSE(a->isFocusMarked());
+}
+
+// A scrollable that logs its turns.
+class ScrollNode final : public Node, public Scrollable {
+public:
+    bool init() override { return Node::init(); }
+    bool scrollBy(int steps) override {
+        turns.push_back(steps);
+        return true;
+    }
+    std::vector<int> turns;
+};
+
+TEST_F(FocusNavigatorTest, TheWheelGoesToWhatScrollsUnderThePointerOrElseInFront) {
+    auto* back = makeAutoreleased<ScrollNode>();
+    back->setContentSize(Size(100, 100));
+    back->setPosition(0, 0);
+    m_scene->addChild(back, 1);
+    auto* front = makeAutoreleased<ScrollNode>();
+    front->setContentSize(Size(100, 100));
+    front->setPosition(200, 0);
+    m_scene->addChild(front, 2);
+    EXPECT_TRUE(WheelRouter::scroll(*m_scene, Vec2(50, 50), 1));    // under the pointer
+    EXPECT_TRUE(WheelRouter::scroll(*m_scene, Vec2(250, 50), -1));  // under the pointer
+    EXPECT_TRUE(WheelRouter::scroll(*m_scene, Vec2(500, 500), 2));  // under nothing: the front one
+    EXPECT_EQ(back->turns, std::vector<int>{1});
+    EXPECT_EQ(front->turns, (std::vector<int>{-1, 2}));
+    front->setVisible(false);  // a hidden one never scrolls
+    EXPECT_TRUE(WheelRouter::scroll(*m_scene, Vec2(250, 50), 3));
+    EXPECT_EQ(back->turns, (std::vector<int>{1, 3}));
+    back->setVisible(false);
+    EXPECT_FALSE(WheelRouter::scroll(*m_scene, Vec2(50, 50), 1));
+    // The wheel is the mouse in use: it hides the focus mark.
+    Menu* m = menu();
+    MenuItem* a = item(m, "a", 50, 300);
+    key(KeyCode::TAB);
+    ASSERT_TRUE(a->isFocusMarked());
+    InputRouter::deliver({InputEvent::wheel(Vec2(50, 50), 1)}, *dispatcher());
     EXPECT_FALSE(a->isFocusMarked());
 }
 

@@ -1,5 +1,6 @@
-// Every menu page by keyboard: the focus order and its wrap, Enter on a focused toggle doing what
-// a tap does, and the focus frame in the style's colour.
+// Every menu page by keyboard and wheel: the focus order and its wrap, Enter on a focused toggle
+// doing what a tap does, the focus frame in the style's colour, and the wheel turning the
+// statistics panels.
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,41 @@ TEST_F(MenuFocusTest, TheFocusFrameTakesTheStylesColourAndAMouseMoveHidesIt) {
     engine::NotificationCenter::getInstance()->postNotification(
         engine::InputRouter::kPointerMovedNotification);
     EXPECT_FALSE(button->getFocusMark()->isVisible());
+}
+
+TEST_F(MenuFocusTest, TheWheelTurnsTheStatisticsPanelsRound) {
+    menu->openMenu();
+    menu->showStatistics(nullptr);
+    frames(2);
+    MMStatistics* page = menu->getStatisticsPage();
+    ASSERT_NE(page, nullptr);
+    const auto shownPanel = [page] {
+        int shown = -1;
+        for (unsigned i = 0; i < MMStatistics::PANEL_COUNT; ++i)
+            if (page->getPanel(i)->isVisible())
+                shown = shown == -1 ? static_cast<int>(i) : -2;  // -2: more than one
+        return shown;
+    };
+    ASSERT_EQ(shownPanel(), 0);
+    const struct {
+        int steps;
+        int panel;
+    } turns[] = {{1, 1}, {1, 2}, {1, 0}, {-1, 2}, {-2, 0}, {4, 1}};
+    const engine::Vec2 centre(menus_testing::kWindow.width / 2.f, menus_testing::kWindow.height / 2.f);
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.steps);
+        engine::InputRouter::deliver({engine::InputEvent::wheel(centre, turn.steps)},
+                                     *engine::Director::getInstance()->getEventDispatcher());
+        EXPECT_EQ(shownPanel(), turn.panel);
+        EXPECT_EQ(page->getPanelToggle()->getSelecteedIndex(), turn.panel);
+    }
+    // Nothing else on the settings page scrolls: the wheel changes no setting there.
+    menu->showSettings(nullptr);
+    frames(2);
+    const int style = menu->getSettingsPage()->getStyleToggle()->getSelecteedIndex();
+    engine::InputRouter::deliver({engine::InputEvent::wheel(centre, 1)},
+                                 *engine::Director::getInstance()->getEventDispatcher());
+    EXPECT_EQ(menu->getSettingsPage()->getStyleToggle()->getSelecteedIndex(), style);
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ enum class InputKey {
 
 struct InputEvent {
     // PointerMoved: the mouse moved with no button down (no touch; it tells that the mouse is in use).
+    // Wheel: the mouse wheel turned `steps` notches at `location` (positive: towards the player,
+    // which scrolls onwards).
     enum class Type {
         TouchBegan,
         TouchMoved,
@@ -60,12 +62,14 @@ struct InputEvent {
         TouchCancelled,
         KeyPressed,
         KeyReleased,
-        PointerMoved
+        PointerMoved,
+        Wheel,
     };
     Type type = Type::TouchBegan;
     int touchId = 0;                // touches only
-    Vec2 location;                  // touches only: points of the frame, origin bottom-left
+    Vec2 location;                  // touches and wheels: points of the frame, origin bottom-left
     InputKey key = InputKey::Back;  // keys only
+    int steps = 0;                  // wheels only
 
     static InputEvent touch(Type type, int id, Vec2 location) { return {type, id, location, InputKey::Back}; }
     static InputEvent keyEvent(InputKey key, bool pressed) {
@@ -74,8 +78,12 @@ struct InputEvent {
     static InputEvent pointerMoved(Vec2 location) {
         return {Type::PointerMoved, 0, location, InputKey::Back};
     }
+    static InputEvent wheel(Vec2 location, int steps) {
+        return {Type::Wheel, 0, location, InputKey::Back, steps};
+    }
     bool isTouch() const {
-        return type != Type::KeyPressed && type != Type::KeyReleased && type != Type::PointerMoved;
+        return type != Type::KeyPressed && type != Type::KeyReleased && type != Type::PointerMoved &&
+               type != Type::Wheel;
     }
     bool operator==(const InputEvent&) const = default;
 };

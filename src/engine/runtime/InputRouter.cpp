@@ -1,6 +1,9 @@
 #include "engine/runtime/InputRouter.h"
 
+#include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/WheelRouter.h"
 #include "engine/platform/NotificationCenter.h"
 
 namespace engine {
@@ -43,8 +46,12 @@ void InputRouter::deliver(const std::vector<InputEvent>& events, EventDispatcher
     std::size_t i = 0;
     while (i < events.size()) {
         const InputEvent& first = events[i];
-        if (first.type == Type::PointerMoved) {
+        if (first.type == Type::PointerMoved || first.type == Type::Wheel) {
+            // The wheel is the mouse in use too.
             NotificationCenter::getInstance()->postNotification(kPointerMovedNotification);
+            Director* director = Director::getInstanceIfExists();
+            if (first.type == Type::Wheel && director != nullptr && director->getRunningScene() != nullptr)
+                WheelRouter::scroll(*director->getRunningScene(), first.location, first.steps);
             ++i;
             continue;
         }

@@ -159,6 +159,16 @@ void SdlInputMapper::map(const SDL_Event& event, std::vector<InputEvent>& out) {
             m_mirrorActive = false;
             return;
         }
+        case SDL_MOUSEWHEEL: {
+            if (!m_desktopControls || event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.y == 0)
+                return;
+            // SDL's y is positive away from the player; a turn towards the player scrolls onwards.
+            const int away = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            out.push_back(InputEvent::wheel(
+                fromWindow(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)),
+                -away));
+            return;
+        }
         case SDL_FINGERDOWN: {
             if (m_fingers.count(event.tfinger.fingerId) != 0)
                 return;

@@ -6,7 +6,7 @@
 // Tab and Shift+Tab; Ctrl+Z = undo; plain letters (a chord with Ctrl, Alt or the logo key is the
 // desktop's). Key repeats are dropped: one press, one move. Locations are frame points, origin
 // bottom-left. With desktop controls on (the window runtime turns them on), plain letters and mouse
-// moves with no button down (pointer moves) are reported too.
+// moves with no button down (pointer moves) and the wheel's turns are reported too.
 
 #include <cstdint>
 #include <map>

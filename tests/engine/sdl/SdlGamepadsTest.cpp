@@ -195,5 +195,23 @@ TEST(SdlInputMapperKeysTest, PointerMovesOnlyWithDesktopControlsAndNoButtonDown)
     EXPECT_TRUE(mapper.map(move).empty());
 }
 
+TEST(SdlInputMapperKeysTest, TheWheelScrollsAtThePointerWithDesktopControls) {
+    SdlInputMapper mapper;
+    mapper.setGeometry(Size(100, 200), Size(200, 400));
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;  // two notches towards the player
+    wheel.wheel.mouseX = 10;
+    wheel.wheel.mouseY = 20;
+    EXPECT_TRUE(mapper.map(wheel).empty());
+    mapper.setDesktopControls(true);
+    EXPECT_EQ(mapper.map(wheel), Keys{InputEvent::wheel(Vec2(20, 360), 2)});
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;  // "natural" scrolling: the same turn reads the other way
+    EXPECT_EQ(mapper.map(wheel), Keys{InputEvent::wheel(Vec2(20, 360), -2)});
+    wheel.wheel.y = 0;  // sideways only
+    wheel.wheel.x = 3;
+    EXPECT_TRUE(mapper.map(wheel).empty());
+}
+
 }  // namespace
 }  // namespace engine
