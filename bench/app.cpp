@@ -132,13 +132,15 @@ public:
             m_pid = 0;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
-        char buffer[32] = {};
-        const ssize_t n = m_pid != 0 ? read(fds[0], buffer, sizeof buffer - 1) : 0;
+        // Xvfb may write the number and its newline separately: read up to the newline, or the
+        // server dies of SIGPIPE writing the rest into a closed pipe.
+        std::string number;
+        char c = 0;
+        while (m_pid != 0 && number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(fds[0]);
-        if (n > 0)
-            m_display =
-                ":" +
-                std::string(buffer, static_cast<std::size_t>(n)).substr(0, std::string(buffer).find('\n'));
+        if (c == '\n' && !number.empty())
+            m_display = ":" + number;
     }
     ~VirtualDisplay() {
         if (m_pid != 0) {
