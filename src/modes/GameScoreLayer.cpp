@@ -89,12 +89,13 @@ std::string GameScoreLayer::getTitle() const {
 }
 
 void GameScoreLayer::setScore(unsigned score) {
-    m_score = score;
+    m_score = std::min(score, kMaxScore);
     updateScoreLabel();
 }
 
 void GameScoreLayer::increaseScore(unsigned n) {
-    m_score += n;
+    // The store keeps scores as int: a score past INT_MAX would come back negative.
+    m_score = n > kMaxScore - std::min(m_score, kMaxScore) ? kMaxScore : m_score + n;
     updateScoreLabel();
     dropValueAnimation(static_cast<int>(n));
 }

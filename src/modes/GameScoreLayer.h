@@ -2,6 +2,7 @@
 // One score box: a titled number on a small card. Every change of the value floats the
 // difference (+N or -N) up from the number. The box's position is the card's centre.
 
+#include <climits>
 #include <string>
 
 #include "engine/nodes/Layer.h"
@@ -51,7 +52,9 @@ private:
         return m_disabled ? m_disabledScoreStyle : m_scoreStyle;
     }
 
-    unsigned m_score = 0;
+    // The largest score the save store can hold and read back.
+    static constexpr unsigned kMaxScore = static_cast<unsigned>(INT_MAX);
+    unsigned m_score = 0;  // at most kMaxScore
     bool m_disabled = false;
     engine::Sprite* m_background = nullptr;  // weak: child, z-order 0
     ColorLabel* m_titleLabel = nullptr;      // weak: child, z-order 6

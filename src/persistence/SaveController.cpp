@@ -1,6 +1,9 @@
 #include "persistence/SaveController.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 
 #include <array>
 #include <ctime>
@@ -13,6 +16,7 @@
 #include "core/PlatformManager.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveFileReader.h"
 #include "persistence/SavedBoard.h"
 #include "persistence/StoredText.h"
 
@@ -52,12 +56,8 @@ std::string timestamp() {
     return text;
 }
 
-// True for a file holding at most an XML declaration and blanks.
-bool isDeclarationOnly(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string text = bytes.str();
+// True for a text holding at most an XML declaration and blanks.
+bool isDeclarationOnly(std::string text) {
     if (text.rfind("<?xml", 0) == 0) {
         const std::size_t end = text.find("?>");
         if (end == std::string::npos)
@@ -94,25 +94,40 @@ SaveController::SaveController(std::string writablePath)
 bool SaveController::init() {
     const std::string path = getSettingsPath();
     AtomicFile::removeStaleTemporaries(path);
-    std::error_code error;
-    if (!fs::exists(path, error)) {
+    const engine::SaveFileReader::Result file = engine::SaveFileReader::read(path);
+    if (file.status == engine::SaveFileReader::Status::Missing) {
         createXMLfile();
         return true;
     }
-    const pugi::xml_parse_result result = m_document.load_file(path.c_str());
-    if (result.status != pugi::status_ok) {
-        report("MAIN_SETTINGS_" + withUnderscores(result.description()));
-        engine::Log::warning(kLogTag, path + " is damaged (" + result.description() + ")");
+    std::string damage;
+    if (file.status == engine::SaveFileReader::Status::Ok) {
+        const pugi::xml_parse_result result = m_document.load_buffer(file.text.data(), file.text.size());
+        if (result.status != pugi::status_ok)
+            damage = result.description();
+        else if (file.repairedUtf8)
+            damage = "Invalid UTF-8";
+    } else {
+        damage = engine::SaveFileReader::describe(file.status);
+    }
+    if (damage.empty())
+        return true;
+    report("MAIN_SETTINGS_" + withUnderscores(damage));
+    engine::Log::warning(kLogTag, path + " is damaged (" + damage + ")");
+    showCorrupted();
+    if (file.status == engine::SaveFileReader::Status::NotRegular) {
+        // Nothing can be read from it and nothing could replace it: it goes aside whole.
+        m_damagedUnkept = !moveAside(path);
+    } else {
         m_damagedUnkept = !preserveDamaged(path);
-        if (m_damagedUnkept)
-            engine::Log::error(kLogTag, "could not keep a copy of the damaged " + path);
-        // What the parser recovered is used when it still names users; otherwise start afresh.
-        // The fresh document is written at once only when the damaged file is safe aside.
-        if (!m_document.child("USERS")) {
-            buildFreshDocument();
-            if (!m_damagedUnkept)
-                createXMLfile();
-        }
+    }
+    if (m_damagedUnkept)
+        engine::Log::error(kLogTag, "could not keep a copy of the damaged " + path);
+    // What the parser recovered is used when it still names users; otherwise start afresh.
+    // The fresh document is written at once only when the damaged file is safe aside.
+    if (!m_document.child("USERS")) {
+        buildFreshDocument();
+        if (!m_damagedUnkept)
+            createXMLfile();
     }
     return true;
 }
@@ -233,12 +248,53 @@ bool SaveController::flush() {
     return ok;
 }
 
-bool SaveController::preserveDamaged(const std::string& path) const {
+std::string SaveController::damagedCopyName(const std::string& path) {
     const std::string base = path + ".corrupt-" + timestamp();
     std::string copy = base;
     std::error_code error;
-    for (int n = 1; fs::exists(copy, error) && n < 1000; ++n)
+    for (int n = 1; fs::exists(fs::symlink_status(copy, error)) && n < 1000; ++n)
         copy = base + "-" + std::to_string(n);
+    return copy;
+}
+
+bool SaveController::isAlreadyKept(const std::string& path) {
+    struct stat damaged {};
+    if (::stat(path.c_str(), &damaged) != 0 || !S_ISREG(damaged.st_mode))
+        return false;
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".corrupt-";
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string bytes;
+    bool bytesRead = false;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename().string().rfind(prefix, 0) != 0)
+            continue;
+        struct stat copy {};
+        if (::stat(it->path().c_str(), &copy) != 0 || !S_ISREG(copy.st_mode) ||
+            copy.st_size != damaged.st_size)
+            continue;
+        // The copy is usually a hard link to the damaged file itself.
+        if (copy.st_ino == damaged.st_ino && copy.st_dev == damaged.st_dev)
+            return true;
+        if (static_cast<std::size_t>(damaged.st_size) > engine::SaveFileReader::kMaxBytes)
+            continue;
+        if (!bytesRead) {
+            bytes = engine::SaveFileReader::read(path, engine::SaveFileReader::kMaxBytes, INT_MAX).text;
+            bytesRead = true;
+        }
+        if (engine::SaveFileReader::read(it->path().string(), engine::SaveFileReader::kMaxBytes, INT_MAX)
+                .text == bytes)
+            return true;
+    }
+    return false;
+}
+
+bool SaveController::preserveDamaged(const std::string& path) const {
+    // A file damaged once and still in place (nothing could be saved since) is kept only once.
+    if (isAlreadyKept(path))
+        return true;
+    const std::string copy = damagedCopyName(path);
     // A hard link keeps the damaged bytes even after the original is replaced, and needs no space.
     if (::link(path.c_str(), copy.c_str()) == 0)
         return true;
@@ -248,6 +304,15 @@ bool SaveController::preserveDamaged(const std::string& path) const {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return m_writer.write(copy, bytes.str());
+}
+
+bool SaveController::moveAside(const std::string& path) const {
+    const std::string copy = damagedCopyName(path);
+    if (::rename(path.c_str(), copy.c_str()) == 0) {
+        engine::Log::warning(kLogTag, path + " was moved aside to " + copy);
+        return true;
+    }
+    return false;
 }
 
 void SaveController::report(const std::string& label) const {
@@ -480,22 +545,38 @@ std::vector<engine::RefPtr<PlaygroundTurn>> SaveController::getPlaygroundTurns(s
     // save point (a style switch, a mode chosen again) must get the game the player left.
     if (auto pending = m_pendingBoards.find(path); pending != m_pendingBoards.end() && pending->second)
         return SavedBoard::read(*pending->second, m_cipher);
-    std::error_code error;
-    if (!fs::exists(path, error))
+    const engine::SaveFileReader::Result file = engine::SaveFileReader::read(path);
+    if (file.status == engine::SaveFileReader::Status::Missing)
         return {};
-    pugi::xml_document document;
-    const pugi::xml_parse_result result = document.load_file(path.c_str());
-    // A board saved without turns is a declaration only, which the parser calls "no document
-    // element"; that is an empty list, not damage.
-    if (result.status == pugi::status_no_document_element && isDeclarationOnly(path))
-        return {};
-    if (result.status != pugi::status_ok) {
-        report("MAIN_" + key + "_" + withUnderscores(result.description()));
-        // The next save of this mode would replace the file; keep the damaged one for recovery.
-        preserveDamaged(path);
+    const std::string label = "MAIN_" + key + "_";
+    if (file.status != engine::SaveFileReader::Status::Ok) {
+        report(label + withUnderscores(engine::SaveFileReader::describe(file.status)));
+        showCorrupted();
+        // A board that is not a regular file would make every save of this mode fail.
+        if (file.status == engine::SaveFileReader::Status::NotRegular)
+            moveAside(path);
+        else
+            preserveDamaged(path);
         return {};
     }
-    return SavedBoard::read(document, m_cipher);
+    pugi::xml_document document;
+    const pugi::xml_parse_result result = document.load_buffer(file.text.data(), file.text.size());
+    // A board saved without turns is a declaration only, which the parser calls "no document
+    // element"; that is an empty list, not damage.
+    if (result.status == pugi::status_no_document_element && isDeclarationOnly(file.text))
+        return {};
+    if (result.status != pugi::status_ok || file.repairedUtf8) {
+        report(label +
+               withUnderscores(result.status != pugi::status_ok ? result.description() : "Invalid UTF-8"));
+        showCorrupted();
+        // The next save of this mode would replace the file; keep the damaged one for recovery.
+        preserveDamaged(path);
+    }
+    std::vector<engine::RefPtr<PlaygroundTurn>> turns = SavedBoard::read(document, m_cipher);
+    // A file cut short keeps the turns before the cut; the last one read may be torn.
+    if (result.status != pugi::status_ok && !turns.empty())
+        turns.pop_back();
+    return turns;
 }
 
 // --- Cipher ------------------------------------------------------------------------------------

@@ -132,7 +132,13 @@ private:
     void report(const std::string& label) const;
     void showCorrupted() const;
     // Keeps a damaged file as "<name>.corrupt-<time>" beside it; false if no copy could be made.
+    // A copy is not made again while the damaged file is still the one kept before.
     bool preserveDamaged(const std::string& path) const;
+    // Renames what stands at `path` (a folder, a FIFO) to "<name>.corrupt-<time>"; false if it stays.
+    bool moveAside(const std::string& path) const;
+    static std::string damagedCopyName(const std::string& path);
+    // True when a "<name>.corrupt-*" copy beside `path` already holds its bytes.
+    static bool isAlreadyKept(const std::string& path);
     // Writes with retries within the flush's pause budget.
     bool writeWithRetries(const std::string& path, const std::string& data,
                           std::chrono::milliseconds& pauseBudget) const;

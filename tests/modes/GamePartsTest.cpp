@@ -36,6 +36,20 @@ TEST_F(GamePartsTest, HeaderBestFollowsTheScoreUpwardsOnly) {
     EXPECT_FALSE(header->getScoreBox()->getDropLabel()->isVisible());  // floated away
 }
 
+// The store keeps scores as int: a header at the top must save what it shows, never a wrapped value.
+TEST_F(GamePartsTest, ScoreStopsAtTheLargestStorableValue) {
+    GameUpperLayer* header = GameUpperLayer::createLayer({500.f, 0.f});
+    ASSERT_NE(header, nullptr);
+    m_scene->addChild(header);
+    header->setBestScore(INT_MAX);
+    header->setScore(INT_MAX - 4);
+    header->increaseScore(16);
+    EXPECT_EQ(header->getScore(), INT_MAX);
+    EXPECT_EQ(header->getBestScore(), INT_MAX);
+    header->increaseScore(UINT_MAX);
+    EXPECT_EQ(header->getScore(), INT_MAX);
+}
+
 TEST_F(GamePartsTest, HeaderBoxesNeverOverlapInEitherPosture) {
     for (const auto orientation : {GAME::GO_PORTRAIT, GAME::GO_LANDSCAPE}) {
         GameUpperLayer* header = GameUpperLayer::createLayer({500.f, 300.f});

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveFileReader.h"
 #include "engine/platform/Value.h"
 
 namespace engine {
@@ -81,13 +82,22 @@ void UserDefault::reload() {
 void UserDefault::load() {
     FileUtils& files = FileUtils::getInstance();
     m_path = files.getWritablePath() + kFileName;
-    if (!files.isFileExist(m_path))
+    const SaveFileReader::Result file = SaveFileReader::read(m_path);
+    if (file.status == SaveFileReader::Status::Missing)
         return;
-
-    const std::string text = files.getStringFromFile(m_path);
+    const std::string& text = file.text;
     pugi::xml_document document;
     const bool parsed = !text.empty() && document.load_buffer(text.data(), text.size());
     const pugi::xml_node root = document.child(kRootName);
+    if (file.status == SaveFileReader::Status::NotRegular) {
+        // A folder or FIFO in the file's place would fail every write: it goes aside whole.
+        std::error_code error;
+        std::filesystem::remove_all(m_path + ".bad", error);
+        std::filesystem::rename(m_path, m_path + ".bad", error);
+        Log::warning("user-default",
+                     m_path + " is not a regular file, starting empty (moved to " + m_path + ".bad)");
+        return;
+    }
     if (!parsed || !root) {
         // Keep the unreadable file for inspection; the next write replaces it.
         std::error_code error;
