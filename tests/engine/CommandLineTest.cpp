@@ -102,6 +102,12 @@ TEST(CommandLineTest, ParsingAgainStartsFromTheDefaults) {
     EXPECT_EQ(line.options().dataDir, "/d");
 }
 
+TEST(CommandLineTest, WindowSidesReachTheLargestScreenshot) {
+    EXPECT_EQ(CommandLine::parseWindowSize("8192x8192"), Size(8192, 8192));
+    EXPECT_EQ(CommandLine::parseWindowSize("1x1"), Size(1, 1));
+    EXPECT_FALSE(CommandLine::parseWindowSize("8192x8193"));
+}
+
 TEST(CommandLineTest, RejectsBadInputWithAReason) {
     const struct {
         std::vector<std::string> args;
@@ -119,6 +125,7 @@ TEST(CommandLineTest, RejectsBadInputWithAReason) {
         {{"--window", "540"}, "--window wants"},
         {{"--window", "0x960"}, "--window wants"},
         {{"--window", "99999x10"}, "--window wants"},
+        {{"--window", "8193x10"}, "--window wants WIDTHxHEIGHT in points (1..8192)"},
         {{"--window", "540x960x2"}, "--window wants"},
         {{"--data-dir="}, "non-empty"},
         {{"--headless=yes"}, "--headless takes no value"},

@@ -75,6 +75,9 @@ TEST(DriverScriptTest, ReportsTheFirstBadLine) {
         {"background now\n", 1, "expected 'background'"},
         {"screenshot   \n", 1, "needs a file name"},
         {"tap\n", 1, "tap needs the text"},
+        // Bytes a terminal would act on come back escaped.
+        {"\x1b[2Jwait 1\n", 1, "unknown command '\\x1b[2Jwait'"},
+        {"\xff\xfe\x01\n", 1, "unknown command '\\xff\\xfe\\x01'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -128,6 +131,36 @@ TEST(DriverScriptTest, KeysAndPadButtonsForEveryControl) {
         int line = 0;
         EXPECT_FALSE(DriverScript::parse(c.text, error, line));
         EXPECT_NE(error.find(c.reasonPart), std::string::npos) << error;
+    }
+}
+
+// Every kind of white space separates words and makes a line blank, wherever it stands.
+TEST(DriverScriptTest, AnyWhiteSpaceSeparatesAndBlanks) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t commands;
+    } cases[] = {
+        {"VerticalTab", "\v\n", 0},
+        {"FormFeed", "\f\n", 0},
+        {"CarriageReturnsOnly", "\r\r\n", 0},
+        {"InnerCarriageReturn", "swipe\rleft\n", 1},
+        {"MixedBlanks", " \t\v swipe \f left \r\n\f\n", 1},
+        {"TrailingBlanksOfAName", "screenshot a.png\v\f\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        int line = 0;
+        const auto commands = DriverScript::parse(c.text, error, line);
+        ASSERT_TRUE(commands) << error;
+        ASSERT_EQ(commands->size(), c.commands);
+        if (c.commands == 1 && (*commands)[0].type == DriverCommand::Type::Swipe) {
+            EXPECT_EQ((*commands)[0].direction, SwipeDirection::Left);
+        }
+        if (c.commands == 1 && (*commands)[0].type == DriverCommand::Type::Screenshot) {
+            EXPECT_EQ((*commands)[0].path, "a.png");
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -219,6 +220,21 @@ TEST_F(ScenarioTest, BadCommandLinesAreRefusedWithUsageStatus) {
     const std::string log = scenario_testing::readText(m_out + "/first_start.txt.log");
     EXPECT_NE(log.find("--config NO_SUCH_NAME"), std::string::npos) << log;
     EXPECT_EQ(log.find("not-hex"), std::string::npos) << "a refused value is never echoed";
+}
+
+// Without its asset folder the game would draw a blank window and end as if all went well.
+TEST_F(ScenarioTest, AMissingAssetFolderStopsTheStartWithAnError) {
+    const char* before = std::getenv("QUADRIM_ASSETS");
+    const std::string kept = before != nullptr ? before : "";
+    ::setenv("QUADRIM_ASSETS", (m_root.path() + "no-such-assets").c_str(), 1);
+    const int status = run("first_start.txt");
+    if (before != nullptr)
+        ::setenv("QUADRIM_ASSETS", kept.c_str(), 1);
+    else
+        ::unsetenv("QUADRIM_ASSETS");
+    EXPECT_NE(status, 0);
+    const std::string log = scenario_testing::readText(m_out + "/first_start.txt.log");
+    EXPECT_NE(log.find("no game assets in '" + m_root.path() + "no-such-assets'"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ std::optional<Size> CommandLine::parseWindowSize(const std::string& text) {
     const auto x = text.find_first_of("xX");
     if (x == std::string::npos)
         return std::nullopt;
-    const auto w = parseWholeNumber(text.substr(0, x), 16384);
-    const auto h = parseWholeNumber(text.substr(x + 1), 16384);
+    const auto w = parseWholeNumber(text.substr(0, x), kMaxWindowSide);
+    const auto h = parseWholeNumber(text.substr(x + 1), kMaxWindowSide);
     if (!w || !h || *w == 0 || *h == 0)
         return std::nullopt;
     return Size(static_cast<float>(*w), static_cast<float>(*h));
@@ -57,7 +57,8 @@ void CommandLine::addEngineOptions(const std::string& dataFolder) {
               [&o](const std::string& value, std::string& error) {
                   o.windowSize = parseWindowSize(value);
                   if (!o.windowSize)
-                      error = "--window wants WIDTHxHEIGHT in points (1..16384), got '" + value + "'";
+                      error = "--window wants WIDTHxHEIGHT in points (1.." + std::to_string(kMaxWindowSide) +
+                              "), got '" + value + "'";
                   return o.windowSize.has_value();
               });
     addOption("--seed", "N", "seed the random source (reproducible runs)",

@@ -62,7 +62,9 @@ public:
     // Every registered option with its help, in registration order.
     std::string usage() const;
 
-    // "WxH" with both sides whole numbers in 1..16384.
+    // The largest side a screenshot can be drawn at.
+    static constexpr unsigned kMaxWindowSide = 8192;
+    // "WxH" with both sides whole numbers in 1..kMaxWindowSide.
     static std::optional<Size> parseWindowSize(const std::string& text);
     // Decimal digits only (no sign, no spaces), at most `maxValue`.
     static std::optional<std::uint64_t> parseWholeNumber(const std::string& text, std::uint64_t maxValue);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <string>
 
 #include "engine/runtime/GamepadMap.h"
 
@@ -10,12 +11,36 @@ namespace engine {
 
 namespace {
 
+// Every kind of ASCII white space separates words; a line of nothing else is blank.
+constexpr const char* kBlanks = " \t\r\n\v\f";
+
 std::vector<std::string> splitWords(const std::string& line) {
     std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string word; in >> word;)
-        words.push_back(word);
+    std::size_t pos = line.find_first_not_of(kBlanks);
+    while (pos != std::string::npos) {
+        const std::size_t end = line.find_first_of(kBlanks, pos);
+        words.push_back(line.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        pos = end == std::string::npos ? end : line.find_first_not_of(kBlanks, end);
+    }
     return words;
+}
+
+// The text with every byte outside printable ASCII written as \xNN, so an error about a binary
+// or strangely spaced line stays one readable line on a terminal.
+std::string printable(const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+    return out;
 }
 
 bool parseNumber(const std::string& text, double& out) {
@@ -33,10 +58,10 @@ bool parseInt(const std::string& text, int& out) {
 // The rest of the line after the command word, without surrounding blanks.
 std::string restOfLine(const std::string& line, const std::string& command) {
     std::string rest = line.substr(line.find(command) + command.size());
-    const auto first = rest.find_first_not_of(" \t");
+    const auto first = rest.find_first_not_of(kBlanks);
     if (first == std::string::npos)
         return {};
-    const auto last = rest.find_last_not_of(" \t\r");
+    const auto last = rest.find_last_not_of(kBlanks);
     return rest.substr(first, last - first + 1);
 }
 
@@ -207,7 +232,7 @@ std::optional<std::vector<DriverCommand>> DriverScript::parse(const std::string&
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const auto first = line.find_first_not_of(" \t");
+        const auto first = line.find_first_not_of(kBlanks);
         if (first == std::string::npos || line[first] == '#')
             continue;
         DriverCommand command;
@@ -215,7 +240,7 @@ std::optional<std::vector<DriverCommand>> DriverScript::parse(const std::string&
         std::string reason;
         if (!parseLine(line, command, reason)) {
             errorLine = lineNumber;
-            error = "line " + std::to_string(lineNumber) + ": " + reason;
+            error = "line " + std::to_string(lineNumber) + ": " + printable(reason);
             return std::nullopt;
         }
         commands.push_back(std::move(command));

@@ -1,5 +1,8 @@
 #include "engine/sdl/HeadlessRuntime.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -12,18 +15,45 @@
 
 namespace engine {
 
+namespace {
+
+// The script's name and line already lead the printed error; "line N: " would say it twice.
+std::string withoutLinePrefix(std::string error, int line) {
+    const std::string prefix = "line " + std::to_string(line) + ": ";
+    if (error.rfind(prefix, 0) == 0)
+        error.erase(0, prefix.size());
+    return error;
+}
+
+}  // namespace
+
 HeadlessRuntime::HeadlessRuntime(Size frameSize) : m_frameSize(frameSize) {}
 HeadlessRuntime::~HeadlessRuntime() = default;
 
 int HeadlessRuntime::run(Application& application, const std::string& scriptPath, std::ostream& err) {
+    // Only a regular file of bounded size: a folder reads as nothing, /dev/zero never ends.
+    struct stat info {};
+    if (::stat(scriptPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        err << "cannot read the script '" << scriptPath << "': not a regular file\n";
+        return 1;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxScriptBytes) {
+        err << "the script '" << scriptPath << "' is larger than " << kMaxScriptBytes << " bytes\n";
+        return 1;
+    }
     std::ifstream in(scriptPath, std::ios::binary);
     if (!in) {
         err << "cannot read the script '" << scriptPath << "'\n";
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return runScriptText(application, text.str(), scriptPath, err);
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        err << "the script '" << scriptPath << "' is larger than " << kMaxScriptBytes << " bytes\n";
+        return 1;
+    }
+    return runScriptText(application, text, scriptPath, err);
 }
 
 int HeadlessRuntime::runScriptText(Application& application, const std::string& script,
@@ -32,7 +62,7 @@ int HeadlessRuntime::runScriptText(Application& application, const std::string& 
     int errorLine = 0;
     const auto commands = DriverScript::parse(script, error, errorLine);
     if (!commands) {
-        err << scriptName << ":" << errorLine << ": " << error << "\n";
+        err << scriptName << ":" << errorLine << ": " << withoutLinePrefix(error, errorLine) << "\n";
         return 2;
     }
     Director* director = Director::getInstance();
@@ -45,7 +75,7 @@ int HeadlessRuntime::runScriptText(Application& application, const std::string& 
     Driver driver(application, *this);
     const int failedLine = driver.run(*commands, error);
     if (failedLine != 0) {
-        err << scriptName << ":" << failedLine << ": " << error << "\n";
+        err << scriptName << ":" << failedLine << ": " << withoutLinePrefix(error, failedLine) << "\n";
         return 2;
     }
     return 0;

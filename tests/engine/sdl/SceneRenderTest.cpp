@@ -210,12 +210,17 @@ TEST(HeadlessRuntimeTest, ScreenshotsAndExitStatus) {
     {
         HeadlessRuntime runtime(Size(64, 48));
         EXPECT_EQ(runtime.runScriptText(app, "wait 0\n\nwiat 1\n", "s.txt", err), 2);
-        EXPECT_NE(err.str().find("s.txt:3: line 3: unknown command 'wiat'"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("s.txt:3: unknown command 'wiat'"), std::string::npos) << err.str();
         err.str("");
         EXPECT_EQ(runtime.runScriptText(app, "screenshot " + dir + "no/such/folder/x.png\n", "s.txt", err),
                   2);
         EXPECT_NE(err.str().find("s.txt:1:"), std::string::npos) << err.str();
         EXPECT_EQ(runtime.run(app, dir + "missing.txt", err), 1);
+        // Only regular files of bounded size are scripts: a folder is no empty script, and
+        // /dev/zero would never end.
+        EXPECT_EQ(runtime.run(app, dir, err), 1);
+        EXPECT_EQ(runtime.run(app, "/dev/zero", err), 1);
+        EXPECT_NE(err.str().find("not a regular file"), std::string::npos) << err.str();
         app.launches = false;
         EXPECT_EQ(runtime.runScriptText(app, "wait 1\n", "s.txt", err), 1);
     }
