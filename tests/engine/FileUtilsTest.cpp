@@ -227,6 +227,9 @@ TEST(FileUtilsWritableDefaultTest, FollowsTheApplicationsVariableThenXdgThenHome
     identity.dataFolder = "someapp";
     identity.environmentPrefix = "SOMEAPP";
     ApplicationIdentity anonymous;  // names neither a folder nor a variable
+    // Without a usable HOME the account's home from the password database stands in.
+    const std::string account = FileUtils::accountHome();
+    const std::string fromAccount = account.empty() ? "./someapp-data/" : account + "/.local/share/someapp/";
     const struct {
         const char* own;   // SOMEAPP_DATA_DIR (null = unset)
         const char* xdg;   // XDG_DATA_HOME
@@ -239,8 +242,8 @@ TEST(FileUtilsWritableDefaultTest, FollowsTheApplicationsVariableThenXdgThenHome
         {"", "/x/", "/h", &identity, "/x/someapp/"},                  // empty = unset
         {nullptr, "x", "/h", &identity, "/h/.local/share/someapp/"},  // relative XDG is ignored
         {nullptr, nullptr, "/h/", &identity, "/h/.local/share/someapp/"},
-        {nullptr, nullptr, "h", &identity, "./someapp-data/"},
-        {nullptr, nullptr, nullptr, &identity, "./someapp-data/"},
+        {nullptr, nullptr, "h", &identity, fromAccount.c_str()},
+        {nullptr, nullptr, nullptr, &identity, fromAccount.c_str()},
         {"/srv/own", "/x", "/h", &anonymous, "./data/"},  // no prefix: the variable is not read
     };
     for (const auto& c : cases) {
@@ -251,6 +254,20 @@ TEST(FileUtilsWritableDefaultTest, FollowsTheApplicationsVariableThenXdgThenHome
         ScopedEnvironment home("HOME", c.home);
         EXPECT_EQ(FileUtils::defaultWritablePath(*c.identity), c.expected);
     }
+}
+
+TEST(FileUtilsWritablePathTest, IsMadeAbsoluteWhenSet) {
+    FileUtils& files = FileUtils::getInstance();
+    const std::string saved = files.getWritablePath();
+    test_support::TempFolder temp;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(temp.path());
+    EXPECT_TRUE(files.setWritablePath("relative/data"));
+    std::filesystem::current_path(before);
+    EXPECT_EQ(files.getWritablePath(),
+              std::filesystem::path(temp.path() + "relative/data/").lexically_normal().string());
+    EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "relative/data"));
+    files.setWritablePath(saved);
 }
 
 // --- Property lists ---------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ScenarioSupport.h"
+#include "engine/platform/DataFolderLock.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -235,6 +236,22 @@ TEST_F(ScenarioTest, AMissingAssetFolderStopsTheStartWithAnError) {
     EXPECT_NE(status, 0);
     const std::string log = scenario_testing::readText(m_out + "/first_start.txt.log");
     EXPECT_NE(log.find("no game assets in '" + m_root.path() + "no-such-assets'"), std::string::npos) << log;
+}
+
+// Two games on one data folder would overwrite each other's saves: the second start is refused
+// and the first game's files stay as they were.
+TEST_F(ScenarioTest, ASecondGameOnTheSameDataFolderIsRefused) {
+    ASSERT_EQ(run("first_start.txt"), 0);
+    const std::string settings = scenario_testing::readText(m_data + "/settings.xml");
+    engine::DataFolderLock running;  // this process stands for the first game
+    std::string error;
+    ASSERT_TRUE(running.acquire(m_data + "/", error)) << error;
+    EXPECT_EQ(run("first_start.txt"), 75);
+    const std::string log = scenario_testing::readText(m_out + "/first_start.txt.log");
+    EXPECT_NE(log.find("the game is already running on the data folder"), std::string::npos) << log;
+    EXPECT_EQ(scenario_testing::readText(m_data + "/settings.xml"), settings);
+    running.release();
+    EXPECT_EQ(run("first_start.txt"), 0);
 }
 
 }  // namespace

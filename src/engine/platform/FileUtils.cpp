@@ -1,9 +1,13 @@
 #include "engine/platform/FileUtils.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "engine/platform/AtomicWrite.h"
 #include "engine/platform/PropertyList.h"
@@ -37,7 +41,24 @@ bool isRegularFile(const std::string& path) {
     return !path.empty() && fs::is_regular_file(path, error);
 }
 
+// Relative names would move with the working directory, and the data folder must not.
+std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    return error ? path : withTrailingSlash(absolute.lexically_normal().string());
+}
+
 }  // namespace
+
+std::string FileUtils::accountHome() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr || found->pw_dir[0] != '/')
+        return {};
+    return found->pw_dir;
+}
 
 std::string FileUtils::defaultWritablePath(const ApplicationIdentity& identity) {
     if (!identity.environmentPrefix.empty()) {
@@ -56,6 +77,9 @@ std::string FileUtils::defaultWritablePath(const ApplicationIdentity& identity) 
     if (const char* home = std::getenv("HOME"); home && *home == '/') {
         return withTrailingSlash(home) + ".local/share/" + folder + "/";
     }
+    // Started without HOME (a service, env -i): the account's home is still known.
+    if (const std::string home = accountHome(); !home.empty())
+        return withTrailingSlash(home) + ".local/share/" + folder + "/";
     return "./" + folder + "-data/";
 }
 
@@ -216,7 +240,7 @@ void FileUtils::setApplicationIdentity(const ApplicationIdentity& identity) {
 std::string FileUtils::getWritablePath() const {
     std::lock_guard lock(m_mutex);
     if (m_writablePath.empty()) {
-        m_writablePath = defaultWritablePath(m_identity);
+        m_writablePath = absolutePath(defaultWritablePath(m_identity));
         std::error_code error;
         fs::create_directories(m_writablePath, error);
     }
@@ -224,7 +248,7 @@ std::string FileUtils::getWritablePath() const {
 }
 
 bool FileUtils::setWritablePath(const std::string& path) {
-    const std::string stored = withTrailingSlash(path.empty() ? std::string("./") : path);
+    const std::string stored = absolutePath(withTrailingSlash(path.empty() ? std::string("./") : path));
     {
         std::lock_guard lock(m_mutex);
         m_writablePath = stored;

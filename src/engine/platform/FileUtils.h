@@ -65,14 +65,18 @@ public:
     // path is first asked for; RuntimeMain does so before anything else runs.
     void setApplicationIdentity(const ApplicationIdentity& identity);
     // The writable directory when none is set: $<PREFIX>_DATA_DIR, else $XDG_DATA_HOME/<folder>/,
-    // else ~/.local/share/<folder>/, else ./<folder>-data/ (PREFIX and folder from the identity).
-    // Relative values of XDG_DATA_HOME and HOME are ignored, as XDG asks.
+    // else ~/.local/share/<folder>/ with ~ from HOME or else the password database, else
+    // ./<folder>-data/ (PREFIX and folder from the identity). Relative values of XDG_DATA_HOME and
+    // HOME are ignored, as XDG asks.
     static std::string defaultWritablePath(const ApplicationIdentity& identity);
-    // Always ends with '/'. Until set, it is defaultWritablePath() of the identity given, created on
-    // first use.
+    // The home folder the password database gives the running account; empty when unknown.
+    static std::string accountHome();
+    // Always absolute and ends with '/'. Until set, it is defaultWritablePath() of the identity
+    // given, created on first use.
     std::string getWritablePath() const;
-    // Sets (and creates) the writable directory; false if it cannot be created (it is set anyway,
-    // so later writes fail visibly rather than landing somewhere else).
+    // Sets (and creates) the writable directory, made absolute against the working directory of
+    // the moment; false if it cannot be created (it is set anyway, so later writes fail visibly
+    // rather than landing somewhere else).
     bool setWritablePath(const std::string& path);
 
 private:

@@ -6,6 +6,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/SeededRandom.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/CommandLine.h"
 #include "engine/runtime/WindowPlacement.h"
@@ -40,6 +41,12 @@ int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentit
     if (!options->dataDir.empty() && !FileUtils::getInstance().setWritablePath(options->dataDir)) {
         err << info.name << ": cannot create the data folder '" << options->dataDir << "'\n";
         return 1;
+    }
+    // Two programs on one folder would overwrite each other's saves; the lock lives until return.
+    DataFolderLock lock;
+    if (!lock.acquire(FileUtils::getInstance().getWritablePath(), error)) {
+        err << info.name << ": " << error << "\n";
+        return kAlreadyRunning;
     }
 
     std::unique_ptr<Application> application = factory();

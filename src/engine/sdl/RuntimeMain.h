@@ -20,11 +20,14 @@ public:
     // Adds the application's options and checks to the engine's; their handlers run while the
     // line is parsed, before the factory is called.
     using OptionRegistrar = std::function<void(CommandLine&)>;
-    // The process exit status: 0 success, 1 failure to start, 2 a script error, 64 a bad command line.
+    // The process exit status: 0 success, 1 failure to start, 2 a script error, 64 a bad command line,
+    // 75 another program on the same data folder.
     static int run(int argc, const char* const* argv, const ApplicationIdentity& info,
                    const OptionRegistrar& addOptions, const ApplicationFactory& factory, std::ostream& out,
                    std::ostream& err);
     static constexpr int kUsageError = 64;
+    // Another program already runs on the same data folder (EX_TEMPFAIL: try again later).
+    static constexpr int kAlreadyRunning = 75;
 };
 
 }  // namespace engine
