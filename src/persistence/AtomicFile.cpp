@@ -36,3 +36,15 @@ void AtomicFile::removeStaleTemporaries(const std::string& path) {
             fs::remove(it->path(), error);
     }
 }
+
+void AtomicFile::removeStaleTemporariesIn(const std::string& folder) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string entry = it->path().filename().string();
+        // ".NAME.tmp-XXXXXX", as temporaryPrefix names them
+        const std::size_t mark = entry.rfind(".tmp-");
+        if (entry.size() > 1 && entry[0] == '.' && mark != std::string::npos && mark > 1 &&
+            entry.size() == mark + 5 + 6 && it->is_regular_file(error))
+            fs::remove(it->path(), error);
+    }
+}

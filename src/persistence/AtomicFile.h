@@ -22,6 +22,9 @@ public:
     static std::string temporaryPrefix(const std::string& fileName);
     // Removes temporary files that a killed writer left beside `path`.
     static void removeStaleTemporaries(const std::string& path);
+    // Removes the temporary files of every file in `folder` that a killed writer left. Only one
+    // program writes a data folder at a time, so none of them is still being written.
+    static void removeStaleTemporariesIn(const std::string& folder);
 
 private:
     StepHook m_hook;

@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SaveFileReader.h"
+#include "persistence/SavePointJournal.h"
 #include "persistence/SavedBoard.h"
 #include "persistence/StoredText.h"
 
@@ -94,6 +95,8 @@ SaveController::SaveController(std::string writablePath)
 bool SaveController::init() {
     const std::string path = getSettingsPath();
     AtomicFile::removeStaleTemporaries(path);
+    AtomicFile::removeStaleTemporariesIn(m_writablePath);
+    finishInterruptedSavePoint();
     const engine::SaveFileReader::Result file = engine::SaveFileReader::read(path);
     if (file.status == engine::SaveFileReader::Status::Missing) {
         createXMLfile();
@@ -231,6 +234,25 @@ bool SaveController::flush() {
     bool ok = true;
     if (m_damagedUnkept)
         m_damagedUnkept = !preserveDamaged(getSettingsPath());
+    const std::string journal = getJournalPath();
+    std::error_code error;
+    // Several files are one save point: the journal holds them all before the first is replaced.
+    // A journal left by an earlier save point is replaced too, so it can never roll this one back.
+    bool journalled = false;
+    if (!m_pendingBoards.empty() || fs::exists(fs::symlink_status(journal, error))) {
+        std::vector<SavePointJournal::Entry> files{{kSettingsFileName, serializeSettings()}};
+        for (const auto& [path, document] : m_pendingBoards)
+            files.emplace_back(fs::path(path).filename().string(), serialize(*document));
+        // Not through the step hook: until the journal is in place no file of the save point has
+        // changed, so a stop while writing it leaves the previous save point whole.
+        journalled = engine::writeFileAtomically(journal, SavePointJournal::encode(files));
+        // Without a journal (a full disk) the files are still written one by one: a torn save
+        // point is better than a lost one.
+        if (!journalled) {
+            report("MAIN_SAVE_POINT_Write_failed");
+            fs::remove(journal, error);  // an older one must not roll these files back later
+        }
+    }
     if (!writeWithRetries(getSettingsPath(), serializeSettings(), budget)) {
         report("MAIN_SETTINGS_Write_failed");
         ok = false;
@@ -245,7 +267,41 @@ bool SaveController::flush() {
         ok = false;
         ++it;
     }
+    // The save point is whole on disk; a journal of an unfinished one stays for the next start.
+    if (ok && (journalled || fs::exists(fs::symlink_status(journal, error))))
+        fs::remove(journal, error);
     return ok;
+}
+
+std::string SaveController::getJournalPath() const {
+    return m_writablePath + SavePointJournal::kFileName;
+}
+
+void SaveController::finishInterruptedSavePoint() {
+    const std::string journal = getJournalPath();
+    const engine::SaveFileReader::Result file =
+        engine::SaveFileReader::read(journal, 4 * engine::SaveFileReader::kMaxBytes, INT_MAX);
+    if (file.status == engine::SaveFileReader::Status::Missing)
+        return;
+    std::error_code error;
+    const auto files = file.status == engine::SaveFileReader::Status::Ok && !file.repairedUtf8
+                           ? SavePointJournal::decode(file.text)
+                           : std::nullopt;
+    if (!files) {
+        // Written whole or not at all, so this is not one of ours: the files stand as they are.
+        report("MAIN_SAVE_POINT_Damaged");
+        engine::Log::warning(kLogTag, journal + " is damaged; the files stay as they are");
+        moveAside(journal);
+        return;
+    }
+    std::chrono::milliseconds budget = kFlushPauseBudget;
+    bool ok = true;
+    for (const auto& [name, bytes] : *files)
+        ok = writeWithRetries(m_writablePath + name, bytes, budget) && ok;
+    engine::Log::info(kLogTag, ok ? "finished the save point a stopped game left half written"
+                                  : "could not finish the save point a stopped game left half written");
+    if (ok)
+        fs::remove(journal, error);
 }
 
 std::string SaveController::damagedCopyName(const std::string& path) {

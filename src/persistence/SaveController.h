@@ -57,8 +57,9 @@ public:
     void loadData();
     // A fresh document with the single user "default", written at once.
     void createXMLfile();
-    // Writes the settings and every pending board document. False when a file could not be
-    // written; what was not written stays in memory for the next flush.
+    // Writes the settings and every pending board document as one save point (journalled when
+    // it is more than one file). False when a file could not be written; what was not written
+    // stays in memory for the next flush.
     bool flush();
 
     // Typed variables of the current user (value first, key second).
@@ -102,6 +103,8 @@ public:
 
     const std::string& getWritablePath() const { return m_writablePath; }
     std::string getSettingsPath() const { return m_writablePath + kSettingsFileName; }
+    // Where a save point of several files is journalled while its files are replaced.
+    std::string getJournalPath() const;
     // The settings document as flush() would write it.
     std::string serializeSettings() const;
 
@@ -129,6 +132,8 @@ private:
     void buildFreshDocument();
     void bindCurrentUser();
 
+    // Writes the files of a journal a killed game left, so the start sees that whole save point.
+    void finishInterruptedSavePoint();
     void report(const std::string& label) const;
     void showCorrupted() const;
     // Keeps a damaged file as "<name>.corrupt-<time>" beside it; false if no copy could be made.

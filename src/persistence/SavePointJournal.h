@@ -1,0 +1,23 @@
+#pragma once
+// One save point as a single file: the names and full contents of every file the save point
+// replaces. It is written (atomically) before any of them, so a program killed while it replaces
+// them finishes the same save point at the next start instead of mixing two. The files keep their
+// own formats, so builds that know nothing of the journal still read them.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class SavePointJournal final {
+public:
+    static constexpr const char* kFileName = "savepoint.journal";
+
+    // (file name within the data folder, its bytes)
+    using Entry = std::pair<std::string, std::string>;
+
+    static std::string encode(const std::vector<Entry>& files);
+    // The files of a whole journal; nullopt for a text that is cut short, tampered with, or names a
+    // file outside the data folder.
+    static std::optional<std::vector<Entry>> decode(const std::string& text);
+};
