@@ -14,10 +14,14 @@
 #include "core/Config.h"
 #include "engine/runtime/CommandLine.h"
 #include "engine/sdl/RuntimeMain.h"
+#include "persistence/SaveController.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The exit status when the game ended without its last save point written.
+constexpr int kLastSaveFailed = 3;
 
 // Where the fonts, pictures and sounds are: $QUADRIM_ASSETS when set; else the installed copy
 // beside the program (PREFIX/bin/quadrim -> PREFIX/share/quadrim/assets); else the build tree's.
@@ -90,7 +94,7 @@ int main(int argc, char** argv) {
     identity.windowTitle = "Quadrim";
     identity.dataFolder = "quadrim";
     identity.environmentPrefix = "QUADRIM";
-    return engine::RuntimeMain::run(
+    const int status = engine::RuntimeMain::run(
         argc, argv, identity,
         [&options, &config](engine::CommandLine& commandLine) {
             addGameOptions(commandLine, options, config);
@@ -106,4 +110,11 @@ int main(int argc, char** argv) {
             return std::make_unique<quadrim::QuadrimApplication>(options);
         },
         std::cout, std::cerr);
+    // A game that played on while its progress could not be saved did not end well.
+    const SaveController* store = SaveController::existingInstance();
+    if (status == 0 && store != nullptr && store->lastSaveFailed()) {
+        std::cerr << "quadrim: the last save failed; progress since the last good save is lost\n";
+        return kLastSaveFailed;
+    }
+    return status;
 }

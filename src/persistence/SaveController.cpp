@@ -70,9 +70,18 @@ bool isDeclarationOnly(std::string text) {
 
 }  // namespace
 
+SaveController*& SaveController::instanceSlot() {
+    static SaveController* instance = nullptr;
+    return instance;
+}
+
+SaveController* SaveController::existingInstance() {
+    return instanceSlot();
+}
+
 SaveController* SaveController::getInstance() {
     // Lives until the process ends, like the engine's singletons.
-    static SaveController* instance = [] {
+    static SaveController* instance = instanceSlot() = [] {
         auto* store = new SaveController(engine::FileUtils::getInstance().getWritablePath());
         store->setMessageHook([](const std::string& text) { PlatformManager::showMessage(text.c_str()); });
         // Analytics reporting is connected by the analytics manager (setReportHook); until then
@@ -197,8 +206,10 @@ void SaveController::buildFreshDocument() {
 void SaveController::createXMLfile() {
     buildFreshDocument();
     std::chrono::milliseconds budget = kFlushPauseBudget;
-    if (!writeWithRetries(getSettingsPath(), serializeSettings(), budget))
+    const bool written = writeWithRetries(getSettingsPath(), serializeSettings(), budget);
+    if (!written)
         report("MAIN_SETTINGS_Write_failed");
+    tellSaveOutcome(written);
     loadData();
 }
 
@@ -270,7 +281,23 @@ bool SaveController::flush() {
     // The save point is whole on disk; a journal of an unfinished one stays for the next start.
     if (ok && (journalled || fs::exists(fs::symlink_status(journal, error))))
         fs::remove(journal, error);
+    tellSaveOutcome(ok);
     return ok;
+}
+
+void SaveController::tellSaveOutcome(bool saved) {
+    m_lastSaveFailed = !saved;
+    // Once when saving stops working and once when it works again, not at every save point.
+    if (saved == !m_savingShownFailing)
+        return;
+    m_savingShownFailing = !saved;
+    const std::string text =
+        saved ? std::string(kSavingWorksAgainMessage)
+              : "Your progress cannot be saved in " + m_writablePath +
+                    " (the folder is full, read-only or not a folder). The game keeps trying.";
+    if (m_message)
+        m_message(text);
+    engine::Log::warning(kLogTag, text);
 }
 
 std::string SaveController::getJournalPath() const {

@@ -37,6 +37,7 @@ public:
 
     static constexpr const char* kSettingsFileName = "settings.xml";
     static constexpr const char* kCorruptedMessage = "Game data was corrupted!";
+    static constexpr const char* kSavingWorksAgainMessage = "Your progress is saved again.";
     // Attempts per file in one flush, and the most the retry pauses of one flush may add up to.
     static constexpr int kWriteAttempts = 3;
     static constexpr std::chrono::milliseconds kRetryPause{40};
@@ -44,6 +45,8 @@ public:
 
     // The process-wide store over the engine's writable directory, created (and loaded) on first use.
     static SaveController* getInstance();
+    // The process-wide store if getInstance() made it, else null.
+    static SaveController* existingInstance();
 
     // A store over `writablePath` (which ends with '/'; file names are appended directly); init()
     // has not run yet. Used by getInstance and by tests.
@@ -61,6 +64,8 @@ public:
     // it is more than one file). False when a file could not be written; what was not written
     // stays in memory for the next flush.
     bool flush();
+    // True when the last flush could not write everything (the player has been told).
+    bool lastSaveFailed() const { return m_lastSaveFailed; }
 
     // Typed variables of the current user (value first, key second).
     void setInt(int value, std::string key);
@@ -134,6 +139,9 @@ private:
 
     // Writes the files of a journal a killed game left, so the start sees that whole save point.
     void finishInterruptedSavePoint();
+    // Tells the player when saving stops working, with the folder, and when it works again.
+    void tellSaveOutcome(bool saved);
+    static SaveController*& instanceSlot();
     void report(const std::string& label) const;
     void showCorrupted() const;
     // Keeps a damaged file as "<name>.corrupt-<time>" beside it; false if no copy could be made.
@@ -164,4 +172,6 @@ private:
     PauseHook m_pause;
     mutable bool m_corruptionShown = false;  // the player is told once per run, not once per value
     bool m_damagedUnkept = false;            // a damaged settings file could not be copied aside yet
+    bool m_lastSaveFailed = false;           // the last flush left something unwritten
+    bool m_savingShownFailing = false;       // the player was told saving fails, and not yet that it works
 };
