@@ -1,8 +1,8 @@
 #pragma once
 // The game's save store: typed, enciphered variables of the current user in "settings.xml" and the
 // per-mode board files, all kept in memory and written only by flush(). Every file is replaced
-// atomically, a failed write is retried briefly and reported, and a damaged settings file is kept
-// aside before anything can overwrite it.
+// atomically and a save point of several files goes through a journal, a failed write is retried
+// briefly and reported, and a damaged settings file is kept aside before anything can overwrite it.
 
 #include <chrono>
 #include <functional>

@@ -4,7 +4,8 @@
 //
 // Every setter writes the file through at once (atomically, via FileUtils), so a crash never
 // loses a stored value; flush() retries a write that failed. A corrupt file is copied aside to
-// "UserDefault.xml.bad" and the store starts empty, and keeps working.
+// "UserDefault.xml.bad" (a folder or FIFO in its place is moved there) and the store starts
+// empty, and keeps working.
 
 #include <map>
 #include <string>
