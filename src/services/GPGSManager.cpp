@@ -60,6 +60,20 @@ void GPGSManager::onAuthFinished(gs::AuthOperation operation, gs::AuthStatus sta
     m_signedIn.store(gs::isSuccess(status));
     info("OnAuthActionFinished");
     info(operation == gs::AuthOperation::SIGN_IN ? "Signing In." : "Signing Out.");
+    if (operation != gs::AuthOperation::SIGN_IN || !gs::isSuccess(status))
+        return;
+    SignedInHook hook;
+    {
+        std::lock_guard<std::mutex> lock(m_hookMutex);
+        hook = m_signedInHook;
+    }
+    if (hook)
+        hook();
+}
+
+void GPGSManager::setSignedInHook(SignedInHook hook) {
+    std::lock_guard<std::mutex> lock(m_hookMutex);
+    m_signedInHook = std::move(hook);
 }
 
 void GPGSManager::startAuthorizationUI() {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "services/GameServicesClient.h"
@@ -39,6 +40,10 @@ public:
     gs::GameServicesClient* getClient() const { return m_client.get(); }
 
     bool isAuthorized() const { return m_signedIn.load(); }
+    // Called after every sign-in that succeeded, on the thread that finished it (the service's
+    // worker on the desktop): hand the work to the game thread from there.
+    using SignedInHook = std::function<void()>;
+    void setSignedInHook(SignedInHook hook);
     void BeginUserInitiatedSignIn();
     void SignOut();
 
@@ -65,4 +70,6 @@ private:
 
     std::unique_ptr<gs::GameServicesClient> m_client;  // null until InitServices
     std::atomic<bool> m_signedIn{false};               // written by the auth handlers
+    std::mutex m_hookMutex;       // guards m_signedInHook, set on the game thread, read on the worker
+    SignedInHook m_signedInHook;  // empty until the game's manager connects it
 };

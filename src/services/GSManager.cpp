@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "persistence/SaveController.h"
+#include "services/GPGSManager.h"
 #include "services/GSServices.h"
 
 using namespace GAME_SERVICES;
@@ -15,8 +18,23 @@ constexpr const char* kCollectedPrefix = "Achievement_Collected_";
 }  // namespace
 
 GSManager* GSManager::getInstance() {
-    static GSManager instance(SaveController::getInstance(), GameServicesConfig::fromEnvironment());
-    return &instance;
+    static GSManager* instance = [] {
+        static GSManager manager(SaveController::getInstance(), GameServicesConfig::fromEnvironment());
+        GPGSManager::getInstance().setSignedInHook([] {
+            if (engine::Director* director = engine::Director::getInstanceIfExists())
+                director->getScheduler()->performFunctionInGameThread(
+                    [] { GSManager::getInstance()->onSignedIn(); });
+        });
+        return &manager;
+    }();
+    return instance;
+}
+
+void GSManager::onSignedIn() {
+    m_posted.clear();
+    m_postedSteps.clear();
+    loadAchievementsFromGameServices();
+    postAchievements();
 }
 
 GSManager::GSManager(SaveController* store, const GameServicesConfig& config) : m_store(store) {

@@ -42,6 +42,9 @@ public:
     void LogIn();
     // Posts what the service lacks, then opens its screen (signed out: the sign-in instead).
     void showAchievements();
+    // After a sign-in: takes in the service's state and sends every local unlock it lacks (made
+    // while signed out, or lost with the service's data).
+    void onSignedIn();
     void showLeaderboards();
 
     // Steps of an incremental achievement (0 for others); for the screens and tests.

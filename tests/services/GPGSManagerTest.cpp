@@ -67,6 +67,19 @@ TEST_F(GPGSManagerTest, StartAndSignInLogTheirSteps) {
     EXPECT_FALSE(GPGSManager::getInstance().isAuthorized());
 }
 
+TEST_F(GPGSManagerTest, TheSignedInHookRunsAfterEachSuccessfulSignInOnly) {
+    int calls = 0;
+    GPGSManager::getInstance().setSignedInHook([&calls] { ++calls; });
+    FakeClient& fake = startFake();
+    fake.signIn();
+    EXPECT_EQ(calls, 1);
+    GPGSManager::getInstance().SignOut();
+    EXPECT_EQ(calls, 1);
+    fake.signIn();
+    EXPECT_EQ(calls, 2);
+    GPGSManager::getInstance().setSignedInHook({});
+}
+
 TEST_F(GPGSManagerTest, CallsLogAndAnswerAsTheServiceSays) {
     FakeClient& fake = startFake();
     GPGSManager& manager = GPGSManager::getInstance();

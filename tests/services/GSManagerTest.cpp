@@ -117,6 +117,16 @@ TEST_P(GSManagerTest, UnlockWhileSignedOutIsPostedByTheNextUnlockAfterSignIn) {
     EXPECT_FALSE(m_backend->serviceUnlocked(id(SURVIVE_90)));
 }
 
+TEST_P(GSManagerTest, SignInSendsEveryLocalUnlockTheServiceLacks) {
+    m_manager->unlockAchievement(TILE_2048);
+    m_manager->increaseAchievement(ONLINE_MATCHES);
+    signIn();
+    m_manager->onSignedIn();
+    EXPECT_TRUE(m_backend->serviceUnlocked(id(TILE_2048)));
+    EXPECT_EQ(m_backend->serviceSteps(id(ONLINE_MATCHES)), 1);
+    EXPECT_FALSE(m_backend->serviceUnlocked(id(SURVIVE_30)));
+}
+
 TEST_P(GSManagerTest, UnlockWhileSignedOutIsPostedByTheNextIncrementAfterSignIn) {
     m_manager->unlockAchievement(ALL_STARS);
     signIn();
