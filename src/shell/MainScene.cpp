@@ -26,6 +26,7 @@
 #include "persistence/GlobalSettings.h"
 #include "promo/StatisticManager.h"
 #include "style/StyleManager.h"
+#include "tutorial/TutorialLayer.h"
 #include "widgets/Background.h"
 
 namespace {
@@ -146,8 +147,9 @@ bool MainScene::init() {
             break;  // Auto follows the device once it reports
     }
 
+    // The one place the start-up decides between the tutorial (a first start) and the promo.
     if (GlobalSettings::getInstance()->getIsNeedToShowTutorial())
-        engine::Log::info(kLogTag, "first start: the tutorial is not part of this build");
+        startTutorialDirectly();
     else
         tryToShowAppOfADayAd();
     return true;
@@ -210,6 +212,7 @@ void MainScene::setGameLayer(GAME::GameLayerNames requested) {
     layer->setMenuCallback([this] { m_menu->openMenu(); });
     layer->setModesCallback([this] { m_menu->openModes(); });
     layer->setMultiplayerCallback([this] { m_menu->openMultiplayer(); });
+    layer->setTutorialCallback([this] { startTutorial(); });
     if (auto* classic = dynamic_cast<GameClassicLayer*>(layer))
         classic->setExitCallback([this] { exitGame(); });
     layer->setOrientation(m_gameOrientation);
@@ -252,13 +255,16 @@ void MainScene::updateScreenSize() {
     m_status = status;
     if (m_gameLayer != nullptr && status != STATUS_MAIN)
         m_gameLayer->setVisible(false);  // an added screen still covers the main position
-    for (RootGameLayer* added : {m_multiplayerLayer, m_challengeLayer, m_tutorialLayer}) {
+    for (RootGameLayer* added :
+         {m_multiplayerLayer, m_challengeLayer, static_cast<RootGameLayer*>(m_tutorialLayer)}) {
         if (added != nullptr) {
             added->stopActionByTag(kAddedLayerSlideTag);
             added->setPosition(position.origin);
         }
     }
     m_menu->setOrientation(m_gameOrientation);  // also lays the panel over the new board
+    if (m_gameLayer != nullptr && status == STATUS_TUTORIAL)
+        m_gameLayer->disableGameLayer();  // it waits under the tutorial until that ends
 }
 
 // --- slides ----------------------------------------------------------------------------------------
@@ -401,6 +407,52 @@ void MainScene::endChallengeGame() {
         popAddedGameLayer(m_challengeLayer, nullptr, true, true);
 }
 
+TutorialLayer* MainScene::addTutorialLayer() {
+    if (m_tutorialLayer != nullptr) {
+        m_tutorialLayer->removeFromParent();
+        m_tutorialLayer = nullptr;
+    }
+    hideNativeBanner();
+    TutorialLayer* tutorial = TutorialLayer::createTutorial();
+    if (tutorial == nullptr) {
+        engine::Log::error(kLogTag, "cannot create the tutorial");
+        return nullptr;
+    }
+    tutorial->setEndCallback([this] { endTutorial(); });
+    tutorial->setOrientation(m_gameOrientation);
+    addChild(tutorial, kAddedLayerZ);
+    m_tutorialLayer = tutorial;
+    m_status = STATUS_TUTORIAL;
+    return tutorial;
+}
+
+void MainScene::startTutorial() {
+    TutorialLayer* tutorial = addTutorialLayer();
+    if (tutorial == nullptr)
+        return;
+    pushAddedGameLayer(
+        tutorial,
+        [this] {
+            if (m_gameLayer != nullptr)
+                m_gameLayer->disableGameLayer();
+        },
+        false);
+}
+
+void MainScene::startTutorialDirectly() {
+    TutorialLayer* tutorial = addTutorialLayer();
+    if (tutorial == nullptr)
+        return;
+    const engine::Vec2 origin = m_mainPosition.origin;
+    tutorial->setPosition(origin);
+    m_menu->setPosition(m_menu->getPositionX() + m_mainPosition.size.width, m_menu->getPositionY());
+    if (m_gameLayer != nullptr) {
+        m_gameLayer->setPosition(origin.x + m_mainPosition.size.width, origin.y);
+        m_gameLayer->disableGameLayer();
+    }
+    hideNativeBanner();
+}
+
 void MainScene::endTutorial() {
     if (m_gameLayer != nullptr)
         m_gameLayer->enabledGameLayer();
@@ -516,9 +568,12 @@ void MainScene::keyMenuClick() {
         case STATUS_MAIN:
             m_menu->openCloseMenu();
             break;
+        case STATUS_TUTORIAL:
+            if (m_tutorialLayer != nullptr)
+                m_tutorialLayer->skipTutorial();
+            break;
         case STATUS_MULTIPLAYER:
         case STATUS_CHALLENGE:
-        case STATUS_TUTORIAL:
             // Their screens are not part of this build; with none shown the key does nothing.
             break;
         default:
@@ -529,6 +584,8 @@ void MainScene::keyMenuClick() {
 void MainScene::keyBackClick() {
     if (m_status == STATUS_MAIN)
         m_menu->goBack();
+    else if (m_status == STATUS_TUTORIAL && m_tutorialLayer != nullptr)
+        m_tutorialLayer->previousStep();
 }
 
 RootGameLayer* MainScene::getActiveLayer() const {
@@ -576,6 +633,8 @@ void MainScene::updateStyle() {
     m_background->updateStyle();
     m_menu->updateStyle();
     m_menu->loadGameLayer(m_currentGameLayerName);
+    if (m_tutorialLayer != nullptr)
+        m_tutorialLayer->updateStyle();
 }
 
 void MainScene::enableTouches() {

@@ -5,8 +5,8 @@
 // whatever screen its status names, switches styles, and switches all input off while a slide or
 // a style switch runs.
 //
-// Screens that are not part of this build (the challenge game, the tutorial, the tournament games,
-// the promo of the day) are simply never shown: their entry points do nothing and say so in the log.
+// Screens that are not part of this build (the challenge game, the tournament games, the promo of
+// the day) are simply never shown: their entry points do nothing and say so in the log.
 
 #include <functional>
 
@@ -23,6 +23,7 @@ class Background;
 class GameLayer;
 class MainMenu;
 class RootGameLayer;
+class TutorialLayer;
 
 class MainScene final : public engine::Layer {
 public:
@@ -80,7 +81,13 @@ public:
     void endMultiplayerGame(engine::Ref* ref);
     void receivedDataForMultipplayerGame(engine::Ref* data);
     void endChallengeGame();
+    // The tutorial slides in from the left over the single-player screen, which waits disabled
+    // underneath; ending it slides the same screen back, its board, score and turns untouched.
+    void startTutorial();
+    // The first start: the tutorial is in place at once, with no slide.
+    void startTutorialDirectly();
     void endTutorial();
+    TutorialLayer* getTutorialLayer() const { return m_tutorialLayer; }
 
     void setOrientation(GAME::GameOrientation orientation);
     void updateOrientation();
@@ -137,6 +144,9 @@ private:
     // The layer that the keys and moves go to in the current status; null when none is shown.
     RootGameLayer* getActiveLayer() const;
     void applyPendingDeviceOrientation();
+    // A new tutorial added over the main position (any earlier one removed); null when it cannot
+    // be made.
+    TutorialLayer* addTutorialLayer();
 
     engine::Rect m_mainPosition;
     // Weak pointers to children; cleared or overwritten when the child is removed or replaced.
@@ -145,7 +155,7 @@ private:
     MainMenu* m_menu = nullptr;
     RootGameLayer* m_multiplayerLayer = nullptr;
     RootGameLayer* m_challengeLayer = nullptr;
-    RootGameLayer* m_tutorialLayer = nullptr;
+    TutorialLayer* m_tutorialLayer = nullptr;
     GAME::GameOrientation m_realGameOrientation = GAME::GO_PORTRAIT;  // last reported by the device
     GAME::GameOrientation m_gameOrientation = GAME::GO_PORTRAIT;      // applied on screen
     int m_status = STATUS_MULTIPLAYER;  // STATUS_MAIN once the first game screen is set
