@@ -56,6 +56,8 @@ protected:
         GlobalSettings::getInstance()->setGameOrientationSupportType(GAME_SETTINGS::ORIENTATION_AUTO);
         // The same starting tiles every run: some tests make a move that an unlucky start refuses.
         engine::Random::set(std::make_unique<engine::SeededRandom>(7u));
+        // These tests start past the tutorial a first start shows (the tutorial suite covers it).
+        (void)GlobalSettings::getInstance()->getIsNeedToShowTutorial();
     }
     void TearDown() override {
         engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);

@@ -9,6 +9,9 @@
 
 #include "engine/base/RapidJson.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -136,6 +139,63 @@ public:
         std::vector<std::string> texts;
         collectFocused(scene(), texts);
         return texts;
+    }
+    // "value@cell" of every numbered tile on the board under the first node of class `owner`,
+    // sorted; cells are numbered row * size + column from the bottom-left, read from where the
+    // board's empty-cell tiles stand on screen (an upright board).
+    std::vector<std::string> boardCells(const std::string& owner) const {
+        std::vector<std::string> cells;
+        const rapidjson::Value* under = find(scene(), owner);
+        const rapidjson::Value* board = under != nullptr ? find(*under, "Playground") : nullptr;
+        if (board == nullptr)
+            return cells;
+        std::vector<const rapidjson::Value*> found;
+        findAll(*board, "PlaygroundTile", found);
+        std::vector<int> xs;
+        std::vector<int> ys;
+        auto at = [](const rapidjson::Value& tile, int axis) {
+            return static_cast<int>(std::lround(tile["position"][axis].GetDouble()));
+        };
+        for (const rapidjson::Value* tile : found) {
+            if (hasText(*tile))
+                continue;
+            xs.push_back(at(*tile, 0));
+            ys.push_back(at(*tile, 1));
+        }
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        std::sort(ys.begin(), ys.end());
+        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+        auto nearest = [](const std::vector<int>& lines, int value) {
+            std::size_t best = 0;
+            for (std::size_t i = 1; i < lines.size(); ++i)
+                if (std::abs(lines[i] - value) < std::abs(lines[best] - value))
+                    best = i;
+            return best;
+        };
+        for (const rapidjson::Value* tile : found) {
+            if (!(*tile)["visible"].GetBool() || !hasText(*tile) || xs.empty() || ys.empty())
+                continue;
+            std::vector<std::string> texts;
+            collectTexts(*tile, texts, true);
+            if (texts.empty())
+                continue;
+            const std::size_t cell = nearest(ys, at(*tile, 1)) * xs.size() + nearest(xs, at(*tile, 0));
+            cells.push_back(texts.front() + "@" + std::to_string(cell));
+        }
+        std::sort(cells.begin(), cells.end());
+        return cells;
+    }
+    // Every shown text under the first node of class `owner`, joined in draw order (a text box's
+    // lines come back as one text).
+    std::string joinedTextsOf(const std::string& owner) const {
+        std::string joined;
+        std::vector<std::string> texts;
+        if (const rapidjson::Value* under = find(scene(), owner))
+            collectTexts(*under, texts, true);
+        for (const std::string& text : texts)
+            joined += text;
+        return joined;
     }
     int countClass(const std::string& name) const {
         std::vector<const rapidjson::Value*> found;

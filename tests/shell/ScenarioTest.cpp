@@ -52,18 +52,73 @@ protected:
     std::string m_out;
 };
 
-TEST_F(ScenarioTest, FirstStartShowsAFreshPracticeBoard) {
+TEST_F(ScenarioTest, FirstStartOpensTheTutorialOverAFreshPracticeBoard) {
     ASSERT_EQ(run("first_start.txt"), 0);
     const Dump start = dump("start.json");
     ASSERT_TRUE(start.ok());
-    const std::vector<std::string> expected = {"Background", kFirstScreen, "MainMenu(hidden)"};
+    const std::vector<std::string> expected = {"Background", kFirstScreen, "TutorialLayer",
+                                               "MainMenu(hidden)"};
     EXPECT_EQ(start.mainChildren(), expected);
+    EXPECT_NE(start.joinedTextsOf("TutorialLayer").find("Swipe right to move all tiles!"), std::string::npos);
+    EXPECT_EQ(start.boardCells("TutorialLayer"), (std::vector<std::string>{"2@12", "2@9", "4@0"}));
+    // The practice board waits under it, fresh: its two starting tiles and no score yet.
+    EXPECT_EQ(start.boardCells(kFirstScreen).size(), 2u);
     EXPECT_TRUE(start.showsText(kFirstModeTitle));
-    EXPECT_EQ(start.tiles().size(), 2u);  // two starting tiles
-    // Every cell has its empty-cell tile under the numbered ones: 4 x 4.
-    EXPECT_EQ(start.countClass("PlaygroundTile") - static_cast<int>(start.tiles().size()), 16);
     EXPECT_EQ(start.score(), 0);
     EXPECT_TRUE(std::filesystem::exists(m_data + "/settings.xml"));
+}
+
+// The whole tutorial as a new player plays it, then a second start of the same data folder.
+TEST_F(ScenarioTest, TheTutorialPlaysToItsEndAndLeavesForTheFirstGame) {
+    ASSERT_EQ(run("tutorial_first_game.txt", {"--seed", "4"}), 0);
+    struct Step {
+        const char* dump;
+        std::vector<std::string> cells;
+        const char* text;
+    };
+    const std::vector<Step> steps = {
+        {"step0.json", {"2@12", "2@9", "4@0"}, "Swipe right to move all tiles!"},
+        {"wrong.json", {"2@12", "2@9", "4@0"}, "Swipe right to move all tiles!"},  // left, up, down refused
+        {"step1.json",
+         {"2@11", "2@15", "4@3", "4@4", "4@8"},
+         "When two tiles with same number collide, they merge into larger one!"},
+        {"step2.json", {"4@3", "4@7", "8@0"}, "Combine tiles to get 16!"},
+        {"back.json",
+         {"2@11", "2@15", "4@3", "4@4", "4@8"},
+         "When two tiles with same number collide, they merge into larger one!"},
+        {"step3.json", {"8@0", "8@3"}, "Combine tiles to get 16!"},
+        {"step4.json", {"16@0"}, "Tap anywhere to start"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.dump);
+        const Dump shown = dump(step.dump);
+        ASSERT_TRUE(shown.ok());
+        EXPECT_EQ(shown.boardCells("TutorialLayer"), step.cells);
+        EXPECT_NE(shown.joinedTextsOf("TutorialLayer").find(step.text), std::string::npos)
+            << shown.joinedTextsOf("TutorialLayer");
+    }
+
+    // The tap left for the practice game the tutorial slid over.
+    const Dump game = dump("game.json");
+    ASSERT_TRUE(game.ok());
+    EXPECT_EQ(game.mainChildren(),
+              (std::vector<std::string>{"Background", kFirstScreen, "MainMenu(hidden)"}));
+    EXPECT_EQ(game.boardCells(kFirstScreen), dump("step0.json").boardCells(kFirstScreen));
+
+    const std::string analytics = scenario_testing::readText(m_data + "/analytics.log");
+    const std::size_t started = analytics.find("\"TUTORIAL_STARTED\"");
+    const std::size_t ended = analytics.find("\"TUTORIAL_ENDED\"");
+    ASSERT_NE(started, std::string::npos) << analytics;
+    ASSERT_NE(ended, std::string::npos) << analytics;
+    EXPECT_LT(started, ended);
+    EXPECT_EQ(analytics.find("\"TUTORIAL_STARTED\"", started + 1), std::string::npos) << "started once";
+
+    ASSERT_EQ(run("restore.txt"), 0);
+    const Dump again = dump("after.json");
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.mainChildren(),
+              (std::vector<std::string>{"Background", kFirstScreen, "MainMenu(hidden)"}));
+    EXPECT_EQ(again.countClass("TutorialLayer"), 0);
 }
 
 TEST_F(ScenarioTest, SwipesMoveTilesAndMergesScore) {
