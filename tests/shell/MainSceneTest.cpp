@@ -27,6 +27,7 @@
 #include "persistence/SaveController.h"
 #include "shell/MainScene.h"
 #include "support/TempFolder.h"
+#include "tutorial/TutorialLayer.h"
 #include "widgets/Background.h"
 
 namespace {
@@ -335,6 +336,109 @@ TEST_F(MainSceneTest, AResizedWindowLaysTheMainPositionOutAgainAndKeepsTheGame) 
     }
     EXPECT_NE(main->getGameLayer(), before.get());
     EXPECT_EQ(before->getParent(), nullptr);
+}
+
+// --- the tutorial's entry points ----------------------------------------------------------------------
+
+class MainSceneTutorialTest : public MainSceneTest {
+protected:
+    // The shown game with the menu closed and one turn played, so there is a board, a score and
+    // an undo list to keep.
+    GameClassicLayer* playedGame() {
+        if (start() == nullptr)
+            return nullptr;
+        if (main->getMenu()->isVisible()) {
+            main->keyMenuClick();
+            frames(30);
+        }
+        auto* game = dynamic_cast<GameClassicLayer*>(main->getGameLayer());
+        if (game == nullptr)
+            return nullptr;
+        for (auto move : {&MainScene::keyMoveLeft, &MainScene::keyMoveDown, &MainScene::keyMoveRight}) {
+            (main->*move)();
+            frames(20);
+        }
+        return game;
+    }
+    static std::size_t turnsOf(const GameClassicLayer* game) {
+        return game->getPlayground()->getPlaygroundTurns().size();
+    }
+};
+
+TEST_F(MainSceneTutorialTest, TheTutorialButtonSlidesItInAndLeavingReturnsTheSameGame) {
+    GameClassicLayer* game = playedGame();
+    ASSERT_NE(game, nullptr);
+    const std::vector<std::string> tiles = board(main);
+    const int score = game->getUpperLayer()->getScore();
+    const std::size_t turns = turnsOf(game);
+    ASSERT_GT(turns, 0u);
+
+    // The tutorial button is the bar's left one.
+    ASSERT_FALSE(game->getButtonsLayer()->getLeftButtons().empty());
+    game->getButtonsLayer()->getLeftButtons().front()->activate();
+    ASSERT_EQ(main->getStatus(), MainScene::STATUS_TUTORIAL);
+    ASSERT_NE(main->getTutorialLayer(), nullptr);
+    EXPECT_FALSE(main->isTouchEnabled());
+    EXPECT_EQ(main->getTutorialLayer()->getPositionX(), -540.f);  // from the left
+    frames(30);
+    EXPECT_TRUE(main->isTouchEnabled());
+    EXPECT_EQ(main->getTutorialLayer()->getPosition(), engine::Vec2(0.f, 0.f));
+    EXPECT_FALSE(game->isVisible());
+    EXPECT_FALSE(game->getIsGameLayerEnabled());
+
+    // Keys go to the tutorial: a right move is its first step, back goes one step back, and back
+    // at step 0 leaves.
+    main->keyMoveRight();
+    frames(20);
+    EXPECT_EQ(main->getTutorialLayer()->getCurrentStep(), 1);
+    main->keyBackClick();
+    frames(20);
+    EXPECT_EQ(main->getTutorialLayer()->getCurrentStep(), 0);
+    main->keyBackClick();
+    EXPECT_EQ(main->getStatus(), MainScene::STATUS_MAIN);
+    EXPECT_EQ(main->getTutorialLayer(), nullptr);
+    frames(30);
+    EXPECT_TRUE(main->isTouchEnabled());
+    EXPECT_TRUE(game->isVisible());
+    EXPECT_TRUE(game->getIsGameLayerEnabled());
+    EXPECT_FALSE(main->getMenu()->isVisible());
+    EXPECT_EQ(game->getPosition(), engine::Vec2(0.f, 0.f));
+    EXPECT_EQ(board(main), tiles);
+    EXPECT_EQ(game->getUpperLayer()->getScore(), score);
+    EXPECT_EQ(turnsOf(game), turns);
+}
+
+TEST_F(MainSceneTutorialTest, TheMenuKeySkipsTheTutorialAndPosturesReachIt) {
+    GameClassicLayer* game = playedGame();
+    ASSERT_NE(game, nullptr);
+    main->startTutorial();
+    frames(30);
+    ASSERT_NE(main->getTutorialLayer(), nullptr);
+    main->setOrientation(GAME::GO_LANDSCAPE);
+    EXPECT_EQ(main->getTutorialLayer()->getLayerOrientation(), GAME::GO_LANDSCAPE);
+    main->keyMenuClick();
+    EXPECT_EQ(main->getStatus(), MainScene::STATUS_MAIN);
+    frames(30);
+    EXPECT_EQ(main->getTutorialLayer(), nullptr);
+    EXPECT_TRUE(game->getIsGameLayerEnabled());
+    EXPECT_FALSE(main->getMenu()->isVisible()) << "the menu key only skipped the tutorial";
+}
+
+TEST_F(MainSceneTutorialTest, TheFirstStartPutsTheTutorialInPlaceWithoutASlide) {
+    ASSERT_NE(start(), nullptr);
+    main->startTutorialDirectly();
+    EXPECT_EQ(main->getStatus(), MainScene::STATUS_TUTORIAL);
+    ASSERT_NE(main->getTutorialLayer(), nullptr);
+    EXPECT_EQ(main->getTutorialLayer()->getPosition(), engine::Vec2(0.f, 0.f));
+    EXPECT_TRUE(main->isTouchEnabled());
+    EXPECT_EQ(main->getGameLayer()->getPosition(), engine::Vec2(540.f, 0.f));
+    EXPECT_FALSE(main->getGameLayer()->getIsGameLayerEnabled());
+    // The exit button leaves for the game.
+    main->getTutorialLayer()->getButtonsLayer()->getLeftButtons().front()->activate();
+    frames(30);
+    EXPECT_EQ(main->getStatus(), MainScene::STATUS_MAIN);
+    EXPECT_EQ(main->getGameLayer()->getPosition(), engine::Vec2(0.f, 0.f));
+    EXPECT_TRUE(main->getGameLayer()->getIsGameLayerEnabled());
 }
 
 }  // namespace
