@@ -76,7 +76,6 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
     if (m_options.style) {
         // Chosen on the command line: kept as if picked on the settings page.
         store->setInt(*m_options.style, "lastStyle");
-        StyleManager::getInstance()->setStyle(static_cast<Styles::names>(*m_options.style));
     }
 
     std::shared_ptr<GlobalSettings> settings = GlobalSettings::getInstance();
@@ -90,6 +89,9 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
     files.setSearchPaths(metrics->getResourceSearchPaths());
     director->setContentScaleFactor(metrics->getContentScaleFactor());
     settings->setFontSizeFactor(metrics->getFontScaleFactor());
+    // The style's pictures load as it is set: only once the picture folders are searched.
+    if (m_options.style)
+        StyleManager::getInstance()->setStyle(static_cast<Styles::names>(*m_options.style));
 
     nativeInitGPGS(nullptr);
 

@@ -176,6 +176,21 @@ TEST_F(ScenarioTest, CommandLineStyleAndPostureApplyAtStart) {
     EXPECT_EQ(start.rotationOf("MainMenu", "Sprite"), 90.0);
 }
 
+// A style given on the command line loads its own pictures: the tutorial's board, arrows and exit
+// button are drawn in every style.
+TEST_F(ScenarioTest, EveryCommandLineStyleDrawsTheTutorialWithItsPictures) {
+    for (const char* style : {"0", "1", "2", "3"}) {
+        SCOPED_TRACE(style);
+        std::filesystem::remove_all(m_data);
+        ASSERT_EQ(run("first_start.txt", {"--style", style}), 0);
+        const Dump start = dump("start.json");
+        ASSERT_TRUE(start.ok());
+        EXPECT_EQ(start.countClass("TutorialArrow"), 3);
+    }
+    const std::string log = scenario_testing::readText(m_out + "/first_start.txt.log");
+    EXPECT_EQ(log.find("cannot load"), std::string::npos) << log;
+}
+
 TEST_F(ScenarioTest, TheModesPageSwitchesToClassic5x5AndTheNextStartKeepsIt) {
     ASSERT_EQ(run("menu_modes_classic5x5.txt", {"--seed", "3"}), 0);
     const Dump modes = dump("modes.json");
