@@ -265,6 +265,8 @@ void MainScene::updateScreenSize() {
     m_menu->setOrientation(m_gameOrientation);  // also lays the panel over the new board
     if (m_gameLayer != nullptr && status == STATUS_TUTORIAL)
         m_gameLayer->disableGameLayer();  // it waits under the tutorial until that ends
+    if (m_tutorialLayer != nullptr)
+        m_tutorialLayer->updateScreenSize();
 }
 
 // --- slides ----------------------------------------------------------------------------------------

@@ -464,6 +464,16 @@ void TutorialLayer::updateTutorialDescriptionLabel() {
     }
 }
 
+void TutorialLayer::updateScreenSize() {
+    const engine::Director* director = engine::Director::getInstance();
+    m_visibleRect = engine::Rect(director->getVisibleOrigin(), director->getWinSize());
+    const GAME::GameOrientation orientation = m_layerOrientation;
+    if (!GAME::isPortrait(orientation) && !GAME::isLandscape(orientation))
+        return;  // laid out by the first posture it gets
+    m_layerOrientation = static_cast<GAME::GameOrientation>(GAME::GO_NONE);
+    setOrientation(orientation);
+}
+
 void TutorialLayer::updateStyle() {
     m_playground->updateStyle();
     m_buttonsLayer->updateStyle();

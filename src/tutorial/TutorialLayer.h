@@ -59,6 +59,9 @@ public:
     void createButtonsLayer();
     void createLabels();
     void updateTutorialDescriptionLabel();
+    // The window changed size: the board, bar and text are laid out again for it in the current
+    // posture; the step and its tiles stay.
+    void updateScreenSize();
 
     // --- overrides -------------------------------------------------------------------------------
     bool touchBegan(engine::Touch* touch, engine::Event* event) override;

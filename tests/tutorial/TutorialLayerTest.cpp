@@ -295,4 +295,18 @@ TEST_F(TutorialLayerTest, APostureChangeMidStepKeepsTheTilesAndRedrawsTheArrows)
     EXPECT_EQ(cells(), (Cells{"4@3", "4@7", "8@0"}));
 }
 
+TEST_F(TutorialLayerTest, AWindowOfAnotherSizeLaysTheStepOutAgain) {
+    press(Key::Right);
+    const Cells stepOne = cells();
+    engine::Director::getInstance()->setFrameSize(engine::Size(720.f, 1280.f));
+    tutorial->updateScreenSize();
+    settle();
+    EXPECT_EQ(tutorial->getPlayground()->getPosition(), engine::Vec2(360.f, 512.f));
+    EXPECT_GT(tutorial->getButtonsLayer()->getPositionY(), 960.f);
+    EXPECT_EQ(cells(), stepOne);
+    EXPECT_EQ(tutorial->getArrows().size(), 4u);
+    EXPECT_EQ(tutorial->getCurrentStep(), 1);
+    EXPECT_TRUE(tutorial->getDescriptionLabel()->isVisible());
+}
+
 }  // namespace
