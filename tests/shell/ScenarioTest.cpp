@@ -121,6 +121,32 @@ TEST_F(ScenarioTest, TheTutorialPlaysToItsEndAndLeavesForTheFirstGame) {
     EXPECT_EQ(again.countClass("TutorialLayer"), 0);
 }
 
+TEST_F(ScenarioTest, TheGamesTutorialButtonSlidesItInAndItsExitButtonReturnsTheSameGame) {
+    ASSERT_EQ(run("tutorial_button.txt", {"--seed", "9"}), 0);
+    const Dump game = dump("game.json");
+    const Dump tutorial = dump("tutorial.json");
+    const Dump back = dump("back.json");
+    ASSERT_TRUE(game.ok() && tutorial.ok() && back.ok());
+    EXPECT_EQ(tutorial.mainChildren(),
+              (std::vector<std::string>{"Background", kFirstScreen + std::string("(hidden)"), "TutorialLayer",
+                                        "MainMenu(hidden)"}));
+    EXPECT_EQ(tutorial.boardCells("TutorialLayer"), (std::vector<std::string>{"2@12", "2@9", "4@0"}));
+    // The player's game is back as it was left: the same tiles and score, the menu closed.
+    EXPECT_EQ(back.mainChildren(),
+              (std::vector<std::string>{"Background", kFirstScreen, "MainMenu(hidden)"}));
+    EXPECT_EQ(back.boardCells(kFirstScreen), game.boardCells(kFirstScreen));
+    EXPECT_GT(game.boardCells(kFirstScreen).size(), 2u);
+    EXPECT_EQ(back.score(), game.score());
+    // Left by the exit button: started twice (first start and button), never ended.
+    const std::string analytics = scenario_testing::readText(m_data + "/analytics.log");
+    std::size_t started = 0;
+    for (std::size_t at = analytics.find("TUTORIAL_STARTED"); at != std::string::npos;
+         at = analytics.find("TUTORIAL_STARTED", at + 1))
+        ++started;
+    EXPECT_EQ(started, 2u) << analytics;
+    EXPECT_EQ(analytics.find("TUTORIAL_ENDED"), std::string::npos) << analytics;
+}
+
 TEST_F(ScenarioTest, SwipesMoveTilesAndMergesScore) {
     ASSERT_EQ(run("swipe_scores.txt", {"--seed", "7"}), 0);
     const Dump start = dump("start.json");
