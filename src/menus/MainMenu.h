@@ -4,8 +4,6 @@
 // Statistics, made when opened and destroyed when left). While it shows, the game layer is
 // disabled; closing it re-enables the game and hands it the changed settings. Opening it and
 // changing pages are save points of the settings.
-//
-// The Challenges entry leads nowhere yet: its button stays, and its action only logs.
 
 #include <functional>
 #include <vector>
@@ -24,6 +22,7 @@ class Event;
 class Touch;
 }  // namespace engine
 class GameLayer;
+class MMChallenges;
 class MMLayer;
 class MMMain;
 class MMModes;
@@ -101,6 +100,7 @@ public:
     MMModes* getModesPage() const { return m_modesPage; }
     MMSettings* getSettingsPage() const { return m_settingsPage; }
     MMStatistics* getStatisticsPage() const { return m_statisticsPage; }
+    MMChallenges* getChallengesPage() const { return m_challengesPage; }
     const std::vector<engine::RefPtr<MMLayer>>& getPages() const { return m_pages; }
 
     const char* getDescription() const override { return "MainMenu"; }
@@ -123,5 +123,6 @@ private:
     MMModes* m_modesPage = nullptr;
     MMSettings* m_settingsPage = nullptr;
     MMStatistics* m_statisticsPage = nullptr;
+    MMChallenges* m_challengesPage = nullptr;  // weak: a listed page while it exists
     MenuSceneHooks m_hooks;
 };

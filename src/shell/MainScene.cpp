@@ -3,6 +3,8 @@
 #include <atomic>
 #include <string>
 
+#include "challenges/ChallengeHighscoreLayer.h"
+#include "challenges/ChallengeLevels.h"
 #include "core/AdManager.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/EaseInOut.h"
@@ -129,6 +131,7 @@ bool MainScene::init() {
     hooks.updateOrientation = [this] { updateOrientation(); };
     hooks.disableTouches = [this] { disableTouches(); };
     hooks.enableTouches = [this] { enableTouches(); };
+    hooks.startHighscoreChallengeGame = [this](int name) { startHighscoreChallengeGame(name); };
     m_menu->setSceneHooks(std::move(hooks));
     addChild(m_menu, kMenuZ);
 
@@ -395,6 +398,25 @@ void MainScene::receivedDataForMultipplayerGame(engine::Ref*) {
     // Packets only matter to a tournament screen, and none is shown in this build.
 }
 
+void MainScene::startHighscoreChallengeGame(int name) {
+    const CHALLENGES::HighscoreSettings settings =
+        CHALLENGES::getHighscoreSettings(static_cast<CHALLENGES::HIGHSCORE_NAME>(name));
+    if (settings.name == CHALLENGES::NO_LEVEL)
+        return;
+    m_challengeLayer = nullptr;  // a screen still leaving removes itself
+    ChallengeHighscoreLayer* layer = ChallengeHighscoreLayer::create(settings);
+    if (layer == nullptr)
+        return;
+    layer->setExitCallback([this] { endChallengeGame(); });
+    layer->setOrientation(m_gameOrientation);
+    addChild(layer, kAddedLayerZ);
+    m_challengeLayer = layer;
+    m_status = STATUS_CHALLENGE;
+    hideNativeBanner();
+    pushAddedGameLayer(
+        layer, [layer] { layer->restart(); }, true);
+}
+
 void MainScene::endChallengeGame() {
     m_menu->updateChallengesLayer();
     if (m_challengeLayer != nullptr)
@@ -482,8 +504,10 @@ void MainScene::keyMenuClick() {
         case STATUS_MAIN:
             m_menu->openCloseMenu();
             break;
-        case STATUS_MULTIPLAYER:
         case STATUS_CHALLENGE:
+            showChallengeExitAlert();
+            break;
+        case STATUS_MULTIPLAYER:
         case STATUS_TUTORIAL:
             // Their screens are not part of this build; with none shown the key does nothing.
             break;
@@ -495,6 +519,13 @@ void MainScene::keyMenuClick() {
 void MainScene::keyBackClick() {
     if (m_status == STATUS_MAIN)
         m_menu->goBack();
+    else if (m_status == STATUS_CHALLENGE)
+        showChallengeExitAlert();
+}
+
+void MainScene::showChallengeExitAlert() {
+    if (auto* challenge = dynamic_cast<ChallengeLayer*>(m_challengeLayer))
+        challenge->showExitAlert();
 }
 
 RootGameLayer* MainScene::getActiveLayer() const {

@@ -5,7 +5,7 @@
 // whatever screen its status names, switches styles, and switches all input off while a slide or
 // a style switch runs.
 //
-// Screens that are not part of this build (the challenge game, the tutorial, the tournament games,
+// Screens that are not part of this build (the tutorial, the tournament games,
 // the promo of the day) are simply never shown: their entry points do nothing and say so in the log.
 
 #include <functional>
@@ -80,6 +80,9 @@ public:
     void endMultiplayerGame(engine::Ref* ref);
     void receivedDataForMultipplayerGame(engine::Ref* data);
     void endChallengeGame();
+    // Slides in the challenge screen of level `name` (a HIGHSCORE_NAME value) over the game.
+    void startHighscoreChallengeGame(int name);
+    RootGameLayer* getChallengeLayer() const { return m_challengeLayer; }
     void endTutorial();
 
     void setOrientation(GAME::GameOrientation orientation);
@@ -135,6 +138,8 @@ private:
     // The layer that the keys and moves go to in the current status; null when none is shown.
     RootGameLayer* getActiveLayer() const;
     void applyPendingDeviceOrientation();
+    // The back and menu keys on a challenge: its leave question, or closing what covers its board.
+    void showChallengeExitAlert();
 
     engine::Rect m_mainPosition;
     // Weak pointers to children; cleared or overwritten when the child is removed or replaced.
