@@ -89,9 +89,10 @@ void ScrollLayer::updateItemsLayer() {
             continue;
         item->setVisible(true);
         float opacity = 255.f;
-        if (y > top - h && y < top - half)
+        // The bands' outer ends are included: a row there is clear, not a flash of full opacity.
+        if (y > top - h && y <= top - half)
             opacity = 255.f - (255.f / half) * (y - (top - h));
-        else if (y > -l - half && y < -l)
+        else if (y >= -l - half && y < -l)
             opacity = 255.f - (255.f / half) * (-l - y);
         item->setOpacity(static_cast<std::uint8_t>(std::clamp(opacity, 0.f, 255.f)));
     }
