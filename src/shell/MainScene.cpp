@@ -302,7 +302,9 @@ void MainScene::pushAddedGameLayer(RootGameLayer* layer, Callback done, bool fro
     if (m_gameLayer != nullptr)
         m_gameLayer->runActionReplacingTag(engine::Sequence::create(slideTo(away), engine::Hide::create()),
                                            kGameLayerSlideTag);
-    m_menu->runActionReplacingTag(slideTo(away), kMenuSlideTag);
+    // Hidden once away, like the game screen: a visible menu would take the added screen's touches.
+    m_menu->runActionReplacingTag(engine::Sequence::create(slideTo(away), engine::Hide::create()),
+                                  kMenuSlideTag);
 }
 
 void MainScene::popAddedGameLayer(RootGameLayer* layer, Callback done, bool toRight, bool menuVisible) {
