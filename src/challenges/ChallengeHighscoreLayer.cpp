@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kBoardSize = 4;
-constexpr float kBarHeightShare = 18.5f;  // the button bar is the window height / this
 
 float staffScale() {
     return GlobalSettings::getInstance()->getGameStaffScale();
@@ -70,7 +69,7 @@ bool ChallengeHighscoreLayer::initWithSettings(const CHALLENGES::HighscoreSettin
 
 void ChallengeHighscoreLayer::createButtonsLayer() {
     const float boardWidth = m_playground->getBasePlaygroundSize().width;
-    m_buttonsLayer = GameButtonsLayer::createLayer({boardWidth, m_visibleRect.size.height / kBarHeightShare});
+    m_buttonsLayer = GameButtonsLayer::createLayer({boardWidth, 0.f});  // packs its own height
     if (m_buttonsLayer == nullptr)
         return;
     m_buttonsLayer->addButton(
@@ -353,10 +352,11 @@ void ChallengeHighscoreLayer::placePortrait(float s) {
     const float boardLeft = m_playground->getPositionX() - board.width / 2.f;
     const float boardTop = m_playground->getPositionY() + board.height / 2.f;
 
+    m_buttonsLayer->setIsNeedUpdateScale(false);
     m_buttonsLayer->setRotation(0.f);
+    m_buttonsLayer->setLayerSize({board.width, 0.f});  // the bar packs its own height
     m_buttonsLayer->setScale(s);
-    m_buttonsLayer->setLayerSize({board.width / s, h / kBarHeightShare});
-    const float barHeight = m_buttonsLayer->getLayerSize().height;
+    const float barHeight = m_buttonsLayer->getContentSize().height;
     m_buttonsLayer->setPosition(boardLeft, h - barHeight * s * 1.2f);
     m_buttonsLayer->updateButtons();
     const float barY = m_buttonsLayer->getPositionY();
@@ -397,14 +397,13 @@ void ChallengeHighscoreLayer::placeLandscape(float s) {
     m_restartButton->setScale(s);
     m_restartButton->setPosition(boardRight + s * label.height / 2.f, boardTop - s * label.width / 2.f);
 
+    // Turned along the restart button, the bar runs the window's height at its right side.
+    m_buttonsLayer->setIsNeedUpdateScale(true);
+    m_buttonsLayer->setLayerSize({h - m_buttonsLayer->getContentSize().height / 2.f, 0.f});
     m_buttonsLayer->setScale(s);
     m_buttonsLayer->setRotation(90.f);
-    const float barHeight = h / kBarHeightShare;
-    m_buttonsLayer->setLayerSize({(h - barHeight / 2.f) / s, barHeight});
-    const float barContent = m_buttonsLayer->getLayerSize().height;
-    m_buttonsLayer->setPosition(
-        m_restartButton->getPositionX() + s * label.height / 2.f + barContent * s / 2.f,
-        h - barContent / 3.f / s);
+    const float barContent = m_buttonsLayer->getContentSize().height;
+    m_buttonsLayer->setPosition(m_restartButton->getPositionX() - barContent / 2.f, h - barContent / 3.f / s);
     m_buttonsLayer->updateButtons();
 
     // The header fills the band between the board's top and the bar, turned with the screen.
