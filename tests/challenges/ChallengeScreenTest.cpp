@@ -12,6 +12,7 @@
 #include "engine/base/Director.h"
 #include "modes/ModesFixture.h"
 #include "persistence/GlobalSettings.h"
+#include "style/StyleManager.h"
 #include "widgets/AlertLayer.h"
 
 namespace {
@@ -328,6 +329,32 @@ TEST_F(ChallengeScreenTest, EveryPostureKeepsThePartsApartAndOnScreen) {
         EXPECT_FALSE(overlaps(restart, score));
         (void)header;
     }
+}
+
+TEST_F(ChallengeScreenTest, ThePanelsButtonsStayApartInEveryStyle) {
+    for (Styles::names style : {Styles::DAY, Styles::NIGHT, Styles::WINTER, Styles::BOX}) {
+        SCOPED_TRACE(style);
+        StyleManager::getInstance()->setStyle(style);
+        ASSERT_NE(start(KEEP_WALKING), nullptr);
+        screen->getUpperLayer()->setScore(590);  // two stars, and a next level
+        screen->gameOver();
+        frames(300);
+        const GameOverLayerWithStars* panel = screen->getGameOverPanel();
+        ASSERT_TRUE(panel->getNextLevelButton()->isVisible());
+        const auto area = [](const LabelButton* button) {
+            const engine::Node* back = button->getBackSprite();
+            return worldRect(back != nullptr ? back
+                                             : static_cast<const engine::Node*>(button->getNormalLabel()));
+        };
+        const engine::Rect main = area(panel->getMainButton());
+        const engine::Rect next = area(panel->getNextLevelButton());
+        EXPECT_FALSE(overlaps(main, next));
+        const engine::Rect card = worldRect(screen->getPlayground()->getPlaygroundSprite());
+        EXPECT_GE(main.getMinX(), card.getMinX() - 1.f);
+        EXPECT_LE(next.getMaxX(), card.getMaxX() + 1.f);
+        screen->removeFromParent();
+    }
+    StyleManager::getInstance()->setStyle(Styles::DAY);
 }
 
 }  // namespace
