@@ -357,4 +357,20 @@ TEST_F(ChallengeScreenTest, ThePanelsButtonsStayApartInEveryStyle) {
     StyleManager::getInstance()->setStyle(Styles::DAY);
 }
 
+TEST_F(ChallengeScreenTest, PlayingEachLevelToItsFirstStarOpensTheWholeLadder) {
+    ASSERT_NE(start(STAND_UP), nullptr);
+    for (int level = STAND_UP; level <= WINNER; ++level) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(screen->getSettings().name, level);
+        EXPECT_EQ(settings()->getNumberOfAvailableHighscoreChallengesLevels(), level + 1);
+        screen->getUpperLayer()->setScore(screen->getSettings().scoreForOneStar);
+        screen->gameOver();
+        EXPECT_EQ(settings()->getMarkForHighscoreChallengeLevel(level), 1);
+        frames(150);  // the panel's buttons come in after their delay
+        EXPECT_EQ(screen->getGameOverPanel()->getNextLevelButton()->isVisible(), level != WINNER);
+        screen->nextLevel();
+    }
+    EXPECT_EQ(settings()->getNumberOfAvailableHighscoreChallengesLevels(), 16);
+}
+
 }  // namespace
