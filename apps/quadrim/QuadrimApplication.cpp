@@ -13,6 +13,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
+#include "engine/nodes/FocusNavigator.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sdl/SdlClipboard.h"
 #include "host/DesktopHost.h"
@@ -101,6 +102,9 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
         director->runWithScene(scene);
     addPostureShortcut();
     addMeasurementSwitches();
+    // Every screen's buttons and toggles can be reached by the keyboard and a gamepad.
+    m_focus = std::make_unique<engine::FocusNavigator>();
+    m_focus->attach(*director->getEventDispatcher());
 
     host::PostureSource& posture = m_host->getPostureSource();
     const engine::Size frame = director->getFrameSize();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/base/Application.h"
+#include "engine/nodes/FocusNavigator.h"
 
 namespace host {
 class DesktopHost;
@@ -51,7 +52,8 @@ private:
     void addMeasurementSwitches();
 
     ApplicationOptions m_options;
-    std::unique_ptr<host::DesktopHost> m_host;  // made at launch, when the writable folder is known
+    std::unique_ptr<host::DesktopHost> m_host;        // made at launch, when the writable folder is known
+    std::unique_ptr<engine::FocusNavigator> m_focus;  // made at launch, over the running scene
     bool m_launched = false;
     bool m_inBackground = false;
     bool m_reportFrames = false;  // QUADRIM_REPORT_FRAMES=1

@@ -123,7 +123,12 @@ void ScrollLayer::setItemsLayerOnPosition(float duration) {
         else
             target = std::fabs(below) < std::fabs(above) ? l - below : l - above;
     }
-    const engine::Vec2 to(0.f, target);
+    moveItemsLayerTo(target, duration);
+}
+
+void ScrollLayer::moveItemsLayerTo(float y, float duration) {
+    m_snapTarget = y;
+    const engine::Vec2 to(0.f, y);
     if (duration > 0.f) {
         startUpdateItemLayer();
         m_itemsLayer->runActionReplacingTag(
@@ -149,17 +154,19 @@ void ScrollLayer::stopUpdateItemLayer() {
     unschedule(kFadeTimerKey);
 }
 
-void ScrollLayer::scrollByRows(int rows) {
-    if (!m_isEnabled || rows == 0)
-        return;
-    const float lowest = -kOverscrollRows * m_rowHeight;
-    const float highest = m_maxScrollOffset + kOverscrollRows * m_rowHeight;
-    const float y =
-        std::clamp(m_itemsLayer->getPositionY() + static_cast<float>(rows) * m_rowHeight, lowest, highest);
-    m_itemsLayer->stopActionByTag(kSnapActionTag);
-    m_itemsLayer->setPosition(0.f, y);
-    setItemsLayerOnPosition(kSnapSeconds);
-    updateItemsLayer();
+bool ScrollLayer::scrollByRows(int rows) {
+    if (!m_isEnabled || rows == 0 || !isShownOnScreen())
+        return false;
+    // From where a running snap is going, so quick notches add up.
+    const bool easing = m_itemsLayer->getActionByTag(kSnapActionTag) != nullptr;
+    const float from = std::clamp(easing ? m_snapTarget : m_itemsLayer->getPositionY(), 0.f,
+                                  std::max(0.f, m_maxScrollOffset));
+    const float to = std::clamp(std::round(from / m_rowHeight + static_cast<float>(rows)) * m_rowHeight, 0.f,
+                                std::max(0.f, m_maxScrollOffset));
+    if (to == from)
+        return false;
+    moveItemsLayerTo(to, kSnapSeconds);
+    return true;
 }
 
 void ScrollLayer::updateStyle() {

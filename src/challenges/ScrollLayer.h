@@ -10,6 +10,7 @@
 #include "challenges/ScrollItem.h"
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/Scrollable.h"
 #include "style/StringNames.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
 
-class ScrollLayer final : public engine::Layer {
+class ScrollLayer final : public engine::Layer, public engine::Scrollable {
 public:
     using MarkGetter = std::function<int(int)>;
     using AvailabilityGetter = std::function<int()>;
@@ -48,8 +49,10 @@ public:
     void startUpdateItemLayer();
     void stopUpdateItemLayer();
     void setGetterCallbackForMark(MarkGetter marks) { m_markGetter = std::move(marks); }
-    // One wheel notch scrolls one row (positive: towards the later levels), then snaps.
-    void scrollByRows(int rows);
+    // One wheel notch scrolls one row (positive: towards the later levels), then snaps; false when
+    // the list is off or already at that end.
+    bool scrollByRows(int rows);
+    bool scrollBy(int steps) override { return scrollByRows(steps); }
     void updateStyle();
 
     virtual bool getIsEnabled() const { return m_isEnabled; }
@@ -71,6 +74,8 @@ public:
 
 private:
     bool isShownOnScreen() const;
+    // Eases the rows to `y` over `duration` with the fade kept current; at once for 0.
+    void moveItemsLayerTo(float y, float duration);
 
     MarkGetter m_markGetter;
     AvailabilityGetter m_availabilityGetter;
@@ -79,6 +84,7 @@ private:
     engine::Layer* m_itemsLayer = nullptr;            // weak: child, z-order 0; moved to scroll
     float m_maxScrollOffset = 0.f;                    // rows x row height - list height (may be < 0)
     engine::Vec2 m_dragStartLayer;                    // the items layer's position when the touch began
+    float m_snapTarget = 0.f;                         // where the last snap goes (or went)
     float m_deadZoneOffset = 0.f;                     // +/- a third of a row once a drag started
     bool m_isDragging = false;
     // Set when the touch that just ended dragged: the row under the finger must not take it as a press.

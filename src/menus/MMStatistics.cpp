@@ -200,3 +200,13 @@ void MMStatistics::onExit() {
     MMLayer::onExit();
     m_lowerButtons.clear();
 }
+
+bool MMStatistics::scrollBy(int steps) {
+    const int count = m_toggle->getItemsCount();
+    if (steps == 0 || count < 2)
+        return false;
+    const int index = ((m_toggle->getSelecteedIndex() + steps) % count + count) % count;
+    m_toggle->setSelectedIdex(index);
+    switchStatistic();
+    return true;
+}

@@ -2,7 +2,7 @@
 // The Statistics page: the player's records from the save store on three panels (best scores,
 // highest tiles, other figures) chosen with a toggle, 4x4 figures in the left column and 5x5 in
 // the right, and a row of lower buttons (leaderboards, achievements). Every opening starts on the
-// best scores and refills the panel it shows.
+// best scores and refills the panel it shows. The mouse wheel turns its panels over, round.
 
 #include <array>
 #include <functional>
@@ -11,6 +11,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Node.h"
+#include "engine/nodes/Scrollable.h"
 #include "menus/GameLayerNames.h"
 #include "menus/MMLayer.h"
 #include "style/StringNames.h"
@@ -18,7 +19,7 @@
 #include "widgets/MenuToggle.h"
 #include "widgets/MenuValue.h"
 
-class MMStatistics final : public MMLayer {
+class MMStatistics final : public MMLayer, public engine::Scrollable {
 public:
     enum Panel : unsigned {
         BEST_SCORE_PANEL = 0,
@@ -52,6 +53,8 @@ public:
     void onExit() override;
 
     MenuToggle* getPanelToggle() const { return m_toggle; }
+    // Onwards (positive) or back through the panels, round, as the toggle would show them.
+    bool scrollBy(int steps) override;
     engine::Node* getPanel(unsigned index) const {
         return index < PANEL_COUNT ? m_panels[index].get() : nullptr;
     }

@@ -1,14 +1,17 @@
 #pragma once
 // The main menu: an overlay on the board of the current single-player game, a panel of the
-// board's place and scale showing one page at a time (the root page, or Modes, Settings or
-// Statistics, made when opened and destroyed when left). While it shows, the game layer is
+// board's place and scale showing one page at a time (the root page, or Modes, Settings,
+// Statistics or Challenges, made when opened and destroyed when left). While it shows, the game layer is
 // disabled; closing it re-enables the game and hands it the changed settings. Opening it and
 // changing pages are save points of the settings.
+//
+// While shown it holds the keyboard's focus (its page's buttons and toggles).
 
 #include <functional>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/nodes/Focusable.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "menus/GameLayerNames.h"
@@ -29,7 +32,7 @@ class MMModes;
 class MMSettings;
 class MMStatistics;
 
-class MainMenu final : public engine::Layer {
+class MainMenu final : public engine::Layer, public engine::FocusGroup {
 public:
     using StyleCallback = std::function<void(Styles::names)>;
     using GameLayerCallback = std::function<void(GAME::GameLayerNames)>;

@@ -2,18 +2,20 @@
 // One screen of the desktop game service over the game: a dimmed window with a card holding a
 // title, rows (title, one-line description, status on the right) and one button. The back key, a
 // tap outside the card or the button closes it; every touch is kept from the game below while it
-// shows. Fonts and colours come from the current visual style.
+// shows, and so is the keyboard's focus (its button). Fonts and colours come from the current
+// visual style.
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/nodes/Focusable.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/LayerColor.h"
 #include "widgets/ColorLabel.h"
 #include "widgets/LabelButton.h"
 
-class GameServiceScreen final : public engine::Layer {
+class GameServiceScreen final : public engine::Layer, public engine::FocusGroup {
 public:
     struct Row {
         std::string title;

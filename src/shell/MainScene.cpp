@@ -497,8 +497,42 @@ void MainScene::onKeyReleased(engine::KeyCode code) {
             keyMoveRight();
             break;
         default:
+            onShortcutKeyReleased(code);
             break;
     }
+}
+
+// WASD moves like the arrows; U and the edit undo (Ctrl+Z) press the undo button as a tap does,
+// so they do nothing where it is disabled or absent.
+void MainScene::onShortcutKeyReleased(engine::KeyCode code) {
+    switch (code) {
+        case engine::KeyCode::KEY_W:
+            keyMoveUp();
+            break;
+        case engine::KeyCode::KEY_S:
+            keyMoveDown();
+            break;
+        case engine::KeyCode::KEY_A:
+            keyMoveLeft();
+            break;
+        case engine::KeyCode::KEY_D:
+            keyMoveRight();
+            break;
+        case engine::KeyCode::KEY_U:
+        case engine::KeyCode::UNDO:
+            keyUndo();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainScene::keyUndo() {
+    auto* layer = dynamic_cast<GameWithUndoLayer*>(getActiveLayer());
+    if (layer == nullptr || !layer->getIsGameLayerEnabled() || layer->getUndoButton() == nullptr)
+        return;
+    if (layer->getUndoButton()->isVisible())
+        layer->getUndoButton()->getMenuItem()->activate();
 }
 
 void MainScene::keyMenuClick() {

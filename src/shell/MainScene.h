@@ -97,6 +97,7 @@ public:
     void keyMoveDown();
     void keyMoveLeft();
     void keyMoveRight();
+    void keyUndo();
 
     // The window changed size: the main position, the background and the game screen (laid out
     // for the window when it is made) are made again for the new size, the game and the shown
@@ -130,6 +131,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void onKeyReleased(engine::KeyCode code);
+    void onShortcutKeyReleased(engine::KeyCode code);
     const char* getDescription() const override { return "MainScene"; }
 
 private:

@@ -144,10 +144,11 @@ TextureTable textures() {
 }  // namespace
 
 const StyleTable& boxStyle() {
-    static const StyleTable style{
-        labels(),
-        textures(),
-        {{LAYERS::BACKGROUND_LAYER, {240, 220, 200, 255}}, {LAYERS::CLEAR_LAYER, {0, 0, 0, 0}}}};
+    static const StyleTable style{labels(),
+                                  textures(),
+                                  {{LAYERS::BACKGROUND_LAYER, {240, 220, 200, 255}},
+                                   {LAYERS::CLEAR_LAYER, {0, 0, 0, 0}},
+                                   {LAYERS::FOCUS_MARK_LAYER, {150, 70, 20, 255}}}};
     return style;
 }
 

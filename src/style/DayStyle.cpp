@@ -87,10 +87,11 @@ TextureTable textures() {
 }  // namespace
 
 const StyleTable& dayStyle() {
-    static const StyleTable style{
-        labels(),
-        textures(),
-        {{LAYERS::BACKGROUND_LAYER, {250, 248, 239, 255}}, {LAYERS::CLEAR_LAYER, {0, 0, 0, 0}}}};
+    static const StyleTable style{labels(),
+                                  textures(),
+                                  {{LAYERS::BACKGROUND_LAYER, {250, 248, 239, 255}},
+                                   {LAYERS::CLEAR_LAYER, {0, 0, 0, 0}},
+                                   {LAYERS::FOCUS_MARK_LAYER, {119, 110, 101, 255}}}};
     return style;
 }
 

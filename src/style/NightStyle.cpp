@@ -88,10 +88,11 @@ TextureTable textures() {
 }  // namespace
 
 const StyleTable& nightStyle() {
-    static const StyleTable style{
-        labels(),
-        textures(),
-        {{LAYERS::BACKGROUND_LAYER, {47, 37, 27, 255}}, {LAYERS::CLEAR_LAYER, {0, 0, 0, 0}}}};
+    static const StyleTable style{labels(),
+                                  textures(),
+                                  {{LAYERS::BACKGROUND_LAYER, {47, 37, 27, 255}},
+                                   {LAYERS::CLEAR_LAYER, {0, 0, 0, 0}},
+                                   {LAYERS::FOCUS_MARK_LAYER, {237, 194, 46, 255}}}};
     return style;
 }
 

@@ -168,10 +168,11 @@ TextureTable textures() {
 }  // namespace
 
 const StyleTable& winterStyle() {
-    static const StyleTable style{
-        labels(),
-        textures(),
-        {{LAYERS::BACKGROUND_LAYER, {200, 215, 240, 255}}, {LAYERS::CLEAR_LAYER, {0, 0, 0, 0}}}};
+    static const StyleTable style{labels(),
+                                  textures(),
+                                  {{LAYERS::BACKGROUND_LAYER, {200, 215, 240, 255}},
+                                   {LAYERS::CLEAR_LAYER, {0, 0, 0, 0}},
+                                   {LAYERS::FOCUS_MARK_LAYER, {30, 70, 150, 255}}}};
     return style;
 }
 

@@ -173,3 +173,18 @@ void AlertLayer::addLowerButton(LABELS::LabelName style, LOCALITYC::StringName t
         m_lowerButtons[i]->setPosition(card.width / (n + 1.f) * static_cast<float>(i + 1),
                                        card.height * 0.125f);
 }
+
+bool AlertLayer::cancelByKey() {
+    if (m_cancelButton == nullptr)
+        return false;
+    m_cancelButton->getMenuItem()->pressByKey();
+    return true;
+}
+
+bool AlertLayer::confirmByKey() {
+    LabelButton* button = m_confirmButton != nullptr ? m_confirmButton : m_cancelButton;
+    if (button == nullptr)
+        return false;
+    button->getMenuItem()->pressByKey();
+    return true;
+}

@@ -1,12 +1,14 @@
 #pragma once
 // The modal question card over the board: a title, a confirm and a cancel button (or a single
 // button), and optional extra buttons along its bottom edge. Its origin is the card's centre; it
-// carries the node tag 99999 by which game screens find, turn and remove alerts.
+// carries the node tag 99999 by which game screens find, turn and remove alerts. Shown, it holds
+// the keyboard's focus: Enter confirms, Escape cancels (each as a tap on its button would).
 
 #include <functional>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/nodes/Focusable.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Sprite.h"
 #include "style/LabelStyles.h"
@@ -15,7 +17,7 @@
 #include "widgets/ColorLabel.h"
 #include "widgets/LabelButton.h"
 
-class AlertLayer : public engine::Node {
+class AlertLayer : public engine::Node, public engine::FocusGroup {
 public:
     using Callback = std::function<void(engine::Ref* sender)>;  // sender: the pressed item
 
@@ -62,6 +64,9 @@ public:
     const std::vector<engine::RefPtr<LabelButton>>& getLowerButtons() const { return m_lowerButtons; }
 
     const char* getDescription() const override { return "AlertLayer"; }
+    bool cancelByKey() override;
+    // The one-button form's Enter presses its button.
+    bool confirmByKey() override;
 
 private:
     bool initCommon(engine::Size size, LABELS::LabelName titleStyle, LOCALITYC::StringName titleText);

@@ -39,6 +39,7 @@ bool LabelButton::initButton(LABELS::LabelName normal, LABELS::LabelName disable
         return false;
     m_menu->setPosition(0.f, 0.f);
     addChild(m_menu, 2);
+    m_menuItem->setFocusMarkCallback([this](bool marked) { showFocusMark(marked); });
     setContentSize(m_normalLabel->getContentSize());
     tryToCreateBackSprite();
     setAnchorPoint(engine::Vec2(0.f, 0.f));
@@ -98,6 +99,8 @@ void LabelButton::updateStyle() {
     m_menuItem->setContentSize(m_normalLabel->getContentSize());
     tryToCreateBackSprite();
     setScale(getScale());
+    if (m_focusMark != nullptr)
+        showFocusMark(m_focusMark->isVisible());
 }
 
 void LabelButton::tryToCreateBackSprite() {
@@ -114,4 +117,24 @@ void LabelButton::tryToCreateBackSprite() {
     // The labels fill the menu item, whose centre is the button's origin.
     m_backSprite->setPosition(0.f, 0.f);
     addChild(m_backSprite, 1);
+}
+
+LabelButton::~LabelButton() {
+    // The focus may keep the item alive past the button.
+    if (m_menuItem != nullptr)
+        m_menuItem->setFocusMarkCallback({});
+}
+
+void LabelButton::showFocusMark(bool shown) {
+    if (m_focusMark == nullptr) {
+        if (!shown)
+            return;
+        m_focusMark = FocusMark::createMark();
+        if (m_focusMark == nullptr)
+            return;
+        addChild(m_focusMark, 3);
+    }
+    m_focusMark->frame(m_normalLabel->getContentSize());
+    m_focusMark->updateStyle();
+    m_focusMark->setVisible(shown);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A text button drawn with ColorLabels in label styles (normal, pressed at half opacity, and the
 // disabled style), inside a one-item menu, with the normal style's back picture behind it. The
-// button's visual centre is its position.
+// button's visual centre is its position. Focused by the keyboard or a gamepad it shows a FocusMark
+// round its label.
 
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "style/LabelStyles.h"
 #include "style/StringNames.h"
 #include "widgets/ColorLabel.h"
+#include "widgets/FocusMark.h"
 
 class LabelButton : public engine::Layer {
 public:
@@ -49,10 +51,14 @@ public:
     LABELS::LabelName getDisabledStyle() const { return m_disabledStyle; }
 
     const char* getDescription() const override { return "LabelButton"; }
+    ~LabelButton() override;
+    // Null until the button is first focused.
+    FocusMark* getFocusMark() const { return m_focusMark; }
 
 private:
     void halveSelectedOpacity();
     void fitItem();
+    void showFocusMark(bool shown);
 
     Callback m_callback;
     LABELS::LabelName m_normalStyle = LABELS::FALLBACK;
@@ -64,4 +70,5 @@ private:
     engine::MenuItemSprite* m_menuItem = nullptr;
     engine::Menu* m_menu = nullptr;          // z-order 2, at (0, 0)
     engine::Sprite* m_backSprite = nullptr;  // z-order 1; null when the style names none
+    FocusMark* m_focusMark = nullptr;        // weak: child at z-order 3; made at the first focus
 };

@@ -128,3 +128,26 @@ void SpriteButton::registerTouches() {
     listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { deselect(); };
     dispatcher->addEventListenerWithSceneGraphPriority(listener, this);
 }
+
+void SpriteButton::pressByKey() {
+    if (!canTakeFocus())
+        return;
+    engine::RefPtr<SpriteButton> keepAlive(this);
+    select();
+    activate();
+    deselect();
+}
+
+void SpriteButton::setFocusMarked(bool marked) {
+    if (m_focusMark == nullptr) {
+        if (!marked)
+            return;
+        m_focusMark = FocusMark::createMark();
+        if (m_focusMark == nullptr)
+            return;
+        addChild(m_focusMark, 4);
+    }
+    m_focusMark->frame(m_touchRect.size);
+    m_focusMark->updateStyle();
+    m_focusMark->setVisible(marked);
+}

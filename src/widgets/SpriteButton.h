@@ -1,20 +1,23 @@
 #pragma once
 // A picture button with its own touch handling: pressed while a touch that began inside its touch
 // rectangle stays inside, fired when that touch is lifted inside. A disabled or hidden button
-// claims no touch, so touches reach whatever lies below. Its visual centre is its position.
+// claims no touch, so touches reach whatever lies below. Its visual centre is its position. The
+// keyboard or a gamepad can focus it (a FocusMark round its touch rectangle) and press it.
 
 #include <functional>
 
+#include "engine/nodes/Focusable.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Sprite.h"
 #include "style/TextureStyles.h"
+#include "widgets/FocusMark.h"
 
 namespace engine {
 class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
 
-class SpriteButton : public engine::Node {
+class SpriteButton : public engine::Node, public engine::Focusable {
 public:
     using Callback = std::function<void(engine::Ref* sender)>;  // sender: the button
 
@@ -46,6 +49,11 @@ public:
     engine::Sprite* getDisabledSprite() const { return m_disabledSprite; }
 
     const char* getDescription() const override { return "SpriteButton"; }
+    bool canTakeFocus() const override { return m_enabled && m_callback != nullptr; }
+    // What a tap does: pressed, fired, let go.
+    void pressByKey() override;
+    void setFocusMarked(bool marked) override;
+    FocusMark* getFocusMark() const { return m_focusMark; }  // null until first focused
 
 private:
     bool containsTouch(const engine::Touch* touch) const;
@@ -60,7 +68,8 @@ private:
     engine::Sprite* m_normalSprite = nullptr;
     engine::Sprite* m_selectedSprite = nullptr;
     engine::Sprite* m_disabledSprite = nullptr;
-    engine::Rect m_touchRect;  // relative to the button's centre
+    engine::Rect m_touchRect;          // relative to the button's centre
+    FocusMark* m_focusMark = nullptr;  // weak: child at z-order 4; made at the first focus
     bool m_enabled = true;
     bool m_selected = false;
 };

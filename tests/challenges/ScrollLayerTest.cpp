@@ -255,14 +255,26 @@ TEST_F(ScrollLayerTest, TheWheelScrollsOneRowANotch) {
     placeAt(0.f);
     const struct {
         int notches;
+        bool moved;
         float rows;
-    } steps[] = {{1, 1.f}, {2, 3.f}, {-1, 2.f}, {-5, 0.f}, {20, 9.f}};
+    } steps[] = {{-1, false, 0.f}, {1, true, 1.f},  {2, true, 3.f}, {-1, true, 2.f},
+                 {-5, true, 0.f},  {20, true, 9.f}, {1, false, 9.f}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.notches);
-        list->scrollByRows(s.notches);
+        EXPECT_EQ(list->scrollBy(s.notches), s.moved);
         frames(20);
         EXPECT_NEAR(offset(), s.rows * h, 0.01f);
     }
+    // Two quick notches add up even while the first is still easing in.
+    placeAt(0.f);
+    list->scrollBy(1);
+    frames(2);
+    list->scrollBy(1);
+    frames(20);
+    EXPECT_NEAR(offset(), 2.f * h, 0.01f);
+    // A list that is off takes no turn.
+    list->setIsEnabled(false);
+    EXPECT_FALSE(list->scrollBy(1));
 }
 
 }  // namespace

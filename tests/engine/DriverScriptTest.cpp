@@ -87,5 +87,49 @@ TEST(DriverScriptTest, ReportsTheFirstBadLine) {
     }
 }
 
+// Keys for focus and shortcuts, and gamepad buttons, which become the keys they stand for.
+TEST(DriverScriptTest, KeysAndPadButtonsForEveryControl) {
+    const struct {
+        const char* line;
+        InputKey key;
+    } cases[] = {
+        {"key enter", InputKey::Enter}, {"key spacebar", InputKey::Space},
+        {"key tab", InputKey::Tab},     {"key backtab", InputKey::BackTab},
+        {"key undo", InputKey::Undo},   {"key w", InputKey::W},
+        {"key u", InputKey::U},         {"pad a", InputKey::Enter},
+        {"pad b", InputKey::Back},      {"pad start", InputKey::Menu},
+        {"pad x", InputKey::Undo},      {"pad left", InputKey::Left},
+        {"pad rb", InputKey::Tab},      {"pad lb", InputKey::BackTab},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string error;
+        int line = 0;
+        const auto commands = DriverScript::parse(std::string(c.line) + "\n", error, line);
+        ASSERT_TRUE(commands) << error;
+        ASSERT_EQ(commands->size(), 1u);
+        EXPECT_EQ((*commands)[0].type, DriverCommand::Type::Key);
+        EXPECT_EQ((*commands)[0].key, c.key);
+        // The name the driver prints for the key reads back as the same key.
+        InputKey back = InputKey::Back;
+        EXPECT_TRUE(inputKeyFromName(inputKeyName(c.key), back));
+        EXPECT_EQ(back, c.key);
+    }
+    const struct {
+        const char* text;
+        const char* reasonPart;
+    } bad[] = {{"pad y\n", "does nothing"},
+               {"pad z\n", "unknown pad button 'z'"},
+               {"pad\n", "expected 'pad"},
+               {"key aa\n", "unknown key 'aa'"}};
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        int line = 0;
+        EXPECT_FALSE(DriverScript::parse(c.text, error, line));
+        EXPECT_NE(error.find(c.reasonPart), std::string::npos) << error;
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/events/EventListenerTouchAllAtOnce.h"
 #include "engine/nodes/LabelBMFont.h"
 #include "engine/nodes/Scene.h"
+#include "engine/nodes/Scrollable.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
@@ -144,6 +145,37 @@ TEST_F(DriverTest, LifecycleAndPostureReachTheApplication) {
     std::string error;
     ASSERT_EQ(run("background\nforeground\nposture 3\n", error), 0);
     EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground", "posture 3"}));
+}
+
+// The wheel reaches what scrolls in the next frame, at the centre unless a place is given.
+TEST_F(DriverTest, WheelTurnsReachWhatScrolls) {
+    struct Wheeled final : Node, Scrollable {
+        bool init() override { return Node::init(); }
+        bool scrollBy(int steps) override {
+            turns.push_back(steps);
+            return true;
+        }
+        std::vector<int> turns;
+    };
+    auto* list = makeAutoreleased<Wheeled>();
+    list->setContentSize(Size(100, 100));  // the lower-left corner of the window
+    scene->addChild(list);
+    auto* other = makeAutoreleased<Wheeled>();
+    other->setContentSize(Size(100, 100));
+    other->setPosition(200, 400);  // the window's centre
+    scene->addChild(other);
+    std::string error;
+    const auto before = director()->getTotalFrames();
+    ASSERT_EQ(run("wheel 2 50 50\nwheel -1\n", error), 0) << error;
+    EXPECT_EQ(director()->getTotalFrames() - before, 2u);
+    EXPECT_EQ(list->turns, std::vector<int>{2});
+    EXPECT_EQ(other->turns, std::vector<int>{-1});
+    int line = 0;
+    for (const char* bad :
+         {"wheel\n", "wheel 0\n", "wheel 1 2\n", "wheel x\n", "wheel 1 a b\n", "wheel 500\n"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(DriverScript::parse(bad, error, line));
+    }
 }
 
 TEST_F(DriverTest, AFailingCommandStopsTheScriptAndNamesItsLine) {

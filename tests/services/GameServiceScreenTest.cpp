@@ -10,6 +10,8 @@
 #include "../style/StyleTestSupport.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/nodes/FocusNavigator.h"
+#include "engine/nodes/Focusable.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/Image.h"
@@ -163,6 +165,40 @@ TEST_F(GameServiceScreenTest, ClosedByBackKeyTapOutsideAndButton) {
     EXPECT_EQ(button->getString(), "Close");
     tap(button->getParent()->convertToWorldSpace(button->getPosition()));
     EXPECT_EQ(screen(), nullptr);
+}
+
+// By keyboard over a shown menu: the screen holds the focus, so Down reaches its button and not the
+// menu's behind it; Enter presses it; Escape still closes the screen and nothing behind hears it.
+TEST_F(GameServiceScreenTest, TheKeyboardReachesItsButtonOverAMenu) {
+    engine::FocusNavigator navigator;
+    engine::EventDispatcher& keys = *engine::Director::getInstance()->getEventDispatcher();
+    navigator.attach(keys);
+    struct MenuBehind final : engine::Node, engine::FocusGroup {
+        bool init() override { return Node::init(); }
+    };
+    auto* behind = engine::makeAutoreleased<MenuBehind>();
+    int behindPresses = 0;
+    LabelButton* behindButton = LabelButton::createButton(
+        LABELS::ALERT_CONFIRM_BUTTON, LOCALITYC::RESTART_YES, [&](engine::Ref*) { ++behindPresses; });
+    behindButton->setPosition(kWidth / 2.f, kHeight - 40.f);
+    behind->addChild(behindButton);
+    m_scene->addChild(behind, 99);
+    const auto press = [&keys](engine::KeyCode code) {
+        keys.dispatchKeyEvent(code, true);
+        keys.dispatchKeyEvent(code, false);
+        engine::Director::getInstance()->mainLoop(0.f);
+    };
+    for (const engine::KeyCode closeWith : {engine::KeyCode::ENTER, engine::KeyCode::BACK}) {
+        SCOPED_TRACE(static_cast<int>(closeWith));
+        GameServiceOverlay::showAchievements(sampleAchievements());
+        ASSERT_NE(screen(), nullptr);
+        press(engine::KeyCode::DOWN_ARROW);
+        EXPECT_EQ(navigator.getFocused(), screen()->getButton()->getMenuItem());
+        press(closeWith);
+        EXPECT_EQ(screen(), nullptr);
+    }
+    EXPECT_EQ(behindPresses, 0);
+    navigator.detach();
 }
 
 TEST_F(GameServiceScreenTest, LeaderboardsShowBestsAndPromptSignsIn) {

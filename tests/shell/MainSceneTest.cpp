@@ -186,6 +186,52 @@ TEST_F(MainSceneTest, MenuKeyOpensAndClosesTheMenu) {
     EXPECT_TRUE(main->getGameLayer()->getIsGameLayerEnabled());
 }
 
+// WASD moves the board as the arrows do, and U / the edit undo take the move back like the undo
+// button; neither reaches the board while the menu covers it.
+TEST_F(MainSceneTest, LetterKeysMoveAndUndoLikeTheArrowsAndTheUndoButton) {
+    ASSERT_NE(start(), nullptr);
+    main->setGameLayer(GAME::PRACTICE_4X4);
+    frames(2);
+    engine::EventDispatcher& keys = *engine::Director::getInstance()->getEventDispatcher();
+    const auto press = [&](engine::KeyCode code) {
+        keys.dispatchKeyEvent(code, true);
+        keys.dispatchKeyEvent(code, false);
+        frames(40);
+    };
+    const struct {
+        engine::KeyCode letter;
+        engine::KeyCode arrow;
+        engine::KeyCode undo;
+    } cases[] = {{engine::KeyCode::KEY_W, engine::KeyCode::UP_ARROW, engine::KeyCode::KEY_U},
+                 {engine::KeyCode::KEY_A, engine::KeyCode::LEFT_ARROW, engine::KeyCode::UNDO},
+                 {engine::KeyCode::KEY_S, engine::KeyCode::DOWN_ARROW, engine::KeyCode::KEY_U},
+                 {engine::KeyCode::KEY_D, engine::KeyCode::RIGHT_ARROW, engine::KeyCode::UNDO}};
+    int moved = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.letter));
+        const auto before = board(main);
+        engine::Random::set(std::make_unique<engine::SeededRandom>(11u));
+        press(c.letter);
+        const auto byLetter = board(main);
+        if (byLetter == before)
+            continue;  // this direction moves nothing on this board
+        ++moved;
+        press(c.undo);
+        EXPECT_EQ(board(main), before);
+        engine::Random::set(std::make_unique<engine::SeededRandom>(11u));
+        press(c.arrow);
+        EXPECT_EQ(board(main), byLetter);
+    }
+    EXPECT_GT(moved, 0);
+    // With the menu open the keys do not reach the board.
+    main->keyMenuClick();
+    const auto covered = board(main);
+    press(engine::KeyCode::KEY_D);
+    press(engine::KeyCode::KEY_W);
+    press(engine::KeyCode::KEY_U);
+    EXPECT_EQ(board(main), covered);
+}
+
 TEST_F(MainSceneTest, AnAddedScreenSlidesInAndOutWithInputOffMeanwhile) {
     ASSERT_NE(start(), nullptr);
     // Held here too: the scene lets it go when it leaves, and the test still looks at it then.

@@ -131,6 +131,12 @@ public:
         }
         return tiles;
     }
+    // The texts of the buttons that show a focus mark (the keyboard's or a gamepad's focus).
+    std::vector<std::string> focusedTexts() const {
+        std::vector<std::string> texts;
+        collectFocused(scene(), texts);
+        return texts;
+    }
     int countClass(const std::string& name) const {
         std::vector<const rapidjson::Value*> found;
         findAll(scene(), name, found);
@@ -189,6 +195,15 @@ private:
                 if (hasText(child))
                     return true;
         return false;
+    }
+    static void collectFocused(const rapidjson::Value& node, std::vector<std::string>& out) {
+        if (!node["visible"].GetBool() || !node.HasMember("children"))
+            return;
+        for (const auto& child : node["children"].GetArray()) {
+            if (std::string("FocusMark") == child["class"].GetString() && child["visible"].GetBool())
+                collectTexts(node, out, true);
+            collectFocused(child, out);
+        }
     }
     static void collectTexts(const rapidjson::Value& node, std::vector<std::string>& out, bool visible) {
         const bool shown = visible && node["visible"].GetBool();

@@ -159,6 +159,42 @@ TEST_F(ScenarioTest, TheSettingsPageSwitchesTheStyleToNightAndBack) {
     EXPECT_EQ(again.tiles(), day.tiles());
 }
 
+// A new Classic 5x5 game from the first start to its first move without a single touch: once by
+// keyboard, once by gamepad (the same path through the same keys).
+TEST_F(ScenarioTest, ANewClassic5x5GameIsReachedAndPlayedWithoutATouch) {
+    for (const char* script : {"keyboard_classic5x5.txt", "pad_classic5x5.txt"}) {
+        SCOPED_TRACE(script);
+        std::filesystem::remove_all(m_data);
+        ASSERT_EQ(run(script, {"--seed", "3"}), 0);
+        const Dump chosen = dump("chosen.json");
+        const Dump before = dump("before.json");
+        const Dump moved = dump("moved.json");
+        ASSERT_TRUE(chosen.ok() && before.ok() && moved.ok());
+        EXPECT_TRUE(chosen.showsText("CLASSIC"));
+        EXPECT_TRUE(chosen.showsText("5x5"));
+        // The mode toggle kept the focus on its new option.
+        EXPECT_EQ(chosen.focusedTexts(), std::vector<std::string>{"CLASSIC"});
+        EXPECT_EQ(before.mainChildren(),
+                  (std::vector<std::string>{"Background", "GameClassicLayer", "MainMenu(hidden)"}));
+        EXPECT_EQ(before.cells(), 25);
+        EXPECT_TRUE(before.focusedTexts().empty());
+        EXPECT_NE(moved.tiles(), before.tiles());
+    }
+}
+
+TEST_F(ScenarioTest, TheStyleIsSwitchedToNightByKeyboard) {
+    ASSERT_EQ(run("keyboard_style_night.txt"), 0);
+    const Dump day = dump("day.json");
+    const Dump focused = dump("focused.json");
+    const Dump night = dump("night.json");
+    ASSERT_TRUE(day.ok() && focused.ok() && night.ok());
+    // Nothing is marked before a key is used.
+    EXPECT_TRUE(day.focusedTexts().empty());
+    EXPECT_EQ(focused.focusedTexts(), std::vector<std::string>{"Day"});
+    EXPECT_TRUE(night.showsText("Night"));
+    EXPECT_NE(night.colorOf("Background"), day.colorOf("Background"));
+}
+
 TEST_F(ScenarioTest, PortraitSupportIgnoresALandscapePostureUntilTheSupportAllowsIt) {
     ASSERT_EQ(run("posture_portrait_support.txt"), 0);
     const Dump kept = dump("portrait_kept.json");
@@ -240,6 +276,12 @@ TEST_F(ScenarioTest, TheFirstChallengeOpensTheSecondAndTheListKeepsItsStarsAcros
     EXPECT_EQ(locked.countClass("ChallengeHighscoreLayer"), 0);
     EXPECT_EQ(second.countClass("ChallengeHighscoreLayer"), 1);
     EXPECT_TRUE(second.showsText("Turn around:"));
+    // Three notches of the wheel later the list shows rows 4 to 9.
+    const Dump wheel = dump("wheel.json");
+    ASSERT_TRUE(wheel.ok());
+    EXPECT_FALSE(wheel.showsText("3. Ready up"));
+    EXPECT_TRUE(wheel.showsText("4. First step"));
+    EXPECT_TRUE(wheel.showsText("9. New direction"));
 }
 
 }  // namespace

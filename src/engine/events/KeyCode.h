@@ -8,8 +8,10 @@ enum class KeyCode : int {
     NONE = 0,
     BACK = 6,  // the platform's back key (Escape / Backspace on the desktop)
     TAB = 8,
+    BACK_TAB = 9,  // Shift+Tab: focus goes backwards
     ENTER = 10,
     MENU = 18,  // the platform's menu key (F1 / the Menu key on the desktop)
+    UNDO = 19,  // the platform's edit undo (Ctrl+Z on the desktop)
     SPACE = 32,
     LEFT_ARROW = 100,
     RIGHT_ARROW = 101,

@@ -1,6 +1,7 @@
 #include "engine/nodes/MenuItem.h"
 
 #include "engine/base/RefPtr.h"
+#include "engine/nodes/Menu.h"
 
 namespace engine {
 
@@ -40,6 +41,31 @@ void MenuItem::setEnabled(bool enabled) {
         return;
     m_enabled = enabled;
     markSceneChanged();
+}
+
+bool MenuItem::canTakeFocus() const {
+    if (!m_enabled || !m_callback)
+        return false;
+    const auto* menu = dynamic_cast<const Menu*>(getParent());
+    return menu == nullptr || menu->isEnabled();
+}
+
+void MenuItem::pressByKey() {
+    if (!canTakeFocus())
+        return;
+    RefPtr<MenuItem> keepAlive(this);
+    selected();
+    unselected();
+    activate();
+}
+
+void MenuItem::setFocusMarked(bool marked) {
+    if (m_focusMarked == marked)
+        return;
+    m_focusMarked = marked;
+    markSceneChanged();
+    if (m_focusMarkCallback)
+        m_focusMarkCallback(marked);
 }
 
 bool MenuItem::containsWorldPoint(const Vec2& worldPoint) const {

@@ -1,15 +1,17 @@
 #pragma once
 // The base of pressable menu entries: an enabled flag, a selected (pressed) state and the callback
 // that `activate` calls with the item as sender. A Menu drives them from touches; the item's
-// touch area is its content rectangle.
+// touch area is its content rectangle. It takes the keyboard's focus while it and its menu are
+// enabled; whoever draws it shows the focus mark (see setFocusMarkCallback).
 
 #include <functional>
 
+#include "engine/nodes/Focusable.h"
 #include "engine/nodes/Node.h"
 
 namespace engine {
 
-class MenuItem : public Node {
+class MenuItem : public Node, public Focusable {
 public:
     using Callback = std::function<void(Ref* sender)>;
 
@@ -34,10 +36,22 @@ public:
 
     const char* getDescription() const override { return "MenuItem"; }
 
+    bool canTakeFocus() const override;
+    // What a tap does: selected, unselected, activated.
+    void pressByKey() override;
+    void setFocusMarked(bool marked) override;
+    bool isFocusMarked() const { return m_focusMarked; }
+    // Called with the mark's new state; the widget the item belongs to draws the mark.
+    void setFocusMarkCallback(std::function<void(bool marked)> callback) {
+        m_focusMarkCallback = std::move(callback);
+    }
+
 protected:
     Callback m_callback;
     bool m_enabled = true;
     bool m_selected = false;
+    bool m_focusMarked = false;
+    std::function<void(bool)> m_focusMarkCallback;
 };
 
 }  // namespace engine

@@ -78,6 +78,14 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
             return m_host.writeScreenshot(command.path, error);
         case Type::Tap:
             return tap(command.text, error);
+        case Type::Wheel: {
+            const Size win = Director::getInstance()->getWinSize();
+            queueInput(InputEvent::wheel(
+                command.atCentre ? Vec2(win.width / 2.f, win.height / 2.f) : command.location,
+                command.steps));
+            runFrames(1);
+            return true;
+        }
         case Type::Dump:
             if (!FileUtils::getInstance().writeStringToFile(SceneDump::toJson(*Director::getInstance()),
                                                             command.path)) {

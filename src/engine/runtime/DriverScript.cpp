@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/runtime/GamepadMap.h"
+
 namespace engine {
 
 namespace {
@@ -116,12 +118,50 @@ bool parseLine(const std::string& line, DriverCommand& command, std::string& err
             return false;
         }
     } else if (name == "key") {
-        if (!expectArgs(1, 1, "key back|menu|left|right|up|down"))
+        if (!expectArgs(1, 1, "key back|menu|left|right|up|down|enter|spacebar|tab|backtab|undo|a..z"))
             return false;
         command.type = Type::Key;
         if (!inputKeyFromName(words[1], command.key)) {
             error = "unknown key '" + words[1] + "'";
             return false;
+        }
+    } else if (name == "pad") {
+        // A gamepad button, pressed and released: the key it stands for.
+        if (!expectArgs(1, 1, "pad a|b|x|start|lb|rb|up|down|left|right"))
+            return false;
+        command.type = Type::Key;
+        PadButton button = PadButton::A;
+        const bool known = GamepadMap::buttonFromName(words[1], button);
+        const std::optional<InputKey> key = known ? GamepadMap::keyFor(button) : std::nullopt;
+        if (!key) {
+            error = known ? "pad button '" + words[1] + "' does nothing"
+                          : "unknown pad button '" + words[1] + "'";
+            return false;
+        }
+        command.key = *key;
+    } else if (name == "wheel") {
+        // The mouse wheel: STEPS notches (positive: towards the player), at X Y or the centre.
+        if (!expectArgs(1, 3, "wheel STEPS [X Y]"))
+            return false;
+        if (words.size() == 3) {
+            error = "expected 'wheel STEPS [X Y]'";
+            return false;
+        }
+        command.type = Type::Wheel;
+        if (!parseInt(words[1], command.steps) || command.steps == 0 || command.steps < -100 ||
+            command.steps > 100) {
+            error = "wheel steps must be a whole number from -100 to 100, not 0";
+            return false;
+        }
+        command.atCentre = words.size() == 2;
+        double x = 0.0;
+        double y = 0.0;
+        if (!command.atCentre) {
+            if (!parseNumber(words[2], x) || !parseNumber(words[3], y)) {
+                error = "wheel position must be numeric";
+                return false;
+            }
+            command.location = Vec2(static_cast<float>(x), static_cast<float>(y));
         }
     } else if (name == "posture") {
         if (!expectArgs(1, 1, "posture 0..3"))

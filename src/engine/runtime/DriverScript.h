@@ -9,6 +9,10 @@
 //                                front-most visible label whose text is exactly TEXT (the rest of
 //                                the line); the script fails when no such label is on screen
 //   key back|menu|left|right|up|down
+//   key enter|spacebar|tab|backtab|undo|a..z
+//   pad a|b|x|start|lb|rb|up|down|left|right   a gamepad button: the key it stands for (GamepadMap)
+//   wheel STEPS [X Y]            the mouse wheel turned STEPS notches (positive: towards the player,
+//                                scrolling onwards) at X Y, or at the window centre
 //   posture 0..3
 //   background | foreground
 //   screenshot FILE.png
@@ -29,18 +33,32 @@ namespace engine {
 enum class SwipeDirection { Left, Right, Up, Down };
 
 struct DriverCommand {
-    enum class Type { Wait, Touch, Swipe, Key, Posture, Background, Foreground, Screenshot, Dump, Tap };
+    enum class Type {
+        Wait,
+        Touch,
+        Swipe,
+        Key,
+        Posture,
+        Background,
+        Foreground,
+        Screenshot,
+        Dump,
+        Tap,
+        Wheel
+    };
     Type type = Type::Wait;
     int line = 0;                                                // 1-based line of the script
     int frames = 0;                                              // Wait
     InputEvent::Type touchPhase = InputEvent::Type::TouchBegan;  // Touch
-    Vec2 location;                                               // Touch
+    Vec2 location;                                               // Touch, Wheel
     int touchId = 0;                                             // Touch
     SwipeDirection direction = SwipeDirection::Left;             // Swipe
     InputKey key = InputKey::Back;                               // Key
     int posture = 0;                                             // Posture
     std::string path;                                            // Screenshot, Dump
     std::string text;                                            // Tap: the label's text
+    int steps = 0;                                               // Wheel (its place: location)
+    bool atCentre = true;                                        // Wheel: no place given
 };
 
 class DriverScript final {

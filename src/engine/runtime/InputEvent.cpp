@@ -6,18 +6,32 @@
 namespace engine {
 
 namespace {
-constexpr std::array<std::pair<InputKey, const char*>, 6> kKeyNames{{{InputKey::Back, "back"},
-                                                                     {InputKey::Menu, "menu"},
-                                                                     {InputKey::Left, "left"},
-                                                                     {InputKey::Right, "right"},
-                                                                     {InputKey::Up, "up"},
-                                                                     {InputKey::Down, "down"}}};
-}
+constexpr std::array<std::pair<InputKey, const char*>, 11> kKeyNames{{{InputKey::Back, "back"},
+                                                                      {InputKey::Menu, "menu"},
+                                                                      {InputKey::Left, "left"},
+                                                                      {InputKey::Right, "right"},
+                                                                      {InputKey::Up, "up"},
+                                                                      {InputKey::Down, "down"},
+                                                                      {InputKey::Enter, "enter"},
+                                                                      {InputKey::Space, "spacebar"},
+                                                                      {InputKey::Tab, "tab"},
+                                                                      {InputKey::BackTab, "backtab"},
+                                                                      {InputKey::Undo, "undo"}}};
+constexpr std::array<const char*, 26> kLetterNames{"a", "b", "c", "d", "e", "f", "g", "h", "i",
+                                                   "j", "k", "l", "m", "n", "o", "p", "q", "r",
+                                                   "s", "t", "u", "v", "w", "x", "y", "z"};
+}  // namespace
 
 bool inputKeyFromName(const std::string& name, InputKey& key) {
     for (const auto& [k, n] : kKeyNames) {
         if (name == n) {
             key = k;
+            return true;
+        }
+    }
+    for (std::size_t i = 0; i < kLetterNames.size(); ++i) {
+        if (name == kLetterNames[i]) {
+            key = static_cast<InputKey>(static_cast<int>(InputKey::A) + static_cast<int>(i));
             return true;
         }
     }
@@ -29,6 +43,9 @@ const char* inputKeyName(InputKey key) {
         if (k == key)
             return n;
     }
+    const int letter = static_cast<int>(key) - static_cast<int>(InputKey::A);
+    if (letter >= 0 && letter < static_cast<int>(kLetterNames.size()))
+        return kLetterNames[static_cast<std::size_t>(letter)];
     return "?";
 }
 

@@ -1,6 +1,10 @@
 #include "engine/runtime/InputRouter.h"
 
+#include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/WheelRouter.h"
+#include "engine/platform/NotificationCenter.h"
 
 namespace engine {
 
@@ -18,7 +22,22 @@ KeyCode InputRouter::keyCodeFor(InputKey key) {
             return KeyCode::UP_ARROW;
         case InputKey::Down:
             return KeyCode::DOWN_ARROW;
+        case InputKey::Enter:
+            return KeyCode::ENTER;
+        case InputKey::Space:
+            return KeyCode::SPACE;
+        case InputKey::Tab:
+            return KeyCode::TAB;
+        case InputKey::BackTab:
+            return KeyCode::BACK_TAB;
+        case InputKey::Undo:
+            return KeyCode::UNDO;
+        default:
+            break;
     }
+    const int letter = static_cast<int>(key) - static_cast<int>(InputKey::A);
+    if (letter >= 0 && letter < 26)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + letter);
     return KeyCode::NONE;
 }
 
@@ -27,6 +46,15 @@ void InputRouter::deliver(const std::vector<InputEvent>& events, EventDispatcher
     std::size_t i = 0;
     while (i < events.size()) {
         const InputEvent& first = events[i];
+        if (first.type == Type::PointerMoved || first.type == Type::Wheel) {
+            // The wheel is the mouse in use too.
+            NotificationCenter::getInstance()->postNotification(kPointerMovedNotification);
+            Director* director = Director::getInstanceIfExists();
+            if (first.type == Type::Wheel && director != nullptr && director->getRunningScene() != nullptr)
+                WheelRouter::scroll(*director->getRunningScene(), first.location, first.steps);
+            ++i;
+            continue;
+        }
         if (!first.isTouch()) {
             dispatcher.dispatchKeyEvent(keyCodeFor(first.key), first.type == Type::KeyPressed);
             ++i;

@@ -1,6 +1,8 @@
 #pragma once
 // Hands runtime input to the event dispatcher: touch events of the same phase that arrive in a row
 // go in one call (a two-finger move is one multi-touch event), keys map onto engine key codes.
+// A pointer move (no touch) is posted as the notification kPointerMovedNotification; a wheel's
+// turn too, and it goes to what scrolls in the running scene (WheelRouter).
 
 #include <vector>
 
@@ -13,6 +15,7 @@ class EventDispatcher;
 
 class InputRouter final {
 public:
+    static constexpr const char* kPointerMovedNotification = "engine.pointer_moved";
     static KeyCode keyCodeFor(InputKey key);
     static void deliver(const std::vector<InputEvent>& events, EventDispatcher& dispatcher);
 };

@@ -8,6 +8,7 @@
 #include "engine/base/SeededRandom.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/CommandLine.h"
+#include "engine/runtime/WindowPlacement.h"
 #include "engine/sdl/HeadlessRuntime.h"
 #include "engine/sdl/WindowRuntime.h"
 
@@ -55,6 +56,8 @@ int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentit
         windowOptions.title = info.windowTitle;
         if (options->windowSize)
             windowOptions.windowSize = *options->windowSize;
+        windowOptions.sizeGiven = options->windowSize.has_value();
+        windowOptions.placementPath = FileUtils::getInstance().getWritablePath() + WindowPlacement::kFileName;
         status = WindowRuntime::run(*application, windowOptions, error);
         if (status != 0)
             err << info.name << ": " << error << "\n";

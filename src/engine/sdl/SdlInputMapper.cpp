@@ -10,8 +10,31 @@ static_assert(std::is_same_v<SDL_FingerID, std::int64_t>, "the finger map's key 
 
 namespace {
 
-bool keyFor(SDL_Keycode sym, InputKey& key) {
+bool keyFor(SDL_Keycode sym, Uint16 mod, bool letters, InputKey& key) {
+    const bool ctrl = (mod & KMOD_CTRL) != 0;
+    const bool alt = (mod & (KMOD_ALT | KMOD_GUI)) != 0;
+    if (sym >= SDLK_a && sym <= SDLK_z) {
+        // Ctrl+Z is the edit undo; other chords belong to the desktop, not to the game.
+        if (ctrl && !alt && sym == SDLK_z) {
+            key = InputKey::Undo;
+            return true;
+        }
+        if (ctrl || alt || !letters)
+            return false;
+        key = static_cast<InputKey>(static_cast<int>(InputKey::A) + (sym - SDLK_a));
+        return true;
+    }
     switch (sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            key = InputKey::Enter;
+            return true;
+        case SDLK_SPACE:
+            key = InputKey::Space;
+            return true;
+        case SDLK_TAB:
+            key = (mod & KMOD_SHIFT) != 0 ? InputKey::BackTab : InputKey::Tab;
+            return true;
         case SDLK_LEFT:
             key = InputKey::Left;
             return true;
@@ -104,8 +127,15 @@ void SdlInputMapper::map(const SDL_Event& event, std::vector<InputEvent>& out) {
             return;
         }
         case SDL_MOUSEMOTION: {
-            if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown)
+            if (event.motion.which == SDL_TOUCH_MOUSEID)
                 return;
+            if (!m_mouseDown) {
+                if (m_desktopControls) {
+                    out.push_back(InputEvent::pointerMoved(
+                        fromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))));
+                }
+                return;
+            }
             m_mouseLocation =
                 fromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
             out.push_back(InputEvent::touch(Type::TouchMoved, kMouseTouchId, m_mouseLocation));
@@ -127,6 +157,16 @@ void SdlInputMapper::map(const SDL_Event& event, std::vector<InputEvent>& out) {
             }
             m_mouseDown = false;
             m_mirrorActive = false;
+            return;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (!m_desktopControls || event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.y == 0)
+                return;
+            // SDL's y is positive away from the player; a turn towards the player scrolls onwards.
+            const int away = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            out.push_back(InputEvent::wheel(
+                fromWindow(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)),
+                -away));
             return;
         }
         case SDL_FINGERDOWN: {
@@ -161,7 +201,7 @@ void SdlInputMapper::map(const SDL_Event& event, std::vector<InputEvent>& out) {
                 return;
             }
             InputKey key;
-            if (event.key.repeat != 0 || !keyFor(sym, key))
+            if (event.key.repeat != 0 || !keyFor(sym, event.key.keysym.mod, m_desktopControls, key))
                 return;
             out.push_back(InputEvent::keyEvent(key, pressed));
             return;

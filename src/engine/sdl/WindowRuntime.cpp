@@ -17,6 +17,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Image.h"
 #include "engine/runtime/InputRouter.h"
+#include "engine/runtime/WindowPlacement.h"
+#include "engine/sdl/SdlGamepads.h"
 #include "engine/sdl/SdlInputMapper.h"
 #include "engine/sdl/SdlMixerAudioEngine.h"
 #include "engine/sdl/SdlRenderer.h"
@@ -55,6 +57,13 @@ private:
     // `lifecycle`: the application hears of it (minimise / restore), else only drawing stops.
     void setHidden(bool hidden, bool lifecycle);
     void enterBackgroundForGood();
+    // F11 and Alt+Enter; true when `event` was one of them (the key is then the window's alone).
+    bool handleWindowKey(const SDL_Event& event);
+    void toggleFullscreen();
+    bool isFullscreen() const;
+    // Notes the windowed size and position (not while fullscreen or maximised).
+    void rememberPlacement();
+    void savePlacement();
     bool writeScreenshot(const std::string& path);
 
     Application& m_application;
@@ -62,18 +71,26 @@ private:
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
     SdlInputMapper m_mapper;
+    SdlGamepads m_gamepads;
+    bool m_gamepadsOpen = false;  // SDL's game controller subsystem is up
     std::vector<InputEvent> m_pending;
     bool m_quit = false;
     bool m_hidden = false;
     bool m_inBackground = false;  // the application was told it went to the background
     bool m_audioOpen = false;
     bool m_videoOpen = false;
+    WindowPlacement m_placement;  // the windowed geometry to keep; read at open, saved at the end
+    SDL_Keycode m_swallowedKeyUp = SDLK_UNKNOWN;  // the release of a window key, not for the game
 };
 
 WindowSession::~WindowSession() {
     if (Director* director = Director::getInstanceIfExists()) {
         director->setRenderBackend(nullptr);
         director->setInputPump(nullptr);
+    }
+    if (m_gamepadsOpen) {
+        m_gamepads.closeAll();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
     if (m_audioOpen) {
         AudioEngine::setInstance(nullptr);
@@ -107,19 +124,41 @@ bool WindowSession::open(std::string& error) {
         return false;
     }
 
+    if (!m_options.placementPath.empty())
+        m_placement = WindowPlacement::load(m_options.placementPath);
     Size size = m_options.windowSize;
+    if (m_placement.hasSize() && !m_options.sizeGiven)
+        size = Size(static_cast<float>(m_placement.width), static_cast<float>(m_placement.height));
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         size = WindowRuntime::fitToDisplay(size,
                                            Size(static_cast<float>(usable.w), static_cast<float>(usable.h)));
     }
-    m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                static_cast<int>(size.width), static_cast<int>(size.height),
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // A saved position on a display that is gone (or was unplugged) would open the window where
+    // nobody can see it.
+    std::vector<Rect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0) {
+            displays.emplace_back(static_cast<float>(bounds.x), static_cast<float>(bounds.y),
+                                  static_cast<float>(bounds.w), static_cast<float>(bounds.h));
+        }
+    }
+    const bool placed = m_placement.positionIsOnAnyOf(displays);
+    if (!placed) {
+        m_placement.x.reset();
+        m_placement.y.reset();
+    }
+    m_window =
+        SDL_CreateWindow(m_options.title.c_str(), placed ? *m_placement.x : SDL_WINDOWPOS_CENTERED,
+                         placed ? *m_placement.y : SDL_WINDOWPOS_CENTERED, static_cast<int>(size.width),
+                         static_cast<int>(size.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (m_window == nullptr) {
         error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless instead";
         return false;
     }
+    if (m_placement.fullscreen && SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        m_placement.fullscreen = false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Renderer* renderer = nullptr;
     if (useGpuRenderer()) {
@@ -155,6 +194,13 @@ bool WindowSession::open(std::string& error) {
             Log::warning("audio", "no sound (" + audioError + "): playing silently");
         }
     }
+
+    // Controllers present now arrive as "added" events in the first frames, like those plugged later.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        m_gamepadsOpen = true;
+    else
+        Log::info("gamepad", std::string("no gamepads (") + SDL_GetError() + ")");
+    m_mapper.setDesktopControls(true);
 
     Director* director = Director::getInstance();
     director->setRenderBackend(m_renderer.get());
@@ -221,10 +267,16 @@ void WindowSession::handle(const SDL_Event& event) {
         m_quit = true;
         return;
     }
+    if (handleWindowKey(event))
+        return;
     if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                rememberPlacement();
                 updateGeometry(true);
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                rememberPlacement();
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 setHidden(true, true);
@@ -250,6 +302,67 @@ void WindowSession::handle(const SDL_Event& event) {
         return;
     }
     m_mapper.map(event, m_pending);
+    m_gamepads.map(event, m_pending);
+}
+
+bool WindowSession::handleWindowKey(const SDL_Event& event) {
+    if (event.type == SDL_KEYUP && event.key.keysym.sym == m_swallowedKeyUp) {
+        m_swallowedKeyUp = SDLK_UNKNOWN;
+        return true;
+    }
+    if (event.type != SDL_KEYDOWN)
+        return false;
+    const SDL_Keycode sym = event.key.keysym.sym;
+    const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+    if (sym != SDLK_F11 && !(alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)))
+        return false;
+    if (event.key.repeat == 0)
+        toggleFullscreen();
+    m_swallowedKeyUp = sym;
+    return true;
+}
+
+bool WindowSession::isFullscreen() const {
+    return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void WindowSession::toggleFullscreen() {
+    const bool wasFullscreen = isFullscreen();
+    if (!wasFullscreen)
+        rememberPlacement();
+    if (SDL_SetWindowFullscreen(m_window, wasFullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::warning("window", std::string("fullscreen: ") + SDL_GetError());
+        return;
+    }
+    m_placement.fullscreen = !wasFullscreen;
+    // Some window systems send no size event for the switch; the frame is read again either way.
+    updateGeometry(true);
+}
+
+void WindowSession::rememberPlacement() {
+    if (m_window == nullptr || isFullscreen() || (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0)
+        return;
+    int w = 0;
+    int h = 0;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    SDL_GetWindowPosition(m_window, &x, &y);
+    if (w >= WindowPlacement::kMinSide && h >= WindowPlacement::kMinSide && w <= WindowPlacement::kMaxSide &&
+        h <= WindowPlacement::kMaxSide) {
+        m_placement.width = w;
+        m_placement.height = h;
+    }
+    m_placement.x = x;
+    m_placement.y = y;
+}
+
+void WindowSession::savePlacement() {
+    if (m_options.placementPath.empty())
+        return;
+    rememberPlacement();
+    if (!m_placement.save(m_options.placementPath))
+        Log::warning("window", "the window's place could not be kept in " + m_options.placementPath);
 }
 
 int WindowSession::loop() {
@@ -300,6 +413,7 @@ int WindowSession::loop() {
         }
     }
     const bool shot = m_options.screenshotPath.empty() || writeScreenshot(m_options.screenshotPath);
+    savePlacement();
     // Closing the window (or the game ending itself) is the app going to the background for the
     // last time: it saves there, so a closed game is never lost.
     enterBackgroundForGood();

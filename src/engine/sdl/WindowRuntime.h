@@ -5,6 +5,8 @@
 // uses no CPU; a minimised or hidden window draws nothing at all. When the loop ends (the window
 // closed, the director ended) the application hears "entered the background" once more, unless it
 // already is. Sound is SDL_mixer, or silence (logged once) without an audio device.
+// F11 and Alt+Enter switch between the window and desktop fullscreen; the layout follows the new
+// size through the usual resize path.
 
 #include <cstdint>
 #include <string>
@@ -19,6 +21,11 @@ struct WindowRuntimeOptions {
     std::string title;              // the application's name for its window
     Size windowSize{540.f, 960.f};  // points; shrunk (keeping its shape) to fit the display
     bool audio = true;
+    // Where the window's size, position and fullscreen state are kept between runs (see
+    // WindowPlacement); empty = start as above and keep nothing. A saved size wins over windowSize
+    // unless sizeGiven (the size was asked for on the command line).
+    std::string placementPath;
+    bool sizeGiven = false;
     // For tests: stop after this many frame steps (0 = run until quit) and, when set, write what
     // the window shows to this PNG before closing.
     std::uint64_t maxFrames = 0;

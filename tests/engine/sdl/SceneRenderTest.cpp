@@ -2,10 +2,13 @@
 // tint, a rotated child of a scaled parent, half opacity, a clipped label. Then the headless
 // runtime's screenshots and exit codes, and the real window under an X server.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
@@ -19,6 +22,7 @@
 #include "engine/platform/Image.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/Texture2D.h"
+#include "engine/runtime/WindowPlacement.h"
 #include "engine/sdl/HeadlessRuntime.h"
 #include "engine/sdl/SoftwareCanvas.h"
 #include "engine/sdl/WindowRuntime.h"
@@ -257,6 +261,104 @@ TEST(WindowSmokeTest, OpensTheWindowAndShowsTheScene) {
     // Showing the new window is not a trip to the background; closing it is, exactly once.
     EXPECT_EQ(app.foregrounds, 0);
     EXPECT_EQ(app.backgrounds, 1);
+    Director::destroyInstance();
+}
+
+// The window keeps its size between runs, and a saved position off every display is not used.
+TEST(WindowSmokeTest, KeepsItsSizeButNotAPositionOffEveryDisplay) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+        GTEST_SKIP() << "no X server or Wayland display here; ctest runs this test under xvfb-run";
+    }
+    Director::destroyInstance();
+    const test_support::TempFolder temp;
+    ASSERT_FALSE(temp.path().empty());
+    WindowPlacement saved;
+    saved.width = 150;
+    saved.height = 250;
+    saved.x = 500000;
+    saved.y = 500000;
+    WindowRuntimeOptions options;
+    options.windowSize = Size(120, 200);
+    options.audio = false;
+    options.maxFrames = 3;
+    options.placementPath = temp.file(WindowPlacement::kFileName);
+    ASSERT_TRUE(saved.save(options.placementPath));
+    LayerApplication app;
+    std::string error;
+    const int status = WindowRuntime::run(app, options, error);
+    if (status != 0 && error.find("no display") != std::string::npos) {
+        GTEST_SKIP() << error;
+    }
+    ASSERT_EQ(status, 0) << error;
+    const WindowPlacement kept = WindowPlacement::load(options.placementPath);
+    EXPECT_EQ(kept.width, 150);
+    EXPECT_EQ(kept.height, 250);
+    ASSERT_TRUE(kept.hasPosition());
+    EXPECT_LT(*kept.x, 100000);
+    EXPECT_LT(*kept.y, 100000);
+    EXPECT_FALSE(kept.fullscreen);
+    Director::destroyInstance();
+}
+
+// F11 in the real window: desktop fullscreen, the application hears the new size, and the kept
+// state says fullscreen with the windowed size (not the display's) to come back to.
+TEST(WindowSmokeTest, F11GoesFullscreenAndTheStateIsKept) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+        GTEST_SKIP() << "no X server or Wayland display here; ctest runs this test under xvfb-run";
+    }
+    Director::destroyInstance();
+    const test_support::TempFolder temp;
+    ASSERT_FALSE(temp.path().empty());
+    struct FullscreenApplication final : Application {
+        bool applicationDidFinishLaunching() override {
+            Scene* scene = Scene::create();
+            Director::getInstance()->runWithScene(scene);
+            // A few frames in, the player presses F11 (the key, as SDL reports it).
+            Director::getInstance()->getScheduler()->scheduleUpdate(
+                [this](float) {
+                    if (++frames != 3)
+                        return;
+                    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+                        SDL_Event key{};
+                        key.type = type;
+                        key.key.keysym.sym = SDLK_F11;
+                        SDL_PushEvent(&key);
+                    }
+                },
+                this, 0, false);
+            return true;
+        }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+        void applicationScreenSizeChanged(int width, int height) override {
+            sizes.emplace_back(width, height);
+        }
+        int frames = 0;
+        std::vector<std::pair<int, int>> sizes;
+    } app;
+    WindowRuntimeOptions options;
+    options.windowSize = Size(120, 200);
+    options.sizeGiven = true;
+    options.audio = false;
+    options.maxFrames = 40;
+    options.placementPath = temp.file(WindowPlacement::kFileName);
+    std::string error;
+    const int status = WindowRuntime::run(app, options, error);
+    if (status != 0 && error.find("no display") != std::string::npos) {
+        GTEST_SKIP() << error;
+    }
+    ASSERT_EQ(status, 0) << error;
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(&app);
+    ASSERT_FALSE(app.sizes.empty()) << "the layout never heard of the new size";
+    EXPECT_GT(app.sizes.back().first, 120);
+    const WindowPlacement kept = WindowPlacement::load(options.placementPath);
+    EXPECT_TRUE(kept.fullscreen);
+    EXPECT_EQ(kept.width, 120);
+    EXPECT_EQ(kept.height, 200);
     Director::destroyInstance();
 }
 
