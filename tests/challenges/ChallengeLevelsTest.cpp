@@ -7,6 +7,7 @@
 #include "challenges/ChallengeLevels.h"
 #include "challenges/ChallengeProgress.h"
 #include "engine/base/AutoreleasePool.h"
+#include "modes/ModesFixture.h"
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "support/TempFolder.h"
@@ -106,6 +107,8 @@ TEST(ChallengeLevelTable, MarksAtAndAroundEveryThreshold) {
 class ChallengeProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The engine's own files (its key-value store) go to the program's scratch folder too.
+        modes_testing::useTestEnvironment();
         m_store = std::make_unique<SaveController>(m_folder.path());
         m_store->init();
         m_store->loadData();
