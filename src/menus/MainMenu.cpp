@@ -10,6 +10,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
+#include "menus/MMChallenges.h"
 #include "menus/MMLayer.h"
 #include "menus/MMMain.h"
 #include "menus/MMModes.h"
@@ -189,8 +190,15 @@ void MainMenu::openMultiplayer() {
 }
 
 void MainMenu::openChallenges() {
-    // The challenge list is not part of this build: the game's challenge entry does nothing.
-    engine::Log::info(kLogTag, "challenges are not available yet");
+    if (m_gameLayer == nullptr)
+        return;
+    if (isVisible())
+        closeMenu();
+    updateScaleFull();
+    setVisible(true);
+    showChallenges(nullptr);
+    m_gameLayer->disableGameLayer();
+    GlobalSettings::getInstance()->saveSettings();
 }
 
 // --- pages ------------------------------------------------------------------------------------
@@ -209,8 +217,21 @@ void MainMenu::showMultiplayer(engine::Ref*) {
 }
 
 void MainMenu::showChallenges(engine::Ref*) {
-    // Kept on the root page for the challenge list; until it exists the button only logs.
-    engine::Log::info(kLogTag, "challenges are not available yet");
+    if (m_challengesPage == nullptr) {
+        MMChallenges* page = MMChallenges::createMenuLayer(m_panel->getContentSize());
+        if (page == nullptr)
+            return;
+        page->setStartCallback([this](int level) {
+            if (m_hooks.startHighscoreChallengeGame)
+                m_hooks.startHighscoreChallengeGame(level);
+        });
+        addSecondaryPage(page, kChallengesZ);
+        m_challengesPage = page;
+    }
+    hideAllMenuLayers();
+    m_challengesPage->show();
+    MMLayer::playClickSound();
+    sendMenuEvent("MENU_CHALLENGES");
 }
 
 void MainMenu::addSecondaryPage(MMLayer* page, int z) {
@@ -327,13 +348,17 @@ void MainMenu::removeLayers() {
     removePage(m_settingsPage);
     removePage(m_modesPage);
     removePage(m_statisticsPage);
+    removePage(m_challengesPage);
+    m_challengesPage = nullptr;
     m_settingsPage = nullptr;
     m_modesPage = nullptr;
     m_statisticsPage = nullptr;
 }
 
 void MainMenu::updateChallengesLayer() {
-    // Nothing to refresh until the challenge list exists.
+    // Marks and open levels may have changed in the game just left.
+    if (m_challengesPage != nullptr)
+        m_challengesPage->switchLayer();
 }
 
 // --- layout and style -------------------------------------------------------------------------

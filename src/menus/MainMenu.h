@@ -1,13 +1,11 @@
 #pragma once
 // The main menu: an overlay on the board of the current single-player game, a panel of the
-// board's place and scale showing one page at a time (the root page, or Modes, Settings or
-// Statistics, made when opened and destroyed when left). While it shows, the game layer is
+// board's place and scale showing one page at a time (the root page, or Modes, Settings,
+// Statistics or Challenges, made when opened and destroyed when left). While it shows, the game layer is
 // disabled; closing it re-enables the game and hands it the changed settings. Opening it and
 // changing pages are save points of the settings.
 //
 // While shown it holds the keyboard's focus (its page's buttons and toggles).
-//
-// The Challenges entry leads nowhere yet: its button stays, and its action only logs.
 
 #include <functional>
 #include <vector>
@@ -27,6 +25,7 @@ class Event;
 class Touch;
 }  // namespace engine
 class GameLayer;
+class MMChallenges;
 class MMLayer;
 class MMMain;
 class MMModes;
@@ -104,6 +103,7 @@ public:
     MMModes* getModesPage() const { return m_modesPage; }
     MMSettings* getSettingsPage() const { return m_settingsPage; }
     MMStatistics* getStatisticsPage() const { return m_statisticsPage; }
+    MMChallenges* getChallengesPage() const { return m_challengesPage; }
     const std::vector<engine::RefPtr<MMLayer>>& getPages() const { return m_pages; }
 
     const char* getDescription() const override { return "MainMenu"; }
@@ -126,5 +126,6 @@ private:
     MMModes* m_modesPage = nullptr;
     MMSettings* m_settingsPage = nullptr;
     MMStatistics* m_statisticsPage = nullptr;
+    MMChallenges* m_challengesPage = nullptr;  // weak: a listed page while it exists
     MenuSceneHooks m_hooks;
 };

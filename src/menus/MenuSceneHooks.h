@@ -19,6 +19,8 @@ struct MenuSceneHooks {
     std::function<void()> updateOrientation;
     std::function<void()> disableTouches;
     std::function<void()> enableTouches;
+    // Starts the challenge level with this HIGHSCORE_NAME value (nothing when unset).
+    std::function<void(int)> startHighscoreChallengeGame;
 
     // The calls with their defaults.
     void callShowNativeBanner() const;

@@ -1,5 +1,6 @@
 #include "modes/GameOverLayerWithStars.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/actions/CallFunc.h"
@@ -84,9 +85,22 @@ void GameOverLayerWithStars::updateButtons() {
         m_nextLevelButton->setPosition(card.width * 0.75f, card.height * 0.25f);
         m_mainButton->setVisible(true);
         m_mainButton->setPosition(card.width * 0.25f, card.height * 0.25f);
+        // Side by side each has half the card: a wide font shrinks both alike so they never touch.
+        // Unscaled widths: the back picture when there is one (it pads the label), else the label.
+        const auto width = [](const LabelButton* button) {
+            const engine::Sprite* back = button->getBackSprite();
+            return std::max(button->getLabelOriginContentSize().width,
+                            back != nullptr ? back->getBoundingBox().size.width : 0.f);
+        };
+        const float widest = std::max(width(m_mainButton), width(m_nextLevelButton));
+        const float room = card.width * 0.46f;
+        const float scale = widest > room && widest > 0.f ? room / widest : 1.f;
+        m_mainButton->setScale(scale);
+        m_nextLevelButton->setScale(scale);
     } else {
         m_nextLevelButton->setVisible(false);
         m_mainButton->setVisible(true);
+        m_mainButton->setScale(1.f);
         m_mainButton->setPosition(card.width / 2.f, card.height / 3.3f);
     }
 }

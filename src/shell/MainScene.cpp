@@ -3,6 +3,8 @@
 #include <atomic>
 #include <string>
 
+#include "challenges/ChallengeHighscoreLayer.h"
+#include "challenges/ChallengeLevels.h"
 #include "core/AdManager.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/EaseInOut.h"
@@ -130,6 +132,7 @@ bool MainScene::init() {
     hooks.updateOrientation = [this] { updateOrientation(); };
     hooks.disableTouches = [this] { disableTouches(); };
     hooks.enableTouches = [this] { enableTouches(); };
+    hooks.startHighscoreChallengeGame = [this](int name) { startHighscoreChallengeGame(name); };
     m_menu->setSceneHooks(std::move(hooks));
     addChild(m_menu, kMenuZ);
 
@@ -307,7 +310,9 @@ void MainScene::pushAddedGameLayer(RootGameLayer* layer, Callback done, bool fro
     if (m_gameLayer != nullptr)
         m_gameLayer->runActionReplacingTag(engine::Sequence::create(slideTo(away), engine::Hide::create()),
                                            kGameLayerSlideTag);
-    m_menu->runActionReplacingTag(slideTo(away), kMenuSlideTag);
+    // Hidden once away, like the game screen: a visible menu would take the added screen's touches.
+    m_menu->runActionReplacingTag(engine::Sequence::create(slideTo(away), engine::Hide::create()),
+                                  kMenuSlideTag);
 }
 
 void MainScene::popAddedGameLayer(RootGameLayer* layer, Callback done, bool toRight, bool menuVisible) {
@@ -401,6 +406,25 @@ void MainScene::endMultiplayerGame(engine::Ref*) {
 
 void MainScene::receivedDataForMultipplayerGame(engine::Ref*) {
     // Packets only matter to a tournament screen, and none is shown in this build.
+}
+
+void MainScene::startHighscoreChallengeGame(int name) {
+    const CHALLENGES::HighscoreSettings settings =
+        CHALLENGES::getHighscoreSettings(static_cast<CHALLENGES::HIGHSCORE_NAME>(name));
+    if (settings.name == CHALLENGES::NO_LEVEL)
+        return;
+    m_challengeLayer = nullptr;  // a screen still leaving removes itself
+    ChallengeHighscoreLayer* layer = ChallengeHighscoreLayer::create(settings);
+    if (layer == nullptr)
+        return;
+    layer->setExitCallback([this] { endChallengeGame(); });
+    layer->setOrientation(m_gameOrientation);
+    addChild(layer, kAddedLayerZ);
+    m_challengeLayer = layer;
+    m_status = STATUS_CHALLENGE;
+    hideNativeBanner();
+    pushAddedGameLayer(
+        layer, [layer] { layer->restart(); }, true);
 }
 
 void MainScene::endChallengeGame() {
@@ -574,9 +598,11 @@ void MainScene::keyMenuClick() {
             if (m_tutorialLayer != nullptr)
                 m_tutorialLayer->skipTutorial();
             break;
-        case STATUS_MULTIPLAYER:
         case STATUS_CHALLENGE:
-            // Their screens are not part of this build; with none shown the key does nothing.
+            showChallengeExitAlert();
+            break;
+        case STATUS_MULTIPLAYER:
+            // The tournament screens are not part of this build; with none shown the key does nothing.
             break;
         default:
             break;
@@ -588,6 +614,13 @@ void MainScene::keyBackClick() {
         m_menu->goBack();
     else if (m_status == STATUS_TUTORIAL && m_tutorialLayer != nullptr)
         m_tutorialLayer->previousStep();
+    else if (m_status == STATUS_CHALLENGE)
+        showChallengeExitAlert();
+}
+
+void MainScene::showChallengeExitAlert() {
+    if (auto* challenge = dynamic_cast<ChallengeLayer*>(m_challengeLayer))
+        challenge->showExitAlert();
 }
 
 RootGameLayer* MainScene::getActiveLayer() const {

@@ -5,8 +5,8 @@
 // whatever screen its status names, switches styles, and switches all input off while a slide or
 // a style switch runs.
 //
-// Screens that are not part of this build (the challenge game, the tournament games, the promo of
-// the day) are simply never shown: their entry points do nothing and say so in the log.
+// Screens that are not part of this build (the tournament games, the promo of the day) are simply
+// never shown: their entry points do nothing and say so in the log.
 
 #include <functional>
 
@@ -86,6 +86,9 @@ public:
     void startTutorial();
     // The first start: the tutorial is in place at once, with no slide.
     void startTutorialDirectly();
+    // Slides in the challenge screen of level `name` (a HIGHSCORE_NAME value) over the game.
+    void startHighscoreChallengeGame(int name);
+    RootGameLayer* getChallengeLayer() const { return m_challengeLayer; }
     void endTutorial();
     TutorialLayer* getTutorialLayer() const { return m_tutorialLayer; }
 
@@ -147,6 +150,8 @@ private:
     // A new tutorial added over the main position (any earlier one removed); null when it cannot
     // be made.
     TutorialLayer* addTutorialLayer();
+    // The back and menu keys on a challenge: its leave question, or closing what covers its board.
+    void showChallengeExitAlert();
 
     engine::Rect m_mainPosition;
     // Weak pointers to children; cleared or overwritten when the child is removed or replaced.

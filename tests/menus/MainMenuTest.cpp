@@ -7,6 +7,7 @@
 
 #include "MenuFixture.h"
 #include "engine/events/Touch.h"
+#include "menus/MMChallenges.h"
 #include "menus/MMMain.h"
 #include "menus/MMModes.h"
 #include "menus/MMSettings.h"
@@ -243,15 +244,25 @@ TEST_F(MainMenuTest, MultiplayerOpensTheOfflineLobbyToast) {
     EXPECT_TRUE(menu->getMainPage()->isVisible());
 }
 
-TEST_F(MainMenuTest, ChallengesButtonLeadsNowhereYet) {
+TEST_F(MainMenuTest, ChallengesButtonOpensTheChallengeList) {
     menu->openMenu();
     events.clear();
     press(rootButton(1));
-    EXPECT_TRUE(menu->getMainPage()->isVisible());
-    EXPECT_EQ(menu->getPages().size(), 1u);
-    EXPECT_TRUE(events.empty());
+    ASSERT_NE(menu->getChallengesPage(), nullptr);
+    EXPECT_TRUE(menu->getChallengesPage()->isVisible());
+    EXPECT_FALSE(menu->getMainPage()->isVisible());
+    EXPECT_EQ(menu->getPages().size(), 2u);
+    EXPECT_EQ(events, std::vector<std::string>{"MENU_CHALLENGES"});
+    // Back to the root page destroys it; the game's own challenge entry opens it over the game.
+    menu->goBack();
+    EXPECT_EQ(menu->getChallengesPage(), nullptr);
+    menu->closeMenu();
+    ASSERT_FALSE(menu->isVisible());
     menu->openChallenges();
     EXPECT_TRUE(menu->isVisible());
+    ASSERT_NE(menu->getChallengesPage(), nullptr);
+    EXPECT_TRUE(menu->getChallengesPage()->isVisible());
+    EXPECT_FALSE(game->getIsGameLayerEnabled());
 }
 
 TEST_F(MainMenuTest, StatisticsButtonsOpenTheGameServices) {

@@ -10,6 +10,7 @@
 
 #include "board/Playground.h"
 #include "board/PlaygroundTile.h"
+#include "challenges/ChallengeHighscoreLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
@@ -19,6 +20,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextureCache.h"
+#include "menus/MMChallenges.h"
 #include "menus/MainMenu.h"
 #include "modes/GameClassicLayer.h"
 #include "modes/GameLayer.h"
@@ -275,6 +277,43 @@ TEST_F(MainSceneTest, PoppingDuringThePushEndsBothAtOnce) {
     EXPECT_EQ(main->getGameLayer()->getPosition(), engine::Vec2(0.f, 0.f));
     EXPECT_FALSE(main->getMenu()->isVisible());
     EXPECT_EQ(main->getStatus(), MainScene::STATUS_MAIN);
+}
+
+TEST_F(MainSceneTest, AChallengeSlidesInOverTheGameAndLeavesBackToTheMenu) {
+    ASSERT_NE(start(), nullptr);
+    main->startHighscoreChallengeGame(15);  // no such level
+    EXPECT_EQ(main->getStatus(), MainScene::STATUS_MAIN);
+    EXPECT_EQ(main->getChallengeLayer(), nullptr);
+
+    main->getMenu()->openChallenges();
+    main->startHighscoreChallengeGame(0);
+    auto* challenge = dynamic_cast<ChallengeHighscoreLayer*>(main->getChallengeLayer());
+    ASSERT_NE(challenge, nullptr);
+    const engine::RefPtr<RootGameLayer> held(challenge);  // looked at after it leaves
+    EXPECT_EQ(main->getStatus(), MainScene::STATUS_CHALLENGE);
+    frames(30);
+    // Arrived: the level started, the menu and the game are out of the way and take no touches.
+    EXPECT_EQ(challenge->getPosition(), engine::Vec2(0.f, 0.f));
+    EXPECT_EQ(challenge->getPlayground()->getTiles().size(), 2u);
+    EXPECT_EQ(challenge->getUpperLayer()->getNumberOfMoves(), 10u);
+    EXPECT_FALSE(main->getMenu()->isVisible());
+    EXPECT_FALSE(main->getGameLayer()->isVisible());
+
+    // The back key asks before leaving; the menu key then closes the question.
+    main->keyBackClick();
+    EXPECT_TRUE(challenge->isAlertVisible());
+    main->keyMenuClick();
+    EXPECT_FALSE(challenge->isAlertVisible());
+    EXPECT_TRUE(challenge->getIsGameLayerEnabled());
+
+    challenge->exit();
+    EXPECT_EQ(main->getStatus(), MainScene::STATUS_MAIN);
+    EXPECT_EQ(main->getChallengeLayer(), nullptr);
+    frames(30);
+    EXPECT_EQ(held->getParent(), nullptr);
+    EXPECT_TRUE(main->getMenu()->isVisible());
+    ASSERT_NE(main->getMenu()->getChallengesPage(), nullptr);
+    EXPECT_TRUE(main->getMenu()->getChallengesPage()->isVisible());
 }
 
 TEST_F(MainSceneTest, StyleSwitchRebuildsTheScreenWithInputOffUntilDone) {

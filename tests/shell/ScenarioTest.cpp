@@ -350,4 +350,67 @@ TEST_F(ScenarioTest, ASecondGameOnTheSameDataFolderIsRefused) {
     EXPECT_EQ(run("first_start.txt"), 0);
 }
 
+// Visible sprites drawn with the picture `file` (a name such as "star_full.png").
+int visiblePictures(const rapidjson::Value& node, const std::string& file) {
+    if (!node["visible"].GetBool())
+        return 0;
+    int count = 0;
+    if (node.HasMember("texture")) {
+        const std::string texture = node["texture"].GetString();
+        if (texture.size() >= file.size() + 1 &&
+            texture.compare(texture.size() - file.size() - 1, std::string::npos, "/" + file) == 0)
+            ++count;
+    }
+    for (const auto& child : node["children"].GetArray())
+        count += visiblePictures(child, file);
+    return count;
+}
+
+TEST_F(ScenarioTest, TheFirstChallengeOpensTheSecondAndTheListKeepsItsStarsAcrossAStart) {
+    ASSERT_EQ(run("challenge_ladder.txt", {"--seed", "2"}), 0);
+    const Dump list = dump("list.json");
+    const Dump level = dump("stand_up.json");
+    const Dump panel = dump("panel.json");
+    const Dump next = dump("next.json");
+    const Dump back = dump("back.json");
+    ASSERT_TRUE(list.ok() && level.ok() && panel.ok() && next.ok() && back.ok());
+    // A fresh install: the list, no star earned yet.
+    EXPECT_TRUE(list.showsText("1. Stand Up"));
+    EXPECT_TRUE(list.showsText("6. Stairway"));
+    EXPECT_EQ(visiblePictures(list.scene(), "star_full.png"), 0);
+    EXPECT_TRUE(level.showsText("Stand Up:"));
+    EXPECT_TRUE(level.showsText("MOVES"));
+    EXPECT_TRUE(level.showsText("10"));
+    EXPECT_EQ(level.countClass("ChallengeHighscoreLayer"), 1);
+    // Ten moves later: the panel with its mark, one star, and the way on.
+    EXPECT_TRUE(panel.showsText("Well Done"));
+    EXPECT_TRUE(panel.showsText("Next Level"));
+    EXPECT_TRUE(panel.showsText("Back to Challenges"));
+    EXPECT_EQ(visiblePictures(panel.scene(), "big_star_full.png"), 1);
+    EXPECT_TRUE(next.showsText("Turn around:"));
+    EXPECT_TRUE(next.showsText("20"));
+    // Left for the list: the first row shows its star.
+    EXPECT_EQ(back.countClass("ChallengeHighscoreLayer"), 0);
+    EXPECT_TRUE(back.showsText("2. Turn around"));
+    EXPECT_EQ(visiblePictures(back.scene(), "star_full.png"), 1);
+
+    // A new process on the same data: the same star; the locked third row does nothing, the
+    // second row is open.
+    ASSERT_EQ(run("challenge_list_again.txt"), 0);
+    const Dump again = dump("list_again.json");
+    const Dump locked = dump("locked.json");
+    const Dump second = dump("turn_around.json");
+    ASSERT_TRUE(again.ok() && locked.ok() && second.ok());
+    EXPECT_EQ(visiblePictures(again.scene(), "star_full.png"), 1);
+    EXPECT_EQ(locked.countClass("ChallengeHighscoreLayer"), 0);
+    EXPECT_EQ(second.countClass("ChallengeHighscoreLayer"), 1);
+    EXPECT_TRUE(second.showsText("Turn around:"));
+    // Three notches of the wheel later the list shows rows 4 to 9.
+    const Dump wheel = dump("wheel.json");
+    ASSERT_TRUE(wheel.ok());
+    EXPECT_FALSE(wheel.showsText("3. Ready up"));
+    EXPECT_TRUE(wheel.showsText("4. First step"));
+    EXPECT_TRUE(wheel.showsText("9. New direction"));
+}
+
 }  // namespace

@@ -1,0 +1,205 @@
+#include "challenges/ChallengeUpperLayer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/base/Ref.h"
+#include "style/StringsManager.h"
+#include "style/StyleManager.h"
+#include "widgets/Helper.h"
+
+namespace {
+
+engine::Size labelSize(const BMLabel* label) {
+    return label != nullptr ? label->getScaledSize() : engine::Size();
+}
+
+}  // namespace
+
+ChallengeUpperLayer* ChallengeUpperLayer::createLayer(engine::Size size) {
+    return engine::makeAutoreleased<ChallengeUpperLayer>(size);
+}
+
+bool ChallengeUpperLayer::initLayer(engine::Size size) {
+    if (!engine::Layer::init())
+        return false;
+    const auto styles = StyleManager::getInstance();
+    const LABELS::LabelStyleInfo mode = styles->getLabelStyleInfo(m_modeStyleKey);
+    m_modeLabel = BMLabel::createLabel("", mode.fontSize, mode.font);
+    if (m_modeLabel == nullptr)
+        return false;
+    HELPER::updateLabelStyle(mode, m_modeLabel, false);
+    m_modeFontSize = m_modeLabel->getFontSize();
+    addChild(m_modeLabel, 5);
+
+    const LABELS::LabelStyleInfo description = styles->getLabelStyleInfo(m_descriptionStyleKey);
+    m_descriptionBox = BMLabelBox::createBox("", description.fontSize, description.font, {1.f, 1.f});
+    if (m_descriptionBox == nullptr)
+        return false;
+    m_descriptionBox->setOpacity(static_cast<std::uint8_t>(description.opacity));
+    m_descriptionBox->setColor({description.color.r, description.color.g, description.color.b});
+    m_descriptionBox->setVisible(false);
+    addChild(m_descriptionBox, 6);
+
+    m_scoreBox = GameScoreLayer::createScoreLayer(TEXTURES::CHALLENGE_SCORE_BOX);
+    m_movesBox = GameScoreLayer::createScoreLayer(TEXTURES::CHALLENGE_SCORE_BOX);
+    if (m_scoreBox == nullptr || m_movesBox == nullptr)
+        return false;
+    const auto strings = StringsManager::getInstance();
+    m_scoreBox->setTitle(strings->getString(LOCALITYC::CHALLENGE_SCORE));
+    m_movesBox->setTitle(strings->getString(LOCALITYC::CHALLENGE_MOVES));
+    addChild(m_scoreBox, 4);
+    addChild(m_movesBox, 3);
+
+    m_layerSize = size;
+    setIgnoreAnchorPointForPosition(false);
+    setAnchorPoint({0.f, 0.f});
+    setContentSize(size);
+    enableLayer();
+    return true;
+}
+
+void ChallengeUpperLayer::setScore(int score) {
+    m_scoreBox->setScore(score < 0 ? 0u : static_cast<unsigned>(score));
+}
+
+int ChallengeUpperLayer::getScore() const {
+    return static_cast<int>(m_scoreBox->getScore());
+}
+
+void ChallengeUpperLayer::increaseScore(unsigned n) {
+    m_scoreBox->increaseScore(n);
+}
+
+void ChallengeUpperLayer::decreaseScore(unsigned n) {
+    m_scoreBox->decreaseScore(n);
+}
+
+void ChallengeUpperLayer::setNumberOfMoves(unsigned moves) {
+    m_movesBox->setScore(moves);
+}
+
+unsigned ChallengeUpperLayer::getNumberOfMoves() const {
+    return m_movesBox->getScore();
+}
+
+void ChallengeUpperLayer::increaseMoves(unsigned n) {
+    m_movesBox->increaseScore(n);
+}
+
+void ChallengeUpperLayer::decreaseMoves(unsigned n) {
+    m_movesBox->decreaseScore(n);
+}
+
+void ChallengeUpperLayer::setModeName(const std::string& name) {
+    m_modeLabel->setString(name);
+    m_modeFontSize = m_modeLabel->getFontSize();
+    updateStaffs();
+    updateDescriptionLabel();
+}
+
+void ChallengeUpperLayer::setModeDescription(const std::string& description) {
+    m_descriptionBox->setString(description);
+    updateStaffs();
+    updateDescriptionLabel();
+}
+
+void ChallengeUpperLayer::setOrientation(GAME::GameOrientation orientation) {
+    if (static_cast<int>(orientation) == m_layerOrientation)
+        return;
+    m_layerOrientation = orientation;
+    m_descriptionBox->setVisible(false);
+    scheduleOnce([this](float) { updateDescriptionLabel(); }, 0.0001f, kDescriptionScheduleKey);
+}
+
+void ChallengeUpperLayer::setLayerSize(engine::Size size) {
+    m_layerSize = size;
+    setContentSize(size);
+}
+
+engine::Size ChallengeUpperLayer::getLayerSize() const {
+    const float sx = getScaleX() != 0.f ? getScaleX() : 1.f;
+    const float sy = getScaleY() != 0.f ? getScaleY() : 1.f;
+    return {m_layerSize.width / sx, m_layerSize.height / sy};
+}
+
+float ChallengeUpperLayer::defineLayerHeight() const {
+    return m_scoreBox->getPositionY() + m_scoreBox->getLayerSize().height / 2.f;
+}
+
+void ChallengeUpperLayer::updateStaffs() {
+    const engine::Size mode = labelSize(m_modeLabel);
+    if (GAME::isPortrait(m_layerOrientation)) {
+        for (engine::Node* node :
+             {static_cast<engine::Node*>(m_scoreBox), static_cast<engine::Node*>(m_movesBox),
+              static_cast<engine::Node*>(m_modeLabel)})
+            node->setRotation(0.f);
+        m_scoreBox->setScale(1.f);
+        m_movesBox->setScale(1.f);
+        const float lw = m_layerSize.width;
+        const engine::Size score = m_scoreBox->getLayerSize();
+        const engine::Size moves = m_movesBox->getLayerSize();
+        m_modeLabel->setPosition(mode.width / 2.f, m_modeFontSize / 2.f);
+        const float y = m_modeLabel->getPositionY() + mode.height + score.height / 2.5f;
+        m_scoreBox->setPosition(lw / 2.f + score.width / 1.65f, y);
+        m_movesBox->setPosition(lw / 2.f - moves.width / 1.65f, y);
+        m_layerSize = engine::Size(m_layerSize.width, defineLayerHeight());
+        setContentSize(m_layerSize);
+        return;
+    }
+    if (!GAME::isLandscape(m_layerOrientation))
+        return;  // no posture yet
+    const engine::Size area = m_layerSize;
+    const engine::Size score = m_scoreBox->getLayerSize();
+    const float boxScale =
+        score.width > area.height && score.width > 0.f ? 0.85f * area.height / score.width : 1.f;
+    for (engine::Node* node : {static_cast<engine::Node*>(m_scoreBox), static_cast<engine::Node*>(m_movesBox),
+                               static_cast<engine::Node*>(m_modeLabel)})
+        node->setRotation(90.f);
+    m_scoreBox->setScale(boxScale);
+    m_movesBox->setScale(boxScale);
+    const engine::Size moves = m_movesBox->getLayerSize();
+    m_scoreBox->setPosition(0.8f * area.width, area.height / 2.f);
+    m_movesBox->setPosition(m_scoreBox->getPositionX() - 1.2f * moves.height * boxScale, area.height / 2.f);
+    m_modeLabel->setPosition(m_movesBox->getPositionX() - 0.7f * moves.height * boxScale - mode.height / 3.f,
+                             m_movesBox->getPositionY() + moves.width * boxScale / 2.f - mode.width / 2.f);
+}
+
+void ChallengeUpperLayer::updateDescriptionLabel() {
+    const engine::Size mode = labelSize(m_modeLabel);
+    if (!GAME::isLandscape(m_layerOrientation)) {
+        m_descriptionBox->setRotation(0.f);
+        m_descriptionBox->setVisible(true);
+        const float width = m_layerSize.width - mode.width;
+        m_descriptionBox->setDimensions(std::max(width, 1.f), std::max(m_layerSize.height, 1.f));
+        const engine::Size box = m_descriptionBox->getDimensions();
+        m_descriptionBox->setPosition(m_modeLabel->getPositionX() + mode.width / 2.f + box.width / 2.f,
+                                      m_modeLabel->getPositionY() + mode.height / 2.f - box.height / 2.f);
+        return;
+    }
+    m_descriptionBox->setRotation(90.f);
+    m_descriptionBox->setVisible(true);
+    const float scale = m_movesBox->getScale();
+    const float moves = m_movesBox->getLayerSize().height;
+    const float across = 0.7f * m_layerSize.height;
+    m_descriptionBox->setDimensions(std::max(across, 1.f), std::max(moves * scale, 1.f));
+    const engine::Size box = m_descriptionBox->getDimensions();
+    m_descriptionBox->setPosition(
+        m_movesBox->getPositionX() - 1.2f * moves * scale - box.height * scale / 3.f,
+        m_movesBox->getPositionY());
+}
+
+void ChallengeUpperLayer::setScale(float scale) {
+    engine::Layer::setScale(scale);
+    updateStaffs();
+}
+
+void ChallengeUpperLayer::updateStyle() {
+    HELPER::updateLabelStyleWithStyleName(m_modeStyleKey, m_modeLabel, false);
+    m_modeFontSize = m_modeLabel->getFontSize();
+    HELPER::updateLabelStyleWithStyleName(m_descriptionStyleKey, m_descriptionBox, false);
+    m_scoreBox->updateStyle();
+    m_movesBox->updateStyle();
+    updateStaffs();
+    updateDescriptionLabel();
+}
