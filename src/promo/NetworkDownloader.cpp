@@ -139,19 +139,24 @@ bool NetworkDownloader::saveToFile(const std::vector<std::uint8_t>& body) const 
 
 engine::RefPtr<engine::Texture2D> NetworkDownloader::createTexture(
     const std::vector<std::uint8_t>& body) const {
+    return decodePicture(body, m_url);
+}
+
+engine::RefPtr<engine::Texture2D> NetworkDownloader::decodePicture(const std::vector<std::uint8_t>& body,
+                                                                   const std::string& origin) {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     if (body.size() > kMaxBodyBytes || !readPngSize(body, width, height)) {
-        engine::Log::warning(kLogTag, m_url + ": not a PNG");
+        engine::Log::warning(kLogTag, origin + ": not a PNG");
         return nullptr;
     }
     if (width == 0 || height == 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
-        engine::Log::warning(kLogTag, m_url + ": picture too large");
+        engine::Log::warning(kLogTag, origin + ": picture too large");
         return nullptr;
     }
     engine::Image image;
     if (!image.initWithPngData(body.data(), body.size())) {
-        engine::Log::warning(kLogTag, m_url + ": picture does not decode");
+        engine::Log::warning(kLogTag, origin + ": picture does not decode");
         return nullptr;
     }
     const int w = image.getWidth();

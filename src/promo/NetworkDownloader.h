@@ -46,6 +46,10 @@ public:
     // The two steps after a successful response, also usable on their own.
     bool saveToFile(const std::vector<std::uint8_t>& body) const;
     engine::RefPtr<engine::Texture2D> createTexture(const std::vector<std::uint8_t>& body) const;
+    // A texture of PNG bytes within the size limits below; null for anything else. Also used for
+    // pictures downloaded earlier and read back from disk.
+    static engine::RefPtr<engine::Texture2D> decodePicture(const std::vector<std::uint8_t>& bytes,
+                                                           const std::string& origin);
 
     const std::string& getUrl() const { return m_url; }
     const std::string& getFileName() const { return m_fileName; }
