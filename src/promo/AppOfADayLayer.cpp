@@ -298,7 +298,7 @@ bool AppOfADayLayer::onTouchBegan(const engine::Vec2& world) {
     else if (isOn(m_confirmButton, at))
         m_confirmButton->setScale(m_buttonScale * 1.1f);
     else if (m_fullArea && engine::Rect(engine::Vec2(), m_image->getContentSize()).containsPoint(at))
-        m_image->setColor(engine::Color3B(166, 166, 166));
+        m_image->setColor(engine::Color3B{166, 166, 166});
     return true;
 }
 
@@ -307,7 +307,7 @@ void AppOfADayLayer::onTouchEnded(const engine::Vec2& world) {
         return;
     m_confirmButton->setScale(m_buttonScale);
     m_cancelButton->setScale(m_buttonScale);
-    m_image->setColor(engine::Color3B(255, 255, 255));
+    m_image->setColor(engine::Color3B{255, 255, 255});
     const engine::Vec2 at = m_image->convertToNodeSpace(world);
     const bool onImage = engine::Rect(engine::Vec2(), m_image->getContentSize()).containsPoint(at);
     if (!onImage || isOn(m_cancelButton, at))
