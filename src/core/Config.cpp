@@ -41,6 +41,8 @@ Config::Config() {
     addEntry("SOCIAL_URL", "https://example.org/quadrim/community", false, isWebUrl);
     addEntry("PROMO_URL", "", false, isWebUrlOrEmpty);
     addEntry("BANNER_URL", "", false, isWebUrlOrEmpty);
+    addEntry("BANNER_ON_GAME_OVER", "0", false,
+             [](const std::string& value) { return value == "0" || value == "1"; });
     addEntry("TOURNAMENT_APP_KEY", "0123456789abcdef0123456789abcdef", true, [](const std::string& value) {
         return value.size() == 32 && value.find_first_not_of("0123456789abcdef") == std::string::npos;
     });

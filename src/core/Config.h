@@ -13,6 +13,7 @@
 //   PROMO_URL        ""  base address of the promotion server (http/https); empty: no promo request
 //   BANNER_URL       ""  base address of the banner server (http/https); empty: no banner request
 //                    Both are empty by default, so a default start touches no network.
+//   BANNER_ON_GAME_OVER "0"  "1": a game-over panel that opens asks the banner server for a banner
 //   TOURNAMENT_APP_KEY "0123456789abcdef0123456789abcdef"  the tournament service's application key
 //                      (32 lowercase hexadecimal digits; secret)
 // Changing a salt or the file key after saves exist makes those saves unreadable; the defaults
