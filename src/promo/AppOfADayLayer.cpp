@@ -239,7 +239,7 @@ void AppOfADayLayer::prepare() {
 }
 
 void AppOfADayLayer::show() {
-    if (m_status >= PROMO_SHOWN || m_status != PROMO_READY || m_image == nullptr || m_ended)
+    if (m_status != PROMO_READY || m_image == nullptr || m_ended)
         return;
     const float imageHeight = m_image->getContentSize().height;
     const float windowHeight = engine::Director::getInstance()->getVisibleSize().height;

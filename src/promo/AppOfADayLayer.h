@@ -3,6 +3,7 @@
 // and two button pictures into the writable folder, waits hidden until its owner shows it, and
 // reports every change of its status to the owner. Its origin is the window's centre.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
