@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 
 #include "NativeMethods.h"
@@ -118,8 +119,25 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
     return true;
 }
 
+// With QUADRIM_OPENED_LINKS=FILE the links the game opens (after the opener's http/https rule) are
+// appended to FILE, one a line, instead of starting the desktop's opener: the scenarios and the
+// promotion demo check what a tap opened without a browser.
+namespace {
+host::DesktopUrlOpener::Spawner linkRecorder() {
+    const char* path = std::getenv("QUADRIM_OPENED_LINKS");
+    if (path == nullptr || *path == '\0')
+        return {};
+    return [file = std::string(path)](const std::vector<std::string>& argv) {
+        std::ofstream out(file, std::ios::app);
+        out << (argv.empty() ? std::string() : argv.back()) << '\n';
+        return static_cast<bool>(out);
+    };
+}
+}  // namespace
+
 void QuadrimApplication::connectHost() {
-    m_host = std::make_unique<host::DesktopHost>(engine::FileUtils::getInstance().getWritablePath());
+    m_host = std::make_unique<host::DesktopHost>(engine::FileUtils::getInstance().getWritablePath(),
+                                                 linkRecorder());
     m_host->setToastPresenter(&host::ToastOverlay::present);
     m_host->setClipboardSetter([](const std::string& text) {
         if (!engine::SdlClipboard::setText(text))

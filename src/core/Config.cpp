@@ -21,6 +21,11 @@ bool isWebUrl(const std::string& value) {
     return value.rfind("https://", 0) == 0 || value.rfind("http://", 0) == 0;
 }
 
+// An empty base address turns a remote feature off: no request is ever made for it.
+bool isWebUrlOrEmpty(const std::string& value) {
+    return value.empty() || isWebUrl(value);
+}
+
 }  // namespace
 
 Config& Config::getInstance() {
@@ -34,6 +39,10 @@ Config::Config() {
     addEntry("FILE_DECODE_KEY", "QfDk", true, isFourCharacterKey);
     addEntry("STORE_URL", "https://example.org/quadrim/store", false, isWebUrl);
     addEntry("SOCIAL_URL", "https://example.org/quadrim/community", false, isWebUrl);
+    addEntry("PROMO_URL", "", false, isWebUrlOrEmpty);
+    addEntry("BANNER_URL", "", false, isWebUrlOrEmpty);
+    addEntry("BANNER_ON_GAME_OVER", "0", false,
+             [](const std::string& value) { return value == "0" || value == "1"; });
     addEntry("TOURNAMENT_APP_KEY", "0123456789abcdef0123456789abcdef", true, [](const std::string& value) {
         return value.size() == 32 && value.find_first_not_of("0123456789abcdef") == std::string::npos;
     });

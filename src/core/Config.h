@@ -10,6 +10,10 @@
 //   STORE_URL        "https://example.org/quadrim/store"      the game's store page (rate, share)
 //   SOCIAL_URL       "https://example.org/quadrim/community"  the game's social page
 //                    Both are placeholders on example.org: a build for a real store sets its own.
+//   PROMO_URL        ""  base address of the promotion server (http/https); empty: no promo request
+//   BANNER_URL       ""  base address of the banner server (http/https); empty: no banner request
+//                    Both are empty by default, so a default start touches no network.
+//   BANNER_ON_GAME_OVER "0"  "1": a game-over panel that opens asks the banner server for a banner
 //   TOURNAMENT_APP_KEY "0123456789abcdef0123456789abcdef"  the tournament service's application key
 //                      (32 lowercase hexadecimal digits; secret)
 // Changing a salt or the file key after saves exist makes those saves unreadable; the defaults
@@ -42,6 +46,8 @@ public:
     std::string getStoreUrl() const { return get("STORE_URL"); }
     std::string getSocialUrl() const { return get("SOCIAL_URL"); }
     std::string getTournamentAppKey() const { return get("TOURNAMENT_APP_KEY"); }
+    std::string getPromoUrl() const { return get("PROMO_URL"); }
+    std::string getBannerUrl() const { return get("BANNER_URL"); }
 
 private:
     struct Entry {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/Config.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/EaseOut.h"
@@ -14,6 +15,7 @@
 #include "engine/base/Ref.h"
 #include "engine/nodes/MenuItemSprite.h"
 #include "persistence/GlobalSettings.h"
+#include "promo/NativeBannerController.h"
 #include "style/AudioManager.h"
 #include "style/StringsManager.h"
 #include "style/StyleManager.h"
@@ -235,8 +237,17 @@ void GameOverLayer::addLowerRightButton(LOCALITYC::StringName text, ButtonCallba
 }
 
 void GameOverLayer::createNativeBanner() {
-    // The slot exists once; the promotions code puts its banner node into it.
+    if (m_nativeBannerCreated)
+        return;
     m_nativeBannerCreated = true;
+    const engine::Size card = cardSize();
+    if (m_background == nullptr || card.width <= 0.f || card.height <= 0.f)
+        return;
+    m_nativeBanner = NativeBanner::createBanner(card.width * 0.9f, card.height * 0.15f);
+    if (m_nativeBanner == nullptr)
+        return;
+    m_nativeBanner->setEaseInOutRate(2.f);
+    m_background->addChild(m_nativeBanner, 10);
 }
 
 void GameOverLayer::showNativeBanner() {
@@ -245,14 +256,18 @@ void GameOverLayer::showNativeBanner() {
     ++m_nativeBannerShowCount;
     if (m_nativeBanner == nullptr)
         return;
-    const float height = m_nativeBanner->getContentSize().height;
+    // The game asks the banner server only when the build's configuration says so.
+    if (Config::getInstance().get("BANNER_ON_GAME_OVER") == "1")
+        NativeBannerController::getInstance()->sendRequest();
+    const float height = m_nativeBanner->getBannerSize().height;
     m_nativeBanner->setPosition(getContentSize().width / 2.f, cardSize().height - height / 1.5f);
     m_nativeBanner->setVisible(true);
+    m_nativeBanner->showBannerWithAnimation(BANNER_FROM_TOP, 0.3f);
 }
 
 void GameOverLayer::hideNativeBanner() {
     if (m_nativeBanner != nullptr)
-        m_nativeBanner->setVisible(false);
+        m_nativeBanner->hideBanner();
 }
 
 void GameOverLayer::showButtonAfter(LabelButton* button, float delay, float duration, std::uint8_t opacity) {

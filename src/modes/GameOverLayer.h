@@ -12,6 +12,7 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Sprite.h"
+#include "promo/NativeBanner.h"
 #include "style/LabelStyles.h"
 #include "style/StringNames.h"
 #include "style/TextureStyles.h"
@@ -46,7 +47,7 @@ public:
     void addLowerCentralButton(LOCALITYC::StringName text, ButtonCallback callback);
     void addLowerRightButton(LOCALITYC::StringName text, ButtonCallback callback);
 
-    // The banner slot; empty until a banner node is given to it.
+    // The banner slot: a house banner on the card, hidden until the banner controller has a banner.
     void createNativeBanner();
     void showNativeBanner();
     void hideNativeBanner();
@@ -129,7 +130,7 @@ protected:
     LabelButton* m_mainButton = nullptr;  // weak: child of the card
     LABELS::LabelName m_mainButtonStyle = LABELS::GAME_OVER_MAIN_BUTTON;
     LOCALITYC::StringName m_mainText = LOCALITYC::TRY_AGAIN;
-    engine::Node* m_nativeBanner = nullptr;  // weak: child of the card, z-order 10; null until created
+    NativeBanner* m_nativeBanner = nullptr;  // weak: child of the card, z-order 10; null until created
     bool m_nativeBannerCreated = false;
     int m_nativeBannerShowCount = 0;
     float m_mainButtonDelay = 0.f;

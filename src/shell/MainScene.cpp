@@ -6,6 +6,7 @@
 #include "challenges/ChallengeHighscoreLayer.h"
 #include "challenges/ChallengeLevels.h"
 #include "core/AdManager.h"
+#include "core/Config.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/EaseInOut.h"
 #include "engine/actions/Hide.h"
@@ -590,6 +591,10 @@ void MainScene::keyUndo() {
 }
 
 void MainScene::keyMenuClick() {
+    if (m_promoLayer != nullptr && m_promoLayer->getStatus() == PROMO_SHOWN) {
+        m_promoLayer->cancel();
+        return;
+    }
     switch (m_status) {
         case STATUS_MAIN:
             m_menu->openCloseMenu();
@@ -610,6 +615,10 @@ void MainScene::keyMenuClick() {
 }
 
 void MainScene::keyBackClick() {
+    if (m_promoLayer != nullptr && m_promoLayer->getStatus() == PROMO_SHOWN) {
+        m_promoLayer->cancel();
+        return;
+    }
     if (m_status == STATUS_MAIN)
         m_menu->goBack();
     else if (m_status == STATUS_TUTORIAL && m_tutorialLayer != nullptr)
@@ -700,7 +709,33 @@ void MainScene::hideNativeBanner() {
 }
 
 void MainScene::tryToShowAppOfADayAd() {
-    engine::Log::debug(kLogTag, "the promo of the day is not part of this build");
+    if (m_promoLayer != nullptr)
+        return;
+    if (Config::getInstance().getPromoUrl().empty()) {
+        engine::Log::debug(kLogTag, "no promotion server is configured: no promo of the day");
+        return;
+    }
+    AppOfADayLayer* layer = AppOfADayLayer::createAppOfADay(
+        [this](APP_OF_A_DAY_STATUS status) { appOfADayUpdateStatus(status); });
+    // A layer that failed while it was made (an unusable address) has already reported it.
+    if (layer == nullptr || layer->hasEnded())
+        return;
+    const engine::Director* director = engine::Director::getInstance();
+    const engine::Size window = director->getVisibleSize();
+    layer->setPosition(director->getVisibleOrigin() + engine::Vec2(window.width / 2.f, window.height / 2.f));
+    m_promoLayer = layer;
+    addChild(layer, 100);
+}
+
+void MainScene::appOfADayUpdateStatus(APP_OF_A_DAY_STATUS status) {
+    if (m_promoLayer == nullptr)
+        return;
+    if (status == PROMO_READY) {
+        m_promoLayer->show();
+    } else if (status == PROMO_CLOSED || status == PROMO_FAILED) {
+        m_promoLayer->removeFromParent();
+        m_promoLayer = nullptr;
+    }
 }
 
 void MainScene::exitGame() {

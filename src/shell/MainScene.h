@@ -5,8 +5,8 @@
 // whatever screen its status names, switches styles, and switches all input off while a slide or
 // a style switch runs.
 //
-// Screens that are not part of this build (the tournament games, the promo of the day) are simply
-// never shown: their entry points do nothing and say so in the log.
+// Screens that are not part of this build (the tournament games) are simply never shown: their
+// entry points do nothing and say so in the log.
 
 #include <functional>
 
@@ -14,6 +14,7 @@
 #include "engine/nodes/Layer.h"
 #include "menus/GameLayerNames.h"
 #include "modes/GameOrientation.h"
+#include "promo/AppOfADayLayer.h"
 #include "style/Styles.h"
 
 namespace engine {
@@ -124,8 +125,12 @@ public:
     void showNativeBanner();
     void hideNativeBanner();
     void createNativeBanner() {}
-    // The promo of the day is not part of this build: nothing is shown.
+    // Offers the promo of the day: a promo layer at z 100 that shows itself when it is ready.
+    // Without a promotion server configured nothing is requested and nothing is added.
     void tryToShowAppOfADayAd();
+    // The promo layer's status callback: ready → show it; closed or failed → remove it.
+    void appOfADayUpdateStatus(APP_OF_A_DAY_STATUS status);
+    AppOfADayLayer* getPromoLayer() const { return m_promoLayer; }
 
     // Ends the engine: the program quits (after saving, as going to the background does).
     void exitGame();
@@ -161,6 +166,7 @@ private:
     RootGameLayer* m_multiplayerLayer = nullptr;
     RootGameLayer* m_challengeLayer = nullptr;
     TutorialLayer* m_tutorialLayer = nullptr;
+    AppOfADayLayer* m_promoLayer = nullptr;  // weak: child at z 100 from creation until it ends
     GAME::GameOrientation m_realGameOrientation = GAME::GO_PORTRAIT;  // last reported by the device
     GAME::GameOrientation m_gameOrientation = GAME::GO_PORTRAIT;      // applied on screen
     int m_status = STATUS_MULTIPLAYER;  // STATUS_MAIN once the first game screen is set

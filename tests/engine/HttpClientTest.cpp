@@ -280,5 +280,29 @@ TEST_F(HttpClientTest, ShutdownAbortsRunningTransfersAndDropsCallbacks) {
     EXPECT_EQ(response->getResponseDataString(), "back");
 }
 
+// The headless driver relies on it: once it returns true every transfer has a response waiting,
+// and a server that never answers makes it give up after the time it was given.
+TEST_F(HttpClientTest, WaitForTransfersReturnsWhenEveryResponseIsWaiting) {
+    EXPECT_TRUE(client().waitForTransfers(0.0));
+    LoopbackServer quick([](const std::string&) { return reply(200, "x"); });
+    int calls = 0;
+    auto request = std::make_shared<HttpRequest>();
+    request->setUrl(quick.url("/"));
+    request->setResponseCallback([&](const HttpResponse&) { ++calls; });
+    client().send(request);
+    ASSERT_TRUE(client().waitForTransfers(3.0));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(client().dispatchResponses(), 1u);
+    EXPECT_EQ(calls, 1);
+
+    LoopbackServer silent([](const std::string&) { return std::optional<std::string>(); });
+    auto hanging = std::make_shared<HttpRequest>();
+    hanging->setUrl(silent.url("/"));
+    client().send(hanging);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client().waitForTransfers(0.2));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+}
+
 }  // namespace
 }  // namespace engine

@@ -4,10 +4,13 @@
 #include <set>
 
 #include "ModesFixture.h"
+#include "core/Config.h"
+#include "engine/network/HttpClient.h"
 #include "modes/GameButtonsLayer.h"
 #include "modes/GameOverLayerWithStars.h"
 #include "modes/GameScoreLayer.h"
 #include "modes/GameUpperLayer.h"
+#include "promo/NativeBanner.h"
 
 namespace {
 
@@ -234,6 +237,35 @@ TEST_F(GameOverPanelTest, MainButtonDelayAndNativeBanner) {
     press(delayed->getMainButton());
     EXPECT_EQ(m_mainPresses, 1);
     EXPECT_FALSE(delayed->isVisible());
+}
+
+// The banner slot holds a house banner sized to the card; with no banner server (the default)
+// nothing is requested, even when the panel is allowed to ask, and the banner stays hidden.
+TEST_F(GameOverPanelTest, TheBannerSlotHoldsAHouseBannerThatStaysHiddenWithoutAServer) {
+    for (const char* ask : {"0", "1"}) {
+        SCOPED_TRACE(ask);
+        ASSERT_TRUE(Config::getInstance().set("BANNER_ON_GAME_OVER", ask));
+        GameOverLayer* panel = makePanel(false, true, false);
+        panel->createNativeBanner();
+        auto* banner = dynamic_cast<NativeBanner*>(panel->getNativeBanner());
+        ASSERT_NE(banner, nullptr);
+        const engine::Size card = panel->getBackground()->getContentSize();
+        EXPECT_FLOAT_EQ(banner->getBannerSize().width, card.width * 0.9f);
+        EXPECT_FLOAT_EQ(banner->getBannerSize().height, card.height * 0.15f);
+        EXPECT_EQ(banner->getParent(), panel->getBackground());
+        EXPECT_EQ(banner->getLocalZOrder(), 10);
+        EXPECT_FLOAT_EQ(banner->getEaseInOutRate(), 2.f);
+        panel->setMainButtonButtonDelay(1.f);  // the banner comes with the delayed main button
+        panel->show();
+        frames(90);
+        EXPECT_EQ(panel->getNativeBannerShowCount(), 1);
+        EXPECT_FALSE(banner->getIsBannerReady());
+        EXPECT_FALSE(banner->getIsBannerVisible());
+        EXPECT_EQ(banner->getSprite(), nullptr);
+        EXPECT_EQ(engine::HttpClient::getInstance().pendingCount(), 0u);
+        panel->removeFromParent();
+    }
+    Config::getInstance().reset();
 }
 
 TEST_F(GameOverPanelTest, ScoreLineReadsAsOneCentredLine) {

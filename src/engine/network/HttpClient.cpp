@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -142,6 +143,20 @@ void HttpClient::shutdown() {
 std::size_t HttpClient::pendingCount() const {
     std::lock_guard lock(m_mutex);
     return m_requests.size() + m_running + m_responses.size();
+}
+
+bool HttpClient::waitForTransfers(double seconds) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_requests.empty() && m_running == 0)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void HttpClient::workerLoop() {

@@ -44,6 +44,10 @@ public:
     void shutdown();
     // Requests sent and not yet dispatched (queued, running or waiting for dispatchResponses).
     std::size_t pendingCount() const;
+    // Blocks until no request is queued or running (their responses may wait for dispatch), or
+    // `seconds` of real time have passed; true when none is left. The headless driver uses it so
+    // that on its virtual clock a transfer ends within the frame that sent it.
+    bool waitForTransfers(double seconds) const;
 
 private:
     HttpClient();

@@ -4,6 +4,7 @@
 
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
+#include "engine/network/HttpClient.h"
 #include "engine/nodes/LabelBMFont.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
@@ -30,8 +31,14 @@ Driver::~Driver() {
 
 void Driver::runFrames(int count) {
     Director* director = Director::getInstance();
-    for (int i = 0; i < count && !director->isEnded(); ++i)
+    HttpClient& http = HttpClient::getInstance();
+    for (int i = 0; i < count && !director->isEnded(); ++i) {
         director->mainLoop(kFrameSeconds);
+        // The virtual clock runs far ahead of the network: a transfer sent in this frame ends
+        // (or hits the client's own time limit) before the next frame, so scripts are repeatable.
+        if (http.pendingCount() > 0)
+            http.waitForTransfers(http.getTimeoutSeconds() + 1.0);
+    }
 }
 
 int Driver::run(const std::vector<DriverCommand>& commands, std::string& error) {
