@@ -47,19 +47,25 @@ void JsonData::onResponse(const engine::HttpResponse& response, const std::strin
         engine::Log::warning(kLogTag, m_url + " failed: " + response.getErrorBuffer());
     } else if (response.getResponseData().size() > kMaxBodyBytes) {
         engine::Log::warning(kLogTag, m_url + " failed: body too large");
+    } else if (!parseBody(response.getResponseDataString())) {
+        engine::Log::warning(kLogTag, m_url + " failed: the body is not a JSON object");
     } else {
-        rapidjson::Document document;
-        const std::string body = response.getResponseDataString();
-        document.Parse(body.data(), body.size());
-        if (document.HasParseError() || !document.IsObject()) {
-            engine::Log::warning(kLogTag, m_url + " failed: the body is not a JSON object");
-        } else {
-            m_document.Swap(document);
-            parsed = true;
-        }
+        parsed = true;
     }
     if (m_callback)
         m_callback(parsed ? RESPONSE_SUCCEEDED : RESPONSE_FAILED, tag);
+}
+
+bool JsonData::parseBody(std::string_view body) {
+    if (body.size() > kMaxBodyBytes)
+        return false;
+    rapidjson::Document document;
+    // Iterative, so a server's deeply nested body cannot exhaust the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
+    if (document.HasParseError() || !document.IsObject())
+        return false;
+    m_document.Swap(document);
+    return true;
 }
 
 bool JsonData::isObjectExist(const std::string& name) const {

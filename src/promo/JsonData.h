@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/base/RapidJson.h"
 #include "promo/NetworkDownloader.h"
@@ -28,6 +29,10 @@ public:
     // before this returns, and sends nothing; otherwise the callback runs later on the game thread.
     // A JsonData destroyed before its response arrives never calls back.
     void loadData(const std::string& tag);
+
+    // Takes `body` as the document when it is a JSON object of at most kMaxBodyBytes; otherwise
+    // false, and the document stays as it was.
+    bool parseBody(std::string_view body);
 
     bool isObjectExist(const std::string& name) const;
     // The member's string value; "" when there is no such member or it is not a string.

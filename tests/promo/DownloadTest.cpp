@@ -167,6 +167,36 @@ TEST_F(DownloadTest, JsonDataFailuresLeaveTheDocumentAsItWas) {
     }
 }
 
+// Bodies parsed as they are, without a server: a deeply nested one (within the size limit) parses
+// without exhausting the stack, and anything refused leaves the previous document.
+TEST_F(DownloadTest, JsonDataBodiesOfEveryShape) {
+    const std::size_t depth = 30000;
+    const std::string nested = "{\"id\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    ASSERT_LE(nested.size(), JsonData::kMaxBodyBytes);
+    const struct {
+        const char* name;
+        std::string body;
+        bool taken;
+    } cases[] = {
+        {"object", R"({"id":"9"})", true},
+        {"deeply nested", nested, true},
+        {"deeply nested, unclosed", "{\"id\":" + std::string(depth, '['), false},
+        {"array", "[1,2]", false},
+        {"empty", "", false},
+        {"over the size limit", "{\"id\":\"" + std::string(JsonData::kMaxBodyBytes, 'x') + "\"}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JsonData json({}, "");
+        ASSERT_TRUE(json.parseBody(R"({"id":"kept"})"));
+        EXPECT_EQ(json.parseBody(c.body), c.taken);
+        EXPECT_TRUE(json.isObjectExist("id"));
+        if (!c.taken) {
+            EXPECT_EQ(json.getValueAtName("id"), "kept");
+        }
+    }
+}
+
 TEST_F(DownloadTest, AddressesThatAreNotWebAddressesFailAtOnceWithoutARequest) {
     for (const std::string url : {"", "file:///etc/passwd", "ftp://127.0.0.1/promo.json",
                                   "javascript:alert(1)", "http://", "http://exa mple.org/"}) {
