@@ -243,7 +243,8 @@ TEST_F(ScenarioTest, TheModesPageSwitchesToClassic5x5AndTheNextStartKeepsIt) {
 }
 
 TEST_F(ScenarioTest, TheSettingsPageSwitchesTheStyleToNightAndBack) {
-    ASSERT_EQ(run("menu_style_night.txt"), 0);
+    // Seeded: a start whose tiles neither swipe can move would leave no turn to keep.
+    ASSERT_EQ(run("menu_style_night.txt", {"--seed", "3"}), 0);
     const Dump day = dump("day.json");
     const Dump night = dump("night.json");
     const Dump again = dump("dayagain.json");
