@@ -9,13 +9,12 @@
 #include "engine/platform/Image.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/sdl/SoftwareCanvas.h"
-#include "modes/ModesFixture.h"
+#include "modes/ScreenShotFixture.h"
 #include "widgets/Background.h"
 
 namespace {
 
 using modes_testing::kWindow;
-using modes_testing::ModesFixture;
 
 struct Style {
     Styles::names style;
@@ -24,38 +23,7 @@ struct Style {
 constexpr Style kStyles[] = {
     {Styles::DAY, "day"}, {Styles::NIGHT, "night"}, {Styles::WINTER, "winter"}, {Styles::BOX, "box"}};
 
-class ChallengeScreenShotTest : public ModesFixture {
-protected:
-    void render() {
-        if (!m_canvas) {
-            m_canvas = engine::SoftwareCanvas::create(static_cast<int>(kWindow.width),
-                                                      static_cast<int>(kWindow.height));
-            ASSERT_NE(m_canvas, nullptr);
-            m_canvas->setClearColor({255, 0, 255});  // nothing of the game is magenta
-        }
-        engine::RenderQueue queue;
-        engine::Director::getInstance()->renderScene(queue);
-        m_canvas->drawFrame(queue, kWindow, 1.f);
-    }
-    bool drawnAt(engine::Vec2 world) const {
-        for (int dy = -4; dy <= 4; ++dy)
-            for (int dx = -4; dx <= 4; ++dx) {
-                const engine::Color4B c = m_canvas->pixelAt(static_cast<int>(world.x) + dx,
-                                                            static_cast<int>(kWindow.height - world.y) + dy);
-                if (!(c.r == 255 && c.g == 0 && c.b == 255))
-                    return true;
-            }
-        return false;
-    }
-    void save(const std::string& name) {
-        const std::filesystem::path folder = std::filesystem::path(QUADRIM_BUILD_DIR) / "screenshots";
-        std::filesystem::create_directories(folder);
-        engine::Image image;
-        ASSERT_TRUE(image.initWithRawData(m_canvas->width(), m_canvas->height(), m_canvas->readPixels()));
-        EXPECT_TRUE(image.saveToFile((folder / name).string())) << name;
-    }
-    std::unique_ptr<engine::SoftwareCanvas> m_canvas;
-};
+class ChallengeScreenShotTest : public modes_testing::ScreenShotFixture {};
 
 TEST_F(ChallengeScreenShotTest, ChallengeScreenInEveryStyleAndPosture) {
     for (const Style& s : kStyles) {
@@ -73,8 +41,8 @@ TEST_F(ChallengeScreenShotTest, ChallengeScreenInEveryStyleAndPosture) {
             render();
             // A tile of the board (the board's centre lies between cells, clear in some styles).
             const PlaygroundTile* tile = screen->getPlayground()->getTiles().front();
-            EXPECT_TRUE(drawnAt(tile->getParent()->convertToWorldSpace(tile->getPosition()))) << "board";
-            EXPECT_TRUE(drawnAt(screen->getRestartButton()->getPosition())) << "restart";
+            EXPECT_TRUE(drawnAt(tile->getParent()->convertToWorldSpace(tile->getPosition()), 4)) << "board";
+            EXPECT_TRUE(drawnAt(screen->getRestartButton()->getPosition(), 4)) << "restart";
             const char* posture = orientation == GAME::GO_PORTRAIT ? "portrait" : "landscape";
             save(std::string("challenge_") + s.name + "_" + posture + ".png");
         }
@@ -116,7 +84,8 @@ TEST_F(ChallengeScreenShotTest, ChallengeListInEveryStyle) {
         for (int i = 0; i < ScrollItem::kStarCount; ++i)
             EXPECT_TRUE(drawnAt(
                 row->getStar(i)->convertToWorldSpace({row->getStar(i)->getContentSize().width / 2.f,
-                                                      row->getStar(i)->getContentSize().height / 2.f})))
+                                                      row->getStar(i)->getContentSize().height / 2.f}),
+                4))
                 << "star " << i;
         save(std::string("challenge_list_") + s.name + ".png");
         list->removeFromParent();
