@@ -28,17 +28,9 @@ void JsonData::loadData(const std::string& tag) {
             m_callback(RESPONSE_FAILED, tag);
         return;
     }
-    auto request = std::make_shared<engine::HttpRequest>();
-    request->setUrl(m_url);
-    request->setTag(tag);
-    request->setHeaders({"Accept: application/json"});
-    std::weak_ptr<int> alive = m_alive;
-    request->setResponseCallback([this, alive, tag](const engine::HttpResponse& response) {
-        if (alive.expired())
-            return;
-        onResponse(response, tag);
-    });
-    engine::HttpClient::getInstance().send(std::move(request));
+    NetworkDowloaderSpace::sendGet(
+        m_url, tag, {"Accept: application/json"}, m_alive,
+        [this, tag](const engine::HttpResponse& response) { onResponse(response, tag); });
 }
 
 void JsonData::onResponse(const engine::HttpResponse& response, const std::string& tag) {

@@ -52,6 +52,21 @@ bool isWebAddress(const std::string& url) {
     return url.size() > (url[4] == 's' ? 8u : 7u);
 }
 
+void sendGet(const std::string& url, const std::string& tag, std::vector<std::string> headers,
+             std::weak_ptr<int> alive, std::function<void(const engine::HttpResponse&)> onResponse) {
+    auto request = std::make_shared<engine::HttpRequest>();
+    request->setUrl(url);
+    request->setTag(tag);
+    if (!headers.empty())
+        request->setHeaders(std::move(headers));
+    request->setResponseCallback(
+        [alive = std::move(alive), onResponse = std::move(onResponse)](const engine::HttpResponse& response) {
+            if (!alive.expired())
+                onResponse(response);
+        });
+    engine::HttpClient::getInstance().send(std::move(request));
+}
+
 NetworkDownloader::NetworkDownloader(FileCallback callback, std::string url, std::string fileName,
                                      std::string directory)
     : m_kind(Kind::File),
@@ -77,16 +92,8 @@ void NetworkDownloader::downloadData(const std::string& tag) {
         finish(nullptr, RESPONSE_FAILED, tag);
         return;
     }
-    auto request = std::make_shared<engine::HttpRequest>();
-    request->setUrl(m_url);
-    request->setTag(tag);
-    std::weak_ptr<int> alive = m_alive;
-    request->setResponseCallback([this, alive, tag](const engine::HttpResponse& response) {
-        if (alive.expired())
-            return;
-        onResponse(response, tag);
-    });
-    engine::HttpClient::getInstance().send(std::move(request));
+    sendGet(m_url, tag, {}, m_alive,
+            [this, tag](const engine::HttpResponse& response) { onResponse(response, tag); });
 }
 
 void NetworkDownloader::onResponse(const engine::HttpResponse& response, const std::string& tag) {

@@ -84,4 +84,10 @@ private:
 // True for an absolute http:// or https:// address: the only kind the game ever requests or opens.
 bool isWebAddress(const std::string& url);
 
+// Sends a GET of `url` on the engine's HTTP client. The answer reaches `onResponse` on the game
+// thread only while `alive` still points at its owner's token, so an object that has gone before
+// its response is never called back.
+void sendGet(const std::string& url, const std::string& tag, std::vector<std::string> headers,
+             std::weak_ptr<int> alive, std::function<void(const engine::HttpResponse&)> onResponse);
+
 }  // namespace NetworkDowloaderSpace
