@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 constexpr int kLastSaveFailed = 3;
 
 // Where the fonts, pictures and sounds are: $QUADRIM_ASSETS when set; else the installed copy
-// beside the program (PREFIX/bin/quadrim -> PREFIX/share/quadrim/assets); else the build tree's.
+// beside the program, in either install layout (PREFIX/bin/quadrim -> PREFIX/share/quadrim/assets,
+// or Debian's /usr/games/quadrim -> /usr/share/games/quadrim); else the build tree's.
 std::string findResourceRoot() {
     const char* assets = std::getenv("QUADRIM_ASSETS");
     if (assets != nullptr && *assets != '\0')
@@ -32,9 +33,12 @@ std::string findResourceRoot() {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (!error) {
-        const fs::path installed = program.parent_path().parent_path() / "share" / "quadrim" / "assets";
-        if (fs::is_directory(installed / "fonts", error))
-            return installed.string() + "/";
+        // Both paths are relative to the program's folder; the install rules write them.
+        for (const char* relative : {QUADRIM_INSTALLED_ASSETS, QUADRIM_PACKAGED_ASSETS}) {
+            const fs::path installed = (program.parent_path() / relative).lexically_normal();
+            if (fs::is_directory(installed / "fonts", error))
+                return installed.string() + "/";
+        }
     }
     return QUADRIM_ASSET_DIR;
 }
