@@ -26,6 +26,18 @@ bool isWebUrlOrEmpty(const std::string& value) {
     return value.empty() || isWebUrl(value);
 }
 
+// Tournament ids as the tournament service assigns them: three capital letters, then 18 digits.
+bool isTournamentId(const std::string& value) {
+    if (value.size() != 21)
+        return false;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (i < 3 ? (c < 'A' || c > 'Z') : (c < '0' || c > '9'))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Config& Config::getInstance() {
@@ -46,6 +58,8 @@ Config::Config() {
     addEntry("TOURNAMENT_APP_KEY", "0123456789abcdef0123456789abcdef", true, [](const std::string& value) {
         return value.size() == 32 && value.find_first_not_of("0123456789abcdef") == std::string::npos;
     });
+    addEntry("TOURNAMENT_CLASSIC_ID", "QDC000000000000000001", false, isTournamentId);
+    addEntry("TOURNAMENT_SURVIVAL_ID", "QDS000000000000000002", false, isTournamentId);
     applyEnvironment();
 }
 

@@ -16,6 +16,9 @@
 //   BANNER_ON_GAME_OVER "0"  "1": a game-over panel that opens asks the banner server for a banner
 //   TOURNAMENT_APP_KEY "0123456789abcdef0123456789abcdef"  the tournament service's application key
 //                      (32 lowercase hexadecimal digits; secret)
+//   TOURNAMENT_CLASSIC_ID  "QDC000000000000000001"  the tournament id that starts a classic tournament game
+//   TOURNAMENT_SURVIVAL_ID "QDS000000000000000002"  the same for a survival tournament game
+//                      (each three capital letters and 18 digits, as the tournament service assigns them)
 // Changing a salt or the file key after saves exist makes those saves unreadable; the defaults
 // are what every shipped save was written with.
 
@@ -46,6 +49,8 @@ public:
     std::string getStoreUrl() const { return get("STORE_URL"); }
     std::string getSocialUrl() const { return get("SOCIAL_URL"); }
     std::string getTournamentAppKey() const { return get("TOURNAMENT_APP_KEY"); }
+    std::string getTournamentClassicId() const { return get("TOURNAMENT_CLASSIC_ID"); }
+    std::string getTournamentSurvivalId() const { return get("TOURNAMENT_SURVIVAL_ID"); }
     std::string getPromoUrl() const { return get("PROMO_URL"); }
     std::string getBannerUrl() const { return get("BANNER_URL"); }
 
