@@ -30,6 +30,7 @@
 #include "style/AudioManager.h"
 #include "style/LabelsManager.h"
 #include "style/StyleManager.h"
+#include "tournament/TournamentLobbyLayer.h"
 
 namespace quadrim {
 
@@ -68,6 +69,9 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
     files.setResourceRoot(m_options.resourceRoot);
     connectHost();
 
+    // Tournaments run on the embedded host with computer opponents unless a later start-up step
+    // gives the bridge another backend.
+    nextpeer::Nextpeer::getInstance()->setBackend(TournamentLobbyLayer::makeDefaultBackend());
     if (!nextpeer::Nextpeer::getInstance()->initialize(Config::getInstance().getTournamentAppKey()))
         engine::Log::warning(kLogTag, "the tournament service did not start (malformed application key)");
 

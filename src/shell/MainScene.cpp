@@ -26,9 +26,13 @@
 #include "modes/GameWithUndoLayer.h"
 #include "modes/GameXTileLayer.h"
 #include "multiplayer/Nextpeer.h"
+#include "multiplayer/TournamentP2PData.h"
+#include "multiplayer/TournamentStartData.h"
 #include "persistence/GlobalSettings.h"
 #include "promo/StatisticManager.h"
 #include "style/StyleManager.h"
+#include "tournament/MultiplayerClassicLayer.h"
+#include "tournament/MultiplayerSurvivalLayer.h"
 #include "tutorial/TutorialLayer.h"
 #include "widgets/Background.h"
 
@@ -392,8 +396,30 @@ void MainScene::removeGameLayerOnMainPosition(bool) {
 
 // --- added screens -------------------------------------------------------------------------------------
 
-void MainScene::startMultiplayerGame(engine::Ref*) {
-    engine::Log::info(kLogTag, "tournament start ignored: no tournament screen in this build");
+void MainScene::startMultiplayerGame(engine::Ref* object) {
+    auto* data = dynamic_cast<nextpeer::TournamentStartData*>(object);
+    if (data == nullptr)
+        return;
+    m_multiplayerLayer = nullptr;  // a screen still leaving removes itself
+    hideNativeBanner();
+    const Config& config = Config::getInstance();
+    MultiplayerClassicLayer* layer = nullptr;
+    if (data->tournamentUuid == config.getTournamentClassicId())
+        layer = MultiplayerClassicLayer::create(data);
+    else if (data->tournamentUuid == config.getTournamentSurvivalId())
+        layer = MultiplayerSurvivalLayer::create(data);
+    else
+        engine::Log::info(kLogTag, "tournament start ignored: the tournament id names no game here");
+    if (layer == nullptr)
+        return;
+    layer->setExitCallback([this] { endMultiplayerGame(nullptr); });
+    // The screen takes the posture it starts in and keeps it.
+    layer->setOrientation(m_gameOrientation);
+    addChild(layer, kAddedLayerZ);
+    m_multiplayerLayer = layer;
+    m_status = STATUS_MULTIPLAYER;
+    pushAddedGameLayer(
+        layer, [layer] { layer->startGame(); }, true);
 }
 
 void MainScene::endMultiplayerGame(engine::Ref*) {
@@ -405,8 +431,11 @@ void MainScene::endMultiplayerGame(engine::Ref*) {
     m_status = STATUS_MAIN;
 }
 
-void MainScene::receivedDataForMultipplayerGame(engine::Ref*) {
-    // Packets only matter to a tournament screen, and none is shown in this build.
+void MainScene::receivedDataForMultipplayerGame(engine::Ref* object) {
+    auto* layer = dynamic_cast<MultiplayerLayer*>(m_multiplayerLayer);
+    auto* data = dynamic_cast<nextpeer::TournamentP2PData*>(object);
+    if (layer != nullptr && data != nullptr)
+        layer->setIncomingData(data);
 }
 
 void MainScene::startHighscoreChallengeGame(int name) {
@@ -607,7 +636,7 @@ void MainScene::keyMenuClick() {
             showChallengeExitAlert();
             break;
         case STATUS_MULTIPLAYER:
-            // The tournament screens are not part of this build; with none shown the key does nothing.
+            showMultiplayerExitAlert();
             break;
         default:
             break;
@@ -625,6 +654,13 @@ void MainScene::keyBackClick() {
         m_tutorialLayer->previousStep();
     else if (m_status == STATUS_CHALLENGE)
         showChallengeExitAlert();
+    else if (m_status == STATUS_MULTIPLAYER)
+        showMultiplayerExitAlert();
+}
+
+void MainScene::showMultiplayerExitAlert() {
+    if (auto* layer = dynamic_cast<MultiplayerLayer*>(m_multiplayerLayer))
+        layer->showExitAlert();
 }
 
 void MainScene::showChallengeExitAlert() {
@@ -640,6 +676,9 @@ RootGameLayer* MainScene::getActiveLayer() const {
             return m_challengeLayer;
         case STATUS_TUTORIAL:
             return m_tutorialLayer;
+        case STATUS_MULTIPLAYER:
+            // The desktop's arrow keys play a tournament board as they play every other board.
+            return m_multiplayerLayer;
         default:
             return nullptr;
     }

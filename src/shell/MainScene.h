@@ -157,6 +157,7 @@ private:
     TutorialLayer* addTutorialLayer();
     // The back and menu keys on a challenge: its leave question, or closing what covers its board.
     void showChallengeExitAlert();
+    void showMultiplayerExitAlert();
 
     engine::Rect m_mainPosition;
     // Weak pointers to children; cleared or overwritten when the child is removed or replaced.

@@ -1,0 +1,394 @@
+#include "tournament/MultiplayerClassicLayer.h"
+
+#include <algorithm>
+
+#include "engine/base/Director.h"
+#include "engine/base/Ref.h"
+#include "multiplayer/Nextpeer.h"
+#include "multiplayer/TournamentP2PData.h"
+#include "multiplayer/TournamentStartData.h"
+#include "persistence/GlobalSettings.h"
+#include "persistence/SaveController.h"
+#include "promo/GoogleAnalityc.h"
+#include "promo/StatisticManager.h"
+#include "services/GSManager.h"
+#include "services/GameServices.h"
+#include "style/StringsManager.h"
+#include "style/StyleManager.h"
+#include "widgets/AlertLayer.h"
+#include "widgets/Helper.h"
+
+namespace {
+
+float staffScale() {
+    return GlobalSettings::getInstance()->getGameStaffScale();
+}
+
+}  // namespace
+
+// --- creation ------------------------------------------------------------------------------------
+
+MultiplayerClassicLayer* MultiplayerClassicLayer::create(nextpeer::TournamentStartData* data) {
+    return engine::makeAutoreleased<MultiplayerClassicLayer>(data);
+}
+
+bool MultiplayerClassicLayer::initWithStartData(nextpeer::TournamentStartData* data) {
+    if (data == nullptr || !RootGameLayer::init())
+        return false;
+    const engine::Director* director = engine::Director::getInstance();
+    m_visibleRect = engine::Rect(director->getVisibleOrigin(), director->getVisibleSize());
+    loadStats();
+    m_isGameLayerEnabled = true;
+    nextpeer::Nextpeer::getInstance()->enableRankingDisplay(false);
+    m_players = data->players;
+
+    const float s = staffScale();
+    m_playground = Playground::createPlayground(kBoardSize, kBoardSize);
+    if (m_playground == nullptr)
+        return false;
+    m_playground->setScale(s);
+    m_playground->setIsNeedToAddFours(false);  // every tournament board spawns only 2-tiles
+    m_playground->setPosition(m_visibleRect.size.width * 0.5f, m_visibleRect.size.height / 2.5f);
+    m_playground->setTurnCallback([this] { endTurn(); });
+    m_playground->setGameOverCallback([this] { gameOver(); });
+    m_playground->enableTilesControl();
+    addChild(m_playground, kBoardZ);
+
+    GameOverLayer* panel = GameOverLayer::createLayer([this] { gameCompleted(); }, LOCALITYC::SHOW_RESULT);
+    if (panel == nullptr)
+        return false;
+    panel->setMainButtonButtonDelay(kPanelButtonDelay);
+    panel->setPosition(m_playground->getPosition());
+    addChild(panel, kPanelZ);
+    panel->hide();
+    m_gameOverLayer = panel;
+
+    const float boardWidth = m_playground->getBasePlaygroundSize().width;
+    m_buttonsLayer = GameButtonsLayer::createLayer({boardWidth, m_visibleRect.size.height / 18.5f});
+    if (m_buttonsLayer == nullptr)
+        return false;
+    m_buttonsLayer->addButton(
+        GAME_BUTTON_EXIT, [this](engine::Ref*) { showExitAlert(); }, true);
+    addChild(m_buttonsLayer, kBarZ);
+
+    m_upperLayer = MultiplayerUpperLayer::createLayer(m_players, {boardWidth, 0.f});
+    if (m_upperLayer == nullptr)
+        return false;
+    addChild(m_upperLayer, kHeaderZ);
+
+    const LABELS::LabelStyleInfo style = StyleManager::getInstance()->getLabelStyleInfo(LABELS::GAME_TITLE);
+    m_title = BMLabel::createLabel(StringsManager::getInstance()->getString(LOCALITYC::MULTIPLAYER),
+                                   style.fontSize, style.font);
+    if (m_title == nullptr)
+        return false;
+    HELPER::updateLabelStyle(style, m_title, false);
+    addChild(m_title, kTitleZ);
+
+    updatePositions();
+    increaseOnlineMatches();
+    registerTouchCallbacks();
+    return true;
+}
+
+void MultiplayerClassicLayer::registerTouchCallbacks() {
+    m_twist.attach(this, m_playground);
+    m_twist.listen();
+}
+
+// --- statistics ----------------------------------------------------------------------------------
+
+void MultiplayerClassicLayer::loadStats() {
+    SaveController* store = SaveController::getInstance();
+    m_bestScore = std::max(0, store->getInt(getStatsKey() + "BestScore"));
+    m_maxTile = std::max(0, store->getInt(getStatsKey() + "MaxTile"));
+}
+
+void MultiplayerClassicLayer::saveStates() {
+    SaveController* store = SaveController::getInstance();
+    const int score = m_upperLayer->getMainPlayerScore();
+    if (score > m_bestScore) {
+        m_bestScore = score;
+        store->setInt(m_bestScore, getStatsKey() + "BestScore");
+    }
+    store->setInt(m_maxTile, getStatsKey() + "MaxTile");
+}
+
+void MultiplayerClassicLayer::increaseOnlineMatches() {
+    SaveController* store = SaveController::getInstance();
+    store->setInt(std::max(0, store->getInt("OnlineMatches")) + 1, "OnlineMatches");
+    GSManager::getInstance()->increaseAchievement(GAME_SERVICES::ONLINE_MATCHES);
+}
+
+void MultiplayerClassicLayer::unlockIfLocked(int achievement) {
+    GSManager* services = GSManager::getInstance();
+    const auto which = static_cast<GAME_SERVICES::Achievements>(achievement);
+    if (!services->isAchievementUnlock(which))
+        services->unlockAchievement(which);
+}
+
+void MultiplayerClassicLayer::sendEvent(int category, int action, const std::string& label) {
+    StatisticManager::getInstance()->sendEvent(static_cast<GoogleAnalityc::EventCategory>(category),
+                                               static_cast<GoogleAnalityc::EventAction>(action), label);
+}
+
+// --- the game ------------------------------------------------------------------------------------
+
+void MultiplayerClassicLayer::startGame() {
+    m_playground->restart();
+    // 2048 does not end a tournament game: the board never reports the win.
+    m_playground->setIsGameWon(true);
+    sendEvent(GoogleAnalityc::CATEGORY_EVENT_HAPPENED, GoogleAnalityc::ACTION_EVENT,
+              "MULTIPLAYER_" + m_modeWord + "_STARTED");
+}
+
+void MultiplayerClassicLayer::endTurn() {
+    const int score = m_playground->getScoreForLastTurn();
+    if (score > 0) {
+        m_upperLayer->increaseMainPlayerScore(score);
+        m_upperLayer->sendMainPlayerData();
+    }
+    const int maxTile = m_playground->getMaxTileValue();
+    m_maxTile = std::max(m_maxTile, maxTile);
+    if (maxTile >= 4096)
+        unlockIfLocked(GAME_SERVICES::TILE_4096);
+    if (maxTile >= 2048)
+        unlockIfLocked(GAME_SERVICES::TILE_2048);
+}
+
+void MultiplayerClassicLayer::gameOver() {
+    // A locked board reports again on every later finger lift or key: it finishes only once.
+    if (!m_upperLayer->getMainPlayerBoard()->getIsFinished()) {
+        m_upperLayer->sendFinishMessage();
+        saveStates();
+    }
+    showGameOver();
+}
+
+void MultiplayerClassicLayer::showGameOver() {
+    const auto strings = StringsManager::getInstance();
+    m_gameOverLayer->setLayerSize(m_playground->getPlaygroundSize());
+    m_gameOverLayer->setLowerText(strings->getString(LOCALITYC::YOUR_SCORE),
+                                  m_upperLayer->getMainPlayerScore(), strings->getString(LOCALITYC::POINTS));
+    m_gameOverLayer->show();
+    m_gameOverLayer->setRotation(getRotationForOrientation());
+    disableGameLayer();
+}
+
+void MultiplayerClassicLayer::hideGameOver() {
+    m_gameOverLayer->hide();
+}
+
+void MultiplayerClassicLayer::gameCompleted() {
+    if (m_isCompleted)
+        return;
+    m_isCompleted = true;
+    // The service ends the tournament next; the main scene then removes this screen.
+    nextpeer::Nextpeer::getInstance()->reportControlledTournamentOverWithScore(
+        static_cast<std::uint32_t>(std::max(0, m_upperLayer->getMainPlayerScore())));
+}
+
+void MultiplayerClassicLayer::setIncomingData(nextpeer::TournamentP2PData* data) {
+    m_upperLayer->setData(data);
+}
+
+// --- leaving -------------------------------------------------------------------------------------
+
+void MultiplayerClassicLayer::placeAlert(engine::Node* alert) {
+    alert->setPosition(m_playground->getPosition());
+    alert->setRotation(getRotationForOrientation());
+    addChild(alert, kAlertZ, kAlertTag);
+}
+
+void MultiplayerClassicLayer::showExitAlert() {
+    if (isAlertVisible()) {
+        enabledGameLayer();
+        removeAlerts();
+        return;
+    }
+    if (m_gameOverLayer->isVisible()) {
+        enabledGameLayer();  // hides the panel: the finished board shows again
+        return;
+    }
+    AlertLayer* alert = AlertLayer::createLayer(
+        m_playground->getPlaygroundSize(), LABELS::ALERT_TITLE, LOCALITYC::CAPITULATE_TITLE,
+        LABELS::ALERT_CONFIRM_BUTTON, LOCALITYC::CAPITULATE_YES, LABELS::ALERT_CANCEL_BUTTON,
+        LOCALITYC::CAPITULATE_NO, [this](engine::Ref*) { exit(); },
+        [this](engine::Ref*) { enabledGameLayer(); });
+    if (alert == nullptr)
+        return;
+    // The screen goes away after "Yeah": the alert stays on it rather than fading first.
+    alert->setIsNeedToCloseAfterConfirm(false);
+    placeAlert(alert);
+    alert->show();
+    disableGameLayer();
+}
+
+void MultiplayerClassicLayer::exit() {
+    sendEvent(GoogleAnalityc::CATEGORY_BUTTON_CLICKED, GoogleAnalityc::ACTION_CLICKED, "MULTIPLAYER_EXIT");
+    m_upperLayer->sendQuitMessage();
+    saveStates();
+    if (!m_isCompleted) {
+        m_isCompleted = true;
+        nextpeer::Nextpeer::getInstance()->reportControlledTournamentOverWithScore(
+            static_cast<std::uint32_t>(std::max(0, m_upperLayer->getMainPlayerScore())));
+    }
+    if (m_exitCallback)
+        m_exitCallback();
+}
+
+// --- enabling and keys ---------------------------------------------------------------------------
+
+void MultiplayerClassicLayer::disableGameLayer() {
+    RootGameLayer::disableGameLayer();
+    m_playground->disableTilesControl();
+    m_buttonsLayer->disableLayer();
+}
+
+void MultiplayerClassicLayer::enabledGameLayer() {
+    RootGameLayer::enabledGameLayer();
+    if (m_gameOverLayer != nullptr && m_gameOverLayer->isVisible())
+        hideGameOver();
+    m_playground->enableTilesControl();
+    m_buttonsLayer->enableLayer();
+}
+
+void MultiplayerClassicLayer::playKeyMove(bool (Playground::*slide)()) {
+    if (!m_isGameLayerEnabled)
+        return;
+    if (m_playground->checkForGameOver() || m_playground->getIsGameOver())
+        m_playground->gameOver();
+    else if (m_playground->getIsTileControlEnabled())
+        (m_playground->*slide)();
+}
+
+void MultiplayerClassicLayer::moveUp() {
+    playKeyMove(&Playground::moveUpAndAddTile);
+}
+
+void MultiplayerClassicLayer::moveDown() {
+    playKeyMove(&Playground::moveDownAndAddTile);
+}
+
+void MultiplayerClassicLayer::moveLeft() {
+    playKeyMove(&Playground::moveLeftAndAddTile);
+}
+
+void MultiplayerClassicLayer::moveRight() {
+    playKeyMove(&Playground::moveRightAndAddTile);
+}
+
+// --- posture, layout and style -------------------------------------------------------------------
+
+void MultiplayerClassicLayer::setOrientation(GAME::GameOrientation orientation) {
+    if (!GAME::isPortrait(orientation) && !GAME::isLandscape(orientation))
+        return;
+    RootGameLayer::setOrientation(orientation);
+    m_playground->setTileRotation(GAME::isLandscape(orientation) ? 90.f : 0.f);
+    updatePositions();
+    if (engine::Node* alert = getChildByTag(kAlertTag)) {
+        alert->setRotation(getRotationForOrientation());
+        alert->setPosition(m_playground->getPosition());
+    }
+    m_gameOverLayer->setRotation(getRotationForOrientation());
+    m_gameOverLayer->setPosition(m_playground->getPosition());
+}
+
+void MultiplayerClassicLayer::updatePositions() {
+    const float s = staffScale();
+    m_upperLayer->setOrientation(m_layerOrientation);
+    if (GAME::isLandscape(m_layerOrientation))
+        placeLandscape(s);
+    else
+        placePortrait(s);
+}
+
+void MultiplayerClassicLayer::placePortrait(float s) {
+    const float w = m_visibleRect.size.width;
+    const float h = m_visibleRect.size.height;
+    const engine::Vec2 origin = m_visibleRect.origin;
+    m_playground->setPosition(w * 0.5f, h / 2.5f);
+    const engine::Size board = m_playground->getPlaygroundSize();
+    const float boardLeft = m_playground->getPositionX() - board.width / 2.f;
+    const float boardTop = m_playground->getPositionY() + board.height / 2.f;
+
+    m_buttonsLayer->setIsNeedUpdateScale(false);
+    m_buttonsLayer->setRotation(0.f);
+    m_buttonsLayer->setLayerSize({m_playground->getBasePlaygroundSize().width, h / 18.5f});
+    m_buttonsLayer->setScale(s);
+    const float barHeight = m_buttonsLayer->getContentSize().height;
+    m_buttonsLayer->setPosition(boardLeft, h - barHeight * s * 1.2f);
+    m_buttonsLayer->updateButtons();
+    const float barY = m_buttonsLayer->getPositionY();
+
+    m_upperLayer->setScale(1.f);
+    m_upperLayer->setLayerSize({m_playground->getBasePlaygroundSize().width, 0.f});
+    m_upperLayer->setScale(s);
+    const float headerHeight = m_upperLayer->getLayerSize().height;
+    const float free = std::max(0.f, barY - boardTop - headerHeight * s);
+    m_upperLayer->setPosition(origin.x + boardLeft, barY - headerHeight * s - free * 0.25f);
+
+    const engine::Size title = m_title->getContentSize();
+    m_title->setRotation(0.f);
+    m_title->setScale(s);
+    // Between the bar's exit button and the board's right edge: a wide title shrinks to fit.
+    const float room = board.width * 0.62f;
+    if (title.width * s > room && title.width > 0.f)
+        m_title->setScale(room / title.width);
+    m_title->setPosition(origin.x + w / 2.f, barY + title.height * 0.5f * s);
+
+    m_gameOverLayer->setScale(1.f);
+    m_gameOverLayer->setPosition(m_playground->getPosition());
+}
+
+void MultiplayerClassicLayer::placeLandscape(float s) {
+    const float w = m_visibleRect.size.width;
+    const float h = m_visibleRect.size.height;
+    m_playground->setPosition(w / 2.1f, h / 2.5f);
+    const engine::Size board = m_playground->getPlaygroundSize();
+    const float boardLeft = m_playground->getPositionX() - board.width / 2.f;
+    const float boardRight = m_playground->getPositionX() + board.width / 2.f;
+    const float boardTop = m_playground->getPositionY() + board.height / 2.f;
+
+    // Turned with the screen, the bar runs the window's height at the board's right.
+    m_buttonsLayer->setIsNeedUpdateScale(true);
+    m_buttonsLayer->setLayerSize({h - m_buttonsLayer->getContentSize().height / 2.f, 0.f});
+    m_buttonsLayer->setScale(s);
+    m_buttonsLayer->setRotation(90.f);
+    const float barContent = m_buttonsLayer->getContentSize().height;
+    m_buttonsLayer->setPosition(boardRight + barContent * s * 0.6f, h - barContent / 3.f / s);
+    m_buttonsLayer->updateButtons();
+
+    // The header fills the band between the board's top and the window's top.
+    const float band = std::max(1.f, h - boardTop - barContent * s * 0.2f);
+    m_upperLayer->setScale(1.f);
+    m_upperLayer->setLayerSize({board.width / s, band / s});
+    m_upperLayer->setScale(s);
+    m_upperLayer->setPosition(boardLeft, boardTop);
+
+    m_gameOverLayer->setPosition(m_playground->getPosition());
+    m_gameOverLayer->setScale(s);
+
+    const engine::Size title = m_title->getContentSize();
+    m_title->setRotation(90.f);
+    m_title->setScale(s);
+    m_title->setPosition(boardLeft - s * title.height, m_playground->getPositionY());
+}
+
+void MultiplayerClassicLayer::updateStyle() {
+    m_playground->updateStyle();
+    m_upperLayer->updateStyle();
+    m_buttonsLayer->updateStyle();
+    m_gameOverLayer->updateStyle();
+    HELPER::updateLabelStyleWithStyleName(LABELS::GAME_TITLE, m_title, false);
+    updatePositions();
+}
+
+void MultiplayerClassicLayer::onEnter() {
+    MultiplayerLayer::onEnter();
+    m_twist.screenEntered();
+}
+
+void MultiplayerClassicLayer::onExit() {
+    m_twist.screenExited();
+    MultiplayerLayer::onExit();
+}

@@ -1,0 +1,244 @@
+#include "tournament/MultiplayerUpperLayer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/base/Ref.h"
+#include "multiplayer/Nextpeer.h"
+#include "multiplayer/TournamentP2PData.h"
+#include "style/StringsManager.h"
+#include "style/StyleManager.h"
+#include "widgets/Helper.h"
+
+namespace {
+
+constexpr int kLocalBoardZ = 10;
+constexpr int kOpponentBoardZ = 15;  // the n-th board (the local one is 0) goes at 15 + n
+constexpr int kModeLabelZ = 9;
+constexpr int kDescriptionZ = 8;
+
+engine::Size labelSize(const BMLabel* label) {
+    return label != nullptr ? label->getScaledSize() : engine::Size();
+}
+
+}  // namespace
+
+MultiplayerUpperLayer* MultiplayerUpperLayer::createLayer(
+    const std::vector<nextpeer::NextpeerPlayer>& players, engine::Size size) {
+    return engine::makeAutoreleased<MultiplayerUpperLayer>(players, size);
+}
+
+bool MultiplayerUpperLayer::initLayer(const std::vector<nextpeer::NextpeerPlayer>& players,
+                                      engine::Size size) {
+    if (!engine::Layer::init())
+        return false;
+    setLayerSize(size);
+    setIgnoreAnchorPointForPosition(false);
+    setAnchorPoint({0.f, 0.f});
+    createPlayersBoards(players);
+    if (m_mainBoard == nullptr || !createLabels())
+        return false;
+    updateLayerSize();
+    updateStaffs();
+    enableLayer();
+    return true;
+}
+
+void MultiplayerUpperLayer::createPlayersBoards(const std::vector<nextpeer::NextpeerPlayer>& players) {
+    if (!m_boards.empty())
+        return;
+    PlayerScoreBoard* local = PlayerScoreBoard::createBoard(
+        kLocalPlayerName, nextpeer::Nextpeer::getInstance()->getCurrentPlayerId());
+    if (local == nullptr)
+        return;
+    addChild(local, kLocalBoardZ);
+    m_boards.emplace_back(local);
+    m_mainBoard = local;
+    for (const nextpeer::NextpeerPlayer& player : players) {
+        PlayerScoreBoard* board = PlayerScoreBoard::createBoard(player.playerName, player.playerId);
+        if (board == nullptr)
+            continue;
+        addChild(board, kOpponentBoardZ + static_cast<int>(m_boards.size()));
+        m_boards.emplace_back(board);
+    }
+    // A duel shows two wide boxes instead of the narrow ones of a crowd.
+    if (m_boards.size() == 2)
+        for (const auto& board : m_boards)
+            board->setBackgroundStyle(TEXTURES::PLAYER_BOX_ONE_OPPONENT);
+}
+
+bool MultiplayerUpperLayer::createLabels() {
+    const auto styles = StyleManager::getInstance();
+    const LABELS::LabelStyleInfo mode = styles->getLabelStyleInfo(LABELS::HEADER_MODE_NAME);
+    m_modeLabel = BMLabel::createLabel(StringsManager::getInstance()->getString(LOCALITYC::HEADER_CLASSIC),
+                                       mode.fontSize, mode.font);
+    if (m_modeLabel == nullptr)
+        return false;
+    HELPER::updateLabelStyle(mode, m_modeLabel, false);
+    m_modeFontSize = m_modeLabel->getFontSize();
+    addChild(m_modeLabel, kModeLabelZ);
+
+    const LABELS::LabelStyleInfo description = styles->getLabelStyleInfo(LABELS::HEADER_MODE_DESCRIPTION);
+    m_descriptionBox =
+        BMLabelBox::createBox(StringsManager::getInstance()->getString(LOCALITYC::TOURNAMENT_RULE),
+                              description.fontSize, description.font, {1.f, 1.f});
+    if (m_descriptionBox == nullptr)
+        return false;
+    m_descriptionBox->setOpacity(static_cast<std::uint8_t>(description.opacity));
+    m_descriptionBox->setColor({description.color.r, description.color.g, description.color.b});
+    addChild(m_descriptionBox, kDescriptionZ);
+    return true;
+}
+
+void MultiplayerUpperLayer::updateLayerSize() {
+    if (m_boards.size() == 1)
+        m_mainBoard->setScale(m_mainBoard->getScale() * kSingleBoardScale);
+}
+
+void MultiplayerUpperLayer::setModeName(const std::string& name) {
+    m_modeLabel->setString(name);
+    m_modeFontSize = m_modeLabel->getFontSize();
+    updateStaffs();
+}
+
+void MultiplayerUpperLayer::setModeDescription(const std::string& description) {
+    m_descriptionBox->setString(description);
+    updateStaffs();
+}
+
+void MultiplayerUpperLayer::increaseMainPlayerScore(int n) {
+    if (n > 0)
+        m_mainBoard->increasePlayerScore(static_cast<unsigned>(n));
+}
+
+int MultiplayerUpperLayer::getMainPlayerScore() const {
+    return static_cast<int>(m_mainBoard->getPlayerScore());
+}
+
+void MultiplayerUpperLayer::sendMessage(ScoreMessage message) {
+    const auto bytes = message.encode();
+    nextpeer::Nextpeer* service = nextpeer::Nextpeer::getInstance();
+    service->reportScoreForCurrentTournament(m_mainBoard->getPlayerScore());
+    service->pushDataToOtherPlayers(bytes.data(), bytes.size());
+}
+
+void MultiplayerUpperLayer::sendMainPlayerData() {
+    sendMessage(ScoreMessage{m_mainBoard->getPlayerScore()});
+}
+
+void MultiplayerUpperLayer::sendFinishMessage() {
+    sendMessage(ScoreMessage{ScoreMessage::kFinished});
+    m_mainBoard->setIsFinished(true);
+}
+
+void MultiplayerUpperLayer::sendQuitMessage() {
+    sendMessage(ScoreMessage{ScoreMessage::kQuit});
+}
+
+void MultiplayerUpperLayer::setData(nextpeer::TournamentP2PData* packet) {
+    if (packet == nullptr)
+        return;
+    const std::optional<ScoreMessage> message =
+        ScoreMessage::decode(packet->message.data(), packet->message.size());
+    if (!message)
+        return;
+    for (const auto& board : m_boards) {
+        if (board->getPlayerId() != packet->playerId)
+            continue;
+        if (message->isFinish())
+            board->setIsFinished(true);
+        else if (message->isQuit())
+            board->setIsQuitted(true);
+        else
+            board->setPlayerScore(message->value);  // taken as sent, not maximised
+    }
+}
+
+void MultiplayerUpperLayer::setLayerSize(engine::Size size) {
+    m_layerSize = size;
+    setContentSize(size);
+}
+
+engine::Size MultiplayerUpperLayer::getLayerSize() const {
+    const float sx = getScaleX() != 0.f ? getScaleX() : 1.f;
+    const float sy = getScaleY() != 0.f ? getScaleY() : 1.f;
+    return {m_layerSize.width / sx, m_layerSize.height / sy};
+}
+
+void MultiplayerUpperLayer::setScale(float scale) {
+    engine::Layer::setScale(scale);
+    updateStaffs();
+}
+
+void MultiplayerUpperLayer::setOrientation(GAME::GameOrientation orientation) {
+    if (!GAME::isPortrait(orientation) && !GAME::isLandscape(orientation))
+        return;
+    m_layerOrientation = orientation;
+    updateStaffs();
+}
+
+void MultiplayerUpperLayer::updateStaffs() {
+    if (m_mainBoard == nullptr || m_modeLabel == nullptr || m_descriptionBox == nullptr)
+        return;
+    if (GAME::isLandscape(m_layerOrientation))
+        placeLandscape();
+    else
+        placePortrait();
+}
+
+void MultiplayerUpperLayer::placePortrait() {
+    m_modeLabel->setRotation(0.f);
+    m_descriptionBox->setRotation(0.f);
+    const engine::Size mode = labelSize(m_modeLabel);
+    m_modeLabel->setPosition(mode.width * 0.5f, m_modeFontSize * 0.5f);
+    const float n = static_cast<float>(m_boards.size());
+    const float w = m_layerSize.width / (2.f * n);
+    for (std::size_t i = 0; i < m_boards.size(); ++i) {
+        PlayerScoreBoard* board = m_boards[i].get();
+        board->setRotation(0.f);
+        const float y = m_modeLabel->getPositionY() + mode.height + board->getBoardSize().height / 2.5f;
+        board->setPosition(w * (2.f * static_cast<float>(i) + 1.f), y);
+    }
+    m_layerSize.height = m_mainBoard->getPositionY() + m_mainBoard->getBoardSize().height * 0.5f;
+    setContentSize(m_layerSize);
+    m_descriptionBox->setDimensions(std::max(m_layerSize.width - mode.width, 1.f),
+                                    std::max(mode.height, 1.f));
+    const engine::Size box = m_descriptionBox->getDimensions();
+    m_descriptionBox->setPosition(m_modeLabel->getPositionX() + mode.width * 0.5f + box.width * 0.5f,
+                                  m_modeLabel->getPositionY() - box.height * 0.5f + mode.height * 0.5f);
+}
+
+void MultiplayerUpperLayer::placeLandscape() {
+    // Turned a quarter clockwise, the header reads along its height: the boxes stand in a column
+    // from the top, the mode name and the rule run beside them.
+    const engine::Size area = m_layerSize;
+    const engine::Size mode = labelSize(m_modeLabel);
+    const float n = static_cast<float>(m_boards.size());
+    const float along = area.height / n;
+    for (std::size_t i = 0; i < m_boards.size(); ++i) {
+        PlayerScoreBoard* board = m_boards[i].get();
+        board->setRotation(90.f);
+        const engine::Size size = board->getBoardSize();
+        const float fit = size.width > along * 0.95f && size.width > 0.f ? along * 0.95f / size.width : 1.f;
+        if (fit < 1.f)
+            board->setScale(board->getScale() * fit);
+        board->setPosition(area.width - board->getBoardSize().height * 0.6f,
+                           area.height - along * (static_cast<float>(i) + 0.5f));
+    }
+    const float boxesLeft = area.width - m_mainBoard->getBoardSize().height * 1.1f;
+    m_modeLabel->setRotation(90.f);
+    m_modeLabel->setPosition(boxesLeft - mode.height * 0.5f, area.height - mode.width * 0.5f);
+    m_descriptionBox->setRotation(90.f);
+    const float rest = std::max(area.height - mode.width, 1.f);
+    m_descriptionBox->setDimensions(rest, std::max(mode.height, 1.f));
+    m_descriptionBox->setPosition(m_modeLabel->getPositionX(), rest * 0.5f);
+}
+
+void MultiplayerUpperLayer::updateStyle() {
+    HELPER::updateLabelStyleWithStyleName(LABELS::HEADER_MODE_NAME, m_modeLabel, false);
+    m_modeFontSize = m_modeLabel->getFontSize();
+    HELPER::updateLabelStyleWithStyleName(LABELS::HEADER_MODE_DESCRIPTION, m_descriptionBox, false);
+    for (const auto& board : m_boards)
+        board->updateStyle();
+    updateStaffs();
+}
