@@ -295,7 +295,6 @@ void MultiplayerClassicLayer::setOrientation(GAME::GameOrientation orientation) 
 
 void MultiplayerClassicLayer::updatePositions() {
     const float s = staffScale();
-    m_upperLayer->setOrientation(m_layerOrientation);
     if (GAME::isLandscape(m_layerOrientation))
         placeLandscape(s);
     else
@@ -320,6 +319,7 @@ void MultiplayerClassicLayer::placePortrait(float s) {
     m_buttonsLayer->updateButtons();
     const float barY = m_buttonsLayer->getPositionY();
 
+    m_upperLayer->setRotation(0.f);
     m_upperLayer->setScale(1.f);
     m_upperLayer->setLayerSize({m_playground->getBasePlaygroundSize().width, 0.f});
     m_upperLayer->setScale(s);
@@ -341,37 +341,43 @@ void MultiplayerClassicLayer::placePortrait(float s) {
 }
 
 void MultiplayerClassicLayer::placeLandscape(float s) {
+    // The phone is turned a quarter clockwise: the player's "up" is the window's right. Everything
+    // keeps its upright layout, turned as a whole: the header, the title and the bar stand in
+    // columns right of the board, in the order they stand above it upright.
     const float w = m_visibleRect.size.width;
     const float h = m_visibleRect.size.height;
-    m_playground->setPosition(w / 2.1f, h / 2.5f);
+    m_playground->setPosition(w * 0.36f, h * 0.5f);
     const engine::Size board = m_playground->getPlaygroundSize();
-    const float boardLeft = m_playground->getPositionX() - board.width / 2.f;
     const float boardRight = m_playground->getPositionX() + board.width / 2.f;
     const float boardTop = m_playground->getPositionY() + board.height / 2.f;
+    const float baseWidth = m_playground->getBasePlaygroundSize().width;
 
-    // Turned with the screen, the bar runs the window's height at the board's right.
-    m_buttonsLayer->setIsNeedUpdateScale(true);
-    m_buttonsLayer->setLayerSize({h - m_buttonsLayer->getContentSize().height / 2.f, 0.f});
-    m_buttonsLayer->setScale(s);
-    m_buttonsLayer->setRotation(90.f);
-    const float barContent = m_buttonsLayer->getContentSize().height;
-    m_buttonsLayer->setPosition(boardRight + barContent * s * 0.6f, h - barContent / 3.f / s);
-    m_buttonsLayer->updateButtons();
-
-    // The header fills the band between the board's top and the window's top.
-    const float band = std::max(1.f, h - boardTop - barContent * s * 0.2f);
+    m_upperLayer->setRotation(0.f);
     m_upperLayer->setScale(1.f);
-    m_upperLayer->setLayerSize({board.width / s, band / s});
+    m_upperLayer->setLayerSize({baseWidth, 0.f});
     m_upperLayer->setScale(s);
-    m_upperLayer->setPosition(boardLeft, boardTop);
-
-    m_gameOverLayer->setPosition(m_playground->getPosition());
-    m_gameOverLayer->setScale(s);
+    const float headerHeight = m_upperLayer->getLayerSize().height * s;
+    m_upperLayer->setRotation(90.f);
+    m_upperLayer->setPosition(boardRight + board.width * 0.12f, boardTop);
 
     const engine::Size title = m_title->getContentSize();
     m_title->setRotation(90.f);
     m_title->setScale(s);
-    m_title->setPosition(boardLeft - s * title.height, m_playground->getPositionY());
+    if (title.width * s > board.height * 0.62f && title.width > 0.f)
+        m_title->setScale(board.height * 0.62f / title.width);
+    const float titleX = boardRight + board.width * 0.14f + headerHeight + title.height * s * 0.5f;
+    m_title->setPosition(titleX, m_playground->getPositionY());
+
+    m_buttonsLayer->setIsNeedUpdateScale(false);
+    m_buttonsLayer->setRotation(0.f);
+    m_buttonsLayer->setLayerSize({baseWidth, h / 18.5f});
+    m_buttonsLayer->setScale(s);
+    m_buttonsLayer->setRotation(90.f);
+    m_buttonsLayer->setPosition(titleX - title.height * s * 0.5f, boardTop);
+    m_buttonsLayer->updateButtons();
+
+    m_gameOverLayer->setScale(1.f);
+    m_gameOverLayer->setPosition(m_playground->getPosition());
 }
 
 void MultiplayerClassicLayer::updateStyle() {

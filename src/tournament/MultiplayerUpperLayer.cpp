@@ -170,20 +170,10 @@ void MultiplayerUpperLayer::setScale(float scale) {
     updateStaffs();
 }
 
-void MultiplayerUpperLayer::setOrientation(GAME::GameOrientation orientation) {
-    if (!GAME::isPortrait(orientation) && !GAME::isLandscape(orientation))
-        return;
-    m_layerOrientation = orientation;
-    updateStaffs();
-}
-
 void MultiplayerUpperLayer::updateStaffs() {
     if (m_mainBoard == nullptr || m_modeLabel == nullptr || m_descriptionBox == nullptr)
         return;
-    if (GAME::isLandscape(m_layerOrientation))
-        placeLandscape();
-    else
-        placePortrait();
+    placePortrait();
 }
 
 void MultiplayerUpperLayer::placePortrait() {
@@ -206,32 +196,6 @@ void MultiplayerUpperLayer::placePortrait() {
     const engine::Size box = m_descriptionBox->getDimensions();
     m_descriptionBox->setPosition(m_modeLabel->getPositionX() + mode.width * 0.5f + box.width * 0.5f,
                                   m_modeLabel->getPositionY() - box.height * 0.5f + mode.height * 0.5f);
-}
-
-void MultiplayerUpperLayer::placeLandscape() {
-    // Turned a quarter clockwise, the header reads along its height: the boxes stand in a column
-    // from the top, the mode name and the rule run beside them.
-    const engine::Size area = m_layerSize;
-    const engine::Size mode = labelSize(m_modeLabel);
-    const float n = static_cast<float>(m_boards.size());
-    const float along = area.height / n;
-    for (std::size_t i = 0; i < m_boards.size(); ++i) {
-        PlayerScoreBoard* board = m_boards[i].get();
-        board->setRotation(90.f);
-        const engine::Size size = board->getBoardSize();
-        const float fit = size.width > along * 0.95f && size.width > 0.f ? along * 0.95f / size.width : 1.f;
-        if (fit < 1.f)
-            board->setScale(board->getScale() * fit);
-        board->setPosition(area.width - board->getBoardSize().height * 0.6f,
-                           area.height - along * (static_cast<float>(i) + 0.5f));
-    }
-    const float boxesLeft = area.width - m_mainBoard->getBoardSize().height * 1.1f;
-    m_modeLabel->setRotation(90.f);
-    m_modeLabel->setPosition(boxesLeft - mode.height * 0.5f, area.height - mode.width * 0.5f);
-    m_descriptionBox->setRotation(90.f);
-    const float rest = std::max(area.height - mode.width, 1.f);
-    m_descriptionBox->setDimensions(rest, std::max(mode.height, 1.f));
-    m_descriptionBox->setPosition(m_modeLabel->getPositionX(), rest * 0.5f);
 }
 
 void MultiplayerUpperLayer::updateStyle() {

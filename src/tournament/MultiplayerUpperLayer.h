@@ -2,14 +2,13 @@
 // The tournament screen's header: one box per player (the local player first, then the opponents
 // in the tournament's order), the mode name and a one-line rule. It is the one place where score
 // messages are sent and received: the local box holds the local score, opponents' boxes follow
-// the packets they send. Laid out upright above the board, or turned beside it in landscape.
+// the packets they send. It is laid out upright; the screen turns it whole in landscape.
 
 #include <string>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Layer.h"
-#include "modes/GameOrientation.h"
 #include "multiplayer/NextpeerPlayer.h"
 #include "multiplayer/ScoreMessage.h"
 #include "style/LabelStyles.h"
@@ -58,7 +57,6 @@ public:
     engine::Size getLayerSize() const;
     using engine::Node::setScale;
     void setScale(float scale) override;
-    void setOrientation(GAME::GameOrientation orientation);
     void updateStaffs();
     void updateStyle();
 
@@ -74,7 +72,6 @@ private:
     bool createLabels();
     void updateLayerSize();
     void placePortrait();
-    void placeLandscape();
 
     std::vector<engine::RefPtr<PlayerScoreBoard>> m_boards;  // children; the local one first
     PlayerScoreBoard* m_mainBoard = nullptr;                 // weak: m_boards.front()
@@ -83,5 +80,4 @@ private:
     float m_modeFontSize = 0.f;  // the mode label's font size, its line height upright
     engine::Size m_layerSize;    // unscaled; the height follows the boxes upright
     bool m_isLayerEnabled = false;
-    GAME::GameOrientation m_layerOrientation = GAME::GO_PORTRAIT;
 };

@@ -197,6 +197,13 @@ public:
             joined += text;
         return joined;
     }
+    // Every shown text under the first node of class `owner`, one by one in draw order.
+    std::vector<std::string> textsUnder(const std::string& owner) const {
+        std::vector<std::string> texts;
+        if (const rapidjson::Value* under = find(scene(), owner))
+            collectTexts(*under, texts, true);
+        return texts;
+    }
     int countClass(const std::string& name) const {
         std::vector<const rapidjson::Value*> found;
         findAll(scene(), name, found);

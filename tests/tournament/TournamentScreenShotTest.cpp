@@ -95,11 +95,12 @@ TEST_F(TournamentScreenShotTest, HeaderWithNoneToThreeOpponentsInEveryStyleAndPo
             for (const auto orientation : {GAME::GO_PORTRAIT, GAME::GO_LANDSCAPE}) {
                 addBackground();
                 const bool landscape = orientation == GAME::GO_LANDSCAPE;
-                MultiplayerUpperLayer* header = MultiplayerUpperLayer::createLayer(
-                    startData(opponents)->players, {landscape ? 200.f : 560.f, landscape ? 700.f : 0.f});
+                MultiplayerUpperLayer* header =
+                    MultiplayerUpperLayer::createLayer(startData(opponents)->players, {560.f, 0.f});
                 ASSERT_NE(header, nullptr);
-                header->setOrientation(orientation);
-                header->setPosition(40.f, landscape ? 100.f : 500.f);
+                // Turned whole with the screen in landscape, as the tournament screens turn it.
+                header->setRotation(landscape ? 90.f : 0.f);
+                header->setPosition(landscape ? 300.f : 40.f, landscape ? 730.f : 500.f);
                 m_scene->addChild(header);
                 header->increaseMainPlayerScore(256);
                 if (opponents > 0)
