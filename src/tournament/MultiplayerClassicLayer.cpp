@@ -232,8 +232,13 @@ void MultiplayerClassicLayer::exit() {
         nextpeer::Nextpeer::getInstance()->reportControlledTournamentOverWithScore(
             static_cast<std::uint32_t>(std::max(0, m_upperLayer->getMainPlayerScore())));
     }
-    if (m_exitCallback)
+    if (m_exitCallback) {
+        // The main scene removes this screen at once, from inside the alert's button press: the
+        // screen lives on until the frame ends so that the press finishes on living nodes.
+        retain();
+        autorelease();
         m_exitCallback();
+    }
 }
 
 // --- enabling and keys ---------------------------------------------------------------------------
