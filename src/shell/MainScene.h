@@ -90,6 +90,7 @@ public:
     // Slides in the challenge screen of level `name` (a HIGHSCORE_NAME value) over the game.
     void startHighscoreChallengeGame(int name);
     RootGameLayer* getChallengeLayer() const { return m_challengeLayer; }
+    RootGameLayer* getMultiplayerLayer() const { return m_multiplayerLayer; }
     void endTutorial();
     TutorialLayer* getTutorialLayer() const { return m_tutorialLayer; }
 

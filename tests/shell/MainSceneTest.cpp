@@ -11,6 +11,7 @@
 #include "board/Playground.h"
 #include "board/PlaygroundTile.h"
 #include "challenges/ChallengeHighscoreLayer.h"
+#include "core/Config.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
@@ -19,16 +20,23 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/NotificationCenter.h"
 #include "engine/platform/TextureCache.h"
 #include "menus/MMChallenges.h"
 #include "menus/MainMenu.h"
 #include "modes/GameClassicLayer.h"
 #include "modes/GameLayer.h"
 #include "modes/RootGameLayer.h"
+#include "multiplayer/Nextpeer.h"
+#include "multiplayer/ScoreMessage.h"
+#include "multiplayer/TournamentP2PData.h"
+#include "multiplayer/TournamentStartData.h"
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "shell/MainScene.h"
 #include "support/TempFolder.h"
+#include "tournament/MultiplayerClassicLayer.h"
+#include "tournament/MultiplayerSurvivalLayer.h"
 #include "tutorial/TutorialLayer.h"
 #include "widgets/Background.h"
 
@@ -478,6 +486,63 @@ TEST_F(MainSceneTutorialTest, TheFirstStartPutsTheTutorialInPlaceWithoutASlide) 
     EXPECT_EQ(main->getStatus(), MainScene::STATUS_MAIN);
     EXPECT_EQ(main->getGameLayer()->getPosition(), engine::Vec2(0.f, 0.f));
     EXPECT_TRUE(main->getGameLayer()->getIsGameLayerEnabled());
+}
+
+TEST_F(MainSceneTest, TournamentStartsPickTheScreenByIdAndTheEndRemovesIt) {
+    ASSERT_NE(start(), nullptr);
+    auto* center = engine::NotificationCenter::getInstance();
+    auto startWith = [&](const std::string& uuid) {
+        auto data = nextpeer::TournamentStartData::make();
+        data->tournamentUuid = uuid;
+        data->players.push_back({"Ada", "bot-1", "", true});
+        center->postNotification(nextpeer::Nextpeer::kTournamentStarted, data.get());
+    };
+    startWith("XYZ000000000000000009");  // neither configured id
+    EXPECT_EQ(main->getStatus(), MainScene::STATUS_MAIN);
+    EXPECT_EQ(main->getMultiplayerLayer(), nullptr);
+
+    struct Case {
+        std::string id;
+        bool survival;
+    };
+    const Case cases[] = {{Config::getInstance().getTournamentClassicId(), false},
+                          {Config::getInstance().getTournamentSurvivalId(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        startWith(c.id);
+        auto* screen = dynamic_cast<MultiplayerClassicLayer*>(main->getMultiplayerLayer());
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(dynamic_cast<MultiplayerSurvivalLayer*>(screen) != nullptr, c.survival);
+        EXPECT_EQ(main->getStatus(), MainScene::STATUS_MULTIPLAYER);
+        frames(30);  // slid in: the game has started
+        EXPECT_EQ(screen->getPosition(), engine::Vec2(0.f, 0.f));
+        EXPECT_EQ(screen->getPlayground()->getTiles().size(), 2u);
+        EXPECT_FALSE(main->getGameLayer()->isVisible());
+
+        // Packets reach the screen's header.
+        auto packet = nextpeer::TournamentP2PData::make();
+        packet->playerId = "bot-1";
+        const auto bytes = ScoreMessage{64}.encode();
+        packet->message.assign(bytes.begin(), bytes.end());
+        center->postNotification(nextpeer::Nextpeer::kIncomingDataPacket, packet.get());
+        EXPECT_EQ(screen->getUpperLayer()->getBoards().at(1)->getPlayerScore(), 64u);
+
+        // Back and menu keys ask the capitulation question and close it again.
+        main->keyBackClick();
+        EXPECT_TRUE(screen->isAlertVisible());
+        main->keyMenuClick();
+        EXPECT_FALSE(screen->isAlertVisible());
+
+        const engine::RefPtr<RootGameLayer> held(screen);
+        center->postNotification(nextpeer::Nextpeer::kTournamentEnded);
+        EXPECT_EQ(held->getParent(), nullptr) << "removed at once";
+        EXPECT_EQ(main->getMultiplayerLayer(), nullptr);
+        EXPECT_EQ(main->getStatus(), MainScene::STATUS_MAIN);
+        EXPECT_TRUE(main->getGameLayer()->isVisible());
+        EXPECT_EQ(main->getGameLayer()->getPosition(), engine::Vec2(0.f, 0.f));
+    }
+    center->postNotification(nextpeer::Nextpeer::kTournamentEnded);  // none shown: nothing happens
+    EXPECT_EQ(main->getStatus(), MainScene::STATUS_MAIN);
 }
 
 }  // namespace
