@@ -27,6 +27,8 @@ constexpr float kRankingStep = 0.055f;
 constexpr float kRankingScale = 0.72f;
 constexpr float kBackY = 0.07f;
 constexpr std::uint8_t kShadeOpacity = 235;
+// The most of the card's height one button line may take.
+constexpr float kLineBand = 0.1f;
 
 void playClick() {
     if (GlobalSettings::getInstance()->isSoundsEnabled())
@@ -185,6 +187,21 @@ void TournamentLobbyLayer::layout() {
         const float width = node->getContentSize().width * largest;
         node->setScale(width > w * share && width > 0.f ? largest * w * share / width : largest);
     };
+    // The fonts follow the device's size class, the card follows the window: the buttons shrink
+    // together until the kinds share a line and every line keeps to its band of the card.
+    float buttons = 1.f;
+    for (LabelButton* button :
+         {m_classicButton, m_survivalButton, m_opponentsButton, m_startButton, m_backButton}) {
+        const engine::Size label = button->getLabelOriginContentSize();
+        const float room = button == m_classicButton || button == m_survivalButton ? 0.4f : 0.8f;
+        if (label.width > 0.f)
+            buttons = std::min(buttons, w * room / label.width);
+        if (label.height > 0.f)
+            buttons = std::min(buttons, h * kLineBand / label.height);
+    }
+    for (LabelButton* button :
+         {m_classicButton, m_survivalButton, m_opponentsButton, m_startButton, m_backButton})
+        button->setScale(buttons);
     m_title->setPosition(0.f, at(kTitleY));
     fit(m_title, 0.9f);
     m_classicButton->setPosition(-w * 0.22f, at(kKindY));
