@@ -33,6 +33,7 @@
 #include "style/StyleManager.h"
 #include "tournament/MultiplayerClassicLayer.h"
 #include "tournament/MultiplayerSurvivalLayer.h"
+#include "tournament/TournamentLobbyLayer.h"
 #include "tutorial/TutorialLayer.h"
 #include "widgets/Background.h"
 
@@ -275,6 +276,8 @@ void MainScene::updateScreenSize() {
         m_gameLayer->disableGameLayer();  // it waits under the tutorial until that ends
     if (m_tutorialLayer != nullptr)
         m_tutorialLayer->updateScreenSize();
+    if (TournamentLobbyLayer* lobby = TournamentLobbyLayer::getShown())
+        lobby->updateScreenSize();
 }
 
 // --- slides ----------------------------------------------------------------------------------------

@@ -79,18 +79,10 @@ bool TournamentLobbyLayer::initLobby(nextpeer::EmbeddedTournamentBackend* backen
         return false;
     m_backend = backend;
     m_kind = backend->getLastKind();
-    const engine::Director* director = engine::Director::getInstance();
-    const engine::Size window = director->getVisibleSize();
-    const engine::Vec2 origin = director->getVisibleOrigin();
-    setPosition(origin.x + window.width / 2.f, origin.y + window.height / 2.f);
-    const float side = std::min(window.width * 0.9f, window.height * 0.8f);
-    m_cardSize = engine::Size(side, side * 1.1f);
-
     // The lobby hides what is under it: the style's background colour, nearly opaque, over the window.
-    m_shade = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), window.width, window.height);
+    m_shade = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
     if (m_shade == nullptr)
         return false;
-    m_shade->setPosition(-window.width / 2.f, -window.height / 2.f);
     addChild(m_shade, 0);
     m_background = engine::Sprite::create();
     if (m_background == nullptr)
@@ -131,6 +123,18 @@ bool TournamentLobbyLayer::initLobby(nextpeer::EmbeddedTournamentBackend* backen
     return true;
 }
 
+void TournamentLobbyLayer::updateScreenSize() {
+    const engine::Director* director = engine::Director::getInstance();
+    const engine::Size window = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    setPosition(origin.x + window.width / 2.f, origin.y + window.height / 2.f);
+    const float side = std::min(window.width * 0.9f, window.height * 0.8f);
+    m_cardSize = engine::Size(side, side * 1.1f);
+    m_shade->setContentSize(window);
+    m_shade->setPosition(-window.width / 2.f, -window.height / 2.f);
+    layout();
+}
+
 LabelButton* TournamentLobbyLayer::addButton(LABELS::LabelName style, const std::string& text,
                                              LabelButton::Callback callback) {
     LabelButton* button = LabelButton::createButton(style, LOCALITYC::MULTIPLAYER, std::move(callback));
@@ -168,7 +172,7 @@ void TournamentLobbyLayer::refresh() {
             m_rankingLines.emplace_back(line);
         }
     }
-    layout();
+    updateScreenSize();
 }
 
 void TournamentLobbyLayer::layout() {

@@ -49,6 +49,8 @@ public:
     void close();
     // Rebuilds the ranking lines from the backend.
     void refresh();
+    // Centres the card on the window again and fits it (the window was resized).
+    void updateScreenSize();
     void updateStyle();
 
     LabelButton* getClassicButton() const { return m_classicButton; }

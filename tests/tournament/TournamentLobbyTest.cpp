@@ -152,6 +152,26 @@ TEST_F(TournamentLobbyTest, StartRunsTheChosenKindAgainstTheChosenNumberOfOppone
     }
 }
 
+TEST_F(TournamentLobbyTest, AResizedWindowCentresAndFitsTheCardAgain) {
+    m_host.launchDashboard();
+    TournamentLobbyLayer* lobby = TournamentLobbyLayer::getShown();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->getPosition(), engine::Vec2(320.f, 450.f));
+    const float tallStart = lobby->getStartButton()->getPositionY();
+    engine::Director::getInstance()->setFrameSize({960.f, 540.f});
+    lobby->updateScreenSize();
+    EXPECT_EQ(lobby->getPosition(), engine::Vec2(480.f, 270.f));
+    EXPECT_LT(lobby->getStartButton()->getPositionY(), tallStart) << "a lower card, a closer line";
+    // Both kinds still share one line without meeting.
+    const float classicRight = lobby->getClassicButton()->getPositionX() +
+                               lobby->getClassicButton()->getLabelOriginContentSize().width *
+                                   lobby->getClassicButton()->getScale() / 2.f;
+    const float survivalLeft = lobby->getSurvivalButton()->getPositionX() -
+                               lobby->getSurvivalButton()->getLabelOriginContentSize().width *
+                                   lobby->getSurvivalButton()->getScale() / 2.f;
+    EXPECT_LT(classicRight, survivalLeft);
+}
+
 TEST_F(TournamentLobbyTest, RankingLinesNameEveryPlaceAndACapitulation) {
     EmbeddedTournamentBackend::Standing ada{"Ada", "bot-1", 2048, false, false};
     EmbeddedTournamentBackend::Standing you{"You", "local-player", 512, true, true};
