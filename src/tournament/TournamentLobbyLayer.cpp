@@ -78,7 +78,12 @@ bool TournamentLobbyLayer::initLobby(nextpeer::EmbeddedTournamentBackend* backen
     if (backend == nullptr || !engine::Node::init())
         return false;
     m_backend = backend;
+    // A new lobby offers the last tournament's kind and number of opponents again.
     m_kind = backend->getLastKind();
+    if (!backend->getLastRanking().empty())
+        m_opponents = std::clamp(static_cast<int>(backend->getLastRanking().size()) - 1,
+                                 nextpeer::EmbeddedTournamentBackend::kMinOpponents,
+                                 nextpeer::EmbeddedTournamentBackend::kMaxOpponents);
     // The lobby hides what is under it: the style's background colour, nearly opaque, over the window.
     m_shade = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
     if (m_shade == nullptr)

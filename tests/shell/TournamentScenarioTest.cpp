@@ -150,4 +150,20 @@ TEST_F(TournamentScenarioTest, TheBackKeyAsksTheBackKeyResumesAndEnterLeaves) {
     EXPECT_NE(std::find(main.begin(), main.end(), "GameWithUndoLayer"), main.end());
 }
 
+TEST_F(TournamentScenarioTest, TheLobbyAndTheScreenAnswerKeysAndTheGamepadAlone) {
+    ASSERT_EQ(run("tournament_keyboard.txt"), 0);
+    EXPECT_EQ(dump("focus.json").focusedTexts(), (std::vector<std::string>{"Survival"}))
+        << "the arrows walk the lobby's buttons, not the menu's under it";
+    const Dump start = dump("start.json");
+    const std::vector<std::string> main = start.mainChildren();
+    ASSERT_NE(std::find(main.begin(), main.end(), "MultiplayerSurvivalLayer"), main.end());
+    EXPECT_EQ(boxes(start).size(), 2u) << "one opponent picked";
+    EXPECT_TRUE(dump("question.json").showsText("Capitulate?"));
+    const Dump left = dump("left.json");
+    const std::vector<std::string> after = left.mainChildren();
+    EXPECT_EQ(std::find(after.begin(), after.end(), "MultiplayerSurvivalLayer"), after.end());
+    EXPECT_TRUE(left.showsText("Last survival tournament"));
+    EXPECT_TRUE(left.showsText("1 opponent")) << "the lobby offers the last choice again";
+}
+
 }  // namespace
