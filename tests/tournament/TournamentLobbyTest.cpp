@@ -118,10 +118,10 @@ TEST_F(TournamentLobbyTest, ItsButtonsAloneTakeTheFocusAndBackClosesIt) {
 TEST_F(TournamentLobbyTest, StartRunsTheChosenKindAgainstTheChosenNumberOfOpponents) {
     struct Case {
         bool survival;
-        int presses;  // of the opponents button, from 3
+        int opponents;
         const char* started;
     };
-    const Case cases[] = {{false, 0, "QDC000000000000000001 3"},
+    const Case cases[] = {{false, 3, "QDC000000000000000001 3"},
                           {true, 1, "QDS000000000000000002 1"},
                           {false, 2, "QDC000000000000000001 2"},
                           {true, 3, "QDS000000000000000002 3"}};
@@ -132,8 +132,14 @@ TEST_F(TournamentLobbyTest, StartRunsTheChosenKindAgainstTheChosenNumberOfOppone
         ASSERT_NE(lobby, nullptr);
         press(c.survival ? lobby->getSurvivalButton() : lobby->getClassicButton());
         EXPECT_EQ(lobby->getSelectedKind(), c.survival ? Kind::SURVIVAL : Kind::CLASSIC);
-        for (int i = 0; i < c.presses; ++i)
+        // A new lobby offers the last number of opponents; the button walks 1, 2, 3, 1...
+        const int offered = lobby->getOpponentCount();
+        EXPECT_EQ(offered,
+                  m_host.getLastRanking().empty() ? 3 : static_cast<int>(m_host.getLastRanking().size()) - 1);
+        for (int i = 0; i < 3 && lobby->getOpponentCount() != c.opponents; ++i)
             press(lobby->getOpponentsButton());
+        EXPECT_EQ(lobby->getOpponentsButton()->getString(),
+                  c.opponents == 1 ? "1 opponent" : std::to_string(c.opponents) + " opponents");
         press(lobby->getStartButton());
         frames(1);
         EXPECT_EQ(TournamentLobbyLayer::getShown(), nullptr) << "the lobby gives way to the game";
