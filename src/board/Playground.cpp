@@ -1,6 +1,7 @@
 #include "board/Playground.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -462,6 +463,50 @@ void Playground::touchMoved(engine::Touch* touch, engine::Event*) {
 void Playground::touchEnded(engine::Touch*, engine::Event*) {
     if (m_isTileControlEnabled && (checkForGameOver() || m_isGameOver))
         gameOver();
+}
+
+int Playground::boardDirectionForWindow(int windowDirection) const {
+    engine::Vec2 step;
+    switch (windowDirection) {
+        case DIRECTION_RIGHT:
+            step = engine::Vec2(1.f, 0.f);
+            break;
+        case DIRECTION_LEFT:
+            step = engine::Vec2(-1.f, 0.f);
+            break;
+        case DIRECTION_UP:
+            step = engine::Vec2(0.f, 1.f);
+            break;
+        case DIRECTION_DOWN:
+            step = engine::Vec2(0.f, -1.f);
+            break;
+        default:
+            return DIRECTION_NONE;
+    }
+    // Measured as a swipe is, through every turn between the window and the board; the larger
+    // axis wins, so a twist still turning picks the nearer quarter.
+    const engine::Vec2 from = convertToNodeSpace(engine::Vec2(0.f, 0.f));
+    const engine::Vec2 to = convertToNodeSpace(step * 100.f);
+    const float dx = to.x - from.x;
+    const float dy = to.y - from.y;
+    if (std::abs(dx) >= std::abs(dy))
+        return dx >= 0.f ? DIRECTION_RIGHT : DIRECTION_LEFT;
+    return dy >= 0.f ? DIRECTION_UP : DIRECTION_DOWN;
+}
+
+bool Playground::moveTowardsWindow(int windowDirection, bool addTile) {
+    switch (boardDirectionForWindow(windowDirection)) {
+        case DIRECTION_RIGHT:
+            return moveRight(addTile);
+        case DIRECTION_LEFT:
+            return moveLeft(addTile);
+        case DIRECTION_UP:
+            return moveUp(addTile);
+        case DIRECTION_DOWN:
+            return moveDown(addTile);
+        default:
+            return false;
+    }
 }
 
 int Playground::getDirection(const engine::Vec2& start, const engine::Vec2& current) const {

@@ -115,6 +115,11 @@ public:
     bool moveRightAndAddTile() { return moveRight(true); }
     bool moveUpAndAddTile() { return moveUp(true); }
     bool moveDownAndAddTile() { return moveDown(true); }
+    // The board's own direction that slides the tiles the way `windowDirection` points in the
+    // window, whatever the board's twist and the screen's turn: a key moves as a swipe does.
+    int boardDirectionForWindow(int windowDirection) const;
+    // One turn in the window's direction (a DIRECTION_ code); false when nothing moved.
+    bool moveTowardsWindow(int windowDirection, bool addTile);
     // The slide-and-merge step alone.
     void moveTilesLeft();
     void moveTilesRight();

@@ -290,27 +290,27 @@ void ChallengeHighscoreLayer::enabledGameLayer() {
     m_restartButton->setEnabled(true);
 }
 
-void ChallengeHighscoreLayer::playKeyMove(bool (Playground::*slide)()) {
+void ChallengeHighscoreLayer::playKeyMove(int windowDirection) {
     if (m_playground->checkForGameOver() || m_playground->getIsGameOver())
         m_playground->gameOver();
     else if (m_playground->getIsTileControlEnabled())
-        (m_playground->*slide)();
+        m_playground->moveTowardsWindow(windowDirection, true);
 }
 
 void ChallengeHighscoreLayer::moveUp() {
-    playKeyMove(&Playground::moveUpAndAddTile);
+    playKeyMove(Playground::DIRECTION_UP);
 }
 
 void ChallengeHighscoreLayer::moveDown() {
-    playKeyMove(&Playground::moveDownAndAddTile);
+    playKeyMove(Playground::DIRECTION_DOWN);
 }
 
 void ChallengeHighscoreLayer::moveLeft() {
-    playKeyMove(&Playground::moveLeftAndAddTile);
+    playKeyMove(Playground::DIRECTION_LEFT);
 }
 
 void ChallengeHighscoreLayer::moveRight() {
-    playKeyMove(&Playground::moveRightAndAddTile);
+    playKeyMove(Playground::DIRECTION_RIGHT);
 }
 
 // --- posture and layout --------------------------------------------------------------------------

@@ -77,7 +77,7 @@ public:
     const char* getDescription() const override { return "ChallengeHighscoreLayer"; }
 
 private:
-    void playKeyMove(bool (Playground::*slide)());
+    void playKeyMove(int windowDirection);
     void placeAlert(engine::Node* alert);
     void placePortrait(float scale);
     void placeLandscape(float scale);

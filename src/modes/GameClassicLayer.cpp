@@ -393,29 +393,29 @@ void GameClassicLayer::disableGameLayer() {
 // --- arrow keys ----------------------------------------------------------------------------------
 // A covered screen (alert, panel, menu) ignores keys, so a lost game is reported once.
 
-void GameClassicLayer::playKeyMove(bool (Playground::*slide)()) {
+void GameClassicLayer::playKeyMove(int windowDirection) {
     if (!m_isGameLayerEnabled)
         return;
     if (m_playground->checkForGameOver())
         m_playground->gameOver();
     else if (m_playground->getIsTileControlEnabled())
-        (m_playground->*slide)();
+        m_playground->moveTowardsWindow(windowDirection, true);
 }
 
 void GameClassicLayer::moveUp() {
-    playKeyMove(&Playground::moveUpAndAddTile);
+    playKeyMove(Playground::DIRECTION_UP);
 }
 
 void GameClassicLayer::moveDown() {
-    playKeyMove(&Playground::moveDownAndAddTile);
+    playKeyMove(Playground::DIRECTION_DOWN);
 }
 
 void GameClassicLayer::moveLeft() {
-    playKeyMove(&Playground::moveLeftAndAddTile);
+    playKeyMove(Playground::DIRECTION_LEFT);
 }
 
 void GameClassicLayer::moveRight() {
-    playKeyMove(&Playground::moveRightAndAddTile);
+    playKeyMove(Playground::DIRECTION_RIGHT);
 }
 
 // --- achievements --------------------------------------------------------------------------------

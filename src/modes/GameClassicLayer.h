@@ -123,7 +123,7 @@ protected:
     void zoomCornerItem(engine::Node* item, engine::Size itemSize, float duration, float scale,
                         engine::Size boardSize);
     // Plays an arrow key's slide, or reports a board that has no move left.
-    void playKeyMove(bool (Playground::*slide)());
+    void playKeyMove(int windowDirection);
     // Unlocks the achievement unless the game service already has it.
     static void unlockIfLocked(GAME_SERVICES::Achievements achievement);
     bool isFourByFour() const;

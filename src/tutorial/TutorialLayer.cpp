@@ -380,7 +380,7 @@ void TutorialLayer::touchEnded(engine::Touch* touch, engine::Event*) {
         m_playground->gameOver();  // the board's game-over callback ends the tutorial
 }
 
-void TutorialLayer::playKeyMove(bool (Playground::*slide)()) {
+void TutorialLayer::playKeyMove(int windowDirection) {
     if (m_isFinished)
         return;
     if (m_playground->getIsGameOver()) {
@@ -389,20 +389,20 @@ void TutorialLayer::playKeyMove(bool (Playground::*slide)()) {
     }
     // A slide still playing keeps the board's input off: a key waits for it as a swipe does.
     if (m_playground->getIsTileControlEnabled())
-        (m_playground->*slide)();
+        m_playground->moveTowardsWindow(windowDirection, false);
 }
 
 void TutorialLayer::moveUp() {
-    playKeyMove(&Playground::moveUp);
+    playKeyMove(Playground::DIRECTION_UP);
 }
 void TutorialLayer::moveDown() {
-    playKeyMove(&Playground::moveDown);
+    playKeyMove(Playground::DIRECTION_DOWN);
 }
 void TutorialLayer::moveLeft() {
-    playKeyMove(&Playground::moveLeft);
+    playKeyMove(Playground::DIRECTION_LEFT);
 }
 void TutorialLayer::moveRight() {
-    playKeyMove(&Playground::moveRight);
+    playKeyMove(Playground::DIRECTION_RIGHT);
 }
 
 // --- posture and style -----------------------------------------------------------------------------

@@ -87,7 +87,7 @@ public:
 
 private:
     // Plays an arrow key's slide when the step allows it.
-    void playKeyMove(bool (Playground::*slide)());
+    void playKeyMove(int windowDirection);
     // The height between the board's top and the bar's bottom on screen.
     float freeHeightAboveBoard() const;
     void sendTutorialEvent(const char* label);
