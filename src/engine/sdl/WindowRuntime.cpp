@@ -16,6 +16,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Image.h"
+#include "engine/runtime/FramePacer.h"
 #include "engine/runtime/InputRouter.h"
 #include "engine/runtime/WindowPlacement.h"
 #include "engine/sdl/SdlGamepads.h"
@@ -64,6 +65,10 @@ private:
     // Notes the windowed size and position (not while fullscreen or maximised).
     void rememberPlacement();
     void savePlacement();
+    // The display the window is on decides the frame rate (60 Hz when it does not say).
+    void readRefreshRate();
+    // Waits, taking input as it comes, until the pacer lets the next frame begin.
+    void waitForNextFrame(double frequency);
     bool writeScreenshot(const std::string& path);
 
     Application& m_application;
@@ -78,6 +83,7 @@ private:
     bool m_hidden = false;
     bool m_inBackground = false;  // the application was told it went to the background
     bool m_audioOpen = false;
+    FramePacer m_pacer;
     bool m_videoOpen = false;
     WindowPlacement m_placement;  // the windowed geometry to keep; read at open, saved at the end
     SDL_Keycode m_swallowedKeyUp = SDLK_UNKNOWN;  // the release of a window key, not for the game
@@ -176,6 +182,7 @@ bool WindowSession::open(std::string& error) {
     }
     m_renderer = std::make_unique<SdlRenderer>(renderer, true);
     updateGeometry(false);
+    readRefreshRate();
 
     if (m_options.audio) {
         std::string audioError;
@@ -277,6 +284,7 @@ void WindowSession::handle(const SDL_Event& event) {
                 break;
             case SDL_WINDOWEVENT_MOVED:
                 rememberPlacement();
+                readRefreshRate();  // it may stand on another display now
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 setHidden(true, true);
@@ -392,25 +400,19 @@ int WindowSession::loop() {
             slept = static_cast<double>(SDL_GetPerformanceCounter() - before) / frequency;
         }
         const Uint64 now = SDL_GetPerformanceCounter();
+        m_pacer.frameStarted(static_cast<double>(now) / frequency);
         double dt = static_cast<double>(now - last) / frequency;
         last = now;
         // A stall (a debugger, a slow disk) must not make animations jump; a long idle sleep is
         // real time that timers are owed.
         dt = std::min(dt, std::max(0.25, slept + 0.02));
-        const std::uint64_t drawnBefore = director->getDrawnFrames();
         director->mainLoop(static_cast<float>(dt));
         ++frames;
         if (m_options.maxFrames != 0 && frames >= m_options.maxFrames)
             break;
-        if (director->getDrawnFrames() == drawnBefore || m_hidden) {
-            // No vsync wait happened: pace the frame by the animation interval, waking for input.
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-            const double rest = director->getAnimationInterval() - spent;
-            SDL_Event event;
-            if (rest > 0.0 && SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(rest * 1000.0))) != 0) {
-                handle(event);
-            }
-        }
+        // Every frame, drawn or not, and whether or not presenting waited for the screen: a
+        // renderer without vsync (the software one) would otherwise draw as fast as it can.
+        waitForNextFrame(frequency);
     }
     const bool shot = m_options.screenshotPath.empty() || writeScreenshot(m_options.screenshotPath);
     savePlacement();
@@ -418,6 +420,24 @@ int WindowSession::loop() {
     // last time: it saves there, so a closed game is never lost.
     enterBackgroundForGood();
     return shot ? 0 : 1;
+}
+
+void WindowSession::readRefreshRate() {
+    SDL_DisplayMode mode;
+    const int hertz = SDL_GetWindowDisplayMode(m_window, &mode) == 0 ? mode.refresh_rate : 0;
+    m_pacer.setRefreshRate(hertz);
+}
+
+void WindowSession::waitForNextFrame(double frequency) {
+    const auto now = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+    double rest = m_pacer.secondsToWait(now());
+    while (rest > 0.0 && !m_quit) {
+        // Input that arrives meanwhile is taken at once and delivered with the next frame.
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(std::ceil(rest * 1000.0)))) != 0)
+            handle(event);
+        rest = m_pacer.secondsToWait(now());
+    }
 }
 
 bool WindowSession::writeScreenshot(const std::string& path) {
