@@ -412,6 +412,30 @@ void Playground::loadPlayground(const TurnList& turns) {
     updateStats();
 }
 
+engine::RefPtr<PlaygroundTurn> Playground::startingBoardRecord() const {
+    const std::vector<BoardTile>& tiles = m_model.getTiles();
+    engine::RefPtr<PlaygroundTurn> turn(PlaygroundTurn::create(static_cast<unsigned>(tiles.size())));
+    for (const BoardTile& tile : tiles)
+        turn->addTileStats(TileStats(static_cast<int>(tile.index), -1, tile.level, -1, TILE_CREATED));
+    return turn;
+}
+
+bool Playground::isStartingBoardRecord(const PlaygroundTurn& turn) {
+    const auto& stats = turn.getStatss();
+    return !stats.empty() && std::all_of(stats.begin(), stats.end(),
+                                         [](const auto& s) { return s->getAction() == TILE_CREATED; });
+}
+
+void Playground::loadStartingBoard(const PlaygroundTurn& turn) {
+    m_history.assign({});
+    destroyAllTiles();
+    m_model.load(turn);
+    createMissingTileSprites();
+    m_isGameOver = false;
+    m_isGameWon = checkForGameWon();
+    updateStats();
+}
+
 // --- geometry ------------------------------------------------------------------------------------
 
 void Playground::definePlSizes() {

@@ -193,6 +193,14 @@ public:
     TurnList getPlaygroundTurns() const { return m_history.getTurns(); }
     // Rebuilds the board from the newest turn of the list (a new game when it is empty).
     void loadPlayground(const TurnList& turns);
+    // The board as it stands, every tile recorded as created: what a game before its first move
+    // (or undone back to it) saves, so that the same starting tiles come back. Never null.
+    engine::RefPtr<PlaygroundTurn> startingBoardRecord() const;
+    // True for a record made by startingBoardRecord (no tile of a played turn is ever created
+    // alone: the tiles that were there moved, stayed or merged).
+    static bool isStartingBoardRecord(const PlaygroundTurn& turn);
+    // Rebuilds the board from such a record with no turn to undo, as a new game stands.
+    void loadStartingBoard(const PlaygroundTurn& turn);
     bool undo();
     void removeAllTurns() { m_history.clear(); }
     void startNewTurn();

@@ -147,7 +147,10 @@ void GameClassicLayer::loadStats() {
     m_upperLayer->setBestScore(best);
     m_upperLayer->setScore(score);
     const Playground::TurnList turns = m_saveController->getPlaygroundTurns(k);
-    if (!turns.empty()) {
+    if (turns.size() == 1 && Playground::isStartingBoardRecord(*turns.front())) {
+        // A game saved before its first move: the same starting tiles, nothing to undo.
+        m_playground->loadStartingBoard(*turns.front());
+    } else if (!turns.empty()) {
         m_playground->loadPlayground(turns);
         // A restored game that already went past the target (won, then "Keep Going") is won:
         // a new target tile in it must not show the won alert a second time.
@@ -171,10 +174,20 @@ void GameClassicLayer::saveStates() {
 
 void GameClassicLayer::savePlayground() {
     const Playground::TurnList turns = m_playground->getPlaygroundTurns();
-    if (!turns.empty())
+    if (turns.empty())
+        saveStartingBoard();
+    else
         m_saveController->setPlaygroundTurn(turns.back().get(), m_gameKey);
-    else  // a new game before its first move: the previous game's board must not come back
+}
+
+void GameClassicLayer::saveStartingBoard() {
+    // A new game before its first move keeps its starting tiles across a rebuild of the screen
+    // (and the previous game's board never comes back); a board with no tile yet is no game.
+    const engine::RefPtr<PlaygroundTurn> start = m_playground->startingBoardRecord();
+    if (start->getStatss().empty())
         m_saveController->setPlaygroundTurns(std::vector<PlaygroundTurn*>{}, m_gameKey);
+    else
+        m_saveController->setPlaygroundTurn(start.get(), m_gameKey);
 }
 
 // --- the board's callbacks -----------------------------------------------------------------------

@@ -51,6 +51,8 @@ public:
     // --- the screen's own operations -------------------------------------------------------------
     virtual void loadStats();
     virtual void savePlayground();
+    // Saves the board before its first move: its starting tiles, which load with nothing to undo.
+    void saveStartingBoard();
     virtual void newTurnEnded();
     virtual void restart();
     virtual void restartClicked();

@@ -37,7 +37,14 @@ void GameWithUndoLayer::undo() {
 }
 
 void GameWithUndoLayer::savePlayground() {
-    m_saveController->setPlaygroundTurns(m_playground->getPlaygroundTurns(), m_gameKey);
+    const Playground::TurnList turns = m_playground->getPlaygroundTurns();
+    if (turns.empty()) {
+        // Before the first move (or undone back to it): the starting tiles, loaded again as a
+        // new game stands, with no turn to undo.
+        saveStartingBoard();
+        return;
+    }
+    m_saveController->setPlaygroundTurns(turns, m_gameKey);
 }
 
 void GameWithUndoLayer::newTurnEnded() {
