@@ -518,7 +518,12 @@ void GameClassicLayer::zoomCornerItem(engine::Node* item, engine::Size itemSize,
     m_layout.zoomCornerItem(item, itemSize, m_layerOrientation, duration, scale, boardSize);
 }
 
-void GameClassicLayer::setOrientation(GAME::GameOrientation orientation) {
+void GameClassicLayer::setOrientation(GAME::GameOrientation posture) {
+    // A landscape posture drawn upright is the portrait screen with its parts side by side.
+    const engine::Size window = m_layout.getVisibleRect().size;
+    const bool sideways = GAME::isSidewaysLandscape(posture, window.width, window.height);
+    const GAME::GameOrientation orientation = GAME::uprightPosture(posture, sideways);
+    m_layout.setSideBySide(GAME::isLandscape(posture) && !sideways);
     GameLayer::setOrientation(orientation);
     if (orientation == GAME::GO_PORTRAIT || orientation == GAME::GO_LANDSCAPE)
         setRotation(0.f);

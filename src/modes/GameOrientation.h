@@ -1,6 +1,12 @@
 #pragma once
 // The four screen postures the main scene applies: 0 and 1 portrait, 2 and 3 landscape; the main
 // layer is turned 180 degrees for 1 and 2.
+//
+// On the desktop the window is the device. A landscape posture is drawn sideways (a phone turned on
+// its side: every part of the screen turned a quarter) only in a window taller than wide, which is
+// how a turned phone is emulated (the R key, the driver's posture command, or the Landscape setting
+// in such a window). In a window wider than tall a landscape posture is a landscape device held
+// upright, laid out in the window's own coordinates with nothing turned.
 
 namespace GAME {
 
@@ -19,6 +25,19 @@ constexpr bool isPortrait(int orientation) {
 }
 constexpr bool isLandscape(int orientation) {
     return orientation == GO_LANDSCAPE_FLIPPED || orientation == GO_LANDSCAPE;
+}
+
+// True when the landscape posture `orientation` is drawn sideways in a window of `width` x `height`.
+constexpr bool isSidewaysLandscape(int orientation, float width, float height) {
+    return isLandscape(orientation) && height >= width;
+}
+
+// The posture a screen without an upright landscape layout of its own is drawn in: a landscape
+// posture laid out upright takes the portrait layout of the same turn (3 -> 0, 2 -> 1).
+constexpr GameOrientation uprightPosture(GameOrientation orientation, bool sideways) {
+    if (!isLandscape(orientation) || sideways)
+        return orientation;
+    return orientation == GO_LANDSCAPE ? GO_PORTRAIT : GO_PORTRAIT_FLIPPED;
 }
 
 }  // namespace GAME

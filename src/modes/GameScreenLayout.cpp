@@ -12,6 +12,11 @@
 #include "modes/GameUpperLayer.h"
 #include "widgets/LabelButton.h"
 
+namespace {
+// The space between the board and its column side by side, as a share of the board's width.
+constexpr float kSideBySideGap = 0.1f;
+}  // namespace
+
 void GameScreenLayout::attach(Playground* board, LabelButton* restart, GameButtonsLayer* bar,
                               GameUpperLayer* header, GameOverLayer* panel) {
     m_board = board;
@@ -60,6 +65,21 @@ GameScreenLayout::Targets GameScreenLayout::compute(int orientation, float s, en
         out.header = {p.x - bw / 2.f, out.bar.y - m.headerHeight};
         return out;
     }
+    if (m_sideBySide) {
+        // The board and a column as wide as the board beside it, a tenth of the board apart.
+        const float gap = bw * kSideBySideGap;
+        const float left = (W - (2.f * bw + gap)) / 2.f;
+        out.board = {left + bw / 2.f, H / 2.f};
+        const engine::Vec2 p = out.board;
+        const float column = left + bw + gap;
+        const float bottom = p.y - bh / 2.f;
+        out.restart = {column + s * label.width / 2.f, bottom + s * label.height / 2.f};
+        out.barSize = {bw, 0.f};
+        out.bar = {column, p.y + bh / 2.f - m.barHeight * s};
+        out.headerSize = {bw, 0.f};
+        out.header = {column, out.bar.y - s * m.headerHeight - s * m.barHeight * 0.4f};
+        return out;
+    }
     out.board = {W * 0.5f, H / 2.5f};
     const engine::Vec2 p = out.board;
     out.restart = {p.x - bw / 2.f + s * label.width / 2.f, p.y + bh / 2.f + s * label.height / 1.5f};
@@ -72,10 +92,25 @@ GameScreenLayout::Targets GameScreenLayout::compute(int orientation, float s, en
     return out;
 }
 
-void GameScreenLayout::place(int orientation, float s) {
+float GameScreenLayout::fittedScale(int orientation, float s) const {
+    if (!m_sideBySide || GAME::isLandscape(orientation) || m_board == nullptr)
+        return s;
+    const engine::Size board = boardSizeAt(s);
+    const float W = m_visibleRect.size.width;
+    const float H = m_visibleRect.size.height;
+    if (board.width <= 0.f || board.height <= 0.f || W <= 0.f || H <= 0.f)
+        return s;
+    // The pair takes at most 94 % of the width and the board 86 % of the height.
+    const float fit =
+        std::min({1.f, W * 0.94f / (board.width * (2.f + kSideBySideGap)), H * 0.86f / board.height});
+    return s * fit;
+}
+
+void GameScreenLayout::place(int orientation, float staffScale) {
     if (!hasLayout(orientation) || m_board == nullptr || m_restart == nullptr || m_bar == nullptr ||
         m_header == nullptr)
         return;
+    const float s = fittedScale(orientation, staffScale);
     const engine::Size board = boardSizeAt(s);
     const bool landscape = GAME::isLandscape(orientation);
 
@@ -121,9 +156,12 @@ void moveAndScale(engine::Node* node, float duration, float scale, engine::Vec2 
 
 }  // namespace
 
-void GameScreenLayout::zoom(int orientation, float duration, float scale, engine::Size board) {
+void GameScreenLayout::zoom(int orientation, float duration, float staffScale, engine::Size board) {
     if (m_bar == nullptr)
         return;
+    const float scale = fittedScale(orientation, staffScale);
+    if (scale != staffScale)
+        board = boardSizeAt(scale);
     const bool landscape = GAME::isLandscape(orientation);
     m_bar->setIsNeedUpdateScale(landscape);
     const Targets targets = compute(orientation, scale, board, measure());
@@ -146,19 +184,28 @@ engine::Vec2 GameScreenLayout::cornerItemPosition(int orientation, float s, engi
         return {W / 2.1f + bw / 2.f + s * item.height / 2.f, H / 2.5f - bh / 2.f + s * item.width / 2.f};
     }
     const engine::Vec2 p = compute(orientation, s, board, {}).board;
+    if (m_sideBySide) {
+        // The bottom-right corner of the column, level with the restart button.
+        const float column = p.x + bw / 2.f + bw * kSideBySideGap;
+        return {column + bw - s * item.width / 2.f, p.y - bh / 2.f + s * item.height / 2.f};
+    }
     return {p.x + bw / 2.f - s * item.width / 2.f, p.y + bh / 2.f + s * item.height / 1.5f};
 }
 
 void GameScreenLayout::placeCornerItem(engine::Node* node, engine::Size item, int orientation,
-                                       float s) const {
+                                       float staffScale) const {
     if (node == nullptr || !hasLayout(orientation))
         return;
+    const float s = fittedScale(orientation, staffScale);
     node->setRotation(GAME::isLandscape(orientation) ? 90.f : 0.f);
     node->setPosition(cornerItemPosition(orientation, s, boardSizeAt(s), item));
     node->setScale(s);
 }
 
 void GameScreenLayout::zoomCornerItem(engine::Node* node, engine::Size item, int orientation, float duration,
-                                      float scale, engine::Size board) const {
+                                      float staffScale, engine::Size board) const {
+    const float scale = fittedScale(orientation, staffScale);
+    if (scale != staffScale)
+        board = boardSizeAt(scale);
     moveAndScale(node, duration, scale, cornerItemPosition(orientation, scale, board, item));
 }

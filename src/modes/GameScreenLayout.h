@@ -39,6 +39,15 @@ public:
     // The four postures 0 ... 3 have a layout; any other value leaves the parts where they are.
     static bool hasLayout(int orientation) { return orientation >= 0 && orientation <= 3; }
 
+    // Upright postures only: the board on the left and the header, bar, restart button and the
+    // mode's item in a column on its right, the pair centred in the window (a landscape device
+    // held upright). Off: the header, bar and buttons stacked above the board.
+    void setSideBySide(bool sideBySide) { m_sideBySide = sideBySide; }
+    bool isSideBySide() const { return m_sideBySide; }
+    // The scale the parts are drawn at for the staff scale `scale`: smaller side by side when the
+    // board and its column would not fit the window at `scale`.
+    float fittedScale(int orientation, float scale) const;
+
     // Visible origin and window size; the screen takes them once, at creation.
     void setVisibleRect(const engine::Rect& rect) { m_visibleRect = rect; }
     const engine::Rect& getVisibleRect() const { return m_visibleRect; }
@@ -72,4 +81,5 @@ private:
     GameButtonsLayer* m_bar = nullptr;   // weak: the screen's child
     GameUpperLayer* m_header = nullptr;  // weak: the screen's child
     GameOverLayer* m_panel = nullptr;    // weak: the screen's child
+    bool m_sideBySide = false;           // set by the screen for a landscape posture drawn upright
 };

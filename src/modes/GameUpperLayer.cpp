@@ -198,7 +198,9 @@ void GameUpperLayer::updateDescriptionLabel() {
     if (isPortraitLayout()) {
         m_descriptionBox->setRotation(0.f);
         m_descriptionBox->setVisible(true);
-        const float width = getContentSize().width - mode.width;
+        // In the header's own units, as the boxes are placed: the content size carries the scale
+        // the header is drawn at, which would squeeze the text into a word a line on small scales.
+        const float width = getLayerSize().width - mode.width;
         m_descriptionBox->setDimensions(width > 1.f ? width : 1.f,
                                         m_layerSize.height > 1.f ? m_layerSize.height : 1.f);
         const engine::Size box = m_descriptionBox->getDimensions();

@@ -271,7 +271,7 @@ void MainScene::updateScreenSize() {
             added->setPosition(position.origin);
         }
     }
-    m_menu->setOrientation(m_gameOrientation);  // also lays the panel over the new board
+    m_menu->setOrientation(getScreensOrientation());  // also lays the panel over the new board
     if (m_gameLayer != nullptr && status == STATUS_TUTORIAL)
         m_gameLayer->disableGameLayer();  // it waits under the tutorial until that ends
     if (m_tutorialLayer != nullptr)
@@ -297,7 +297,7 @@ void MainScene::pushAddedGameLayer(RootGameLayer* layer, Callback done, bool fro
     }
     m_menu->stopActionByTag(kMenuSlideTag);
 
-    const bool portrait = GAME::isPortrait(m_gameOrientation);
+    const bool portrait = GAME::isPortrait(getScreensOrientation());
     engine::Vec2 start;
     engine::Vec2 away;
     if (portrait) {
@@ -332,7 +332,7 @@ void MainScene::popAddedGameLayer(RootGameLayer* layer, Callback done, bool toRi
     const float y = m_mainPosition.origin.y;
     const float w = m_mainPosition.size.width;
     const float h = m_mainPosition.size.height;
-    const bool portrait = GAME::isPortrait(m_gameOrientation);
+    const bool portrait = GAME::isPortrait(getScreensOrientation());
     engine::Vec2 leave;
     engine::Vec2 start;
     if (portrait) {
@@ -451,7 +451,7 @@ void MainScene::startHighscoreChallengeGame(int name) {
     if (layer == nullptr)
         return;
     layer->setExitCallback([this] { endChallengeGame(); });
-    layer->setOrientation(m_gameOrientation);
+    layer->setOrientation(getScreensOrientation());
     addChild(layer, kAddedLayerZ);
     m_challengeLayer = layer;
     m_status = STATUS_CHALLENGE;
@@ -478,7 +478,7 @@ TutorialLayer* MainScene::addTutorialLayer() {
         return nullptr;
     }
     tutorial->setEndCallback([this] { endTutorial(); });
-    tutorial->setOrientation(m_gameOrientation);
+    tutorial->setOrientation(getScreensOrientation());
     addChild(tutorial, kAddedLayerZ);
     m_tutorialLayer = tutorial;
     m_status = STATUS_TUTORIAL;
@@ -552,13 +552,22 @@ void MainScene::setOrientation(GAME::GameOrientation orientation) {
     const bool turned = orientation == GAME::GO_PORTRAIT_FLIPPED || orientation == GAME::GO_LANDSCAPE_FLIPPED;
     setRotation(turned ? 180.f : 0.f);
     m_gameOrientation = orientation;
+    // The game screen has an upright landscape layout of its own; the others take their portrait
+    // one when the posture is not drawn sideways.
     if (m_gameLayer != nullptr)
         m_gameLayer->setOrientation(orientation);
-    m_menu->setOrientation(orientation);
+    const GAME::GameOrientation screens = getScreensOrientation();
+    m_menu->setOrientation(screens);
     if (m_status == STATUS_CHALLENGE && m_challengeLayer != nullptr)
-        m_challengeLayer->setOrientation(orientation);
+        m_challengeLayer->setOrientation(screens);
     else if (m_status == STATUS_TUTORIAL && m_tutorialLayer != nullptr)
-        m_tutorialLayer->setOrientation(orientation);
+        m_tutorialLayer->setOrientation(screens);
+}
+
+GAME::GameOrientation MainScene::getScreensOrientation() const {
+    const bool sideways =
+        GAME::isSidewaysLandscape(m_gameOrientation, m_mainPosition.size.width, m_mainPosition.size.height);
+    return GAME::uprightPosture(m_gameOrientation, sideways);
 }
 
 // --- keys ------------------------------------------------------------------------------------------

@@ -153,6 +153,9 @@ private:
     // The layer that the keys and moves go to in the current status; null when none is shown.
     RootGameLayer* getActiveLayer() const;
     void applyPendingDeviceOrientation();
+    // The posture the menu, the tutorial and the challenge screen are drawn in: the applied one,
+    // or its portrait turn when a landscape posture is laid out upright in this window.
+    GAME::GameOrientation getScreensOrientation() const;
     // A new tutorial added over the main position (any earlier one removed); null when it cannot
     // be made.
     TutorialLayer* addTutorialLayer();
