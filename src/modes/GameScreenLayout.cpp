@@ -93,13 +93,17 @@ GameScreenLayout::Targets GameScreenLayout::compute(int orientation, float s, en
 }
 
 float GameScreenLayout::fittedScale(int orientation, float s) const {
-    if (!m_sideBySide || GAME::isLandscape(orientation) || m_board == nullptr)
+    if (GAME::isLandscape(orientation) || m_board == nullptr)
         return s;
     const engine::Size board = boardSizeAt(s);
     const float W = m_visibleRect.size.width;
     const float H = m_visibleRect.size.height;
     if (board.width <= 0.f || board.height <= 0.f || W <= 0.f || H <= 0.f)
         return s;
+    if (!m_sideBySide) {
+        // Stacked: a very narrow window must still hold the board and the header across.
+        return s * std::min(1.f, W * 0.92f / board.width);
+    }
     // The pair takes at most 94 % of the width and the board 86 % of the height.
     const float fit =
         std::min({1.f, W * 0.94f / (board.width * (2.f + kSideBySideGap)), H * 0.86f / board.height});

@@ -44,8 +44,8 @@ public:
     // held upright). Off: the header, bar and buttons stacked above the board.
     void setSideBySide(bool sideBySide) { m_sideBySide = sideBySide; }
     bool isSideBySide() const { return m_sideBySide; }
-    // The scale the parts are drawn at for the staff scale `scale`: smaller side by side when the
-    // board and its column would not fit the window at `scale`.
+    // The scale the parts are drawn at for the staff scale `scale`: smaller when the board (and,
+    // side by side, its column) would not fit the window at `scale`.
     float fittedScale(int orientation, float scale) const;
 
     // Visible origin and window size; the screen takes them once, at creation.

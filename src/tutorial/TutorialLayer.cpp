@@ -39,8 +39,12 @@ constexpr float kFirstArrowDelay = 0.01f;
 constexpr TileValue kTwo = static_cast<TileValue>(1);
 constexpr TileValue kFour = static_cast<TileValue>(2);
 
-float staffScale() {
-    return GlobalSettings::getInstance()->getGameStaffScale();
+// The game's staff scale, smaller where the board would not fit across a very narrow window.
+float staffScale(const Playground* board) {
+    const float s = GlobalSettings::getInstance()->getGameStaffScale();
+    const float window = engine::Director::getInstance()->getWinSize().width;
+    const float width = board != nullptr ? board->getBasePlaygroundSize().width * s : 0.f;
+    return width > 0.f && window > 0.f ? s * std::min(1.f, window * 0.92f / width) : s;
 }
 
 }  // namespace
@@ -78,7 +82,7 @@ void TutorialLayer::createPlayground() {
     Playground* board = Playground::createPlayground(kBoardSize, kBoardSize);
     if (board == nullptr)
         return;
-    board->setScale(staffScale());
+    board->setScale(staffScale(board));
     board->setTurnCallback([this] { turnEnded(); });
     board->setGameOverCallback([this] { endTutorial(); });
     board->setPosition(m_visibleRect.size.width / 2.f, m_visibleRect.size.height / 2.5f);
@@ -92,7 +96,7 @@ void TutorialLayer::createPlayground() {
 }
 
 void TutorialLayer::createButtonsLayer() {
-    const float s = staffScale();
+    const float s = staffScale(m_playground);
     const float boardWidth = m_playground->getPlaygroundSize().width;
     GameButtonsLayer* bar =
         GameButtonsLayer::createLayer({boardWidth, m_visibleRect.size.height / kBarHeightShare});
@@ -120,7 +124,7 @@ void TutorialLayer::createLabels() {
     BMLabelBox* box = BMLabelBox::createBox("", style.fontSize, style.font, {1.f, 1.f});
     if (box == nullptr)
         return;
-    const float s = staffScale();
+    const float s = staffScale(m_playground);
     box->setAlignment(engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     box->setScale(s);
     box->setColor({style.color.r, style.color.g, style.color.b});
@@ -417,7 +421,7 @@ void TutorialLayer::setOrientation(GAME::GameOrientation orientation) {
     RootGameLayer::setOrientation(orientation);
     if (!GAME::isPortrait(orientation) && !GAME::isLandscape(orientation))
         return;
-    const float s = staffScale();
+    const float s = staffScale(m_playground);
     const float w = m_visibleRect.size.width;
     const float h = m_visibleRect.size.height;
     const float barHeight = h / kBarHeightShare;
@@ -441,12 +445,22 @@ void TutorialLayer::setOrientation(GAME::GameOrientation orientation) {
     }
     m_buttonsLayer->setScale(s);
     m_buttonsLayer->updateButtons();
+    if (GAME::isPortrait(orientation)) {
+        // The bar's buttons may stand taller than its share of the window: the row keeps below
+        // the window's top edge with the same margin either way.
+        float tallest = 0.f;
+        for (const auto* row : {&m_buttonsLayer->getLeftButtons(), &m_buttonsLayer->getRightButtons()})
+            for (const auto& button : *row)
+                tallest = std::max(tallest, button->getContentSize().height * button->getScaleY());
+        const float top = h - std::max(barHeight, tallest) * 1.2f * s;
+        m_buttonsLayer->setPositionY(std::min(m_buttonsLayer->getPositionY(), top));
+    }
     updateStep();  // arrows again for the new layout; the tiles stay as they are
 }
 
 void TutorialLayer::updateTutorialDescriptionLabel() {
     m_descriptionLabel->setVisible(true);
-    const float s = staffScale();
+    const float s = staffScale(m_playground);
     const float boardWidth = m_playground->getPlaygroundSize().width;
     if (GAME::isLandscape(m_layerOrientation)) {
         const float boardTop = m_playground->getPositionY() + boardWidth / 2.f;
@@ -457,7 +471,8 @@ void TutorialLayer::updateTutorialDescriptionLabel() {
     } else {
         const float gap = freeHeightAboveBoard();
         m_descriptionLabel->setRotation(0.f);
-        m_descriptionLabel->setDimensions(boardWidth, gap);
+        // The box is drawn at the staff scale: its width in its own units is the board's on screen.
+        m_descriptionLabel->setDimensions(s > 0.f ? boardWidth / s : boardWidth, gap);
         m_descriptionLabel->setPosition(
             m_playground->getPositionX(),
             m_buttonsLayer->getPositionY() - gap / 2.f * s - std::max(0.f, gap - gap * s) / 4.f);
