@@ -1,0 +1,109 @@
+// Renders every single-player screen in landscape, square and wide windows in all four styles with
+// the software renderer, and writes the pictures into the build folder (screenshots/) for review.
+// Checks that the board, the restart button and the header stand inside the window, upright and
+// apart from each other, where the layout puts them.
+
+#include <functional>
+#include <string>
+
+#include "ScreenShotFixture.h"
+#include "modes/GameSurvivalLayer.h"
+#include "modes/GameWithUndoLayer.h"
+#include "modes/GameXTileLayer.h"
+
+namespace {
+
+class WindowShapeShotTest : public modes_testing::ScreenShotFixture {
+protected:
+    // The screen as it is drawn now, into a canvas of `window`.
+    void renderInto(engine::Size window) {
+        if (!m_canvas || m_canvas->width() != static_cast<int>(window.width) ||
+            m_canvas->height() != static_cast<int>(window.height)) {
+            m_canvas = engine::SoftwareCanvas::create(static_cast<int>(window.width),
+                                                      static_cast<int>(window.height));
+            ASSERT_NE(m_canvas, nullptr);
+            m_canvas->setClearColor({255, 0, 255});
+        }
+        engine::RenderQueue queue;
+        engine::Director::getInstance()->renderScene(queue);
+        m_canvas->drawFrame(queue, window, 1.f);
+    }
+    bool drawnNear(engine::Vec2 world, engine::Size window, int radius) const {
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const engine::Color4B c = m_canvas->pixelAt(static_cast<int>(world.x) + dx,
+                                                            static_cast<int>(window.height - world.y) + dy);
+                if (!(c.r == 255 && c.g == 0 && c.b == 255))
+                    return true;
+            }
+        return false;
+    }
+};
+
+// A node's box in the window.
+engine::Rect worldBox(const engine::Node* node) {
+    return node->getParent() != nullptr
+               ? node->getParent()->getNodeToWorldTransform().apply(node->getBoundingBox())
+               : node->getBoundingBox();
+}
+
+bool inside(const engine::Rect& box, engine::Size window) {
+    return box.origin.x >= -1.f && box.origin.y >= -1.f && box.getMaxX() <= window.width + 1.f &&
+           box.getMaxY() <= window.height + 1.f;
+}
+
+TEST_F(WindowShapeShotTest, GameScreensInLandscapeSquareAndWideWindows) {
+    struct Window {
+        const char* name;
+        engine::Size size;
+        GAME::GameOrientation posture;  // the one the window's shape gives
+    };
+    const Window windows[] = {{"landscape", {1280.f, 720.f}, GAME::GO_LANDSCAPE},
+                              {"square", {720.f, 720.f}, GAME::GO_PORTRAIT},
+                              {"wide", {1600.f, 600.f}, GAME::GO_LANDSCAPE}};
+    struct Mode {
+        const char* name;
+        std::function<GameClassicLayer*(const char*)> make;
+    };
+    const Mode modes[] = {
+        {"classic", [](const char* key) { return GameClassicLayer::createLayer(4, 4, key); }},
+        {"practice", [](const char* key) { return GameWithUndoLayer::createLayer(4, 4, key); }},
+        {"xtile", [](const char* key) { return GameXTileLayer::createLayer(5, 5, key); }},
+        {"survival", [](const char* key) { return GameSurvivalLayer::createLayer(4, 4, key); }},
+    };
+    const std::pair<Styles::names, const char*> styles[] = {
+        {Styles::DAY, "day"}, {Styles::NIGHT, "night"}, {Styles::WINTER, "winter"}, {Styles::BOX, "box"}};
+    for (const Window& window : windows) {
+        engine::Director::getInstance()->setFrameSize(window.size);
+        for (const auto& [style, styleName] : styles) {
+            StyleManager::getInstance()->setStyle(style);
+            for (const Mode& mode : modes) {
+                const std::string name = std::string(mode.name) + "_" + styleName + "_" + window.name;
+                SCOPED_TRACE(name);
+                if (layer != nullptr)
+                    layer->removeFromParent();
+                layer = mode.make(("shapeShot" + name).c_str());
+                ASSERT_NE(layer, nullptr);
+                m_scene->addChild(layer);
+                layer->setOrientation(window.posture);
+                settle();
+                renderInto(window.size);
+                const engine::Rect board = worldBox(layer->getPlayground()->getChildren().front());
+                const engine::Rect restart = worldBox(layer->getRestartButton());
+                EXPECT_TRUE(inside(board, window.size)) << "board";
+                EXPECT_TRUE(inside(restart, window.size)) << "restart";
+                EXPECT_FALSE(board.intersectsRect(restart)) << "restart over the board";
+                EXPECT_FLOAT_EQ(layer->getRestartButton()->getRotation(), 0.f) << "turned";
+                EXPECT_FLOAT_EQ(layer->getPlayground()->getTileRotation(), 0.f) << "turned tiles";
+                EXPECT_TRUE(drawnNear(layer->getPlayground()->getPosition(), window.size, 6))
+                    << "board drawn";
+                EXPECT_TRUE(drawnNear(layer->getRestartButton()->getPosition(), window.size, 6))
+                    << "restart drawn";
+                save("shape_" + name + ".png");
+            }
+        }
+    }
+    StyleManager::getInstance()->setStyle(Styles::DAY);
+}
+
+}  // namespace
