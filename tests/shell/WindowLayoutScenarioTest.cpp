@@ -129,3 +129,35 @@ TEST_F(WindowLayoutScenarioTest, EveryWindowShapeLaysTheScreensOutInsideTheWindo
 }
 
 }  // namespace
+
+namespace {
+
+// The R key emulates a turned phone: in a window taller than wide the first quarter turn draws the
+// landscape layouts sideways; in a wide window (already a landscape device) it turns the device to
+// portrait upside down, the scene turned over and nothing sideways.
+TEST_F(WindowLayoutScenarioTest, TheRKeyTurnsTheEmulatedDevice) {
+    struct Case {
+        const char* window;
+        double menuTurn[3];   // the menu card's rotation after 0, 1 and 2 presses
+        double sceneTurn[3];  // the main layer's
+    };
+    const Case cases[] = {
+        {"540x960", {0.0, 90.0, 0.0}, {0.0, 0.0, 180.0}},
+        {"1280x720", {0.0, 0.0, 0.0}, {0.0, 180.0, 180.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        const std::string data = m_root.file(std::string("rdata") + c.window);
+        const std::string out = m_root.file(std::string("rout") + c.window);
+        std::filesystem::create_directories(out);
+        ASSERT_EQ(runScenario("r_key.txt", data, out, {"--window", c.window}), 0);
+        for (int presses = 0; presses < 3; ++presses) {
+            const Dump dump(out + "/r" + std::to_string(presses) + ".json");
+            ASSERT_TRUE(dump.ok());
+            EXPECT_EQ(dump.rotationOf("MainMenu", "Sprite"), c.menuTurn[presses]) << presses << " presses";
+            EXPECT_EQ(dump.rotationOf("Scene", "MainScene"), c.sceneTurn[presses]) << presses << " presses";
+        }
+    }
+}
+
+}  // namespace
