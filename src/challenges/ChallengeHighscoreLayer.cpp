@@ -315,7 +315,11 @@ void ChallengeHighscoreLayer::moveRight() {
 
 // --- posture and layout --------------------------------------------------------------------------
 
-void ChallengeHighscoreLayer::setOrientation(GAME::GameOrientation orientation) {
+void ChallengeHighscoreLayer::setOrientation(GAME::GameOrientation posture) {
+    const bool sideways =
+        GAME::isSidewaysLandscape(posture, m_visibleRect.size.width, m_visibleRect.size.height);
+    m_sideBySide = GAME::isLandscape(posture) && !sideways;
+    const GAME::GameOrientation orientation = GAME::uprightPosture(posture, sideways);
     RootGameLayer::setOrientation(orientation);
     if (GAME::isLandscape(orientation)) {
         m_upperLayer->setOrientation(orientation);
@@ -339,14 +343,70 @@ void ChallengeHighscoreLayer::updatePositions() {
     const float s = staffScale();
     if (GAME::isLandscape(m_layerOrientation))
         placeLandscape(s);
+    else if (m_sideBySide)
+        placeSideBySide(s);
     else
         placePortrait(s);
 }
 
-void ChallengeHighscoreLayer::placePortrait(float s) {
+void ChallengeHighscoreLayer::placeSideBySide(float staffScale) {
     const float w = m_visibleRect.size.width;
     const float h = m_visibleRect.size.height;
     const engine::Vec2 origin = m_visibleRect.origin;
+    constexpr float kGap = 0.1f;  // between the board and its column, a share of the board's width
+    const engine::Size base = m_playground->getBasePlaygroundSize();
+    float s = staffScale;
+    if (base.width > 0.f && base.height > 0.f)
+        s *= std::min({1.f, w * 0.94f / (base.width * s * (2.f + kGap)), h * 0.86f / (base.height * s)});
+    m_playground->setScale(s);
+    const engine::Size board = m_playground->getPlaygroundSize();
+    const float left = (w - board.width * (2.f + kGap)) / 2.f;
+    m_playground->setPosition(origin.x + left + board.width / 2.f, h / 2.f);
+    const float boardTop = m_playground->getPositionY() + board.height / 2.f;
+    const float boardBottom = m_playground->getPositionY() - board.height / 2.f;
+    const float column = origin.x + left + board.width * (1.f + kGap);
+
+    m_buttonsLayer->setIsNeedUpdateScale(false);
+    m_buttonsLayer->setRotation(0.f);
+    m_buttonsLayer->setLayerSize({board.width, 0.f});
+    m_buttonsLayer->setScale(s);
+    const float barHeight = m_buttonsLayer->getContentSize().height;
+    m_buttonsLayer->setPosition(column, boardTop - barHeight * s);
+    m_buttonsLayer->updateButtons();
+    const float barY = m_buttonsLayer->getPositionY();
+
+    // The title stands on the bar's row, left of the exit button at the column's right end.
+    const engine::Size title = m_title->getContentSize();
+    m_title->setRotation(0.f);
+    m_title->setScale(s);
+    m_title->setPosition(column + s * title.width / 2.f, barY + s * barHeight / 2.f);
+
+    m_upperLayer->setScale(1.f);
+    m_upperLayer->setLayerSize({base.width, 0.f});
+    m_upperLayer->setScale(s);
+    m_upperLayer->updateStaffs();
+    // Packed in its own units; drawn at s.
+    const float headerHeight = m_upperLayer->getContentSize().height;
+    m_upperLayer->setPosition(column, barY - headerHeight * s - barHeight * s * 0.4f);
+    m_upperLayer->updateDescriptionLabel();
+
+    const engine::Size label = m_restartButton->getLabelOriginContentSize();
+    m_restartButton->setRotation(0.f);
+    m_restartButton->setScale(s);
+    m_restartButton->setPosition(column + s * label.width / 2.f, boardBottom + s * label.height / 2.f);
+
+    m_panel->setScale(1.f);
+    m_panel->setPosition(m_playground->getPosition());
+}
+
+void ChallengeHighscoreLayer::placePortrait(float staffScale) {
+    const float w = m_visibleRect.size.width;
+    const float h = m_visibleRect.size.height;
+    const engine::Vec2 origin = m_visibleRect.origin;
+    // A very narrow window must still hold the board across.
+    const float base = m_playground->getBasePlaygroundSize().width * staffScale;
+    const float s = base > 0.f ? staffScale * std::min(1.f, w * 0.92f / base) : staffScale;
+    m_playground->setScale(s);  // side by side may have drawn it smaller
     m_playground->setPosition(w / 2.f, h / 2.5f);
     const engine::Size board = m_playground->getPlaygroundSize();
     const float boardLeft = m_playground->getPositionX() - board.width / 2.f;

@@ -81,9 +81,13 @@ private:
     void placeAlert(engine::Node* alert);
     void placePortrait(float scale);
     void placeLandscape(float scale);
+    // A landscape posture drawn upright: the board on the left, the bar, title, header and restart
+    // button in a column beside it, the pair centred and scaled down to fit the window.
+    void placeSideBySide(float scale);
     static void sendEvent(int category, int action, const std::string& label);
 
     engine::Rect m_visibleRect;                // visible origin and window size, taken once at creation
+    bool m_sideBySide = false;                 // a landscape posture laid out upright
     CHALLENGES::HighscoreSettings m_settings;  // the level being played
     BoardTwistGesture m_twist;                 // the two-finger quarter turn of the board
     std::function<void()> m_exitCallback;

@@ -451,7 +451,7 @@ void MainScene::startHighscoreChallengeGame(int name) {
     if (layer == nullptr)
         return;
     layer->setExitCallback([this] { endChallengeGame(); });
-    layer->setOrientation(getScreensOrientation());
+    layer->setOrientation(m_gameOrientation);  // it has an upright landscape layout of its own
     addChild(layer, kAddedLayerZ);
     m_challengeLayer = layer;
     m_status = STATUS_CHALLENGE;
@@ -552,14 +552,14 @@ void MainScene::setOrientation(GAME::GameOrientation orientation) {
     const bool turned = orientation == GAME::GO_PORTRAIT_FLIPPED || orientation == GAME::GO_LANDSCAPE_FLIPPED;
     setRotation(turned ? 180.f : 0.f);
     m_gameOrientation = orientation;
-    // The game screen has an upright landscape layout of its own; the others take their portrait
-    // one when the posture is not drawn sideways.
+    // The game and challenge screens have upright landscape layouts of their own; the menu and
+    // the tutorial take their portrait one when the posture is not drawn sideways.
     if (m_gameLayer != nullptr)
         m_gameLayer->setOrientation(orientation);
     const GAME::GameOrientation screens = getScreensOrientation();
     m_menu->setOrientation(screens);
     if (m_status == STATUS_CHALLENGE && m_challengeLayer != nullptr)
-        m_challengeLayer->setOrientation(screens);
+        m_challengeLayer->setOrientation(orientation);
     else if (m_status == STATUS_TUTORIAL && m_tutorialLayer != nullptr)
         m_tutorialLayer->setOrientation(screens);
 }

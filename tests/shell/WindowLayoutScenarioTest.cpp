@@ -1,6 +1,6 @@
 // The window is the device: every window from 320 x 320 to 3840 x 2160, of any shape, lays the
-// screens out upright with nothing off the window and the board clear of the header and buttons.
-// Each size runs the real program and reads its scene dumps.
+// screens (the tutorial, the game, the menu, a challenge) out upright with nothing off the window and the
+// board clear of the header and buttons. Each size runs the real program and reads its scene dumps.
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST_F(WindowLayoutScenarioTest, EveryWindowShapeLaysTheScreensOutInsideTheWindo
         const std::string out = m_root.file("out" + size);
         std::filesystem::create_directories(out);
         ASSERT_EQ(runScenario("window_screens.txt", data, out, {"--window", size, "--seed", "5"}), 0);
-        for (const char* screen : {"tutorial", "game", "menu", "played"}) {
+        for (const char* screen : {"tutorial", "game", "menu", "played", "challenge"}) {
             SCOPED_TRACE(screen);
             const Dump dump(out + "/" + screen + ".json");
             ASSERT_TRUE(dump.ok());
@@ -120,6 +120,19 @@ TEST_F(WindowLayoutScenarioTest, EveryWindowShapeLaysTheScreensOutInsideTheWindo
                 if (d.isText || d.path.find("Button") != std::string::npos) {
                     EXPECT_FALSE(d.box.overlaps(board->box, 0.5f))
                         << d.what << " over the board (" << d.path << ")";
+                }
+            }
+            // No two texts of different widgets overlap (a box's own lines stand apart by design).
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                const Drawn& a = drawn[i];
+                if (!a.isText || under(a, "Playground") || under(a, "MainMenu"))
+                    continue;
+                for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+                    const Drawn& b = drawn[j];
+                    if (!b.isText || under(b, "Playground") || under(b, "MainMenu") ||
+                        a.path.substr(0, a.path.rfind('/')) == b.path.substr(0, b.path.rfind('/')))
+                        continue;
+                    EXPECT_FALSE(a.box.overlaps(b.box, 1.f)) << "'" << a.what << "' over '" << b.what << "'";
                 }
             }
         }
