@@ -89,7 +89,7 @@ TEST_F(WindowLayoutScenarioTest, EveryWindowShapeLaysTheScreensOutInsideTheWindo
         const std::string out = m_root.file("out" + size);
         std::filesystem::create_directories(out);
         ASSERT_EQ(runScenario("window_screens.txt", data, out, {"--window", size, "--seed", "5"}), 0);
-        for (const char* screen : {"tutorial", "game", "menu", "played", "challenge"}) {
+        for (const char* screen : {"tutorial", "game", "menu", "played", "alert", "challenge"}) {
             SCOPED_TRACE(screen);
             const Dump dump(out + "/" + screen + ".json");
             ASSERT_TRUE(dump.ok());
