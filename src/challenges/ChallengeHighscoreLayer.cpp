@@ -355,9 +355,12 @@ void ChallengeHighscoreLayer::placeSideBySide(float staffScale) {
     const engine::Vec2 origin = m_visibleRect.origin;
     constexpr float kGap = 0.1f;  // between the board and its column, a share of the board's width
     const engine::Size base = m_playground->getBasePlaygroundSize();
+    // The room the window gives the board and its column, less as much as a game's first zoom
+    // step is below its second.
+    constexpr float kFirstStep = 1.4f / 1.775f;
     float s = staffScale;
     if (base.width > 0.f && base.height > 0.f)
-        s *= std::min({1.f, w * 0.94f / (base.width * s * (2.f + kGap)), h * 0.86f / (base.height * s)});
+        s = kFirstStep * std::min(w * 0.94f / (base.width * (2.f + kGap)), h * 0.86f / base.height);
     m_playground->setScale(s);
     const engine::Size board = m_playground->getPlaygroundSize();
     const float left = (w - board.width * (2.f + kGap)) / 2.f;

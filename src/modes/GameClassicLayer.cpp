@@ -549,7 +549,10 @@ void GameClassicLayer::createResizeButtons() {
 }
 
 void GameClassicLayer::updateResizeButtonsPositions() {
-    m_zoom.placeButtons(m_layerOrientation, m_layout.getVisibleRect());
+    // Side by side the column reaches the bottom-right corner: the zoom buttons take the
+    // bottom-left one, below the board, as in the sideways landscape layout.
+    m_zoom.placeButtons(m_layout.isSideBySide() ? GAME::GO_LANDSCAPE : m_layerOrientation,
+                        m_layout.getVisibleRect());
 }
 
 void GameClassicLayer::tryToResize(engine::Ref*) {

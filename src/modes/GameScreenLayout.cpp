@@ -10,11 +10,14 @@
 #include "modes/GameOrientation.h"
 #include "modes/GameOverLayer.h"
 #include "modes/GameUpperLayer.h"
+#include "persistence/GlobalSettings.h"
 #include "widgets/LabelButton.h"
 
 namespace {
 // The space between the board and its column side by side, as a share of the board's width.
 constexpr float kSideBySideGap = 0.1f;
+// How much larger the second zoom step draws the board than the first.
+constexpr float kZoomStepRatio = 1.775f / 1.4f;
 }  // namespace
 
 void GameScreenLayout::attach(Playground* board, LabelButton* restart, GameButtonsLayer* bar,
@@ -104,10 +107,14 @@ float GameScreenLayout::fittedScale(int orientation, float s) const {
         // Stacked: a very narrow window must still hold the board and the header across.
         return s * std::min(1.f, W * 0.92f / board.width);
     }
-    // The pair takes at most 94 % of the width and the board 86 % of the height.
-    const float fit =
-        std::min({1.f, W * 0.94f / (board.width * (2.f + kSideBySideGap)), H * 0.86f / board.height});
-    return s * fit;
+    // Side by side the board takes the room the window gives it (the pair at most 80 % of the
+    // width, the board 80 % of the height: the margins keep the zoom button in the bottom-left
+    // corner clear of it): all of it zoomed in, and at the first step as much less as the two
+    // steps of a phone differ.
+    const engine::Size base = boardSizeAt(1.f);
+    const float room = std::min(W * 0.8f / (base.width * (2.f + kSideBySideGap)), H * 0.8f / base.height);
+    const bool zoomedIn = GlobalSettings::getInstance()->getCurrentGameStaffScaleIndex() > 0;
+    return zoomedIn ? room : room / kZoomStepRatio;
 }
 
 void GameScreenLayout::place(int orientation, float staffScale) {

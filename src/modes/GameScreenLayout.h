@@ -44,8 +44,9 @@ public:
     // held upright). Off: the header, bar and buttons stacked above the board.
     void setSideBySide(bool sideBySide) { m_sideBySide = sideBySide; }
     bool isSideBySide() const { return m_sideBySide; }
-    // The scale the parts are drawn at for the staff scale `scale`: smaller when the board (and,
-    // side by side, its column) would not fit the window at `scale`.
+    // The scale the parts are drawn at for the staff scale `scale`: stacked, smaller when the board
+    // would not fit across the window; side by side, the room the window gives the board and its
+    // column, all of it at the second zoom step and less at the first.
     float fittedScale(int orientation, float scale) const;
 
     // Visible origin and window size; the screen takes them once, at creation.
