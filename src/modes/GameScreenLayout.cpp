@@ -208,6 +208,10 @@ void GameScreenLayout::placeCornerItem(engine::Node* node, engine::Size item, in
     if (node == nullptr || !hasLayout(orientation))
         return;
     const float s = fittedScale(orientation, staffScale);
+    // Side by side the item stands at the window's side of the column: its whole drawn size
+    // counts there (a label drawn from a larger font page is wider than its original size).
+    if (m_sideBySide && node->getContentSize().width > item.width)
+        item = node->getContentSize();
     node->setRotation(GAME::isLandscape(orientation) ? 90.f : 0.f);
     node->setPosition(cornerItemPosition(orientation, s, boardSizeAt(s), item));
     node->setScale(s);
@@ -218,5 +222,7 @@ void GameScreenLayout::zoomCornerItem(engine::Node* node, engine::Size item, int
     const float scale = fittedScale(orientation, staffScale);
     if (scale != staffScale)
         board = boardSizeAt(scale);
+    if (m_sideBySide && node != nullptr && node->getContentSize().width > item.width)
+        item = node->getContentSize();
     moveAndScale(node, duration, scale, cornerItemPosition(orientation, scale, board, item));
 }

@@ -106,4 +106,53 @@ TEST_F(WindowShapeShotTest, GameScreensInLandscapeSquareAndWideWindows) {
     StyleManager::getInstance()->setStyle(Styles::DAY);
 }
 
+// Side by side, both zoom steps keep the board, the restart and undo buttons inside the window and
+// apart, and the zoom button in its corner clear of all of them; the second step draws larger.
+// (Windows of desktop size in points: the program's content scale keeps a 4K window's points in
+// this range, and the window-size scenario runs one through the program itself.)
+TEST_F(WindowShapeShotTest, SideBySideZoomStepsKeepEveryPartApart) {
+    for (const engine::Size window : {engine::Size(1280.f, 720.f), engine::Size(960.f, 540.f),
+                                      engine::Size(1600.f, 600.f), engine::Size(1920.f, 1080.f)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(window.width)) + "x" +
+                     std::to_string(static_cast<int>(window.height)));
+        engine::Director::getInstance()->setFrameSize(window);
+        if (layer != nullptr)
+            layer->removeFromParent();
+        auto* practice = GameWithUndoLayer::createLayer(4, 4, "shapeZoom");
+        ASSERT_NE(practice, nullptr);
+        layer = practice;
+        m_scene->addChild(layer);
+        layer->setOrientation(GAME::GO_LANDSCAPE);
+        settle();
+        float boardWidths[2] = {0.f, 0.f};
+        for (int step = 0; step < 2; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const engine::Rect board = worldBox(layer->getPlayground()->getChildren().front());
+            const engine::Rect restart = worldBox(layer->getRestartButton());
+            const engine::Rect undo = worldBox(practice->getUndoButton());
+            SpriteButton* zoom = nullptr;
+            for (const auto& button : layer->getResizeButtons())
+                if (button->isVisible())
+                    zoom = button.get();
+            ASSERT_NE(zoom, nullptr);
+            const engine::Rect zoomBox = worldBox(zoom);
+            const std::pair<const char*, const engine::Rect*> parts[] = {
+                {"board", &board}, {"restart", &restart}, {"undo", &undo}, {"zoom", &zoomBox}};
+            for (const auto& [name, part] : parts)
+                EXPECT_TRUE(inside(*part, window))
+                    << name << " at " << part->origin.x << "," << part->origin.y << " " << part->size.width
+                    << "x" << part->size.height;
+            EXPECT_FALSE(board.intersectsRect(restart));
+            EXPECT_FALSE(board.intersectsRect(undo));
+            EXPECT_FALSE(restart.intersectsRect(undo));
+            for (const engine::Rect* part : {&board, &restart, &undo})
+                EXPECT_FALSE(zoomBox.intersectsRect(*part)) << "the zoom button over a part";
+            boardWidths[step] = board.size.width;
+            zoom->activate();
+            settle();
+        }
+        EXPECT_GT(boardWidths[1], boardWidths[0] * 1.1f) << "the steps draw the same size";
+    }
+}
+
 }  // namespace
