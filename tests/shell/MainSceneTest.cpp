@@ -385,6 +385,47 @@ TEST_F(MainSceneTest, AResizedWindowLaysTheMainPositionOutAgainAndKeepsTheGame) 
     EXPECT_EQ(before->getParent(), nullptr);
 }
 
+// The window is the device: resizing it to wider than tall (the posture follows the shape, as the
+// desktop host reports it) lays the game out again at once with the board and its column side by
+// side, nothing turned, and back to stacked when it is taller again; the menu's panel follows.
+TEST_F(MainSceneTest, ResizingToAWideWindowLaysTheGameOutSideBySideAndBack) {
+    ASSERT_NE(start(), nullptr);
+    if (main->getMenu()->isVisible()) {
+        main->keyMenuClick();
+        frames(30);
+    }
+    const std::vector<std::string> tiles = board(main);
+    const struct {
+        float width;
+        float height;
+        int posture;
+        bool sideBySide;
+    } windows[] = {{1280.f, 720.f, 3, true}, {540.f, 960.f, 0, false}, {1920.f, 1080.f, 3, true}};
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.width);
+        engine::Director::getInstance()->setFrameSize(engine::Size(window.width, window.height));
+        main->updateScreenSize();
+        MainScene::setDeviceOrientation(window.posture);
+        frames(30);
+        auto* game = dynamic_cast<GameClassicLayer*>(main->getGameLayer());
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(board(main), tiles);
+        EXPECT_EQ(main->getRotation(), 0.f);
+        EXPECT_EQ(game->getPlayground()->getTileRotation(), 0.f);
+        EXPECT_EQ(game->getRestartButton()->getRotation(), 0.f);
+        const engine::Vec2 boardAt = game->getPlayground()->getPosition();
+        const engine::Vec2 restartAt = game->getRestartButton()->getPosition();
+        if (window.sideBySide) {
+            EXPECT_LT(boardAt.x, window.width / 2.f);
+            EXPECT_GT(restartAt.x, boardAt.x + game->getPlayground()->getPlaygroundSize().width / 2.f);
+        } else {
+            EXPECT_FLOAT_EQ(boardAt.x, window.width / 2.f);
+            EXPECT_GT(restartAt.y, boardAt.y + game->getPlayground()->getPlaygroundSize().height / 2.f);
+        }
+        EXPECT_EQ(main->getMenu()->getPanel()->getPosition(), game->getMainPlaygroundRect().origin);
+    }
+}
+
 // --- the tutorial's entry points ----------------------------------------------------------------------
 
 class MainSceneTutorialTest : public MainSceneTest {
