@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EventTestScene.h"
@@ -135,6 +136,138 @@ TEST_F(EventDispatcherTest, ManyListenersKeepFrontMostOrder) {
     for (int i = 1; i < kCount; i += 2)
         expected.push_back(i);
     EXPECT_EQ(calls, expected);
+}
+
+// The order is cached between events: every change to the tree or the listeners made in a
+// handler (or between events) must show in the next event, and none may disturb the one running.
+struct OrderChangeCase {
+    std::string label;
+    // Runs inside the first event, from the front-most listener; a, b, c are the scene's
+    // children at z 0, 1, 2 and each carries a logger; "inner" is a's child.
+    std::function<void(EventTestScene& scene, Node* a, Node* b, Node* c, Node* inner)> change;
+    Log during;  // the first event, after the change
+    Log after;   // the next event
+};
+
+class OrderChangeTest : public EventTestScene, public ::testing::WithParamInterface<OrderChangeCase> {
+public:
+    using EventTestScene::addNode;
+    using EventTestScene::addTouchLogger;
+};
+
+TEST_P(OrderChangeTest, NextEventSeesTheChangedTree) {
+    const OrderChangeCase& c = GetParam();
+    Node* a = addNode(nullptr, 0);
+    Node* b = addNode(nullptr, 1);
+    Node* front = addNode(nullptr, 2);
+    Node* inner = addNode(a, 0);
+    addTouchLogger("a", a, false);
+    addTouchLogger("b", b, false);
+    addTouchLogger("inner", inner, false);
+    auto* changer = EventListenerTouchOneByOne::create();
+    bool armed = false;  // the change runs once, in the event that arms it
+    changer->onTouchBegan = [&, a, b, front, inner](Touch*, Event*) {
+        m_log.push_back("c:began");
+        if (std::exchange(armed, false))
+            c.change(*this, a, b, front, inner);
+        return false;
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(changer, front);
+    // Twice unchanged first, so the order is cached before the change.
+    touchDown(0);
+    EXPECT_EQ(takeLog(), (Log{"c:began", "b:began", "inner:began", "a:began"}));
+    touchUp(0);
+    touchDown(1);
+    EXPECT_EQ(takeLog(), (Log{"c:began", "b:began", "inner:began", "a:began"}));
+    touchUp(1);
+    armed = true;
+    touchDown(1);
+    EXPECT_EQ(takeLog(), c.during);
+    touchDown(2);
+    EXPECT_EQ(takeLog(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrderChangeTest,
+    ::testing::Values(OrderChangeCase{"Unchanged",
+                                      [](EventTestScene&, Node*, Node*, Node*, Node*) {},
+                                      {"c:began", "b:began", "inner:began", "a:began"},
+                                      {"c:began", "b:began", "inner:began", "a:began"}},
+                      OrderChangeCase{
+                          "ReorderedToTheFront",
+                          [](EventTestScene&, Node* a, Node*, Node*, Node*) { a->setLocalZOrder(9); },
+                          {"c:began", "b:began", "inner:began", "a:began"},
+                          {"inner:began", "a:began", "c:began", "b:began"}},
+                      OrderChangeCase{"ChildMovedBehindItsParent",
+                                      [](EventTestScene&, Node*, Node*, Node*, Node* inner) {
+                                          inner->setLocalZOrder(-1);
+                                      },
+                                      {"c:began", "b:began", "inner:began", "a:began"},
+                                      {"c:began", "b:began", "a:began", "inner:began"}},
+                      OrderChangeCase{
+                          "NodeRemoved",
+                          [](EventTestScene&, Node*, Node* b, Node*, Node*) { b->removeFromParent(); },
+                          {"c:began", "inner:began", "a:began"},
+                          {"c:began", "inner:began", "a:began"}},
+                      OrderChangeCase{"NodeMovedUnderAnotherParent",
+                                      [](EventTestScene&, Node* a, Node*, Node* front, Node* inner) {
+                                          RefPtr<Node> keep(inner);
+                                          a->removeChild(inner, false);
+                                          front->addChild(inner, 1);
+                                      },
+                                      // Back in the running tree before its turn comes: it still receives.
+                                      {"c:began", "b:began", "inner:began", "a:began"},
+                                      {"inner:began", "c:began", "b:began", "a:began"}},
+                      OrderChangeCase{"NodeAddedInFront",
+                                      [](EventTestScene& scene, Node*, Node*, Node*, Node*) {
+                                          auto& self = static_cast<OrderChangeTest&>(scene);
+                                          self.addTouchLogger("new", self.addNode(nullptr, 5), false);
+                                      },
+                                      {"c:began", "b:began", "inner:began", "a:began"},
+                                      {"new:began", "c:began", "b:began", "inner:began", "a:began"}},
+                      OrderChangeCase{"ListenerAddedToAnExistingNode",
+                                      [](EventTestScene& scene, Node*, Node* b, Node*, Node*) {
+                                          static_cast<OrderChangeTest&>(scene).addTouchLogger("b2", b, false);
+                                      },
+                                      {"c:began", "b:began", "inner:began", "a:began"},
+                                      {"c:began", "b:began", "b2:began", "inner:began", "a:began"}},
+                      OrderChangeCase{
+                          "ListenersOfANodeRemoved",
+                          [](EventTestScene&, Node* a, Node*, Node*, Node*) {
+                              Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(a);
+                          },
+                          {"c:began", "b:began", "inner:began"},
+                          {"c:began", "b:began", "inner:began"}},
+                      OrderChangeCase{"HiddenThenShownAgain",
+                                      [](EventTestScene&, Node* a, Node* b, Node*, Node*) {
+                                          b->setVisible(false);
+                                          a->setLocalZOrder(1);
+                                          b->setVisible(true);
+                                      },
+                                      {"c:began", "b:began", "inner:began", "a:began"},
+                                      {"c:began", "inner:began", "a:began", "b:began"}},
+                      OrderChangeCase{
+                          "Hidden",
+                          [](EventTestScene&, Node*, Node* b, Node*, Node*) { b->setVisible(false); },
+                          {"c:began", "inner:began", "a:began"},
+                          {"c:began", "inner:began", "a:began"}}),
+    [](const ::testing::TestParamInfo<OrderChangeCase>& info) { return info.param.label; });
+
+TEST_F(EventDispatcherTest, SortedChildrenFollowEveryChange) {
+    // The draw order is a view of the node's own cache: no copy, and always current.
+    Node* parent = addNode(nullptr);
+    Node* a = addNode(parent, 1);
+    Node* b = addNode(parent, 0);
+    Node* c = addNode(parent, 1);
+    const std::vector<Node*>* first = &parent->getSortedChildren();
+    EXPECT_EQ(*first, (std::vector<Node*>{b, a, c}));
+    EXPECT_EQ(&parent->getSortedChildren(), first);
+    parent->reorderChild(a, 1);  // the same z again: moved in front of its equals
+    EXPECT_EQ(parent->getSortedChildren(), (std::vector<Node*>{b, c, a}));
+    parent->removeChild(b);
+    EXPECT_EQ(parent->getSortedChildren(), (std::vector<Node*>{c, a}));
+    Node* d = addNode(parent, -3);
+    EXPECT_EQ(parent->getSortedChildren(), (std::vector<Node*>{d, c, a}));
 }
 
 // --- registration --------------------------------------------------------------------------------

@@ -93,6 +93,7 @@ void Director::setNextScene() {
         m_runningScene->cleanup();
     }
     m_runningScene = next;
+    noteSceneGraphChanged();
     if (m_runningScene) {
         m_runningScene->onEnter();
         m_runningScene->onEnterTransitionDidFinish();
@@ -108,6 +109,7 @@ void Director::setOverlayNode(Node* node) {
         m_overlayNode->cleanup();
     }
     m_overlayNode = node;
+    noteSceneGraphChanged();
     if (m_overlayNode) {
         m_overlayNode->onEnter();
         m_overlayNode->onEnterTransitionDidFinish();

@@ -79,6 +79,10 @@ public:
     // Something visible changed: the next frame is drawn.
     void setNeedsRedraw() { m_needsRedraw = true; }
     bool needsRedraw() const { return m_needsRedraw; }
+    // A child was added, removed or reordered somewhere, or the scene or overlay changed: orders
+    // cached over the tree (the event dispatcher's listener order) compare the generation.
+    void noteSceneGraphChanged() { ++m_sceneGraphGeneration; }
+    std::uint64_t getSceneGraphGeneration() const { return m_sceneGraphGeneration; }
     // For the idle loop: must the next frame run without waiting (actions, per-frame work, redraw)?
     bool needsNextFrame() const;
     // Seconds the idle loop may sleep before a timer is due (infinity when none).
@@ -116,6 +120,7 @@ private:
     bool m_ended = false;
     bool m_animating = true;
     bool m_needsRedraw = true;
+    std::uint64_t m_sceneGraphGeneration = 0;  // bumped by noteSceneGraphChanged
     std::uint64_t m_totalFrames = 0;
     std::uint64_t m_drawnFrames = 0;
     double m_elapsedTime = 0.0;

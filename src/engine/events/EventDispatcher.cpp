@@ -56,6 +56,7 @@ bool EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->m_registrationOrder = m_nextRegistrationOrder++;
     m_listeners.emplace_back(listener);
     m_nodeListeners[node].push_back(listener);
+    invalidateOrder();
     return true;
 }
 
@@ -68,11 +69,13 @@ bool EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listener->m_registered = true;
     listener->m_registrationOrder = m_nextRegistrationOrder++;
     m_listeners.emplace_back(listener);
+    invalidateOrder();
     return true;
 }
 
 void EventDispatcher::detach(EventListener* listener, ListenerList& released) {
     listener->m_registered = false;
+    invalidateOrder();
     if (listener->m_node != nullptr) {
         auto it = m_nodeListeners.find(listener->m_node);
         if (it != m_nodeListeners.end()) {
@@ -101,6 +104,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
         return;
     ListenerList released;
     detach(listener, released);
+    dropReleased(released);
 }
 
 void EventDispatcher::detachForTarget(Node* target, bool recursive, ListenerList& released) {
@@ -122,12 +126,14 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
     // `released` outlives the walk: a dropped handler may own the very nodes being walked.
     ListenerList released;
     detachForTarget(target, recursive, released);
+    dropReleased(released);
 }
 
 void EventDispatcher::removeAllEventListeners() {
     ListenerList released = std::move(m_listeners);
     m_listeners.clear();
     m_nodeListeners.clear();
+    invalidateOrder();
     for (ActiveTouch& touch : m_touches) {
         for (RefPtr<EventListener>& claimer : touch.claimers)
             released.push_back(std::move(claimer));
@@ -137,6 +143,7 @@ void EventDispatcher::removeAllEventListeners() {
         listener->m_registered = false;
         listener->m_node = nullptr;
     }
+    dropReleased(released);
 }
 
 void EventDispatcher::setPausedForTarget(Node* target, bool recursive, bool paused) {
@@ -176,9 +183,7 @@ Touch* EventDispatcher::getActiveTouch(int id) const {
 // --- order ---------------------------------------------------------------------------------------
 
 void EventDispatcher::collectDrawOrder(Node* node, std::vector<Node*>& nodesWithListeners) const {
-    if (!node->isVisible())
-        return;
-    const std::vector<Node*> children = node->getSortedChildren();
+    const std::vector<Node*>& children = node->getSortedChildren();
     std::size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
         collectDrawOrder(children[i], nodesWithListeners);
@@ -189,8 +194,26 @@ void EventDispatcher::collectDrawOrder(Node* node, std::vector<Node*>& nodesWith
         collectDrawOrder(children[i], nodesWithListeners);
 }
 
-EventDispatcher::ListenerList EventDispatcher::collectListeners(EventListener::Type type) const {
-    std::vector<EventListener*> below;
+void EventDispatcher::invalidateOrder() {
+    for (bool& valid : m_orderValid)
+        valid = false;
+}
+
+EventDispatcher::Order EventDispatcher::orderOf(EventListener::Type type) {
+    const auto slot = static_cast<std::size_t>(type);
+    const Director* director = Director::getInstanceIfExists();
+    const std::uint64_t generation = director != nullptr ? director->getSceneGraphGeneration() : 0;
+    if (!m_orderValid[slot] || m_orderGeneration[slot] != generation || !m_order[slot]) {
+        // A new vector: an event still walking the old order keeps it.
+        m_order[slot] = std::make_shared<const std::vector<EventListener*>>(buildOrder(type));
+        m_orderValid[slot] = true;
+        m_orderGeneration[slot] = generation;
+    }
+    return m_order[slot];
+}
+
+std::vector<EventListener*> EventDispatcher::buildOrder(EventListener::Type type) {
+    std::vector<EventListener*> order;
     std::vector<EventListener*> above;
     bool anySceneGraph = false;
     for (const RefPtr<EventListener>& listener : m_listeners) {
@@ -199,7 +222,7 @@ EventDispatcher::ListenerList EventDispatcher::collectListeners(EventListener::T
         if (listener->m_node != nullptr) {
             anySceneGraph = true;
         } else if (listener->m_fixedPriority < 0) {
-            below.push_back(listener.get());
+            order.push_back(listener.get());
         } else {
             above.push_back(listener.get());
         }
@@ -208,16 +231,13 @@ EventDispatcher::ListenerList EventDispatcher::collectListeners(EventListener::T
     auto byPriority = [](const EventListener* a, const EventListener* b) {
         return a->m_fixedPriority < b->m_fixedPriority;
     };
-    std::stable_sort(below.begin(), below.end(), byPriority);
+    std::stable_sort(order.begin(), order.end(), byPriority);
     std::stable_sort(above.begin(), above.end(), byPriority);
 
-    ListenerList result;
-    result.reserve(below.size() + above.size());
-    for (EventListener* listener : below)
-        result.emplace_back(listener);
     Director* director = Director::getInstanceIfExists();
     if (anySceneGraph && director != nullptr) {
-        std::vector<Node*> drawOrder;
+        std::vector<Node*>& drawOrder = m_drawOrderScratch;
+        drawOrder.clear();
         if (Node* scene = director->getRunningScene())
             collectDrawOrder(scene, drawOrder);
         if (Node* overlay = director->getOverlayNode())
@@ -225,13 +245,40 @@ EventDispatcher::ListenerList EventDispatcher::collectListeners(EventListener::T
         for (auto node = drawOrder.rbegin(); node != drawOrder.rend(); ++node) {
             for (EventListener* listener : m_nodeListeners.at(*node)) {
                 if (listener->m_type == type)
-                    result.emplace_back(listener);
+                    order.push_back(listener);
             }
         }
     }
-    for (EventListener* listener : above)
-        result.emplace_back(listener);
-    return result;
+    order.insert(order.end(), above.begin(), above.end());
+    return order;
+}
+
+class EventDispatcher::DispatchScope final {
+public:
+    explicit DispatchScope(EventDispatcher& dispatcher) : m_dispatcher(dispatcher) {
+        ++m_dispatcher.m_dispatchDepth;
+    }
+    ~DispatchScope() {
+        if (--m_dispatcher.m_dispatchDepth > 0)
+            return;
+        // Out of the container first: what the releases destroy may call back in.
+        const ListenerList released = std::move(m_dispatcher.m_releasedDuringDispatch);
+        m_dispatcher.m_releasedDuringDispatch.clear();
+    }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+private:
+    EventDispatcher& m_dispatcher;
+};
+
+void EventDispatcher::dropReleased(ListenerList& released) {
+    // An event walks its order by plain pointers, so what it may still reach stays alive.
+    if (m_dispatchDepth == 0)
+        return;
+    for (RefPtr<EventListener>& listener : released)
+        m_releasedDuringDispatch.push_back(std::move(listener));
+    released.clear();
 }
 
 bool EventDispatcher::canReceive(const EventListener* listener) const {
@@ -253,6 +300,7 @@ EventDispatcher::ActiveTouch* EventDispatcher::findTouch(int id) {
 // --- touches -------------------------------------------------------------------------------------
 
 void EventDispatcher::handleTouchesBegin(const TouchPoints& points) {
+    const DispatchScope scope(*this);
     // A began for an id still down means its release was lost: end the old touch first.
     TouchPoints stale;
     TouchPoints fresh;
@@ -301,16 +349,16 @@ void EventDispatcher::dispatchBegan(const std::vector<RefPtr<Touch>>& touches) {
     std::vector<Touch*> raw;
     for (const RefPtr<Touch>& touch : touches)
         raw.push_back(touch.get());
-    const ListenerList oneByOne = collectListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
+    const Order oneByOne = orderOf(EventListener::Type::TOUCH_ONE_BY_ONE);
     EventTouch event(EventTouch::EventCode::BEGAN, raw);
 
     for (Touch* touch : raw) {
-        for (const RefPtr<EventListener>& listener : oneByOne) {
+        for (EventListener* listener : *oneByOne) {
             if (event.isStopped())
                 break;
-            if (!canReceive(listener.get()))
+            if (!canReceive(listener))
                 continue;
-            auto* single = static_cast<EventListenerTouchOneByOne*>(listener.get());
+            auto* single = static_cast<EventListenerTouchOneByOne*>(listener);
             // A copy: the handler may replace itself while it runs.
             const EventListenerTouchOneByOne::BeganCallback began = single->onTouchBegan;
             if (!began)
@@ -322,7 +370,7 @@ void EventDispatcher::dispatchBegan(const std::vector<RefPtr<Touch>>& touches) {
             ActiveTouch* active = findTouch(touch->getId());
             if (active == nullptr || active->touch.get() != touch)
                 break;  // ended inside the handler
-            active->claimers.push_back(listener);
+            active->claimers.emplace_back(listener);
             if (single->isSwallowTouches()) {
                 active->swallowed = true;
                 break;
@@ -351,6 +399,7 @@ void EventDispatcher::dispatchBegan(const std::vector<RefPtr<Touch>>& touches) {
 }
 
 void EventDispatcher::dispatchTouchPhase(EventTouch::EventCode code, const TouchPoints& points) {
+    const DispatchScope scope(*this);
     // Copies of the records: handlers may end touches or remove listeners while this runs.
     std::vector<ActiveTouch> affected;
     for (const auto& point : points) {
@@ -428,16 +477,16 @@ void EventDispatcher::dispatchTouchPhase(EventTouch::EventCode code, const Touch
 void EventDispatcher::dispatchToAllAtOnce(EventTouch::EventCode code, const std::vector<Touch*>& touches) {
     if (touches.empty())
         return;
-    const ListenerList listeners = collectListeners(EventListener::Type::TOUCH_ALL_AT_ONCE);
-    if (listeners.empty())
+    const Order listeners = orderOf(EventListener::Type::TOUCH_ALL_AT_ONCE);
+    if (listeners->empty())
         return;
     EventTouch event(code, touches);
-    for (const RefPtr<EventListener>& listener : listeners) {
+    for (EventListener* listener : *listeners) {
         if (event.isStopped())
             break;
-        if (!canReceive(listener.get()))
+        if (!canReceive(listener))
             continue;
-        auto* multi = static_cast<EventListenerTouchAllAtOnce*>(listener.get());
+        auto* multi = static_cast<EventListenerTouchAllAtOnce*>(listener);
         EventListenerTouchAllAtOnce::TouchesCallback callback;
         switch (code) {
             case EventTouch::EventCode::BEGAN:
@@ -465,14 +514,15 @@ void EventDispatcher::dispatchToAllAtOnce(EventTouch::EventCode code, const std:
 void EventDispatcher::dispatchKeyEvent(KeyCode keyCode, bool pressed) {
     if (!m_enabled)
         return;
-    const ListenerList listeners = collectListeners(EventListener::Type::KEYBOARD);
+    const DispatchScope scope(*this);
+    const Order listeners = orderOf(EventListener::Type::KEYBOARD);
     EventKeyboard event(keyCode, pressed);
-    for (const RefPtr<EventListener>& listener : listeners) {
+    for (EventListener* listener : *listeners) {
         if (event.isStopped())
             break;
-        if (!canReceive(listener.get()))
+        if (!canReceive(listener))
             continue;
-        auto* keyboard = static_cast<EventListenerKeyboard*>(listener.get());
+        auto* keyboard = static_cast<EventListenerKeyboard*>(listener);
         const EventListenerKeyboard::KeyCallback callback =
             pressed ? keyboard->onKeyPressed : keyboard->onKeyReleased;
         if (!callback)

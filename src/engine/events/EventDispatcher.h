@@ -9,7 +9,9 @@
 //
 // Who receives: a listener that is registered, enabled and not paused; a scene-graph listener
 // only while its node runs and is drawn, i.e. the node and all its ancestors are visible (you
-// cannot touch what is not on screen). The order is computed once per event, not per listener.
+// cannot touch what is not on screen). The order is cached per listener type and built again only
+// after a listener was added or removed, or the tree changed (a child added, removed or
+// reordered, another scene or overlay); each event walks the cached order alone.
 //
 // Touches: the runtime reports touch ids with window points. A one-by-one listener claims a touch
 // by returning true from onTouchBegan and then alone (with any other claimers) receives its
@@ -25,10 +27,12 @@
 //
 // Changes during dispatch: a listener added takes part from the next event; a removed listener
 // (also through its node's destruction) receives nothing more. Listeners are retained while an
-// event runs, and nodes are only reached through registered listeners.
+// event runs (a listener removed while one runs is released when the outermost event ends), and
+// nodes are only reached through registered listeners.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -96,9 +100,22 @@ private:
         bool swallowed = false;  // a swallowing claimer keeps it from later listeners
     };
 
-    // Registered listeners of `type` in dispatch order, retained for the event's duration.
-    ListenerList collectListeners(EventListener::Type type) const;
+    static constexpr std::size_t kTypeCount = 3;  // the values of EventListener::Type
+
+    using Order = std::shared_ptr<const std::vector<EventListener*>>;
+    // Counts the events running; listeners released meanwhile wait for the outermost one's end.
+    class DispatchScope;
+
+    // Registered listeners of `type` in dispatch order: the cached order, built again when stale.
+    // The event holding it keeps that order even if a handler changes the tree.
+    Order orderOf(EventListener::Type type);
+    std::vector<EventListener*> buildOrder(EventListener::Type type);
+    // Drops the references detaching collected, or keeps them until the running events end.
+    void dropReleased(ListenerList& released);
+    // Every node of the tree that has listeners, in draw order. Hidden subtrees are walked too:
+    // whether a node is drawn is checked per event, so showing a node needs no new order.
     void collectDrawOrder(Node* node, std::vector<Node*>& nodesWithListeners) const;
+    void invalidateOrder();
     bool canReceive(const EventListener* listener) const;
     ActiveTouch* findTouch(int id);
 
@@ -116,6 +133,15 @@ private:
     std::unordered_map<const Node*, std::vector<EventListener*>> m_nodeListeners;  // weak, registration order
     std::vector<ActiveTouch> m_touches;                                            // in order of touch-down
     std::uint64_t m_nextRegistrationOrder = 1;
+    // Weak views of registered listeners in dispatch order, by type; valid while
+    // m_orderValid[type] and the director's tree generation equals m_orderGeneration[type].
+    // Every removal invalidates them, so they never hold a listener that is gone.
+    Order m_order[kTypeCount];
+    bool m_orderValid[kTypeCount] = {};
+    std::uint64_t m_orderGeneration[kTypeCount] = {};
+    std::vector<Node*> m_drawOrderScratch;  // reused by buildOrder
+    int m_dispatchDepth = 0;                // events running now (handlers may dispatch again)
+    ListenerList m_releasedDuringDispatch;  // removed while an event ran; dropped when it ends
     bool m_enabled = true;
 };
 

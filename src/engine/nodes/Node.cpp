@@ -45,6 +45,11 @@ void Node::markSceneChanged() {
         director->setNeedsRedraw();
 }
 
+void Node::markTreeChanged() {
+    if (Director* director = Director::getInstanceIfExists())
+        director->noteSceneGraphChanged();
+}
+
 // --- transform -----------------------------------------------------------------------------------
 
 void Node::setPosition(const Vec2& position) {
@@ -240,6 +245,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     m_children.push_back(child);
     m_childrenOrderDirty = true;
     markSceneChanged();
+    markTreeChanged();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -259,6 +265,7 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
     m_childrenOrderDirty = true;
     markSceneChanged();
+    markTreeChanged();
     child->release();
 }
 
@@ -304,7 +311,8 @@ Node* Node::getChildByName(const std::string& name) const {
 void Node::sortChildrenIfNeeded() const {
     if (!m_childrenOrderDirty && m_sortedChildren.size() == m_children.size())
         return;
-    m_sortedChildren = m_children;
+    // Assigning into the cache reuses its storage: no allocation once it has grown.
+    m_sortedChildren.assign(m_children.begin(), m_children.end());
     std::stable_sort(m_sortedChildren.begin(), m_sortedChildren.end(), [](const Node* a, const Node* b) {
         return a->m_localZOrder != b->m_localZOrder ? a->m_localZOrder < b->m_localZOrder
                                                     : a->m_orderOfArrival < b->m_orderOfArrival;
@@ -312,7 +320,7 @@ void Node::sortChildrenIfNeeded() const {
     m_childrenOrderDirty = false;
 }
 
-std::vector<Node*> Node::getSortedChildren() const {
+const std::vector<Node*>& Node::getSortedChildren() const {
     sortChildrenIfNeeded();
     return m_sortedChildren;
 }
@@ -335,6 +343,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->m_orderOfArrival = g_nextOrderOfArrival++;
     m_childrenOrderDirty = true;
     markSceneChanged();
+    markTreeChanged();
 }
 
 // --- running state -------------------------------------------------------------------------------

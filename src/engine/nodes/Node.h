@@ -113,9 +113,10 @@ public:
     void removeFromParentAndCleanup(bool cleanup);
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    // In insertion order; `getSortedChildren` gives draw order.
+    // In insertion order; `getSortedChildren` gives draw order (a view of the node's own cache,
+    // valid until its children change: copy it before adding, removing or reordering).
     const std::vector<Node*>& getChildren() const { return m_children; }
-    std::vector<Node*> getSortedChildren() const;
+    const std::vector<Node*>& getSortedChildren() const;
     std::size_t getChildrenCount() const { return m_children.size(); }
     Node* getParent() const { return m_parent; }
 
@@ -179,6 +180,8 @@ public:
 protected:
     // Tells the director the picture changed, so the next frame is drawn.
     static void markSceneChanged();
+    // Tells the director the tree's shape or order changed (orders cached over it are stale).
+    static void markTreeChanged();
     void sortChildrenIfNeeded() const;
 
     Vec2 m_position;
