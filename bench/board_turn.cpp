@@ -10,18 +10,28 @@
 // - the played turn against a reference measured in the same run: the same number of plain
 //   sprites, each moved by one eased MoveTo over the same frames (what animating the tiles costs
 //   the engine without any rules, records or labels);
-// - 5x5 against 4x4 (target <= 2: the turn grows with the cells, not faster).
+// - 5x5 against 4x4 (target <= 2: the turn grows with the cells, not faster);
+// - the allocations of one move call, counted by this program's own operator new (goal 0 once
+//   the board has played a while: tiles, labels and animations come from pools).
+//
+// Goals: the move call <= 4 us on 4x4 and <= 5 us on 5x5, no allocation per turn; the program
+// exits non-zero when one misses, except in a smoke run (QUADRIM_BENCH_SMOKE=1), which checks
+// only that turns are played and tiles stay on the board.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "SmokeRun.h"
 #include "board/Playground.h"
 #include "engine/actions/EaseOut.h"
 #include "engine/actions/MoveTo.h"
@@ -36,6 +46,46 @@
 
 namespace {
 
+// Counted only while a move call runs (the bench's own operator new below).
+std::atomic<bool> g_countAllocations{false};
+std::atomic<long long> g_allocations{0};
+
+}  // namespace
+
+// GCC pairs the inlined operator new below with its malloc and warns at every delete's free:
+// both are this program's own replacements and do match.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+    if (g_countAllocations.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+constexpr double kGoal4x4Seconds = 4e-6;
+constexpr double kGoal5x5Seconds = 5e-6;
+
 constexpr float kMoveDuration = 0.1f;
 // Three long frames play every animation of a turn to its end: the slide, the merged tile's new
 // look and bounce, the spawn's pop-in. (At 60 Hz the same work spreads over about eleven frames;
@@ -43,11 +93,12 @@ constexpr float kMoveDuration = 0.1f;
 constexpr float kFrame = 0.12f;
 constexpr int kFramesPerTurn = 3;
 
-std::map<int, double> g_turnSeconds;       // board size -> seconds per turn (the move call)
-std::map<int, double> g_playedSeconds;     // board size -> seconds per turn with its animations
-std::map<int, double> g_referenceSeconds;  // board size -> seconds per reference step
-std::map<int, double> g_tilesPerTurn;      // board size -> live tiles on average
-std::string g_assets;                      // the build's resource root, beside bench/
+std::map<int, double> g_turnSeconds;         // board size -> seconds per turn (the move call)
+std::map<int, double> g_playedSeconds;       // board size -> seconds per turn with its animations
+std::map<int, double> g_referenceSeconds;    // board size -> seconds per reference step
+std::map<int, double> g_tilesPerTurn;        // board size -> live tiles on average
+std::map<int, double> g_allocationsPerTurn;  // board size -> allocations per move call
+std::string g_assets;                        // the build's resource root, beside bench/
 
 void setUpEngine() {
     engine::FileUtils::getInstance().setResourceRoot(g_assets);
@@ -111,9 +162,26 @@ void playTurns(benchmark::State& state, bool timeAnimations) {
     runFrames(kFramesPerTurn);
     int order = 0;
     double tiles = 0.;
+    // Warm-up turns, untimed: pools fill, caches grow to the board's needs.
+    for (int i = 0; i < 64; ++i) {
+        if (!turnOnce(board, order))
+            board->loadPlayground(start);
+        runFrames(kFramesPerTurn);
+    }
+    long long allocations = 0;
+    long long countedTurns = 0;
     for (auto _ : state) {
+        g_allocations.store(0, std::memory_order_relaxed);
+        g_countAllocations.store(true, std::memory_order_relaxed);
         const auto begin = std::chrono::steady_clock::now();
-        if (!turnOnce(board, order)) {
+        const bool turned = turnOnce(board, order);
+        auto end = std::chrono::steady_clock::now();
+        g_countAllocations.store(false, std::memory_order_relaxed);
+        if (turned) {
+            allocations += g_allocations.load(std::memory_order_relaxed);
+            ++countedTurns;
+        }
+        if (!turned) {
             // No move left: set the board up again, untimed, and turn from there.
             board->loadPlayground(start);
             runFrames(kFramesPerTurn);
@@ -124,7 +192,6 @@ void playTurns(benchmark::State& state, bool timeAnimations) {
             runFrames(kFramesPerTurn);
             continue;
         }
-        auto end = std::chrono::steady_clock::now();
         runFrames(kFramesPerTurn);
         if (timeAnimations)
             end = std::chrono::steady_clock::now();
@@ -133,6 +200,10 @@ void playTurns(benchmark::State& state, bool timeAnimations) {
     }
     g_tilesPerTurn[size] = tiles / static_cast<double>(state.iterations());
     state.counters["tiles"] = g_tilesPerTurn[size];
+    if (!timeAnimations && countedTurns > 0) {
+        g_allocationsPerTurn[size] = static_cast<double>(allocations) / static_cast<double>(countedTurns);
+        state.counters["allocs"] = g_allocationsPerTurn[size];
+    }
     engine::Director::destroyInstance();
 }
 
@@ -205,18 +276,26 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double budget = 1.0 / 60.0 / 1000.0;  // a thousandth of a 60 Hz frame
+    bool ok = true;
     for (int size : {4, 5}) {
         if (!g_turnSeconds.count(size))
             continue;
-        std::printf("turn %dx%d: %.2f us, ratio to 1/1000 frame: %.3f (target <= 1)\n", size, size,
-                    g_turnSeconds[size] * 1e6, g_turnSeconds[size] / budget);
+        const double goal = size == 4 ? kGoal4x4Seconds : kGoal5x5Seconds;
+        const double allocations = g_allocationsPerTurn.count(size) ? g_allocationsPerTurn[size] : 0.;
+        std::printf("turn %dx%d: %.2f us (goal <= %.0f us), %.1f allocations per move call (goal 0)\n", size,
+                    size, g_turnSeconds[size] * 1e6, goal * 1e6, allocations);
+        ok = ok && g_turnSeconds[size] <= goal && allocations == 0.;
         if (g_playedSeconds.count(size) && g_referenceSeconds.count(size)) {
             std::printf("turn %dx%d played out: %.2f us, ratio to moving the same sprites: %.3f\n", size,
                         size, g_playedSeconds[size] * 1e6, g_playedSeconds[size] / g_referenceSeconds[size]);
         }
+        // What a smoke run checks: turns were played and left tiles on the board.
+        if (!g_tilesPerTurn.count(size) || g_tilesPerTurn[size] < 1.) {
+            std::printf("turn %dx%d: no tiles on the board after the turns\n", size, size);
+            return 1;
+        }
     }
     if (g_turnSeconds.count(4) && g_turnSeconds.count(5))
         std::printf("ratio 5x5 / 4x4: %.3f (target <= 2)\n", g_turnSeconds[5] / g_turnSeconds[4]);
-    return 0;
+    return ok || bench_support::smokeRun() ? 0 : 1;
 }

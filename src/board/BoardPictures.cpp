@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/BoardGeometry.h"
+#include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/EaseOut.h"
 #include "engine/actions/MoveTo.h"
@@ -20,6 +21,7 @@ void BoardPictures::attach(engine::Sprite* board, const BoardGeometry* geometry)
     m_board = board;
     m_geometry = geometry;
     m_cells.clear();
+    m_pool.clear();
     m_tiles.assign(geometry != nullptr ? geometry->getCellCount() : 0u, nullptr);
 }
 
@@ -71,8 +73,18 @@ PlaygroundTile* BoardPictures::create(unsigned cell, int level, float delay, flo
     if (m_board == nullptr || cell >= m_tiles.size())
         return nullptr;
     const engine::Size size = m_geometry->getTileSize();
-    PlaygroundTile* tile =
-        delay > 0.f ? PlaygroundTile::createTileWithDelay(size, delay) : PlaygroundTile::createTile(size);
+    PlaygroundTile* tile = nullptr;
+    if (!m_pool.empty()) {
+        // The pool's reference moves to the board below (addChild retains before it is dropped).
+        tile = m_pool.back().get();
+        tile->retain();
+        m_pool.pop_back();
+        tile->autorelease();
+        tile->reuse(size, delay);
+    } else {
+        tile =
+            delay > 0.f ? PlaygroundTile::createTileWithDelay(size, delay) : PlaygroundTile::createTile(size);
+    }
     if (tile == nullptr)
         return nullptr;
     int z = kLowestTileZOrder;
@@ -154,6 +166,7 @@ void BoardPictures::setAngle(float angle) {
 }
 
 void BoardPictures::restyle() {
+    m_pool.clear();  // drawn in the old style and size
     for (const auto& tile : m_tiles) {
         if (tile) {
             tile->updateStyle(m_geometry->getTileSize());
@@ -175,7 +188,16 @@ void BoardPictures::consume(PlaygroundTile* tile) {
     // until the slide ends and then leaves.
     tile->setLastAction(TILE_DESTROYED);
     tile->setLocalZOrder(kConsumedZOrder);
+    // The board's pictures outlive the tile's actions: removing a tile from the board stops them.
     tile->runActionReplacingTag(
-        engine::Sequence::create(engine::DelayTime::create(m_slideDuration), engine::RemoveSelf::create()),
+        engine::Sequence::create(engine::DelayTime::create(m_slideDuration),
+                                 engine::CallFunc::create([this, tile] { recycle(tile); })),
         PlaygroundTile::kDestroyTag);
+}
+
+void BoardPictures::recycle(PlaygroundTile* tile) {
+    const engine::RefPtr<PlaygroundTile> keep(tile);
+    tile->removeFromParentAndCleanup(true);
+    if (m_pool.size() < m_tiles.size())
+        m_pool.push_back(keep);
 }

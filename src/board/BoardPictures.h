@@ -53,10 +53,15 @@ private:
     PlaygroundTile* create(unsigned cell, int level, float delay, float angle);
     void slide(PlaygroundTile* tile, unsigned cell, float delay);
     void consume(PlaygroundTile* tile);
+    // Takes the tile off the board into the pool (a consumed tile once its slide ended).
+    void recycle(PlaygroundTile* tile);
 
     engine::Sprite* m_board = nullptr;                    // weak: the board's sprite, parent of every picture
     const BoardGeometry* m_geometry = nullptr;            // weak: the board's own
     float m_slideDuration = 0.13f;                        // seconds per slide
     std::vector<engine::RefPtr<PlaygroundTile>> m_cells;  // one TILE_EMPTY tile per cell
     std::vector<engine::RefPtr<PlaygroundTile>> m_tiles;  // the picture on each cell, or null
+    // Tiles that left the board, kept with their pictures and labels for the next spawn: a turn
+    // then builds no node. At most one board's worth; emptied with attach and restyle.
+    std::vector<engine::RefPtr<PlaygroundTile>> m_pool;
 };

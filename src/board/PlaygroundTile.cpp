@@ -60,6 +60,37 @@ bool PlaygroundTile::initTileWithDelay(const engine::Size& size, float delay) {
     return true;
 }
 
+void PlaygroundTile::reuse(const engine::Size& size, float delay) {
+    stopAllActions();
+    for (engine::Node* face :
+         {static_cast<engine::Node*>(m_background), static_cast<engine::Node*>(m_label)}) {
+        if (face != nullptr) {
+            face->stopAllActions();
+            face->setScale(1.f);
+        }
+    }
+    m_currentLevel = 1;
+    m_displayedLevel = 1;
+    m_previousLevel = -1;
+    m_previousPlaygroundIndex = -1;
+    m_lastAction = TILE_CREATED;
+    setRotation(0.f);
+    setVisible(true);
+    applyLook(false);
+    if (!(m_tileSize == size)) {
+        m_tileSize = size;
+        applyScale();
+        setContentSize(engine::Size(size.width * m_tileScaleX, size.height * m_tileScaleY));
+    }
+    if (delay > 0.f) {
+        setVisible(false);
+        runActionReplacingTag(
+            engine::Sequence::create(engine::DelayTime::create(delay),
+                                     engine::CallFunc::create([this] { respawnAnimation(); })),
+            kPopTag);
+    }
+}
+
 void PlaygroundTile::applyScale() {
     const engine::Size picture = m_background != nullptr ? m_background->getContentSize() : engine::Size();
     // A missing picture has no size; the tile then keeps scale 1 instead of dividing by zero.
