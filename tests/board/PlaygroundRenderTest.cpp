@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "BoardFixture.h"
 #include "engine/render/RenderQueue.h"
@@ -108,6 +110,44 @@ TEST_F(BoardRender, NumberIsDrawnOverTheFace) {
     };
     EXPECT_GT(inkAcross(0, {238, 228, 218}), 0) << "the 2 shows its number";
     EXPECT_GT(inkAcross(1, {237, 194, 46}), 0) << "the 2048 shows its number";
+}
+
+// Tiles a merge consumed come back as later spawns. A reused tile must draw exactly as a new one:
+// the same board built fresh is the reference, pixel for pixel.
+TEST_F(BoardRender, ReusedTilesDrawLikeNewOnes) {
+    // Two turns: the first merge's consumed tile is free once its slide ended, and the second
+    // turn's spawn (value 2, then cell 5; fours are drawn as 2 here) takes it.
+    setBoard({"_ _ _ _", "_ _ _ _", "_ _ _ _", "2 2 4 4"});
+    // Both merges consume the tile they land on: the 2 on cell 0, and the 4 from cell 2.
+    const PlaygroundTile* consumed[] = {board->getTileFromPlaygroundIndex(0),
+                                        board->getTileFromPlaygroundIndex(2)};
+    script({0, 9, 0, 5});
+    board->enableTilesControl();
+    ASSERT_TRUE(board->moveLeft(true));
+    settle();
+    script({0, 5});
+    ASSERT_TRUE(board->moveRight(true));
+    settle();
+    const PlaygroundTile* spawned = board->getTileFromPlaygroundIndex(5);
+    EXPECT_TRUE(spawned == consumed[0] || spawned == consumed[1])
+        << "the spawn did not reuse a consumed tile";
+    const std::vector<std::string> played = boardRows();
+    render();
+    const std::vector<std::uint8_t> reused = canvas->readPixels();
+
+    makeBoard(4, 4);
+    board->updateStyle();
+    board->setPosition(kWindow.width / 2.f, kWindow.height / 2.f);
+    setBoard(played);
+    // The old board leaves the scene with the frame drawn next.
+    frames(1);
+    render();
+    const std::vector<std::uint8_t> fresh = canvas->readPixels();
+    ASSERT_EQ(reused.size(), fresh.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        differing += reused[i] != fresh[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << "bytes differ from a board built fresh";
 }
 
 }  // namespace
