@@ -1,35 +1,57 @@
-// Software-rendered frames of a 540 x 960 scene with 60 sprites and 30 labels, against a
-// full-surface clear in the same run. Prints the frame cost as a multiple of the clear.
-// Then a whole frame step (actions + draw) of a 5 x 5 board in mid-swipe: board, 25 cells, 25 moving
-// tiles with their numbers, header labels, against half of a 60 Hz frame (8.3 ms).
+// Software-rendered frames at 540 x 960.
+//
+// The real classic 5 x 5 screen in every style, swiped turn after turn: each frame step that drew
+// is timed (actions and the draw, as the window runs them), and p50 / p99 / max of those drawn
+// frames are printed beside the goal (p99 <= 2 ms) and an honest reference measured in the same
+// run, the full-surface clear every frame pays. The program exits non-zero when a style misses.
+//
+// Also, for the renderer alone: a scene of 60 rotated, tinted sprites and 30 labels, timed and
+// printed without any ratio.
+//
+// In a smoke run (QUADRIM_BENCH_SMOKE=1) a few turns per style are played and only what they
+// play is checked: turns were made, tiles moved and frames were drawn; never the timing.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "SmokeRun.h"
-#include "engine/actions/MoveBy.h"
-#include "engine/actions/RepeatForever.h"
-#include "engine/actions/Sequence.h"
+#include "board/Playground.h"
 #include "engine/base/Director.h"
+#include "engine/base/Random.h"
+#include "engine/base/SeededRandom.h"
 #include "engine/nodes/LabelBMFont.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/TextureCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/sdl/SoftwareCanvas.h"
+#include "modes/GameClassicLayer.h"
+#include "style/StyleManager.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 using namespace engine;
 
 constexpr char kFont[] = QUADRIM_BENCH_ASSETS "/fonts/mainFontLight_30.fnt";
+constexpr Size kScreen{540.f, 960.f};
+constexpr double kGoalP99Ms = 2.0;
 
-void buildScene() {
+// --- the renderer alone ---------------------------------------------------------------------------
+
+void buildSpriteScene() {
     Director::destroyInstance();
     Director* director = Director::getInstance();
-    director->setFrameSize(Size(540, 960));
+    director->setFrameSize(kScreen);
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(187, 173, 160, 255), 540, 960));
     std::vector<std::uint8_t> px(96 * 96 * 4, 255);
@@ -52,114 +74,29 @@ void buildScene() {
     director->runWithScene(scene);
 }
 
-Texture2D* solidTexture(int w, int h, Color4B c, const char* name) {
-    std::vector<std::uint8_t> px;
-    px.reserve(static_cast<std::size_t>(w) * h * 4);
-    for (int i = 0; i < w * h; ++i)
-        px.insert(px.end(), {c.r, c.g, c.b, c.a});
-    return Texture2D::createWithPixels(w, h, std::move(px), 1.f, name);
-}
-
-// A 5 x 5 board at 540 x 960 as the game lays it out: a tinted board picture, tinted empty cells,
-// tiles (one picture per value) with their numbers, a score header; every tile sliding to and fro.
-void buildBoardScene() {
-    Director::destroyInstance();
-    Director* director = Director::getInstance();
-    director->setFrameSize(Size(540, 960));
-    Scene* scene = Scene::create();
-    scene->addChild(LayerColor::create(Color4B(250, 248, 239, 255), 540, 960));
-    Sprite* board = Sprite::createWithTexture(solidTexture(500, 500, {255, 255, 255, 255}, "board.png"));
-    board->setPosition(270, 400);
-    board->setColor(Color3B{187, 173, 160});
-    scene->addChild(board);
-    Texture2D* cell = solidTexture(88, 88, {255, 255, 255, 255}, "cell.png");
-    std::vector<Texture2D*> tiles;
-    for (int v = 0; v < 11; ++v) {
-        tiles.push_back(solidTexture(
-            88, 88,
-            {238, static_cast<std::uint8_t>(228 - v * 15), static_cast<std::uint8_t>(218 - v * 18), 255},
-            "tile.png"));
-    }
-    const bool haveFont = FileUtils::getInstance().isFileExist(kFont);
-    for (int i = 0; i < 25; ++i) {
-        const float x = 70.f + static_cast<float>(i % 5) * 100.f;
-        const float y = 200.f + static_cast<float>(i / 5) * 100.f;
-        Sprite* empty = Sprite::createWithTexture(cell);
-        empty->setPosition(x, y);
-        empty->setColor(Color3B{205, 193, 180});
-        scene->addChild(empty, 1);
-        Sprite* tile = Sprite::createWithTexture(tiles[static_cast<std::size_t>(i % 11)]);
-        tile->setPosition(x, y);
-        scene->addChild(tile, 2);
-        if (haveFont) {
-            if (LabelBMFont* number = LabelBMFont::create(std::to_string(2 << (i % 11)), kFont)) {
-                number->setPosition(44, 44);
-                number->setColor(Color3B{119, 110, 101});
-                tile->addChild(number);
-            }
-        }
-        tile->runAction(RepeatForever::create(
-            Sequence::create(MoveBy::create(0.25f, Vec2(37.5f, 0)), MoveBy::create(0.25f, Vec2(-37.5f, 0)))));
-    }
-    const char* header[] = {"SCORE", "12345", "BEST", "67890"};
-    for (int i = 0; haveFont && i < 4; ++i) {
-        if (LabelBMFont* label = LabelBMFont::create(header[i], kFont)) {
-            label->setPosition(135.f + static_cast<float>(i / 2) * 270.f,
-                               860.f - static_cast<float>(i % 2) * 40.f);
-            scene->addChild(label, 3);
-        }
-    }
-    director->runWithScene(scene);
-}
-
-double g_clearNs = 0.0;
-double g_frameNs = 0.0;
-double g_boardNs = 0.0;
-
 void BM_Clear(benchmark::State& state) {
     auto canvas = SoftwareCanvas::create(540, 960);
     RenderQueue empty;
     for (auto _ : state) {
-        canvas->drawFrame(empty, Size(540, 960), 1.f);
+        canvas->drawFrame(empty, kScreen, 1.f);
         benchmark::ClobberMemory();
     }
-    state.counters["ns"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_SceneFrame(benchmark::State& state) {
-    buildScene();
+void BM_SpriteScene(benchmark::State& state) {
+    buildSpriteScene();
     auto canvas = SoftwareCanvas::create(540, 960);
     RenderQueue queue;
     for (auto _ : state) {
         Director::getInstance()->renderScene(queue);
-        canvas->drawFrame(queue, Size(540, 960), 1.f);
+        canvas->drawFrame(queue, kScreen, 1.f);
         benchmark::ClobberMemory();
     }
     state.counters["triangles"] = static_cast<double>(queue.triangleCount());
     Director::destroyInstance();
 }
 
-void BM_BoardSwipeFrame(benchmark::State& state) {
-    buildBoardScene();
-    auto canvas = SoftwareCanvas::create(540, 960);
-    // Argument 0: every triangle through SDL_RenderGeometry, as before the fast routes.
-    canvas->renderer().setFastPathsEnabled(state.range(0) != 0);
-    Director* director = Director::getInstance();
-    director->setRenderBackend(canvas.get());
-    const std::uint64_t before = director->getDrawnFrames();
-    for (auto _ : state) {
-        director->mainLoop(1.f / 60.f);
-        benchmark::ClobberMemory();
-    }
-    // Every step must have drawn (the tiles never stop), or the timing would flatter the renderer.
-    if (director->getDrawnFrames() - before != static_cast<std::uint64_t>(state.iterations()))
-        state.SkipWithError("a frame step drew nothing");
-    director->setRenderBackend(nullptr);
-    Director::destroyInstance();
-}
-
-double measure(void (*body)(benchmark::State&), const char* name, int argument = -1) {
+double measure(void (*body)(benchmark::State&), const char* name) {
     struct Reporter final : benchmark::ConsoleReporter {
         // Plain text like the other programs: no colour codes in CI logs.
         Reporter() : ConsoleReporter(OO_Tabular) {}
@@ -171,34 +108,148 @@ double measure(void (*body)(benchmark::State&), const char* name, int argument =
         }
     };
     benchmark::ClearRegisteredBenchmarks();
-    auto* bench = benchmark::RegisterBenchmark(name, body)
-                      ->Unit(benchmark::kNanosecond)
-                      ->MinTime(bench_support::smokeOr(0.5, 0.01));
-    if (argument >= 0)
-        bench->Arg(argument);
+    benchmark::RegisterBenchmark(name, body)
+        ->Unit(benchmark::kNanosecond)
+        ->MinTime(bench_support::smokeOr(0.5, 0.01));
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     return reporter.ns;
+}
+
+// --- the classic screen ---------------------------------------------------------------------------
+
+struct SwipeFigures {
+    std::vector<double> drawnMs;  // one per frame step that drew
+    int turns = 0;                // moves the board made
+    int tilesSeen = 0;            // live tiles after the last turn
+};
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty())
+        return 0.;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+void useGameFiles(const std::string& assets, const std::string& writable) {
+    FileUtils& files = FileUtils::getInstance();
+    files.setResourceRoot(assets + "/");
+    files.setSearchPaths({"ImagesBig"});
+    files.setWritablePath(writable);
+    TextureCache::getInstance().setContentScaleFactor(1.f);
+}
+
+// Swipes the 5 x 5 classic screen in `style`: each turn in the next possible direction of a
+// rotating order, its frames stepped at 60 Hz until nothing moves; a lost game starts again.
+SwipeFigures swipeClassicScreen(Styles::names style, int turns) {
+    SwipeFigures figures;
+    Director::destroyInstance();
+    Director* director = Director::getInstance();
+    director->setFrameSize(kScreen);
+    StyleManager::getInstance()->setStyle(style);
+    Random::set(std::make_unique<SeededRandom>(20261224u));
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop(0.f);
+    GameClassicLayer* layer = GameClassicLayer::createLayer(5, 5, "benchRenderClassic");
+    if (layer == nullptr)
+        return figures;
+    scene->addChild(layer);
+    auto canvas = SoftwareCanvas::create(static_cast<int>(kScreen.width), static_cast<int>(kScreen.height));
+    director->setRenderBackend(canvas.get());
+    constexpr float kFrame = 1.f / 60.f;
+    for (int i = 0; i < 90; ++i)
+        director->mainLoop(kFrame);
+    Playground* board = layer->getPlayground();
+    int order = 0;
+    for (int turn = 0; turn < turns; ++turn) {
+        bool moved = false;
+        for (int attempt = 0; attempt < 4 && !moved; ++attempt) {
+            const int direction = (order + attempt) % 4;
+            const bool possible = direction == 0   ? board->getIsPossibleToMoveLeft()
+                                  : direction == 1 ? board->getIsPossibleToMoveDown()
+                                  : direction == 2 ? board->getIsPossibleToMoveRight()
+                                                   : board->getIsPossibleToMoveUp();
+            if (!possible)
+                continue;
+            if (direction == 0)
+                layer->moveLeft();
+            else if (direction == 1)
+                layer->moveDown();
+            else if (direction == 2)
+                layer->moveRight();
+            else
+                layer->moveUp();
+            moved = true;
+        }
+        order = (order + 1) % 4;
+        if (!moved) {
+            layer->restart();
+        } else {
+            ++figures.turns;
+        }
+        // The turn's frames: slides, merges, pop-ins, the score; then the screen is still.
+        for (int frame = 0; frame < 30; ++frame) {
+            const std::uint64_t before = director->getDrawnFrames();
+            const auto start = std::chrono::steady_clock::now();
+            director->mainLoop(kFrame);
+            const auto end = std::chrono::steady_clock::now();
+            if (director->getDrawnFrames() == before) {
+                if (!director->needsNextFrame())
+                    break;
+                continue;
+            }
+            figures.drawnMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        }
+    }
+    figures.tilesSeen = static_cast<int>(board->getTiles().size());
+    director->setRenderBackend(nullptr);
+    Director::destroyInstance();
+    Random::set(nullptr);
+    return figures;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    g_clearNs = measure(BM_Clear, "full_surface_clear");
-    g_frameNs = measure(BM_SceneFrame, "scene_frame_60_sprites_30_labels");
-    g_boardNs = measure(BM_BoardSwipeFrame, "board_5x5_swipe_frame_step", 1);
-    const double geometryOnlyNs = measure(BM_BoardSwipeFrame, "board_5x5_swipe_frame_step_geometry_only", 0);
-    if (g_clearNs > 0.0) {
-        std::printf("frame cost / full-surface clear = %.2f (%.0f ns vs %.0f ns)\n", g_frameNs / g_clearNs,
-                    g_frameNs, g_clearNs);
-        std::printf("5x5 board swipe frame step / full-surface clear = %.2f\n", g_boardNs / g_clearNs);
+    // Absolute: resolved file names are read again through the resource root.
+    const std::string assets =
+        (std::filesystem::absolute(argv[0]).parent_path().parent_path() / "assets").string();
+    const test_support::TempFolder writable;  // the screen's saved state and settings go here
+    useGameFiles(assets, writable.path());
+
+    const double clearNs = measure(BM_Clear, "full_surface_clear");
+    const double spritesNs = measure(BM_SpriteScene, "sprite_scene_60_rotated_sprites_30_labels");
+    std::printf("sprite scene (60 rotated sprites, 30 labels): %.3f ms a frame\n", spritesNs / 1e6);
+    std::printf("reference, the full-surface clear of every frame: %.3f ms\n", clearNs / 1e6);
+
+    struct Style {
+        Styles::names style;
+        const char* name;
+    };
+    const Style styles[] = {
+        {Styles::DAY, "day"}, {Styles::NIGHT, "night"}, {Styles::WINTER, "winter"}, {Styles::BOX, "box"}};
+    const int turns = bench_support::smokeOr(120, 6);
+    bool fast = true;
+    bool played = true;
+    for (const Style& s : styles) {
+        const SwipeFigures figures = swipeClassicScreen(s.style, turns);
+        const double p99 = percentile(figures.drawnMs, 0.99);
+        std::printf(
+            "classic 5x5 swipe, %s: %zu drawn frames over %d turns, p50 %.3f ms, p99 %.3f ms "
+            "(goal <= %.1f ms), max %.3f ms\n",
+            s.name, figures.drawnMs.size(), figures.turns, percentile(figures.drawnMs, 0.5), p99, kGoalP99Ms,
+            percentile(figures.drawnMs, 1.0));
+        fast = fast && p99 <= kGoalP99Ms;
+        if (figures.turns == 0 || figures.drawnMs.empty() || figures.tilesSeen < 2) {
+            std::printf("classic 5x5 swipe, %s: the screen played no turn or drew nothing\n", s.name);
+            played = false;
+        }
     }
-    constexpr double kHalfFrameNs = 1e9 / 60.0 / 2.0;
-    std::printf("5x5 board swipe frame step / half a 60 Hz frame (8.33 ms) = %.3f (%.0f ns)\n",
-                g_boardNs / kHalfFrameNs, g_boardNs);
-    std::printf("  (all through SDL_RenderGeometry: %.3f, %.0f ns)\n", geometryOnlyNs / kHalfFrameNs,
-                geometryOnlyNs);
     benchmark::Shutdown();
-    return 0;
+    if (!played)
+        return 1;
+    return fast || bench_support::smokeRun() ? 0 : 1;
 }
