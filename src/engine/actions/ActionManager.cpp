@@ -19,8 +19,16 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     // A running action has a target; starting it again would step one state twice per frame.
     if (action->getTarget() != nullptr)
         return;
-    auto [it, inserted] = m_targets.try_emplace(target);
-    if (inserted) {
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) {
+        if (!m_spareEntries.empty()) {
+            TargetMap::node_type entry = std::move(m_spareEntries.back());
+            m_spareEntries.pop_back();
+            entry.key() = target;
+            it = m_targets.insert(std::move(entry)).position;
+        } else {
+            it = m_targets.try_emplace(target).first;
+        }
         it->second.target = target;
         it->second.paused = paused;
         m_order.push_back(target);
@@ -166,7 +174,8 @@ void ActionManager::update(float dt) {
     const std::uint64_t frame = m_frame;
     // Actions may start, stop or remove nodes while stepping: walk a snapshot of the targets and
     // index the action lists, which only grow during the walk.
-    const std::vector<const Node*> order = m_order;
+    std::vector<const Node*> order = std::move(m_orderScratch);
+    order.assign(m_order.begin(), m_order.end());
     for (const Node* key : order) {
         auto it = m_targets.find(key);
         if (it == m_targets.end() || it->second.paused)
@@ -193,6 +202,8 @@ void ActionManager::update(float dt) {
             it = again;
         }
     }
+    order.clear();
+    m_orderScratch = std::move(order);
     if (m_hasGarbage)
         collectGarbage();
 }
@@ -201,8 +212,8 @@ void ActionManager::collectGarbage() {
     m_hasGarbage = false;
     // Releasing an action or a target can destroy a node, whose destructor calls back into this
     // manager: everything released is moved aside first and dropped once the tables are consistent.
-    std::vector<RefPtr<Action>> deadActions;
-    std::vector<RefPtr<Node>> deadTargets;
+    std::vector<RefPtr<Action>> deadActions = std::move(m_deadActionsScratch);
+    std::vector<RefPtr<Node>> deadTargets = std::move(m_deadTargetsScratch);
     for (auto it = m_targets.begin(); it != m_targets.end();) {
         auto& actions = it->second.actions;
         auto firstRemoved = std::stable_partition(actions.begin(), actions.end(),
@@ -214,13 +225,20 @@ void ActionManager::collectGarbage() {
         if (actions.empty()) {
             deadTargets.push_back(std::move(it->second.target));
             std::erase(m_order, it->first);
-            it = m_targets.erase(it);
+            auto next = std::next(it);
+            TargetMap::node_type entry = m_targets.extract(it);
+            it = next;
+            entry.mapped().paused = false;
+            if (m_spareEntries.size() < kMaxSpareEntries)
+                m_spareEntries.push_back(std::move(entry));
         } else {
             ++it;
         }
     }
     deadActions.clear();
     deadTargets.clear();
+    m_deadActionsScratch = std::move(deadActions);
+    m_deadTargetsScratch = std::move(deadTargets);
 }
 
 }  // namespace engine

@@ -63,8 +63,19 @@ private:
     void collectGarbage();
     void stopAndRemove(Running& running);
 
-    std::unordered_map<const Node*, TargetEntry> m_targets;
+    using TargetMap = std::unordered_map<const Node*, TargetEntry>;
+    static constexpr std::size_t kMaxSpareEntries = 64;
+
+    TargetMap m_targets;
     std::vector<const Node*> m_order;  // targets in the order their first action started
+    // Entries of targets whose last action ended, kept (empty, with their list's storage) for the
+    // next targets: starting actions on a board's tiles every turn then allocates nothing.
+    std::vector<TargetMap::node_type> m_spareEntries;
+    // Storage reused by update and collectGarbage; each moves it out while it runs, so a call
+    // from inside one (a destructor, an action) simply starts with an empty vector.
+    std::vector<const Node*> m_orderScratch;
+    std::vector<RefPtr<Action>> m_deadActionsScratch;
+    std::vector<RefPtr<Node>> m_deadTargetsScratch;
     // The current frame; an action stamped with it waits for the next one.
     std::uint64_t m_frame = 0;
     bool m_frameBegun = false;  // beginFrame ran since the last update

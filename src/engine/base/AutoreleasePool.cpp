@@ -39,6 +39,11 @@ void AutoreleasePool::drain() {
     for (Ref* object : objects) {
         object->release();
     }
+    // The storage serves the next frame's objects (no regrowing every frame), unless releases
+    // autoreleased new objects meanwhile: those stay for the next drain.
+    objects.clear();
+    if (m_objects.empty())
+        m_objects.swap(objects);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -1,6 +1,7 @@
 #include "engine/nodes/Node.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -14,6 +15,28 @@ namespace engine {
 namespace {
 std::uint64_t g_nextOrderOfArrival = 1;  // game-thread only
 const std::string kUpdateKey = "__update__";
+
+// The children as they were when a walk over them began: a child's onEnter or onExit may add or
+// remove siblings. Lists of a few children (a tile's picture and label) are copied without an
+// allocation.
+class ChildSnapshot final {
+public:
+    explicit ChildSnapshot(const std::vector<Node*>& children) : m_size(children.size()) {
+        if (m_size <= kInline) {
+            std::copy(children.begin(), children.end(), m_inline.begin());
+        } else {
+            m_heap = children;
+        }
+    }
+    Node* const* begin() const { return m_size <= kInline ? m_inline.data() : m_heap.data(); }
+    Node* const* end() const { return begin() + m_size; }
+
+private:
+    static constexpr std::size_t kInline = 8;
+    std::size_t m_size;
+    std::array<Node*, kInline> m_inline{};
+    std::vector<Node*> m_heap;  // used only above kInline children
+};
 }  // namespace
 
 Node::Node() = default;
@@ -351,8 +374,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
 void Node::onEnter() {
     m_running = true;
     resume();
-    // Copy: a child's onEnter may add or remove siblings.
-    const std::vector<Node*> children = m_children;
+    const ChildSnapshot children(m_children);
     for (Node* child : children) {
         if (child->m_parent == this && !child->m_running)
             child->onEnter();
@@ -360,7 +382,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-    const std::vector<Node*> children = m_children;
+    const ChildSnapshot children(m_children);
     for (Node* child : children) {
         if (child->m_parent == this)
             child->onEnterTransitionDidFinish();
@@ -370,7 +392,7 @@ void Node::onEnterTransitionDidFinish() {
 void Node::onExit() {
     pause();
     m_running = false;
-    const std::vector<Node*> children = m_children;
+    const ChildSnapshot children(m_children);
     for (Node* child : children) {
         if (child->m_parent == this && child->m_running)
             child->onExit();
