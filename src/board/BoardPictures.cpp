@@ -176,6 +176,10 @@ void BoardPictures::restyle() {
 }
 
 void BoardPictures::slide(PlaygroundTile* tile, unsigned cell, float delay) {
+    if (delay <= 0.f) {
+        tile->slideTo(m_geometry->getCellCentre(cell), m_slideDuration, kSlideEaseRate);
+        return;
+    }
     engine::FiniteTimeAction* move = engine::EaseOut::create(
         engine::MoveTo::create(m_slideDuration, m_geometry->getCellCentre(cell)), kSlideEaseRate);
     if (delay > 0.f)
@@ -189,10 +193,8 @@ void BoardPictures::consume(PlaygroundTile* tile) {
     tile->setLastAction(TILE_DESTROYED);
     tile->setLocalZOrder(kConsumedZOrder);
     // The board's pictures outlive the tile's actions: removing a tile from the board stops them.
-    tile->runActionReplacingTag(
-        engine::Sequence::create(engine::DelayTime::create(m_slideDuration),
-                                 engine::CallFunc::create([this, tile] { recycle(tile); })),
-        PlaygroundTile::kDestroyTag);
+    tile->runDelayedCall(PlaygroundTile::LEAVE_DELAY, PlaygroundTile::kDestroyTag, m_slideDuration,
+                         [this, tile] { recycle(tile); });
 }
 
 void BoardPictures::recycle(PlaygroundTile* tile) {

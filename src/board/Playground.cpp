@@ -355,10 +355,15 @@ void Playground::disableTilesControlWithDuration(float seconds) {
     if (!m_isTileControlEnabled)
         return;  // a layer that disabled the board keeps it disabled across moves
     m_isTileControlEnabled = false;
-    runActionReplacingTag(
-        engine::Sequence::create(engine::DelayTime::create(seconds),
-                                 engine::CallFunc::create([this] { enableTilesControl(); })),
-        kControlTag);
+    stopActionByTag(kControlTag);
+    // Built once per delay and run again each turn (a turn builds no actions for it).
+    if (!m_controlDelay || m_controlDelaySeconds != seconds || m_controlDelay->getTarget() != nullptr) {
+        m_controlDelay = engine::Sequence::create(engine::DelayTime::create(seconds),
+                                                  engine::CallFunc::create([this] { enableTilesControl(); }));
+        m_controlDelaySeconds = seconds;
+    }
+    m_controlDelay->setTag(kControlTag);
+    runAction(m_controlDelay.get());
 }
 
 // --- turn records --------------------------------------------------------------------------------

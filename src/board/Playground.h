@@ -27,6 +27,7 @@
 #include "rules/TurnHistory.h"
 
 namespace engine {
+class Action;
 class Event;
 class EventListenerTouchOneByOne;
 class Sprite;
@@ -260,6 +261,8 @@ private:
     Callback m_gameWonCallback;
     engine::Sprite* m_playgroundSprite = nullptr;  // weak: child at z-order 1, parent of all tiles
     engine::EventListenerTouchOneByOne* m_touchListener = nullptr;  // weak: the dispatcher retains it
+    engine::RefPtr<engine::Action> m_controlDelay;  // re-enables control; null until the first move
+    float m_controlDelaySeconds = -1.f;             // the delay m_controlDelay was built for
 
     float m_tileRotation = 0.f;
     int m_rowCount = 0;

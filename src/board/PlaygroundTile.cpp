@@ -2,6 +2,8 @@
 
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
+#include "engine/actions/EaseOut.h"
+#include "engine/actions/MoveTo.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
@@ -54,10 +56,35 @@ bool PlaygroundTile::initTileWithDelay(const engine::Size& size, float delay) {
     if (!initTile(size))
         return false;
     setVisible(false);
-    runActionReplacingTag(engine::Sequence::create(engine::DelayTime::create(delay),
-                                                   engine::CallFunc::create([this] { respawnAnimation(); })),
-                          kPopTag);
+    runDelayedCall(POP_DELAY, kPopTag, delay, [this] { respawnAnimation(); });
     return true;
+}
+
+void PlaygroundTile::runDelayedCall(DelaySlot slot, int tag, float delay, const std::function<void()>& call) {
+    stopActionByTag(tag);
+    DelayedCall& cached = m_delayed[slot];
+    // Still running under another tag: this call needs its own.
+    if (!cached.action || cached.delay != delay || cached.action->getTarget() != nullptr) {
+        cached.action =
+            engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create(call));
+        cached.delay = delay;
+    }
+    cached.action->setTag(tag);
+    runAction(cached.action.get());
+}
+
+void PlaygroundTile::slideTo(const engine::Vec2& position, float duration, float rate) {
+    stopActionByTag(kSlideTag);
+    if (!m_slide || m_slideDuration != duration || m_slideRate != rate || m_slide->getTarget() != nullptr) {
+        m_slideMove = engine::MoveTo::create(duration, position);
+        m_slide = engine::EaseOut::create(m_slideMove.get(), rate);
+        m_slideDuration = duration;
+        m_slideRate = rate;
+    } else {
+        m_slideMove->init(duration, position);
+    }
+    m_slide->setTag(kSlideTag);
+    runAction(m_slide.get());
 }
 
 void PlaygroundTile::reuse(const engine::Size& size, float delay) {
@@ -84,10 +111,7 @@ void PlaygroundTile::reuse(const engine::Size& size, float delay) {
     }
     if (delay > 0.f) {
         setVisible(false);
-        runActionReplacingTag(
-            engine::Sequence::create(engine::DelayTime::create(delay),
-                                     engine::CallFunc::create([this] { respawnAnimation(); })),
-            kPopTag);
+        runDelayedCall(POP_DELAY, kPopTag, delay, [this] { respawnAnimation(); });
     }
 }
 
@@ -136,12 +160,10 @@ void PlaygroundTile::increaseLevel() {
 void PlaygroundTile::increaseLevelWithDelay(float delay) {
     m_previousLevel = m_currentLevel;
     ++m_currentLevel;
-    runActionReplacingTag(
-        engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([this] {
-                                     updateTileData();
-                                     newLevelAnimation();
-                                 })),
-        kLevelDelayTag);
+    runDelayedCall(LEVEL_DELAY, kLevelDelayTag, delay, [this] {
+        updateTileData();
+        newLevelAnimation();
+    });
 }
 
 void PlaygroundTile::updateTileData() {

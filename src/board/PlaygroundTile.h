@@ -3,8 +3,10 @@
 // face value is 2^level), the cell it stands on, and what a turn needs to know about it (previous
 // cell, previous level, last action). Also used with TILE_EMPTY as the board's empty cells.
 
+#include <functional>
 #include <string>
 
+#include "engine/base/RefPtr.h"
 #include "engine/math/Geometry.h"
 #include "engine/nodes/Layer.h"
 #include "rules/TileStats.h"
@@ -12,6 +14,8 @@
 #include "style/LabelStyles.h"
 
 namespace engine {
+class Action;
+class MoveTo;
 class Sprite;
 }  // namespace engine
 class ColorLabel;
@@ -77,6 +81,15 @@ public:
     // (Re)creates the value label in that label style, with the style's text, at the tile's origin.
     void createTitle(LABELS::LabelName labelName);
 
+    // The tile's delayed calls, one per slot: each is built once and run again while its delay
+    // stays the same, so a turn builds no actions for them.
+    enum DelaySlot { LEVEL_DELAY, POP_DELAY, LEAVE_DELAY, kDelaySlotCount };
+    // Calls `call` after `delay` seconds under `tag`, replacing what runs under that tag. `call` is
+    // only taken when the slot is built (first use or another delay): it must do the same each time.
+    void runDelayedCall(DelaySlot slot, int tag, float delay, const std::function<void()>& call);
+    // The eased move to `position` under kSlideTag (EaseOut of `rate`); one kept and re-aimed.
+    void slideTo(const engine::Vec2& position, float duration, float rate);
+
     void respawnAnimation();
     void newLevelAnimation();
     void destroyAnimation();
@@ -99,6 +112,16 @@ private:
     // Runs `make()` on the sprite and the label (each gets its own action).
     template <typename MakeAction>
     void runOnFaces(int tag, MakeAction make);
+
+    struct DelayedCall {
+        engine::RefPtr<engine::Action> action;  // a Sequence of the delay and the call; null until built
+        float delay = -1.f;                     // the delay it was built for
+    };
+    DelayedCall m_delayed[kDelaySlotCount];
+    engine::RefPtr<engine::MoveTo> m_slideMove;  // inside m_slide; re-aimed by each slide
+    engine::RefPtr<engine::Action> m_slide;      // null until the first slide
+    float m_slideDuration = -1.f;                // what m_slide was built for
+    float m_slideRate = -1.f;
 
     float m_tileScaleX = 1.f;  // tile size ÷ background sprite content size (1 without a picture)
     float m_tileScaleY = 1.f;

@@ -15,7 +15,20 @@ bool PlaygroundTurn::initWithCapacity(unsigned /*capacity*/) {
 }
 
 void PlaygroundTurn::addTileStats(TileStats stats) {
-    m_stats.push_back(std::make_unique<TileStats>(stats));
+    if (m_spare.empty()) {
+        m_stats.push_back(std::make_unique<TileStats>(stats));
+        return;
+    }
+    std::unique_ptr<TileStats> record = std::move(m_spare.back());
+    m_spare.pop_back();
+    *record = stats;
+    m_stats.push_back(std::move(record));
+}
+
+void PlaygroundTurn::recycle() {
+    for (std::unique_ptr<TileStats>& record : m_stats)
+        m_spare.push_back(std::move(record));
+    m_stats.clear();
 }
 
 TileStats PlaygroundTurn::getStatsAtIndex(unsigned i) const {

@@ -19,6 +19,8 @@ public:
     bool initWithCapacity(unsigned capacity);
 
     void addTileStats(TileStats stats);
+    // Empties the turn for another use; the records' storage is kept for the next addTileStats.
+    void recycle();
     // Returned as a double: callers compare their int counters against it.
     double count() const { return static_cast<double>(m_stats.size()); }
     // A copy of record min(i, count - 1); a default record for a turn without records.
@@ -44,4 +46,5 @@ public:
 
 private:
     StatsList m_stats;
+    StatsList m_spare;  // emptied records kept by recycle, refilled by addTileStats
 };

@@ -3,6 +3,12 @@
 #include <cmath>
 
 PlaygroundTurn* TurnHistory::beginTurn(unsigned capacity) {
+    if (m_spare) {
+        PlaygroundTurn* turn = m_spare.get();
+        m_turns.push_back(std::move(m_spare));
+        m_spare = nullptr;
+        return turn;
+    }
     PlaygroundTurn* turn = PlaygroundTurn::create(capacity);
     if (turn != nullptr)
         m_turns.emplace_back(turn);
@@ -10,8 +16,15 @@ PlaygroundTurn* TurnHistory::beginTurn(unsigned capacity) {
 }
 
 void TurnHistory::endTurn() {
-    if (static_cast<int>(m_turns.size()) > m_maxCount)
-        m_turns.erase(m_turns.begin());
+    if (static_cast<int>(m_turns.size()) <= m_maxCount || m_turns.empty())
+        return;
+    engine::RefPtr<PlaygroundTurn> dropped = std::move(m_turns.front());
+    m_turns.erase(m_turns.begin());
+    // Held elsewhere (a save, an undo in flight), the record stays as it is.
+    if (dropped && dropped->getReferenceCount() == 1) {
+        dropped->recycle();
+        m_spare = std::move(dropped);
+    }
 }
 
 engine::RefPtr<PlaygroundTurn> TurnHistory::popNewest() {

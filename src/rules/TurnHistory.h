@@ -36,5 +36,8 @@ public:
 
 private:
     TurnList m_turns;  // oldest first
+    // The last turn dropped while nothing else held it, emptied; the next beginTurn reuses it (a
+    // turn then allocates no record). Null when there is none.
+    engine::RefPtr<PlaygroundTurn> m_spare;
     int m_maxCount = kDefaultMaxCount;
 };
