@@ -6,6 +6,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "rules/PlaygroundTurn.h"
+#include "rules/TurnHistory.h"
 
 namespace {
 
@@ -82,5 +83,71 @@ TEST(PlaygroundTurn, AutoreleasedTurnLivesWhileRetained) {
     }
     EXPECT_EQ(kept->getReferenceCount(), 1u);
 }
+
+TEST(PlaygroundTurn, RecycledTurnStartsEmptyAndRefillsInOrder) {
+    engine::AutoreleasePool pool;
+    engine::RefPtr<PlaygroundTurn> turn = PlaygroundTurn::create(4);
+    turn->addTileStats(kA);
+    turn->addTileStats(kB);
+    turn->recycle();
+    EXPECT_EQ(turn->count(), 0.0);
+    turn->addTileStats(kC);
+    turn->addTileStats(kA);
+    turn->addTileStats(kB);  // one more than the storage kept
+    EXPECT_EQ(recordsOf(*turn), (std::vector<TileStats>{kC, kA, kB}));
+}
+
+// The history reuses the turn it drops only when nothing else holds it: a turn handed out (to a
+// save, to undo) keeps its records.
+struct DroppedTurnCase {
+    const char* label;
+    bool heldElsewhere;
+    bool reused;
+};
+
+class DroppedTurn : public ::testing::TestWithParam<DroppedTurnCase> {};
+
+TEST_P(DroppedTurn, IsReusedOnlyWhenNothingElseHoldsIt) {
+    engine::RefPtr<PlaygroundTurn> held;
+    PlaygroundTurn* oldest = nullptr;
+    TurnHistory history;
+    history.setMaxCount(2);
+    {
+        engine::AutoreleasePool pool;  // drained before the turns drop, as a frame would
+        for (int i = 0; i < 3; ++i) {
+            PlaygroundTurn* turn = history.beginTurn(4);
+            ASSERT_NE(turn, nullptr);
+            turn->addTileStats(i == 0 ? kA : kB);
+            if (i == 0) {
+                oldest = turn;
+                if (GetParam().heldElsewhere)
+                    held = turn;
+            }
+        }
+    }
+    history.endTurn();  // three turns, two kept: the oldest goes
+    ASSERT_EQ(history.size(), 2u);
+    engine::AutoreleasePool pool;
+    PlaygroundTurn* next = history.beginTurn(4);
+    ASSERT_NE(next, nullptr);
+    // A new turn is also in the pool; the reused one only in the history. (The address alone could
+    // be a new turn's where the old one was freed.)
+    EXPECT_EQ(next->getReferenceCount(), GetParam().reused ? 1u : 2u);
+    if (GetParam().reused) {
+        EXPECT_EQ(next, oldest);
+    }
+    EXPECT_EQ(next->count(), 0.0) << "a new turn starts without records";
+    EXPECT_EQ(history.newest(), next);
+    if (held) {
+        EXPECT_EQ(recordsOf(*held), (std::vector<TileStats>{kA}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DroppedTurn,
+                         ::testing::Values(DroppedTurnCase{"NothingElseHoldsIt", false, true},
+                                           DroppedTurnCase{"HeldElsewhere", true, false}),
+                         [](const ::testing::TestParamInfo<DroppedTurnCase>& info) {
+                             return info.param.label;
+                         });
 
 }  // namespace
