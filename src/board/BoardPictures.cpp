@@ -75,12 +75,17 @@ PlaygroundTile* BoardPictures::create(unsigned cell, int level, float delay, flo
     const engine::Size size = m_geometry->getTileSize();
     PlaygroundTile* tile = nullptr;
     if (!m_pool.empty()) {
+        // One that shows the level already needs no new look; else the newest.
+        auto pick = std::find_if(m_pool.rbegin(), m_pool.rend(), [level](const auto& pooled) {
+            return pooled->getDisplayedLevel() == level;
+        });
+        auto chosen = pick != m_pool.rend() ? std::next(pick).base() : std::prev(m_pool.end());
         // The pool's reference moves to the board below (addChild retains before it is dropped).
-        tile = m_pool.back().get();
+        tile = chosen->get();
         tile->retain();
-        m_pool.pop_back();
+        m_pool.erase(chosen);
         tile->autorelease();
-        tile->reuse(size, delay);
+        tile->reuse(size, level, delay);
     } else {
         tile =
             delay > 0.f ? PlaygroundTile::createTileWithDelay(size, delay) : PlaygroundTile::createTile(size);

@@ -87,7 +87,7 @@ void PlaygroundTile::slideTo(const engine::Vec2& position, float duration, float
     runAction(m_slide.get());
 }
 
-void PlaygroundTile::reuse(const engine::Size& size, float delay) {
+void PlaygroundTile::reuse(const engine::Size& size, int level, float delay) {
     stopAllActions();
     for (engine::Node* face :
          {static_cast<engine::Node*>(m_background), static_cast<engine::Node*>(m_label)}) {
@@ -96,8 +96,8 @@ void PlaygroundTile::reuse(const engine::Size& size, float delay) {
             face->setScale(1.f);
         }
     }
-    m_currentLevel = 1;
-    m_displayedLevel = 1;
+    m_currentLevel = level;
+    m_displayedLevel = level;
     m_previousLevel = -1;
     m_previousPlaygroundIndex = -1;
     m_lastAction = TILE_CREATED;

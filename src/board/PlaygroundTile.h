@@ -40,10 +40,11 @@ public:
     bool init(const engine::Size& size, float delay) { return initTileWithDelay(size, delay); }
     virtual bool initTile(const engine::Size& size);
     virtual bool initTileWithDelay(const engine::Size& size, float delay);
-    // A tile out of the board's pool made new again, as createTile / createTileWithDelay would
-    // make it: level 1, no animation, full size, visible (hidden for `delay` seconds when
-    // delay > 0, then it pops in). The picture and label are kept and restyled in place.
-    void reuse(const engine::Size& size, float delay);
+    // A tile out of the board's pool made new again, as createTile / createTileWithDelay and then
+    // setLevel(level) would make it: no animation, full size, visible (hidden for `delay` seconds
+    // when delay > 0, then it pops in). The picture and label are kept and restyled in place, not
+    // at all when they already show `level`.
+    void reuse(const engine::Size& size, int level, float delay);
 
     virtual unsigned getPlaygroundIndex() const { return m_playgroundIndex; }
     virtual void setPlaygroundIndex(unsigned index) { m_playgroundIndex = index; }
