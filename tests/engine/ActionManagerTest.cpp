@@ -206,6 +206,47 @@ TEST_F(ActionManagerTest, RunningTheSameActionTwiceIsIgnored) {
     EXPECT_EQ(other->getPosition(), Vec2(10, 0));
 }
 
+TEST_F(ActionManagerTest, ActionStoppedAndRunAgainInOneFrameRunsOnceAndStopsByPointer) {
+    // Kept and run again, as boards do with their tiles' slides: no new action per run.
+    RefPtr<Action> move = MoveBy::create(0.1f, Vec2(10, 0));
+    node->runAction(move.get());
+    frames(2);
+    node->stopAction(move.get());
+    node->runAction(move.get());  // the stopped run is still listed until the frame cleans up
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    const Vec2 restart = node->getPosition();
+    node->stopAction(move.get());  // must stop the live run, not the stopped one again
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    frames(6);
+    EXPECT_EQ(node->getPosition(), restart);
+    node->runAction(move.get());
+    frames(6);
+    EXPECT_EQ(node->getPosition(), restart + Vec2(10, 0)) << "a full run after the restart";
+}
+
+// Targets whose actions all ended give their place to new ones: nothing of the old target (its
+// pause, its actions) reaches the next.
+TEST_F(ActionManagerTest, EndedTargetsLeaveNothingToTheNext) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Node* a = Node::create();
+        scene->addChild(a);
+        a->runAction(MoveBy::create(0.05f, Vec2(5, 0)));
+        a->pause();
+        a->resume();
+        frames(6);
+        EXPECT_EQ(a->getNumberOfRunningActions(), 0u);
+        a->removeFromParent();
+        Node* b = Node::create();
+        scene->addChild(b);
+        b->runAction(MoveBy::create(0.05f, Vec2(0, 5)));
+        EXPECT_EQ(b->getNumberOfRunningActions(), 1u);
+        frames(6);
+        EXPECT_EQ(b->getPosition(), Vec2(0, 5));
+        EXPECT_EQ(director->getActionManager()->getNumberOfRunningActions(), 0u);
+    }
+}
+
 TEST_F(ActionManagerTest, ActionsAddedWhileSteppingStartNextFrame) {
     int started = 0;
     node->runAction(CallFunc::create([&] {

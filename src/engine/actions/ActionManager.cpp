@@ -55,7 +55,9 @@ void ActionManager::removeAction(Action* action) {
         return;
     for (auto& [target, entry] : m_targets) {
         for (auto& running : entry.actions) {
-            if (running.action.get() == action) {
+            // An action stopped and started again in one frame is listed twice until the
+            // stopped entry is cleared: the live one is meant.
+            if (!running.removed && running.action.get() == action) {
                 stopAndRemove(running);
                 return;
             }
