@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -183,35 +184,163 @@ void SdlRenderer::draw(const RenderQueue& queue, const Size& viewSizeInPoints, f
                        bool present) {
     if (m_renderer == nullptr)
         return;
+    drawRange(queue, viewSizeInPoints, pointsToPixels, 0, SIZE_MAX, true);
+    finishFrame(present);
+}
+
+void SdlRenderer::drawItems(const RenderQueue& queue, const Size& viewSizeInPoints, float pointsToPixels,
+                            std::size_t first, std::size_t last, bool clear, bool endsFrame) {
+    if (m_renderer == nullptr || !m_drawingEnabled)
+        return;
+    drawRange(queue, viewSizeInPoints, pointsToPixels, first, last, clear);
+    if (endsFrame) {
+        finishFrame(m_present);
+    } else {
+        flushClear();
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderFlush(m_renderer);
+    }
+}
+
+namespace {
+
+// Items of a triangle command: its quads, then one for leftover triangles.
+std::size_t unitsOf(const RenderCommand& command) {
+    return command.indexCount / 6 + (command.indexCount % 6 != 0 ? 1 : 0);
+}
+
+struct Digest {
+    std::uint64_t value = 14695981039346656037ull;  // FNV-1a
+    template <typename T>
+    void add(const T& field) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &field, sizeof(T));
+        for (unsigned char byte : bytes) {
+            value ^= byte;
+            value *= 1099511628211ull;
+        }
+    }
+};
+
+}  // namespace
+
+void SdlRenderer::describeItems(const RenderQueue& queue, std::vector<std::uint64_t>& items,
+                                std::vector<bool>& cuts) {
+    items.clear();
+    cuts.clear();
+    int depth = 0;
+    const auto& vertices = queue.vertices();
+    const auto& indices = queue.indices();
+    for (const RenderCommand& command : queue.commands()) {
+        if (command.type != RenderCommand::Type::Triangles) {
+            Digest digest;
+            digest.add(static_cast<int>(command.type));
+            if (command.type == RenderCommand::Type::PushClip) {
+                digest.add(command.clipRect.origin.x);
+                digest.add(command.clipRect.origin.y);
+                digest.add(command.clipRect.size.width);
+                digest.add(command.clipRect.size.height);
+            }
+            cuts.push_back(depth == 0);
+            items.push_back(digest.value);
+            depth += command.type == RenderCommand::Type::PushClip ? 1 : -1;
+            depth = std::max(depth, 0);
+            continue;
+        }
+        const std::uint32_t end = command.firstIndex + command.indexCount;
+        for (std::uint32_t begin = command.firstIndex; begin < end; begin += 6) {
+            Digest digest;
+            digest.add(command.texture);
+            digest.add(command.texture != nullptr ? command.texture->getId() : 0u);
+            const std::uint32_t unitEnd = std::min(end, begin + 6);
+            const std::uint32_t base = begin < indices.size() ? indices[begin] : 0u;
+            for (std::uint32_t i = begin; i < unitEnd && i < indices.size(); ++i) {
+                digest.add(indices[i] - base);
+                if (indices[i] >= vertices.size())
+                    continue;
+                const Vertex& v = vertices[indices[i]];
+                digest.add(v.position.x);
+                digest.add(v.position.y);
+                digest.add(v.u);
+                digest.add(v.v);
+                digest.add(v.color);
+            }
+            cuts.push_back(depth == 0);
+            items.push_back(digest.value);
+        }
+    }
+}
+
+void SdlRenderer::drawRange(const RenderQueue& queue, const Size& viewSizeInPoints, float pointsToPixels,
+                            std::size_t first, std::size_t last, bool clear) {
     SDL_RenderSetClipRect(m_renderer, nullptr);
     // The clear waits for the first drawing: an opaque fill of the whole target makes it needless.
-    m_clearPending = true;
+    m_clearPending = clear;
     SDL_GetRendererOutputSize(m_renderer, &m_outputW, &m_outputH);
 
     m_clips.clear();
     // The clip stack is rebuilt from the commands: a pop restores whatever clip the matching push
     // found in force, including an empty one (which hides everything).
     bool clippedAway = false;
+    std::size_t item = 0;
+    std::vector<Rect> skippedClips;  // the clips in force among the items not drawn
     for (const RenderCommand& command : queue.commands()) {
+        if (item >= last)
+            break;
         switch (command.type) {
             case RenderCommand::Type::PushClip:
+                if (item++ < first) {
+                    skippedClips.push_back(command.clipRect);
+                    break;
+                }
                 flushClear();
                 m_clips.push_back(command.clipRect);
                 clippedAway = command.clipRect.isEmpty();
                 applyClip(&m_clips.back(), viewSizeInPoints, pointsToPixels);
                 break;
             case RenderCommand::Type::PopClip:
+                if (item++ < first) {
+                    if (!skippedClips.empty())
+                        skippedClips.pop_back();
+                    break;
+                }
                 if (!m_clips.empty())
                     m_clips.pop_back();
                 clippedAway = !m_clips.empty() && m_clips.back().isEmpty();
                 applyClip(m_clips.empty() ? nullptr : &m_clips.back(), viewSizeInPoints, pointsToPixels);
                 break;
-            case RenderCommand::Type::Triangles:
-                if (!clippedAway && command.indexCount != 0)
+            case RenderCommand::Type::Triangles: {
+                const std::size_t units = unitsOf(command);
+                const std::size_t from = first > item ? first - item : 0;
+                const std::size_t to = std::min(units, last - item);
+                if (from > 0 && command.indexCount != 0 &&
+                    (skippedClips.empty() || !skippedClips.back().isEmpty())) {
+                    // Not drawn now (the target holds it already), but it takes its tinted copies.
+                    RenderCommand before = command;
+                    before.indexCount =
+                        std::min(command.indexCount, static_cast<std::uint32_t>(std::min(from, units) * 6));
+                    drawTriangles(before, queue, viewSizeInPoints, pointsToPixels, true);
+                }
+                item += units;
+                if (from >= to || clippedAway || command.indexCount == 0)
+                    break;
+                if (from == 0 && to == units) {
                     drawTriangles(command, queue, viewSizeInPoints, pointsToPixels);
+                    break;
+                }
+                // Part of the command: whole quads, so the pairs of triangles stay as they were.
+                RenderCommand part = command;
+                part.firstIndex = command.firstIndex + static_cast<std::uint32_t>(from * 6);
+                part.indexCount = std::min(command.indexCount, static_cast<std::uint32_t>(to * 6)) -
+                                  static_cast<std::uint32_t>(from * 6);
+                drawTriangles(part, queue, viewSizeInPoints, pointsToPixels);
                 break;
+            }
         }
     }
+}
+
+void SdlRenderer::finishFrame(bool present) {
     flushClear();
     setDrawBlend(SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(m_renderer, nullptr);
@@ -224,7 +353,7 @@ void SdlRenderer::draw(const RenderQueue& queue, const Size& viewSizeInPoints, f
 }
 
 void SdlRenderer::drawTriangles(const RenderCommand& command, const RenderQueue& queue, const Size& view,
-                                float scale) {
+                                float scale, bool touchOnly) {
     const auto& vertices = queue.vertices();
     const auto& indices = queue.indices();
     Uploaded* uploaded = nullptr;
@@ -263,6 +392,8 @@ void SdlRenderer::drawTriangles(const RenderCommand& command, const RenderQueue&
 
     SDL_Texture* texture = uploaded != nullptr ? uploaded->texture : nullptr;
     m_pending.clear();
+    if (!m_fastPaths && touchOnly)
+        return;
     if (!m_fastPaths) {
         m_pending = m_indices;
         flushGeometry(texture);
@@ -276,6 +407,14 @@ void SdlRenderer::drawTriangles(const RenderCommand& command, const RenderQueue&
     for (; i + 6 <= count; i += 6) {
         const int* pair = m_indices.data() + i;
         SdlRectQuad quad;
+        if (touchOnly) {
+            // As drawRect takes them: pictures with a source, tinted.
+            if (SdlRectQuad::find(m_vertices.data(), pair, pair + 3, textureW, textureH, quad) &&
+                command.texture != nullptr && quad.source.w != 0 && quad.source.h != 0 &&
+                !isWhite(quad.color))
+                tintedTexture(*uploaded, *command.texture, quad.color);
+            continue;
+        }
         if (SdlRectQuad::find(m_vertices.data(), pair, pair + 3, textureW, textureH, quad)) {
             // What came before is drawn first, so overlapping quads keep their order.
             flushGeometry(texture);
@@ -284,6 +423,8 @@ void SdlRenderer::drawTriangles(const RenderCommand& command, const RenderQueue&
         }
         m_pending.insert(m_pending.end(), pair, pair + 6);
     }
+    if (touchOnly)
+        return;
     m_pending.insert(m_pending.end(), m_indices.begin() + static_cast<std::ptrdiff_t>(i), m_indices.end());
     flushGeometry(texture);
 }

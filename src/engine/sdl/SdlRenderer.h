@@ -11,6 +11,7 @@
 // blitters cost several times its plain alpha blend. Every other triangle of a command goes to SDL
 // in one SDL_RenderGeometry call.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,13 +55,33 @@ public:
     // Tinted texture copies made so far (a copy is remade only when its texture needs a new tint).
     int getTintCount() const { return m_tints; }
 
+    // The queue cut into items in draw order: each clip change, each quad (six indices) of a
+    // command, a command's leftover triangles. Two items are equal (`items` holds a digest of each)
+    // when they draw the same: the same texture, vertices, colours or clip, wherever they stand in
+    // the queue. `cuts[i]` is true where no clip is in force before item i.
+    static void describeItems(const RenderQueue& queue, std::vector<std::uint64_t>& items,
+                              std::vector<bool>& cuts);
+    // Draws items [first, last) onto what the target holds (cleared first when `clear`) and
+    // flushes; `first` must be a cut. The frame counts as drawn (and is presented, for windows)
+    // with the part where `endsFrame` is set. Drawing a frame in parts gives the same pixels as
+    // drawing it at once.
+    void drawItems(const RenderQueue& queue, const Size& viewSizeInPoints, float pointsToPixels,
+                   std::size_t first, std::size_t last, bool clear, bool endsFrame);
+
 private:
     void draw(const RenderQueue& queue, const Size& view, float scale, bool present);
+    void drawRange(const RenderQueue& queue, const Size& view, float scale, std::size_t first,
+                   std::size_t last, bool clear);
+    void finishFrame(bool present);
     struct Uploaded;
     Uploaded* uploadFor(const Texture2D& texture);
     SDL_Texture* tintedTexture(Uploaded& uploaded, const Texture2D& texture, SdlRectQuad::Rgba color);
     void applyClip(const Rect* worldClip, const Size& view, float scale);
-    void drawTriangles(const RenderCommand& command, const RenderQueue& queue, const Size& view, float scale);
+    // `touchOnly`: draws nothing, but takes the tinted copies the quads would take. Which route a
+    // tinted quad goes depends on the copies the frame has taken before it, so a frame drawn in
+    // parts passes over what it does not draw this way.
+    void drawTriangles(const RenderCommand& command, const RenderQueue& queue, const Size& view, float scale,
+                       bool touchOnly = false);
     // Draws one upright rectangle the fast way; false = leave it to SDL_RenderGeometry.
     bool drawRect(const Texture2D* texture, Uploaded* uploaded, const SdlRectQuad& quad);
     void flushGeometry(SDL_Texture* texture);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -9,6 +10,25 @@
 #include "engine/base/Log.h"
 
 namespace engine {
+
+namespace {
+
+// Byte for byte, the unused fourth byte included: SDL's blitters may rewrite it, and blending
+// later reads it.
+void copyPixels(SDL_Surface& from, SDL_Surface& to) {
+    SDL_LockSurface(&from);
+    SDL_LockSurface(&to);
+    const auto rowBytes = static_cast<std::size_t>(from.w) * 4;
+    for (int y = 0; y < from.h && y < to.h; ++y) {
+        std::memcpy(static_cast<std::uint8_t*>(to.pixels) + static_cast<std::size_t>(y) * to.pitch,
+                    static_cast<const std::uint8_t*>(from.pixels) + static_cast<std::size_t>(y) * from.pitch,
+                    rowBytes);
+    }
+    SDL_UnlockSurface(&to);
+    SDL_UnlockSurface(&from);
+}
+
+}  // namespace
 
 std::unique_ptr<SoftwareCanvas> SoftwareCanvas::create(int width, int height) {
     std::unique_ptr<SoftwareCanvas> canvas(new SoftwareCanvas());
@@ -18,6 +38,7 @@ std::unique_ptr<SoftwareCanvas> SoftwareCanvas::create(int width, int height) {
 }
 
 SoftwareCanvas::~SoftwareCanvas() {
+    forgetStillPart();
     m_renderer.reset();
     if (m_surface != nullptr)
         SDL_FreeSurface(m_surface);
@@ -38,6 +59,7 @@ bool SoftwareCanvas::resize(int width, int height) {
         SDL_FreeSurface(surface);
         return false;
     }
+    forgetStillPart();
     // The old renderer goes before its surface.
     m_renderer = std::make_unique<SdlRenderer>(sdlRenderer, false);
     m_renderer->setClearColor(m_clearColor);
@@ -55,7 +77,20 @@ int SoftwareCanvas::height() const {
     return m_surface->h;
 }
 
+void SoftwareCanvas::forgetStillPart() {
+    if (m_still != nullptr)
+        SDL_FreeSurface(m_still);
+    m_still = nullptr;
+    m_kept.clear();
+}
+
+void SoftwareCanvas::setKeepsStillPart(bool keep) {
+    m_keepsStillPart = keep;
+    forgetStillPart();
+}
+
 void SoftwareCanvas::setClearColor(Color3B color) {
+    forgetStillPart();  // the clear is part of what is kept
     m_clearColor = color;
     m_renderer->setClearColor(color);
 }
@@ -65,7 +100,47 @@ void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInP
     const int h = static_cast<int>(std::lround(viewSizeInPoints.height * pointsToPixels));
     if ((w != m_surface->w || h != m_surface->h) && !resize(w, h))
         return;
-    m_renderer->drawFrame(queue, viewSizeInPoints, pointsToPixels);
+    if (!m_keepsStillPart || !m_renderer->isDrawingEnabled()) {
+        m_lastDrawnItems = 0;
+        m_renderer->drawFrame(queue, viewSizeInPoints, pointsToPixels);
+        return;
+    }
+    SdlRenderer::describeItems(queue, m_items, m_cuts);
+    const std::size_t count = m_items.size();
+    if (m_still != nullptr && (!(m_keptView == viewSizeInPoints) || m_keptScale != pointsToPixels))
+        forgetStillPart();
+    const bool keptStillThere = m_still != nullptr && m_kept.size() <= count &&
+                                std::equal(m_kept.begin(), m_kept.end(), m_items.begin());
+    if (keptStillThere) {
+        copyPixels(*m_still, *m_surface);
+        ++m_framesFromKept;
+        m_lastDrawnItems = count - m_kept.size();
+        m_renderer->drawItems(queue, viewSizeInPoints, pointsToPixels, m_kept.size(), count, false, true);
+    } else {
+        // What the last frame drew alike at its start is taken to stay: drawn and kept now.
+        std::size_t alike = 0;
+        while (alike < count && alike < m_previous.size() && m_items[alike] == m_previous[alike])
+            ++alike;
+        while (alike > 0 && (alike == count || !m_cuts[alike]))
+            --alike;
+        forgetStillPart();
+        m_lastDrawnItems = count;
+        if (alike == 0) {
+            m_renderer->drawItems(queue, viewSizeInPoints, pointsToPixels, 0, count, true, true);
+        } else {
+            m_renderer->drawItems(queue, viewSizeInPoints, pointsToPixels, 0, alike, true, false);
+            m_still =
+                SDL_CreateRGBSurfaceWithFormat(0, m_surface->w, m_surface->h, 32, m_surface->format->format);
+            if (m_still != nullptr) {
+                copyPixels(*m_surface, *m_still);
+                m_kept.assign(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(alike));
+                m_keptView = viewSizeInPoints;
+                m_keptScale = pointsToPixels;
+            }
+            m_renderer->drawItems(queue, viewSizeInPoints, pointsToPixels, alike, count, false, true);
+        }
+    }
+    m_previous.swap(m_items);
 }
 
 std::vector<std::uint8_t> SoftwareCanvas::readPixels() const {

@@ -4,6 +4,11 @@
 // renderer's ARGB8888 textures blit onto it without converting, and as the frame starts with an
 // opaque clear every pixel stays opaque (SDL's fast blenders would otherwise round its alpha down
 // a step where translucent pictures overlap). readPixels gives RGBA bytes.
+//
+// The still part of a screen is kept: the longest run of items at the start of the frame that the
+// previous frame drew alike (backgrounds, the board, empty cells) is drawn once into a second
+// surface, and later frames that start with the same items copy it instead of drawing them again,
+// then draw the rest. The pixels are those of a full draw.
 
 #include <cstdint>
 #include <memory>
@@ -33,14 +38,31 @@ public:
     Color4B pixelAt(int x, int y) const;  // x, y in pixels from the top-left
     SdlRenderer& renderer() { return *m_renderer; }
     void setClearColor(Color3B color);
+    // On by default; off draws every frame in full (the reference the kept part must match).
+    void setKeepsStillPart(bool keep);
+    // Frames that copied the kept part instead of drawing it; items drawn by the last frame.
+    int getFramesFromKeptPart() const { return m_framesFromKept; }
+    std::size_t getLastDrawnItems() const { return m_lastDrawnItems; }
 
 private:
     SoftwareCanvas() = default;
     bool resize(int width, int height);
 
+    void forgetStillPart();
+
     SDL_Surface* m_surface = nullptr;  // owned
     std::unique_ptr<SdlRenderer> m_renderer;
     Color3B m_clearColor = Color3B::black();
+    bool m_keepsStillPart = true;
+    SDL_Surface* m_still = nullptr;         // owned: the target after the kept items; null until kept
+    std::vector<std::uint64_t> m_kept;      // the items drawn into m_still
+    std::vector<std::uint64_t> m_items;     // this frame's items
+    std::vector<std::uint64_t> m_previous;  // the last frame's items
+    std::vector<bool> m_cuts;               // this frame's places a frame may be split
+    Size m_keptView;                        // the view and scale m_still was drawn for
+    float m_keptScale = 0.f;
+    int m_framesFromKept = 0;
+    std::size_t m_lastDrawnItems = 0;
 };
 
 }  // namespace engine

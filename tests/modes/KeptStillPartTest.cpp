@@ -1,0 +1,98 @@
+// The classic screen drawn frame by frame through swipes, in every style, two ways from the same
+// render queue: keeping the still part of the screen (what later frames copy instead of drawing)
+// and drawing every frame in full. Every frame must match byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ModesFixture.h"
+#include "engine/base/Director.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/sdl/SoftwareCanvas.h"
+
+namespace {
+
+using modes_testing::kFrame;
+using modes_testing::kWindow;
+
+class KeptStillPart : public modes_testing::ModesFixture {};
+
+TEST_F(KeptStillPart, EveryFrameMatchesAFullDraw) {
+    const Styles::names styles[] = {Styles::DAY, Styles::NIGHT, Styles::WINTER, Styles::BOX};
+    const int w = static_cast<int>(kWindow.width);
+    const int h = static_cast<int>(kWindow.height);
+    for (const Styles::names style : styles) {
+        SCOPED_TRACE(static_cast<int>(style));
+        StyleManager::getInstance()->setStyle(style);
+        makeLayer(5, "keptStillPart");
+        setBoard({"2 2 4 _ 8", "_ 4 4 16 _", "2 _ 8 8 2", "32 _ _ 2 2", "4 4 _ _ 64"});
+        auto kept = engine::SoftwareCanvas::create(w, h);
+        auto full = engine::SoftwareCanvas::create(w, h);
+        ASSERT_NE(kept, nullptr);
+        ASSERT_NE(full, nullptr);
+        full->setKeepsStillPart(false);
+        int framesCompared = 0;
+        int differing = 0;
+        auto compareFrames = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                engine::Director::getInstance()->mainLoop(kFrame);
+                engine::RenderQueue queue;
+                engine::Director::getInstance()->renderScene(queue);
+                kept->drawFrame(queue, kWindow, 1.f);
+                full->drawFrame(queue, kWindow, 1.f);
+                ++framesCompared;
+                if (kept->readPixels() != full->readPixels())
+                    ++differing;
+            }
+        };
+        compareFrames(2);
+        // Slides, merges, spawns and the score; then one turn after a style switch of the screen.
+        layer->moveLeft();
+        compareFrames(14);
+        layer->moveDown();
+        compareFrames(14);
+        layer->moveRight();
+        compareFrames(14);
+        layer->getPlayground()->setTileRotation(90.f);
+        compareFrames(3);
+        layer->moveUp();
+        compareFrames(14);
+        EXPECT_EQ(differing, 0) << "of " << framesCompared << " frames";
+        // Otherwise the comparison says nothing about the kept part.
+        EXPECT_GT(kept->getFramesFromKeptPart(), framesCompared / 2);
+        EXPECT_EQ(full->getFramesFromKeptPart(), 0);
+    }
+    StyleManager::getInstance()->setStyle(Styles::DAY);
+}
+
+TEST_F(KeptStillPart, AChangeUnderTheKeptPartIsDrawn) {
+    // The board's own picture changes colour: it lies under everything, so the kept part is stale
+    // and must be drawn again, not copied.
+    makeLayer(4, "keptStillPartTint");
+    const int w = static_cast<int>(kWindow.width);
+    const int h = static_cast<int>(kWindow.height);
+    auto kept = engine::SoftwareCanvas::create(w, h);
+    auto full = engine::SoftwareCanvas::create(w, h);
+    full->setKeepsStillPart(false);
+    auto draw = [&] {
+        engine::RenderQueue queue;
+        engine::Director::getInstance()->renderScene(queue);
+        kept->drawFrame(queue, kWindow, 1.f);
+        full->drawFrame(queue, kWindow, 1.f);
+        return kept->readPixels() == full->readPixels();
+    };
+    EXPECT_TRUE(draw());
+    EXPECT_TRUE(draw());
+    EXPECT_TRUE(draw());
+    layer->getPlayground()->getPlaygroundSprite()->setColor({20, 200, 40});
+    EXPECT_TRUE(draw()) << "the changed board picture";
+    EXPECT_TRUE(draw());
+    kept->setClearColor({255, 0, 255});
+    full->setClearColor({255, 0, 255});
+    EXPECT_TRUE(draw()) << "a new clear colour";
+}
+
+}  // namespace
