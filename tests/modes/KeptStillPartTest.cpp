@@ -95,4 +95,51 @@ TEST_F(KeptStillPart, AChangeUnderTheKeptPartIsDrawn) {
     EXPECT_TRUE(draw()) << "a new clear colour";
 }
 
+TEST_F(KeptStillPart, DebugViewShadesOnlyWhatTheFrameDrew) {
+    makeLayer(4, "keptStillPartDebug");
+    setBoard({"2 2 _ _", "_ _ _ _", "_ _ _ _", "_ _ _ 4"});
+    const int w = static_cast<int>(kWindow.width);
+    const int h = static_cast<int>(kWindow.height);
+    auto shown = engine::SoftwareCanvas::create(w, h);
+    auto plain = engine::SoftwareCanvas::create(w, h);
+    shown->setShowsRedrawnPart(true);
+    auto frame = [&] {
+        engine::Director::getInstance()->mainLoop(kFrame);
+        engine::RenderQueue queue;
+        engine::Director::getInstance()->renderScene(queue);
+        shown->drawFrame(queue, kWindow, 1.f);
+        plain->drawFrame(queue, kWindow, 1.f);
+    };
+    frame();
+    frame();
+    layer->moveLeft();
+    frame();
+    frame();
+    const engine::Rect drawn = shown->getLastRedrawnPixels();
+    ASSERT_GT(drawn.size.width, 0.f);
+    // The bounds of everything drawn above the kept part (the header and buttons too), not the
+    // whole screen.
+    EXPECT_LT(drawn.size.width * drawn.size.height, kWindow.width * kWindow.height)
+        << "a slide redraws a part of the screen";
+    EXPECT_EQ(plain->getLastRedrawnPixels().size.width, drawn.size.width) << "the same part without the view";
+    // Inside, the shade; outside, the frame as drawn without the view.
+    const int insideX = static_cast<int>(drawn.getMidX());
+    const int insideY = static_cast<int>(drawn.getMidY());
+    const engine::Color4B a = shown->pixelAt(insideX, insideY);
+    const engine::Color4B b = plain->pixelAt(insideX, insideY);
+    EXPECT_FALSE(a.r == b.r && a.g == b.g && a.b == b.b) << "shaded inside";
+    int outside = 0;
+    for (int y = 1; y < h; y += 7) {
+        for (int x = 1; x < w; x += 7) {
+            if (drawn.containsPoint(engine::Vec2(static_cast<float>(x), static_cast<float>(y))))
+                continue;
+            ++outside;
+            const engine::Color4B c = shown->pixelAt(x, y);
+            const engine::Color4B d = plain->pixelAt(x, y);
+            ASSERT_TRUE(c.r == d.r && c.g == d.g && c.b == d.b) << "untouched outside, at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(outside, 0);
+}
+
 }  // namespace

@@ -225,9 +225,11 @@ struct Digest {
 }  // namespace
 
 void SdlRenderer::describeItems(const RenderQueue& queue, std::vector<std::uint64_t>& items,
-                                std::vector<bool>& cuts) {
+                                std::vector<bool>& cuts, std::vector<Rect>* bounds) {
     items.clear();
     cuts.clear();
+    if (bounds != nullptr)
+        bounds->clear();
     int depth = 0;
     const auto& vertices = queue.vertices();
     const auto& indices = queue.indices();
@@ -243,6 +245,8 @@ void SdlRenderer::describeItems(const RenderQueue& queue, std::vector<std::uint6
             }
             cuts.push_back(depth == 0);
             items.push_back(digest.value);
+            if (bounds != nullptr)
+                bounds->emplace_back();
             depth += command.type == RenderCommand::Type::PushClip ? 1 : -1;
             depth = std::max(depth, 0);
             continue;
@@ -254,11 +258,18 @@ void SdlRenderer::describeItems(const RenderQueue& queue, std::vector<std::uint6
             digest.add(command.texture != nullptr ? command.texture->getId() : 0u);
             const std::uint32_t unitEnd = std::min(end, begin + 6);
             const std::uint32_t base = begin < indices.size() ? indices[begin] : 0u;
+            float minX = 0.f, minY = 0.f, maxX = 0.f, maxY = 0.f;
+            bool any = false;
             for (std::uint32_t i = begin; i < unitEnd && i < indices.size(); ++i) {
                 digest.add(indices[i] - base);
                 if (indices[i] >= vertices.size())
                     continue;
                 const Vertex& v = vertices[indices[i]];
+                minX = any ? std::min(minX, v.position.x) : v.position.x;
+                minY = any ? std::min(minY, v.position.y) : v.position.y;
+                maxX = any ? std::max(maxX, v.position.x) : v.position.x;
+                maxY = any ? std::max(maxY, v.position.y) : v.position.y;
+                any = true;
                 digest.add(v.position.x);
                 digest.add(v.position.y);
                 digest.add(v.u);
@@ -267,6 +278,8 @@ void SdlRenderer::describeItems(const RenderQueue& queue, std::vector<std::uint6
             }
             cuts.push_back(depth == 0);
             items.push_back(digest.value);
+            if (bounds != nullptr)
+                bounds->emplace_back(minX, minY, maxX - minX, maxY - minY);
         }
     }
 }

@@ -58,9 +58,10 @@ public:
     // The queue cut into items in draw order: each clip change, each quad (six indices) of a
     // command, a command's leftover triangles. Two items are equal (`items` holds a digest of each)
     // when they draw the same: the same texture, vertices, colours or clip, wherever they stand in
-    // the queue. `cuts[i]` is true where no clip is in force before item i.
+    // the queue. `cuts[i]` is true where no clip is in force before item i; `bounds` (when given)
+    // gets each item's bounds in world points (empty for clip changes).
     static void describeItems(const RenderQueue& queue, std::vector<std::uint64_t>& items,
-                              std::vector<bool>& cuts);
+                              std::vector<bool>& cuts, std::vector<Rect>* bounds = nullptr);
     // Draws items [first, last) onto what the target holds (cleared first when `clear`) and
     // flushes; `first` must be a cut. The frame counts as drawn (and is presented, for windows)
     // with the part where `endsFrame` is set. Drawing a frame in parts gives the same pixels as

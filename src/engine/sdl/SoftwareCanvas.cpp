@@ -103,9 +103,10 @@ void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInP
     if (!m_keepsStillPart || !m_renderer->isDrawingEnabled()) {
         m_lastDrawnItems = 0;
         m_renderer->drawFrame(queue, viewSizeInPoints, pointsToPixels);
+        m_redrawn = Rect(0.f, 0.f, static_cast<float>(m_surface->w), static_cast<float>(m_surface->h));
         return;
     }
-    SdlRenderer::describeItems(queue, m_items, m_cuts);
+    SdlRenderer::describeItems(queue, m_items, m_cuts, &m_bounds);
     const std::size_t count = m_items.size();
     if (m_still != nullptr && (!(m_keptView == viewSizeInPoints) || m_keptScale != pointsToPixels))
         forgetStillPart();
@@ -140,7 +141,46 @@ void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInP
             m_renderer->drawItems(queue, viewSizeInPoints, pointsToPixels, alike, count, false, true);
         }
     }
+    markRedrawn(viewSizeInPoints, pointsToPixels);
     m_previous.swap(m_items);
+}
+
+void SoftwareCanvas::markRedrawn(const Size& view, float scale) {
+    // The items drawn this frame: those after the kept part.
+    const std::size_t first = m_items.size() - m_lastDrawnItems;
+    float minX = 0.f, minY = 0.f, maxX = 0.f, maxY = 0.f;
+    bool any = false;
+    for (std::size_t i = first; i < m_bounds.size(); ++i) {
+        const Rect& box = m_bounds[i];
+        if (box.size.width <= 0.f && box.size.height <= 0.f)
+            continue;
+        minX = any ? std::min(minX, box.getMinX()) : box.getMinX();
+        minY = any ? std::min(minY, box.getMinY()) : box.getMinY();
+        maxX = any ? std::max(maxX, box.getMaxX()) : box.getMaxX();
+        maxY = any ? std::max(maxY, box.getMaxY()) : box.getMaxY();
+        any = true;
+    }
+    m_redrawn = Rect();
+    if (!any)
+        return;
+    const float x0 = std::clamp(std::floor(minX * scale), 0.f, static_cast<float>(m_surface->w));
+    const float x1 = std::clamp(std::ceil(maxX * scale), 0.f, static_cast<float>(m_surface->w));
+    const float y0 =
+        std::clamp(std::floor((view.height - maxY) * scale), 0.f, static_cast<float>(m_surface->h));
+    const float y1 =
+        std::clamp(std::ceil((view.height - minY) * scale), 0.f, static_cast<float>(m_surface->h));
+    m_redrawn = Rect(x0, y0, x1 - x0, y1 - y0);
+    if (!m_showsRedrawn || m_redrawn.size.width <= 0.f || m_redrawn.size.height <= 0.f)
+        return;
+    SDL_Renderer* renderer = m_renderer->getSdlRenderer();
+    const SDL_Rect rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                        static_cast<int>(y1 - y0)};
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, 255, 0, 255, 72);
+    SDL_RenderFillRect(renderer, &rect);
+    SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);
+    SDL_RenderDrawRect(renderer, &rect);
+    SDL_RenderFlush(renderer);
 }
 
 std::vector<std::uint8_t> SoftwareCanvas::readPixels() const {

@@ -40,7 +40,12 @@ public:
     void setClearColor(Color3B color);
     // On by default; off draws every frame in full (the reference the kept part must match).
     void setKeepsStillPart(bool keep);
+    // The debug view of what a frame drew: the bounds of the items it drew (not copied from the
+    // kept part) are shaded magenta on the frame. Off by default.
+    void setShowsRedrawnPart(bool show) { m_showsRedrawn = show; }
     // Frames that copied the kept part instead of drawing it; items drawn by the last frame.
+    // The pixels the last frame drew in (x, y from the top-left); empty when it drew nothing.
+    const Rect& getLastRedrawnPixels() const { return m_redrawn; }
     int getFramesFromKeptPart() const { return m_framesFromKept; }
     std::size_t getLastDrawnItems() const { return m_lastDrawnItems; }
 
@@ -49,6 +54,8 @@ private:
     bool resize(int width, int height);
 
     void forgetStillPart();
+    // Notes the pixels this frame drew, and shades them in the debug view.
+    void markRedrawn(const Size& view, float scale);
 
     SDL_Surface* m_surface = nullptr;  // owned
     std::unique_ptr<SdlRenderer> m_renderer;
@@ -61,6 +68,9 @@ private:
     std::vector<bool> m_cuts;               // this frame's places a frame may be split
     Size m_keptView;                        // the view and scale m_still was drawn for
     float m_keptScale = 0.f;
+    std::vector<Rect> m_bounds;  // this frame's item bounds, for the debug view
+    bool m_showsRedrawn = false;
+    Rect m_redrawn;  // see getLastRedrawnPixels
     int m_framesFromKept = 0;
     std::size_t m_lastDrawnItems = 0;
 };
