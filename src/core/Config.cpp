@@ -26,6 +26,16 @@ bool isWebUrlOrEmpty(const std::string& value) {
     return value.empty() || isWebUrl(value);
 }
 
+// "host:port": a host without spaces and a port of digits; empty: none configured.
+bool isHostAndPortOrEmpty(const std::string& value) {
+    if (value.empty())
+        return true;
+    const auto colon = value.rfind(':');
+    return colon != std::string::npos && colon > 0 && colon + 1 < value.size() && colon + 6 > value.size() &&
+           value.find_first_not_of("0123456789", colon + 1) == std::string::npos &&
+           value.find_first_of(" \t\r\n/") == std::string::npos;
+}
+
 }  // namespace
 
 Config& Config::getInstance() {
@@ -46,6 +56,10 @@ Config::Config() {
     addEntry("TOURNAMENT_APP_KEY", "0123456789abcdef0123456789abcdef", true, [](const std::string& value) {
         return value.size() == 32 && value.find_first_not_of("0123456789abcdef") == std::string::npos;
     });
+    addEntry("TOURNAMENT_SERVER", "", false, isHostAndPortOrEmpty);
+    addEntry("TOURNAMENT_TLS", "0", false,
+             [](const std::string& value) { return value == "0" || value == "1"; });
+    addEntry("TOURNAMENT_CA_FILE", "", false, nullptr);
     applyEnvironment();
 }
 

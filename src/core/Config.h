@@ -16,6 +16,9 @@
 //   BANNER_ON_GAME_OVER "0"  "1": a game-over panel that opens asks the banner server for a banner
 //   TOURNAMENT_APP_KEY "0123456789abcdef0123456789abcdef"  the tournament service's application key
 //                      (32 lowercase hexadecimal digits; secret)
+//   TOURNAMENT_SERVER  ""  host:port of a quadrim-tournamentd server; empty: the built-in tournament backend
+//   TOURNAMENT_TLS     "0" "1": speak TLS to that server, verifying its certificate
+//   TOURNAMENT_CA_FILE ""  PEM file of the certificates to trust; empty: the system's store
 // Changing a salt or the file key after saves exist makes those saves unreadable; the defaults
 // are what every shipped save was written with.
 
