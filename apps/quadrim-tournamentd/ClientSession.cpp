@@ -8,6 +8,8 @@ namespace tournamentd {
 
 namespace {
 
+constexpr std::size_t kMaxQueuedFrames = 4096;
+
 std::chrono::steady_clock::duration seconds(double value) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(value));
@@ -138,6 +140,12 @@ void ClientSession::armIdleTimer() {
 void ClientSession::send(const netplay::Message& message) {
     if (m_state == State::Closed || m_closeAfterWrite)
         return;
+    // A client that stops reading while the others keep playing would hold ever more frames.
+    if (m_writeQueue.size() >= kMaxQueuedFrames) {
+        m_server.log(*this, "disconnected: does not read what it is sent");
+        close();
+        return;
+    }
     m_writeQueue.push_back(netplay::FrameCodec::encode(message));
     if (!m_writing)
         writeNext();

@@ -168,7 +168,10 @@ struct NetworkTournamentBackend::Worker {
         }
         // The name the certificate must carry, and the name the server is asked for (SNI).
         stream->set_verify_callback(asio::ssl::host_name_verification(options.host));
-        SSL_set_tlsext_host_name(stream->native_handle(), options.host.c_str());
+        asio::error_code notAnAddress;
+        asio::ip::make_address(options.host, notAnAddress);
+        if (notAnAddress)
+            SSL_set_tlsext_host_name(stream->native_handle(), options.host.c_str());
         stream->async_handshake(
             asio::ssl::stream_base::client, [this, generation](const asio::error_code& error) {
                 if (generation != connection)
