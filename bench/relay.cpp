@@ -263,17 +263,18 @@ int main() {
     while (shared.seated + shared.failed < clients && Clock::now() < seatDeadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
-    // Ten messages a second per client, spread over ten slots of 10 ms.
+    // Ten messages a second per client, spread evenly over a hundred slots of 1 ms (bursts would
+    // measure the burst, not the relay).
     shared.measuring = true;
     const long ticksBefore = serverTicks(server);
     const auto start = Clock::now();
     for (int tick = 0; Clock::now() - start < std::chrono::seconds(seconds); ++tick) {
-        for (int i = tick % 10; i < clients; i += 10) {
+        for (int i = tick % 100; i < clients; i += 100) {
             auto& client = all[static_cast<std::size_t>(i)];
             asio::post(contexts[static_cast<std::size_t>(i % kThreads)]->get_executor(),
                        [client] { client->sendScore(); });
         }
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (tick + 1)));
+        std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * (tick + 1)));
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     const long ticksAfter = serverTicks(server);

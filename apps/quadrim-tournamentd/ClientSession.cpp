@@ -37,6 +37,7 @@ void ClientSession::setPlayer(std::string id, std::string name) {
 void ClientSession::start(netplay::RefuseReason refuseAtOnce) {
     auto self = shared_from_this();
     m_rateWindowStart = std::chrono::steady_clock::now();
+    m_lastActivity = m_rateWindowStart;
     m_helloTimer.expires_after(seconds(m_options.helloTimeoutSeconds));
     m_helloTimer.async_wait([self](const asio::error_code& error) {
         if (!error && self->m_state == State::AwaitingHello)
@@ -112,7 +113,6 @@ void ClientSession::onRead(std::size_t count) {
             refuse(netplay::RefuseReason::RateLimit);
             return;
         }
-        armIdleTimer();
         m_server.handle(*this, result.message);
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(at));
@@ -121,6 +121,7 @@ void ClientSession::onRead(std::size_t count) {
 
 bool ClientSession::overRate() {
     const auto now = std::chrono::steady_clock::now();
+    m_lastActivity = now;
     if (now - m_rateWindowStart >= std::chrono::seconds(1)) {
         m_rateWindowStart = now;
         m_rateCount = 0;
@@ -128,16 +129,27 @@ bool ClientSession::overRate() {
     return ++m_rateCount > m_options.messagesPerSecond;
 }
 
+// One wait per idle period rather than one per frame: a frame only notes the time, and the timer,
+// when it fires, waits again for the rest of the period since the last frame.
 void ClientSession::armIdleTimer() {
     auto self = shared_from_this();
-    m_idleTimer.expires_after(seconds(m_options.idleTimeoutSeconds));
+    m_idleTimer.expires_at(m_lastActivity + seconds(m_options.idleTimeoutSeconds));
     m_idleTimer.async_wait([self](const asio::error_code& error) {
-        if (!error && self->m_state != State::Closed)
+        if (error || self->m_state == State::Closed || self->m_closeAfterWrite)
+            return;
+        if (std::chrono::steady_clock::now() - self->m_lastActivity >=
+            seconds(self->m_options.idleTimeoutSeconds))
             self->refuse(netplay::RefuseReason::IdleTimeout);
+        else
+            self->armIdleTimer();
     });
 }
 
 void ClientSession::send(const netplay::Message& message) {
+    sendEncoded(std::make_shared<const std::vector<std::uint8_t>>(netplay::FrameCodec::encode(message)));
+}
+
+void ClientSession::sendEncoded(std::shared_ptr<const std::vector<std::uint8_t>> frame) {
     if (m_state == State::Closed || m_closeAfterWrite)
         return;
     // A client that stops reading while the others keep playing would hold ever more frames.
@@ -146,11 +158,21 @@ void ClientSession::send(const netplay::Message& message) {
         close();
         return;
     }
-    m_writeQueue.push_back(netplay::FrameCodec::encode(message));
-    if (!m_writing)
-        writeNext();
+    m_writeQueue.push_back(std::move(frame));
+    if (m_writing || m_flushPosted)
+        return;
+    // The write starts once the handlers already due have run, so the frames they queue for this
+    // client too leave in the same write.
+    m_flushPosted = true;
+    auto self = shared_from_this();
+    asio::post(m_stream.get_executor(), [self] {
+        self->m_flushPosted = false;
+        if (self->m_state != State::Closed && !self->m_writing)
+            self->writeNext();
+    });
 }
 
+// Everything queued goes out in one write: under load one system call carries many frames.
 void ClientSession::writeNext() {
     if (m_writeQueue.empty()) {
         m_writing = false;
@@ -159,6 +181,10 @@ void ClientSession::writeNext() {
         return;
     }
     m_writing = true;
+    m_writeBuffer.clear();
+    for (const auto& frame : m_writeQueue)
+        m_writeBuffer.insert(m_writeBuffer.end(), frame->begin(), frame->end());
+    m_writeQueue.clear();
     auto self = shared_from_this();
     auto handler = [self](const asio::error_code& error, std::size_t) {
         if (self->m_state == State::Closed)
@@ -167,13 +193,12 @@ void ClientSession::writeNext() {
             self->close();
             return;
         }
-        self->m_writeQueue.pop_front();
         self->writeNext();
     };
     if (m_tls)
-        asio::async_write(m_stream, asio::buffer(m_writeQueue.front()), handler);
+        asio::async_write(m_stream, asio::buffer(m_writeBuffer), handler);
     else
-        asio::async_write(m_stream.next_layer(), asio::buffer(m_writeQueue.front()), handler);
+        asio::async_write(m_stream.next_layer(), asio::buffer(m_writeBuffer), handler);
 }
 
 void ClientSession::refuse(netplay::RefuseReason reason) {
@@ -195,7 +220,7 @@ void ClientSession::refuse(netplay::RefuseReason reason) {
     });
     // Leaving the lobby or tournament happens now, not when the bytes have gone.
     m_server.sessionClosing(*this);
-    if (!m_writing)
+    if (!m_writing && !m_flushPosted)
         finishClose();
 }
 

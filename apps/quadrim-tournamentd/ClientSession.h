@@ -32,6 +32,8 @@ public:
     // client at once.
     void start(netplay::RefuseReason refuseAtOnce = netplay::RefuseReason::None);
     void send(const netplay::Message& message);
+    // A frame encoded once and shared by every receiver of a relay.
+    void sendEncoded(std::shared_ptr<const std::vector<std::uint8_t>> frame);
     // Sends a Refuse frame with the reason, then closes.
     void refuse(netplay::RefuseReason reason);
     // Closes without a word (server stop, socket error). The server hears of it once.
@@ -72,9 +74,12 @@ private:
     State m_state = State::AwaitingHello;
     bool m_closeAfterWrite = false;  // a refusal is on its way; nothing more is read
     bool m_writing = false;
+    bool m_flushPosted = false;  // a write will start from a posted handler
     std::array<std::uint8_t, 4096> m_readBuffer{};
     std::vector<std::uint8_t> m_pending;  // bytes read, not yet a whole frame
-    std::deque<std::vector<std::uint8_t>> m_writeQueue;
+    std::deque<std::shared_ptr<const std::vector<std::uint8_t>>> m_writeQueue;  // not yet being written
+    std::vector<std::uint8_t> m_writeBuffer;                                    // the write in flight
+    std::chrono::steady_clock::time_point m_lastActivity{};                     // the last frame read
     std::chrono::steady_clock::time_point m_rateWindowStart{};
     int m_rateCount = 0;  // frames since m_rateWindowStart
 };

@@ -346,10 +346,12 @@ void TournamentServer::relay(Tournament& tournament, const std::string& sender,
     payload.type = netplay::MessageType::Payload;
     payload.sender = sender;
     payload.data = data;
+    const auto frame =
+        std::make_shared<const std::vector<std::uint8_t>>(netplay::FrameCodec::encode(payload));
     for (const Seat& seat : tournament.seats)
         if (seat.playerId != sender)
             if (auto session = seat.session.lock())
-                session->send(payload);
+                session->sendEncoded(frame);
 }
 
 void TournamentServer::finishSeat(Tournament& tournament, Seat& seat, std::uint32_t score) {
