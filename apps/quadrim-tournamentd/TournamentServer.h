@@ -6,6 +6,7 @@
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -44,8 +45,8 @@ public:
     void sessionClosed(ClientSession& session);
     void log(const ClientSession& session, const std::string& text);
 
-    // Counts for tests and logs (io_context thread, or after run() returned).
-    std::size_t tournamentsStarted() const { return m_tournamentsStarted; }
+    // Any thread.
+    std::size_t tournamentsStarted() const { return m_tournamentsStarted.load(); }
 
 private:
     struct Seat {
@@ -101,7 +102,7 @@ private:
     std::uint64_t m_nextConnection = 0;
     std::uint64_t m_nextPlayer = 0;
     std::uint64_t m_nextTournament = 0;
-    std::size_t m_tournamentsStarted = 0;
+    std::atomic<std::size_t> m_tournamentsStarted{0};  // written on the server's thread, read anywhere
     std::map<ClientSession*, std::shared_ptr<ClientSession>> m_sessions;
     std::map<std::string, int> m_connectionsByAddress;
     std::map<std::string, std::unique_ptr<Lobby>> m_lobbies;             // by kind
