@@ -60,6 +60,7 @@ void ClientSession::start(netplay::RefuseReason refuseAtOnce) {
                                      self->close();
                                      return;
                                  }
+                                 self->m_handshakeDone = true;
                                  if (refuseAtOnce != netplay::RefuseReason::None)
                                      self->refuse(refuseAtOnce);
                                  else
@@ -204,6 +205,13 @@ void ClientSession::writeNext() {
 void ClientSession::refuse(netplay::RefuseReason reason) {
     if (m_state == State::Closed || m_closeAfterWrite)
         return;
+    if (m_tls && !m_handshakeDone) {
+        // No frame can go out before the handshake: the connection just closes.
+        m_server.log(*this,
+                     "disconnected during the TLS handshake: " + netplay::FrameCodec::reasonText(reason));
+        close();
+        return;
+    }
     netplay::Message message;
     message.type = netplay::MessageType::Refuse;
     message.reason = reason;

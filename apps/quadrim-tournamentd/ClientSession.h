@@ -63,6 +63,7 @@ private:
     const ServerOptions& m_options;
     asio::ssl::stream<asio::ip::tcp::socket> m_stream;
     bool m_tls = false;
+    bool m_handshakeDone = false;  // TLS only: frames may be written once it is
     asio::steady_timer m_helloTimer;
     asio::steady_timer m_idleTimer;
     std::uint64_t m_connection = 0;

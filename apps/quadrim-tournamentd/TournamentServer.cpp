@@ -12,6 +12,7 @@ namespace tournamentd {
 namespace {
 
 constexpr const char* kTag = "tournamentd";
+constexpr std::size_t kMaxKindLength = 64;
 
 std::chrono::steady_clock::duration seconds(double value) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -135,6 +136,11 @@ void TournamentServer::handle(ClientSession& session, const netplay::Message& me
         case MessageType::JoinLobby:
             if (state != State::Idle)
                 break;
+            // Lobbies are made on demand: a kind is a short id, not a way to fill the server.
+            if (message.kind.empty() || message.kind.size() > kMaxKindLength) {
+                session.refuse(netplay::RefuseReason::MalformedFrame);
+                return;
+            }
             joinLobby(session, message.kind);
             return;
         case MessageType::LeaveLobby:
@@ -239,7 +245,7 @@ void TournamentServer::lobbyChanged(const std::string& kind) {
     }
     if (count == 0) {
         lobby.waitTimer.cancel();
-        lobby.timerArmed = false;
+        m_lobbies.erase(found);  // its cancelled wait finds no lobby and does nothing
         return;
     }
     netplay::Message status;
@@ -336,8 +342,7 @@ void TournamentServer::startTournament(const std::string& kind, std::size_t huma
         });
     }
     m_tournaments[id] = std::move(tournament);
-    if (!lobby.waiting.empty())
-        lobbyChanged(kind);
+    lobbyChanged(kind);  // the next players wait on, or the emptied lobby goes
 }
 
 void TournamentServer::relay(Tournament& tournament, const std::string& sender,

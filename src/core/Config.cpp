@@ -31,7 +31,7 @@ bool isHostAndPortOrEmpty(const std::string& value) {
     if (value.empty())
         return true;
     const auto colon = value.rfind(':');
-    return colon != std::string::npos && colon > 0 && colon + 1 < value.size() && colon + 6 > value.size() &&
+    return colon != std::string::npos && colon > 0 && colon + 1 < value.size() && value.size() <= colon + 6 &&
            value.find_first_not_of("0123456789", colon + 1) == std::string::npos &&
            value.find_first_of(" \t\r\n/") == std::string::npos;
 }

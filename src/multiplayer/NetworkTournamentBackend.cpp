@@ -44,7 +44,7 @@ std::chrono::steady_clock::duration seconds(double value) {
 
 // Everything below runs on the network thread unless it says otherwise; only `m_statusMutex`
 // guards what other threads read.
-struct NetworkTournamentBackend::Worker {
+struct NetworkTournamentBackend::Worker final {
     using Stream = asio::ssl::stream<asio::ip::tcp::socket>;
 
     explicit Worker(Options options) : options(std::move(options)) {

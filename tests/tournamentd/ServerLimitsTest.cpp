@@ -139,6 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                              c.send(pings(i));
                      },
                      RefuseReason::RateLimit},
+        Misbehaviour{"OverlongLobbyKind",
+                     [](RawClient& c) {
+                         c.hello();
+                         c.join(std::string(65, 'k'));
+                     },
+                     RefuseReason::MalformedFrame},
         Misbehaviour{"JoinBeforeHello", [](RawClient& c) { c.join("classic"); }, RefuseReason::ProtocolOrder},
         Misbehaviour{"ServerMessageFromClient",
                      [](RawClient& c) {

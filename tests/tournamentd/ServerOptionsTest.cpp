@@ -142,6 +142,10 @@ TEST(ServerAddressConfigTest, TheConfigurationChoosesTheNetworkBackend) {
     EXPECT_FALSE(nextpeer::NetworkTournamentBackend::optionsFromConfig().has_value());
     EXPECT_FALSE(config.set("TOURNAMENT_SERVER", "no port"));
     EXPECT_FALSE(config.set("TOURNAMENT_TLS", "yes"));
+    EXPECT_FALSE(config.set("TOURNAMENT_SERVER", "example.org:123456"));
+    // Every port up to five digits.
+    EXPECT_TRUE(config.set("TOURNAMENT_SERVER", "127.0.0.1:46359"));
+    EXPECT_TRUE(config.set("TOURNAMENT_SERVER", "[::1]:1"));
     ASSERT_TRUE(config.set("TOURNAMENT_SERVER", "games.example.org:7450"));
     ASSERT_TRUE(config.set("TOURNAMENT_TLS", "1"));
     ASSERT_TRUE(config.set("TOURNAMENT_CA_FILE", "/etc/quadrim/ca.pem"));
