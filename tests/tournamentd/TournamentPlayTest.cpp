@@ -180,6 +180,42 @@ TEST_F(TournamentPlayTest, WaitingShowsTheCountAndCancelLeavesTheLobby) {
     EXPECT_TRUE(events.waitFor([](const auto& all) { return hasEvent(all, Nextpeer::kTournamentStarted); }));
 }
 
+TEST(ComputerOpponentTest, ALonePlayerGetsAComputerOpponentThatScoresAndFinishes) {
+    test_support::LogCapture logs;
+    engine::AutoreleasePool pool;
+    auto options = quickOptions();
+    options.bots = true;
+    options.lobbyWaitSeconds = 0.1;
+    options.tournamentSeconds = 2;
+    ServerThread server(options);
+    EventLog events;
+    NetworkTournamentBackend::Options client;
+    client.host = "127.0.0.1";
+    client.port = server.port();
+    NetworkTournamentBackend ann(client);
+    ann.initialize(kKey, &events.queue());
+    ann.launchDashboard();
+    ASSERT_TRUE(events.waitFor([](const auto& all) { return hasEvent(all, Nextpeer::kTournamentStarted); }));
+    const auto& start = *events.events().front().start;
+    ASSERT_EQ(start.players.size(), 1u);
+    EXPECT_TRUE(start.players[0].isBot);
+    const std::string bot = start.players[0].playerId;
+    // It reports rising scores each second, then that it has finished, within the time.
+    ASSERT_TRUE(events.waitFor(
+        [&](const auto& all) { return hasScore(all, bot, netplay::FrameCodec::kScoreFinished); },
+        std::chrono::milliseconds(3500)));
+    std::uint32_t last = 0;
+    for (const Event& event : events.events())
+        if (event.packet && scoreOf(*event.packet) != netplay::FrameCodec::kScoreFinished) {
+            EXPECT_TRUE(event.packet->playerIsBot);
+            EXPECT_GT(scoreOf(*event.packet), last);
+            last = scoreOf(*event.packet);
+        }
+    ann.reportControlledTournamentOverWithScore(last + 1);
+    EXPECT_TRUE(events.waitFor([](const auto& all) { return hasEvent(all, Nextpeer::kTournamentEnded); }));
+    EXPECT_TRUE(logs.contains("(every player finished): " + ann.getCurrentPlayerId()));
+}
+
 struct StatusCase {
     const char* name;
     NetworkTournamentBackend::Status status;
