@@ -16,6 +16,8 @@ using namespace tournament_test;
 using nextpeer::NetworkTournamentBackend;
 using nextpeer::Nextpeer;
 
+using Phase = NetworkTournamentBackend::Phase;
+
 bool hasEvent(const std::vector<Event>& events, const char* name) {
     for (const Event& event : events)
         if (event.name == name)
@@ -216,6 +218,38 @@ TEST(ComputerOpponentTest, ALonePlayerGetsAComputerOpponentThatScoresAndFinishes
     EXPECT_TRUE(logs.contains("(every player finished): " + ann.getCurrentPlayerId()));
 }
 
+// A server that takes the connection and never answers: nothing the game calls waits for it, and
+// cancel drops the attempt.
+TEST(NetworkBackendConnectTest, ASilentServerNeverHoldsUpTheGameAndCancelDropsTheAttempt) {
+    test_support::LogCapture logs;
+    asio::io_context io;
+    asio::ip::tcp::acceptor silent(io, {asio::ip::make_address("127.0.0.1"), 0});
+    EventLog events;
+    NetworkTournamentBackend::Options options;
+    options.host = "127.0.0.1";
+    options.port = silent.local_endpoint().port();
+    NetworkTournamentBackend backend(options);
+    backend.initialize(kKey, &events.queue());
+    const auto before = std::chrono::steady_clock::now();
+    backend.launchDashboard();
+    const std::uint8_t bytes[4] = {1, 0, 0, 0};
+    for (int i = 0; i < 1000; ++i) {
+        backend.reportScoreForCurrentTournament(1);
+        backend.pushDataToOtherPlayers(bytes, sizeof bytes);
+        (void)backend.getStatus();
+        (void)backend.getCurrentPlayerId();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(backend.getStatus().describe(), "Connecting\xe2\x80\xa6");
+    backend.cancel();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (backend.getStatus().phase != Phase::Offline && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(backend.getStatus().phase, Phase::Offline);
+    EXPECT_TRUE(events.events().empty());
+}
+
 struct StatusCase {
     const char* name;
     NetworkTournamentBackend::Status status;
@@ -228,7 +262,6 @@ TEST_P(ConnectionStatusTextTest, ReadsPlainly) {
     EXPECT_EQ(GetParam().status.describe(), GetParam().text);
 }
 
-using Phase = NetworkTournamentBackend::Phase;
 INSTANTIATE_TEST_SUITE_P(
     Phases, ConnectionStatusTextTest,
     testing::Values(StatusCase{"Connecting", {Phase::Connecting, 0, 0, {}}, "Connecting\xe2\x80\xa6"},
