@@ -3,7 +3,8 @@
 // runs as its own process (its CPU is read from /proc); the clients run on a few threads here.
 // Prints the latency percentiles (p50, p99, p999) from send to receipt, the messages per second
 // in and relayed, and the server's CPU share. QUADRIM_RELAY_CLIENTS and QUADRIM_RELAY_SECONDS
-// change the load (5000 clients for 5 s; a smoke run takes 40 for 1 s).
+// change the load (5000 clients for 5 s; a smoke run takes 40 for 1 s), and
+// QUADRIM_RELAY_SERVER_THREADS the server's threads (6).
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -192,9 +193,10 @@ pid_t startServer(const test_support::TempFolder& folder, int clients, std::uint
     if (pid == 0) {
         std::freopen(log.c_str(), "w", stderr);
         const std::string connections = std::to_string(clients + 16);
+        const std::string threads = std::to_string(envInt("QUADRIM_RELAY_SERVER_THREADS", 6));
         ::execl(QUADRIM_TOURNAMENTD, QUADRIM_TOURNAMENTD, "--key", kKey, "--port", "0", "--min-players", "4",
                 "--max-players", "4", "--time", "3600", "--connections-per-address", connections.c_str(),
-                "--rate", "100", nullptr);
+                "--rate", "100", "--threads", threads.c_str(), nullptr);
         ::_exit(127);
     }
     const auto deadline = Clock::now() + std::chrono::seconds(5);

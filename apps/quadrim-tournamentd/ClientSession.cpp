@@ -22,61 +22,101 @@ ClientSession::ClientSession(TournamentServer& server, const ServerOptions& opti
                              std::uint64_t connection, std::string address)
     : m_server(server),
       m_options(options),
+      m_connection(connection),
+      m_address(std::move(address)),
       m_stream(std::move(socket), tls),
       m_tls(useTls),
       m_helloTimer(m_stream.get_executor()),
-      m_idleTimer(m_stream.get_executor()),
-      m_connection(connection),
-      m_address(std::move(address)) {}
+      m_idleTimer(m_stream.get_executor()) {}
 
 void ClientSession::setPlayer(std::string id, std::string name) {
     m_playerId = std::move(id);
     m_playerName = std::move(name);
 }
 
+void ClientSession::log(const std::string& text) const {
+    m_server.logConnection(m_connection, text);
+}
+
+// --- logic side ---
+
 void ClientSession::start(netplay::RefuseReason refuseAtOnce) {
+    auto self = shared_from_this();
+    asio::post(m_stream.get_executor(), [self, refuseAtOnce] { self->beginIo(refuseAtOnce); });
+}
+
+void ClientSession::send(const netplay::Message& message) {
+    sendEncoded(std::make_shared<const std::vector<std::uint8_t>>(netplay::FrameCodec::encode(message)));
+}
+
+void ClientSession::sendEncoded(std::shared_ptr<const std::vector<std::uint8_t>> frame) {
+    if (m_leaving)
+        return;
+    auto self = shared_from_this();
+    asio::post(m_stream.get_executor(),
+               [self, frame = std::move(frame)]() mutable { self->enqueue(std::move(frame)); });
+}
+
+void ClientSession::refuse(netplay::RefuseReason reason) {
+    if (m_leaving)
+        return;
+    // Leaving the lobby or tournament happens now, not when the bytes have gone.
+    m_server.sessionClosing(*this);
+    m_leaving = true;
+    auto self = shared_from_this();
+    asio::post(m_stream.get_executor(), [self, reason] { self->refuseFromIo(reason); });
+}
+
+// --- I/O side ---
+
+void ClientSession::beginIo(netplay::RefuseReason refuseAtOnce) {
     auto self = shared_from_this();
     m_rateWindowStart = std::chrono::steady_clock::now();
     m_lastActivity = m_rateWindowStart;
     m_helloTimer.expires_after(seconds(m_options.helloTimeoutSeconds));
     m_helloTimer.async_wait([self](const asio::error_code& error) {
-        if (!error && self->m_state == State::AwaitingHello)
-            self->refuse(netplay::RefuseReason::HelloTimeout);
+        if (error || self->m_closed)
+            return;
+        // Whether the hello came is the logic side's to say.
+        asio::post(self->m_server.logic(), [self] {
+            if (!self->m_leaving && self->m_state == State::AwaitingHello)
+                self->refuse(netplay::RefuseReason::HelloTimeout);
+        });
     });
     armIdleTimer();
     if (!m_tls) {
         if (refuseAtOnce != netplay::RefuseReason::None)
-            refuse(refuseAtOnce);
+            refuseFromIo(refuseAtOnce);
         else
             readMore();
         return;
     }
     m_stream.async_handshake(asio::ssl::stream_base::server,
                              [self, refuseAtOnce](const asio::error_code& error) {
-                                 if (self->m_state == State::Closed)
+                                 if (self->m_closed)
                                      return;
                                  if (error) {
-                                     self->m_server.log(*self, "TLS handshake failed: " + error.message());
-                                     self->close();
+                                     self->log("TLS handshake failed: " + error.message());
+                                     self->finishClose();
                                      return;
                                  }
                                  self->m_handshakeDone = true;
                                  if (refuseAtOnce != netplay::RefuseReason::None)
-                                     self->refuse(refuseAtOnce);
+                                     self->refuseFromIo(refuseAtOnce);
                                  else
                                      self->readMore();
                              });
 }
 
 void ClientSession::readMore() {
-    if (m_state == State::Closed || m_closeAfterWrite)
+    if (m_closed || m_closeAfterWrite)
         return;
     auto self = shared_from_this();
     auto handler = [self](const asio::error_code& error, std::size_t count) {
-        if (self->m_state == State::Closed)
+        if (self->m_closed)
             return;
         if (error) {
-            self->close();
+            self->finishClose();
             return;
         }
         self->onRead(count);
@@ -92,29 +132,35 @@ void ClientSession::onRead(std::size_t count) {
     m_pending.insert(m_pending.end(), m_readBuffer.begin(),
                      m_readBuffer.begin() + static_cast<std::ptrdiff_t>(count));
     std::size_t at = 0;
-    while (m_state != State::Closed && !m_closeAfterWrite) {
-        const auto result =
+    while (!m_closed && !m_closeAfterWrite) {
+        auto result =
             netplay::FrameCodec::decode(m_pending.data() + at, m_pending.size() - at, m_options.maxFrameSize);
         if (result.status == Status::NeedMore)
             break;
         if (result.status == Status::TooLarge) {
-            refuse(netplay::RefuseReason::FrameTooLarge);
+            refuseFromIo(netplay::RefuseReason::FrameTooLarge);
             return;
         }
         if (result.status == Status::WrongVersion) {
-            refuse(netplay::RefuseReason::WrongVersion);
+            refuseFromIo(netplay::RefuseReason::WrongVersion);
             return;
         }
         if (result.status == Status::Malformed) {
-            refuse(netplay::RefuseReason::MalformedFrame);
+            refuseFromIo(netplay::RefuseReason::MalformedFrame);
             return;
         }
         at += result.consumed;
         if (overRate()) {
-            refuse(netplay::RefuseReason::RateLimit);
+            refuseFromIo(netplay::RefuseReason::RateLimit);
             return;
         }
-        m_server.handle(*this, result.message);
+        // Posts from one strand run on the logic strand in the order posted: the client's
+        // messages keep their order.
+        auto self = shared_from_this();
+        asio::post(m_server.logic(), [self, message = std::move(result.message)] {
+            if (!self->m_leaving)
+                self->m_server.handle(*self, message);
+        });
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(at));
     readMore();
@@ -136,27 +182,23 @@ void ClientSession::armIdleTimer() {
     auto self = shared_from_this();
     m_idleTimer.expires_at(m_lastActivity + seconds(m_options.idleTimeoutSeconds));
     m_idleTimer.async_wait([self](const asio::error_code& error) {
-        if (error || self->m_state == State::Closed || self->m_closeAfterWrite)
+        if (error || self->m_closed || self->m_closeAfterWrite)
             return;
         if (std::chrono::steady_clock::now() - self->m_lastActivity >=
             seconds(self->m_options.idleTimeoutSeconds))
-            self->refuse(netplay::RefuseReason::IdleTimeout);
+            self->refuseFromIo(netplay::RefuseReason::IdleTimeout);
         else
             self->armIdleTimer();
     });
 }
 
-void ClientSession::send(const netplay::Message& message) {
-    sendEncoded(std::make_shared<const std::vector<std::uint8_t>>(netplay::FrameCodec::encode(message)));
-}
-
-void ClientSession::sendEncoded(std::shared_ptr<const std::vector<std::uint8_t>> frame) {
-    if (m_state == State::Closed || m_closeAfterWrite)
+void ClientSession::enqueue(std::shared_ptr<const std::vector<std::uint8_t>> frame) {
+    if (m_closed || m_closeAfterWrite)
         return;
     // A client that stops reading while the others keep playing would hold ever more frames.
     if (m_writeQueue.size() >= kMaxQueuedFrames) {
-        m_server.log(*this, "disconnected: does not read what it is sent");
-        close();
+        log("disconnected: does not read what it is sent");
+        finishClose();
         return;
     }
     m_writeQueue.push_back(std::move(frame));
@@ -168,7 +210,7 @@ void ClientSession::sendEncoded(std::shared_ptr<const std::vector<std::uint8_t>>
     auto self = shared_from_this();
     asio::post(m_stream.get_executor(), [self] {
         self->m_flushPosted = false;
-        if (self->m_state != State::Closed && !self->m_writing)
+        if (!self->m_closed && !self->m_writing)
             self->writeNext();
     });
 }
@@ -188,10 +230,10 @@ void ClientSession::writeNext() {
     m_writeQueue.clear();
     auto self = shared_from_this();
     auto handler = [self](const asio::error_code& error, std::size_t) {
-        if (self->m_state == State::Closed)
+        if (self->m_closed)
             return;
         if (error) {
-            self->close();
+            self->finishClose();
             return;
         }
         self->writeNext();
@@ -202,22 +244,22 @@ void ClientSession::writeNext() {
         asio::async_write(m_stream.next_layer(), asio::buffer(m_writeBuffer), handler);
 }
 
-void ClientSession::refuse(netplay::RefuseReason reason) {
-    if (m_state == State::Closed || m_closeAfterWrite)
+void ClientSession::refuseFromIo(netplay::RefuseReason reason) {
+    if (m_closed || m_closeAfterWrite)
         return;
+    const std::string text = netplay::FrameCodec::reasonText(reason);
     if (m_tls && !m_handshakeDone) {
         // No frame can go out before the handshake: the connection just closes.
-        m_server.log(*this,
-                     "disconnected during the TLS handshake: " + netplay::FrameCodec::reasonText(reason));
-        close();
+        log("disconnected during the TLS handshake: " + text);
+        finishClose();
         return;
     }
+    log("disconnected: " + text);
     netplay::Message message;
     message.type = netplay::MessageType::Refuse;
     message.reason = reason;
-    message.text = netplay::FrameCodec::reasonText(reason);
-    m_server.log(*this, "disconnected: " + message.text);
-    send(message);
+    message.text = text;
+    enqueue(std::make_shared<const std::vector<std::uint8_t>>(netplay::FrameCodec::encode(message)));
     m_closeAfterWrite = true;
     // The reason goes out after whatever is queued; a client that never reads is cut off anyway.
     auto self = shared_from_this();
@@ -226,31 +268,33 @@ void ClientSession::refuse(netplay::RefuseReason reason) {
         if (!error)
             self->finishClose();
     });
-    // Leaving the lobby or tournament happens now, not when the bytes have gone.
-    m_server.sessionClosing(*this);
+    asio::post(m_server.logic(), [self] {
+        if (!self->m_leaving) {
+            self->m_server.sessionClosing(*self);
+            self->m_leaving = true;
+        }
+    });
     if (!m_writing && !m_flushPosted)
         finishClose();
 }
 
-void ClientSession::close() {
-    if (m_state == State::Closed)
-        return;
-    if (!m_closeAfterWrite)
-        m_server.sessionClosing(*this);
-    m_closeAfterWrite = true;
-    finishClose();
-}
-
 void ClientSession::finishClose() {
-    if (m_state == State::Closed)
+    if (m_closed)
         return;
-    m_state = State::Closed;
+    m_closed = true;
     asio::error_code ignored;
     m_helloTimer.cancel();
     m_idleTimer.cancel();
     m_stream.lowest_layer().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     m_stream.lowest_layer().close(ignored);
-    m_server.sessionClosed(*this);
+    auto self = shared_from_this();
+    asio::post(m_server.logic(), [self] {
+        if (!self->m_leaving) {
+            self->m_server.sessionClosing(*self);
+            self->m_leaving = true;
+        }
+        self->m_server.sessionClosed(*self);
+    });
 }
 
 }  // namespace tournamentd

@@ -71,6 +71,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
              return parseInt(v, 64, 65536, number) &&
                     (options.maxFrameSize = static_cast<std::size_t>(number), true);
          }},
+        {"--threads", [&](const std::string& v) { return parseInt(v, 1, 64, options.threads); }},
         {"--rate", [&](const std::string& v) { return parseInt(v, 1, 100000, options.messagesPerSecond); }},
         {"--connections-per-address",
          [&](const std::string& v) { return parseInt(v, 1, 100000, options.connectionsPerAddress); }},
@@ -161,6 +162,7 @@ std::string ServerOptions::usage() {
            "  --hello-timeout SECONDS    time a new connection has to say hello (5)\n"
            "  --idle-timeout SECONDS     time a connection may stay silent (60)\n"
            "  --tls-cert PEM --tls-key PEM  speak TLS with this certificate and key\n"
+           "  --threads N                threads serving the connections (1)\n"
            "  --verbose                  log dropped frames too\n"
            "  --help                     this text\n";
 }

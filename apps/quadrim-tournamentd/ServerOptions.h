@@ -27,6 +27,7 @@ struct ServerOptions {
     double idleTimeoutSeconds = 60;
     std::string tlsCert;  // both set: the server speaks TLS only
     std::string tlsKey;
+    int threads = 1;  // threads serving the sockets; the tournament logic stays on one strand
     bool verbose = false;
 
     // Null with `error` set when the line is wrong; `help` is set (and the rest ignored) by --help.

@@ -1,6 +1,7 @@
 #include "TournamentServer.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "ClientSession.h"
 #include "engine/base/Log.h"
@@ -31,7 +32,8 @@ bool sameKey(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TournamentServer::TournamentServer(ServerOptions options) : m_options(std::move(options)), m_acceptor(m_io) {
+TournamentServer::TournamentServer(ServerOptions options)
+    : m_options(std::move(options)), m_acceptor(m_logic) {
     if (!m_options.tlsCert.empty()) {
         m_tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                           asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
@@ -54,11 +56,16 @@ TournamentServer::TournamentServer(ServerOptions options) : m_options(std::move(
 TournamentServer::~TournamentServer() = default;
 
 void TournamentServer::run() {
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < m_options.threads; ++i)
+        helpers.emplace_back([this] { m_io.run(); });
     m_io.run();
+    for (auto& helper : helpers)
+        helper.join();
 }
 
 void TournamentServer::stopOnSignals() {
-    m_signals = std::make_unique<asio::signal_set>(m_io, SIGINT, SIGTERM);
+    m_signals = std::make_unique<asio::signal_set>(m_logic, SIGINT, SIGTERM);
     m_signals->async_wait([this](const asio::error_code& error, int signal) {
         if (!error) {
             engine::Log::info(kTag, "signal " + std::to_string(signal));
@@ -68,7 +75,7 @@ void TournamentServer::stopOnSignals() {
 }
 
 void TournamentServer::stop() {
-    asio::post(m_io, [this] {
+    asio::post(m_logic, [this] {
         if (m_stopping)
             return;
         m_stopping = true;
@@ -91,24 +98,30 @@ void TournamentServer::stop() {
 }
 
 void TournamentServer::accept() {
-    m_acceptor.async_accept([this](const asio::error_code& error, asio::ip::tcp::socket socket) {
-        if (error || m_stopping)
-            return;
-        asio::error_code ignored;
-        socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-        const auto remote = socket.remote_endpoint(ignored);
-        const std::string address = remote.address().to_string();
-        const std::uint64_t connection = ++m_nextConnection;
-        auto session = std::make_shared<ClientSession>(*this, m_options, std::move(socket), m_tls, m_useTls,
-                                                       connection, address);
-        m_sessions[session.get()] = session;
-        const int open = ++m_connectionsByAddress[address];
-        engine::Log::info(kTag, "connection " + std::to_string(connection) + " from " + address + ":" +
-                                    std::to_string(remote.port()));
-        session->start(open > m_options.connectionsPerAddress ? netplay::RefuseReason::TooManyConnections
-                                                              : netplay::RefuseReason::None);
-        accept();
-    });
+    // Each socket gets a strand of its own; this handler runs on the logic strand (the acceptor's).
+    m_acceptor.async_accept(
+        asio::make_strand(m_io), [this](const asio::error_code& error, asio::ip::tcp::socket socket) {
+            if (error || m_stopping)
+                return;
+            asio::error_code ignored;
+            socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+            const auto remote = socket.remote_endpoint(ignored);
+            const std::string address = remote.address().to_string();
+            const std::uint64_t connection = ++m_nextConnection;
+            auto session = std::make_shared<ClientSession>(*this, m_options, std::move(socket), m_tls,
+                                                           m_useTls, connection, address);
+            m_sessions[session.get()] = session;
+            const int open = ++m_connectionsByAddress[address];
+            engine::Log::info(kTag, "connection " + std::to_string(connection) + " from " + address + ":" +
+                                        std::to_string(remote.port()));
+            session->start(open > m_options.connectionsPerAddress ? netplay::RefuseReason::TooManyConnections
+                                                                  : netplay::RefuseReason::None);
+            accept();
+        });
+}
+
+void TournamentServer::logConnection(std::uint64_t connection, const std::string& text) {
+    engine::Log::info(kTag, "connection " + std::to_string(connection) + ": " + text);
 }
 
 void TournamentServer::log(const ClientSession& session, const std::string& text) {
@@ -203,7 +216,7 @@ void TournamentServer::onHello(ClientSession& session, const netplay::Message& m
 void TournamentServer::joinLobby(ClientSession& session, const std::string& kind) {
     auto& lobby = m_lobbies[kind];
     if (!lobby)
-        lobby = std::make_unique<Lobby>(m_io);
+        lobby = std::make_unique<Lobby>(m_logic);
     session.setState(ClientSession::State::InLobby);
     session.setLobbyKind(kind);
     auto found = m_sessions.find(&session);
@@ -285,7 +298,7 @@ void TournamentServer::lobbyWaitOver(const std::string& kind) {
 
 void TournamentServer::startTournament(const std::string& kind, std::size_t humans, std::size_t bots) {
     Lobby& lobby = *m_lobbies[kind];
-    auto tournament = std::make_unique<Tournament>(m_io);
+    auto tournament = std::make_unique<Tournament>(m_logic);
     tournament->id = ++m_nextTournament;
     tournament->kind = kind;
     std::vector<std::shared_ptr<ClientSession>> players;
@@ -455,7 +468,7 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
         }
     }
     // Erased later: a caller up the stack may still hold the tournament.
-    asio::post(m_io, [this, id] { m_tournaments.erase(id); });
+    asio::post(m_logic, [this, id] { m_tournaments.erase(id); });
 }
 
 TournamentServer::Tournament* TournamentServer::findTournament(std::uint64_t id) {
@@ -492,13 +505,8 @@ void TournamentServer::sessionClosed(ClientSession& session) {
     if (auto count = m_connectionsByAddress.find(session.address()); count != m_connectionsByAddress.end())
         if (--count->second <= 0)
             m_connectionsByAddress.erase(count);
-    // Kept alive until the handler that closed it returns.
-    auto found = m_sessions.find(&session);
-    if (found != m_sessions.end()) {
-        auto keep = found->second;
-        m_sessions.erase(found);
-        asio::post(m_io, [keep] {});
-    }
+    // The handler that called this holds the session too.
+    m_sessions.erase(&session);
 }
 
 }  // namespace tournamentd

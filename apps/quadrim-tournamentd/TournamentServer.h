@@ -1,7 +1,9 @@
 #pragma once
 // The tournament server: accepts clients (plain TCP or TLS), checks their hello, seats the players
 // of each lobby in tournaments, relays their payloads within a tournament and ends it when every
-// player has a final score or its time is up. Single-threaded: everything runs on its io_context.
+// player has a final score or its time is up. Its lobbies and tournaments live on one logic strand;
+// each connection's socket work runs on a strand of its own, so with several threads the sockets
+// are served in parallel while the tournament logic stays sequential.
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
@@ -30,20 +32,26 @@ public:
     TournamentServer& operator=(const TournamentServer&) = delete;
 
     std::uint16_t port() const { return m_port; }
-    // Serves until stop(); returns when every connection is closed.
+    // Serves on `threads` threads (this one included) until stop(); returns when every connection
+    // is closed.
     void run();
     // SIGTERM and SIGINT stop the server (the program; tests stop it themselves).
     void stopOnSignals();
     // Any thread: refuses every client with "the server is stopping" and makes run() return.
     void stop();
 
-    // Sessions call these.
+    // The strand every lobby and tournament lives on.
+    const asio::strand<asio::io_context::executor_type>& logic() const { return m_logic; }
+    // Sessions call these on the logic strand.
     void handle(ClientSession& session, const netplay::Message& message);
     // The session leaves its lobby or tournament (once, before its socket closes).
     void sessionClosing(ClientSession& session);
     // The session is gone.
     void sessionClosed(ClientSession& session);
+    // Logic strand: a line naming the connection and its player.
     void log(const ClientSession& session, const std::string& text);
+    // Any thread: a line naming the connection.
+    void logConnection(std::uint64_t connection, const std::string& text);
 
     // Any thread.
     std::size_t tournamentsStarted() const { return m_tournamentsStarted.load(); }
@@ -59,7 +67,8 @@ private:
         bool quit = false;
     };
     struct Tournament {
-        explicit Tournament(asio::io_context& io) : endTimer(io), botTimer(io) {}
+        explicit Tournament(const asio::strand<asio::io_context::executor_type>& logic)
+            : endTimer(logic), botTimer(logic) {}
         std::uint64_t id = 0;
         std::string kind;
         std::vector<Seat> seats;
@@ -69,7 +78,7 @@ private:
         bool ended = false;
     };
     struct Lobby {
-        explicit Lobby(asio::io_context& io) : waitTimer(io) {}
+        explicit Lobby(const asio::strand<asio::io_context::executor_type>& logic) : waitTimer(logic) {}
         std::vector<std::weak_ptr<ClientSession>> waiting;  // arrival order
         asio::steady_timer waitTimer;
         bool timerArmed = false;
@@ -93,6 +102,7 @@ private:
 
     ServerOptions m_options;
     asio::io_context m_io;
+    asio::strand<asio::io_context::executor_type> m_logic{asio::make_strand(m_io)};
     asio::ssl::context m_tls{asio::ssl::context::tls_server};
     bool m_useTls = false;
     asio::ip::tcp::acceptor m_acceptor;

@@ -34,6 +34,8 @@ inline tournamentd::ServerOptions quickOptions() {
     options.helloTimeoutSeconds = 2;
     options.idleTimeoutSeconds = 5;
     options.messagesPerSecond = 100;
+    // Several threads, so the tests also catch what only shows when sockets are served in parallel.
+    options.threads = 3;
     return options;
 }
 
