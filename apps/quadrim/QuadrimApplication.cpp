@@ -20,6 +20,7 @@
 #include "host/DesktopHost.h"
 #include "host/PostureSource.h"
 #include "host/ToastOverlay.h"
+#include "multiplayer/NetworkTournamentBackend.h"
 #include "multiplayer/Nextpeer.h"
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
@@ -72,6 +73,10 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
     // Tournaments run on the embedded host with computer opponents unless a later start-up step
     // gives the bridge another backend.
     nextpeer::Nextpeer::getInstance()->setBackend(TournamentLobbyLayer::makeDefaultBackend());
+    // A configured tournament server replaces the built-in backend before the service starts.
+    if (const auto server = nextpeer::NetworkTournamentBackend::optionsFromConfig())
+        nextpeer::Nextpeer::getInstance()->setBackend(
+            std::make_unique<nextpeer::NetworkTournamentBackend>(*server));
     if (!nextpeer::Nextpeer::getInstance()->initialize(Config::getInstance().getTournamentAppKey()))
         engine::Log::warning(kLogTag, "the tournament service did not start (malformed application key)");
 

@@ -38,6 +38,16 @@ bool isTournamentId(const std::string& value) {
     return true;
 }
 
+// "host:port": a host without spaces and a port of digits; empty: none configured.
+bool isHostAndPortOrEmpty(const std::string& value) {
+    if (value.empty())
+        return true;
+    const auto colon = value.rfind(':');
+    return colon != std::string::npos && colon > 0 && colon + 1 < value.size() && value.size() <= colon + 6 &&
+           value.find_first_not_of("0123456789", colon + 1) == std::string::npos &&
+           value.find_first_of(" \t\r\n/") == std::string::npos;
+}
+
 }  // namespace
 
 Config& Config::getInstance() {
@@ -60,6 +70,10 @@ Config::Config() {
     });
     addEntry("TOURNAMENT_CLASSIC_ID", "QDC000000000000000001", false, isTournamentId);
     addEntry("TOURNAMENT_SURVIVAL_ID", "QDS000000000000000002", false, isTournamentId);
+    addEntry("TOURNAMENT_SERVER", "", false, isHostAndPortOrEmpty);
+    addEntry("TOURNAMENT_TLS", "0", false,
+             [](const std::string& value) { return value == "0" || value == "1"; });
+    addEntry("TOURNAMENT_CA_FILE", "", false, nullptr);
     applyEnvironment();
 }
 

@@ -19,6 +19,9 @@
 //   TOURNAMENT_CLASSIC_ID  "QDC000000000000000001"  the tournament id that starts a classic tournament game
 //   TOURNAMENT_SURVIVAL_ID "QDS000000000000000002"  the same for a survival tournament game
 //                      (each three capital letters and 18 digits, as the tournament service assigns them)
+//   TOURNAMENT_SERVER  ""  host:port of a quadrim-tournamentd server; empty: the built-in tournament backend
+//   TOURNAMENT_TLS     "0" "1": speak TLS to that server, verifying its certificate
+//   TOURNAMENT_CA_FILE ""  PEM file of the certificates to trust; empty: the system's store
 // Changing a salt or the file key after saves exist makes those saves unreadable; the defaults
 // are what every shipped save was written with.
 

@@ -1,0 +1,300 @@
+#include "ClientSession.h"
+
+#include "ServerOptions.h"
+#include "TournamentServer.h"
+#include "netplay/FrameCodec.h"
+
+namespace tournamentd {
+
+namespace {
+
+constexpr std::size_t kMaxQueuedFrames = 4096;
+
+std::chrono::steady_clock::duration seconds(double value) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(value));
+}
+
+}  // namespace
+
+ClientSession::ClientSession(TournamentServer& server, const ServerOptions& options,
+                             asio::ip::tcp::socket socket, asio::ssl::context& tls, bool useTls,
+                             std::uint64_t connection, std::string address)
+    : m_server(server),
+      m_options(options),
+      m_connection(connection),
+      m_address(std::move(address)),
+      m_stream(std::move(socket), tls),
+      m_tls(useTls),
+      m_helloTimer(m_stream.get_executor()),
+      m_idleTimer(m_stream.get_executor()) {}
+
+void ClientSession::setPlayer(std::string id, std::string name) {
+    m_playerId = std::move(id);
+    m_playerName = std::move(name);
+}
+
+void ClientSession::log(const std::string& text) const {
+    m_server.logConnection(m_connection, text);
+}
+
+// --- logic side ---
+
+void ClientSession::start(netplay::RefuseReason refuseAtOnce) {
+    auto self = shared_from_this();
+    asio::post(m_stream.get_executor(), [self, refuseAtOnce] { self->beginIo(refuseAtOnce); });
+}
+
+void ClientSession::send(const netplay::Message& message) {
+    sendEncoded(std::make_shared<const std::vector<std::uint8_t>>(netplay::FrameCodec::encode(message)));
+}
+
+void ClientSession::sendEncoded(std::shared_ptr<const std::vector<std::uint8_t>> frame) {
+    if (m_leaving)
+        return;
+    auto self = shared_from_this();
+    asio::post(m_stream.get_executor(),
+               [self, frame = std::move(frame)]() mutable { self->enqueue(std::move(frame)); });
+}
+
+void ClientSession::refuse(netplay::RefuseReason reason) {
+    if (m_leaving)
+        return;
+    // Leaving the lobby or tournament happens now, not when the bytes have gone.
+    m_server.sessionClosing(*this);
+    m_leaving = true;
+    auto self = shared_from_this();
+    asio::post(m_stream.get_executor(), [self, reason] { self->refuseFromIo(reason); });
+}
+
+// --- I/O side ---
+
+void ClientSession::beginIo(netplay::RefuseReason refuseAtOnce) {
+    auto self = shared_from_this();
+    m_rateWindowStart = std::chrono::steady_clock::now();
+    m_lastActivity = m_rateWindowStart;
+    m_helloTimer.expires_after(seconds(m_options.helloTimeoutSeconds));
+    m_helloTimer.async_wait([self](const asio::error_code& error) {
+        if (error || self->m_closed)
+            return;
+        // Whether the hello came is the logic side's to say.
+        asio::post(self->m_server.logic(), [self] {
+            if (!self->m_leaving && self->m_state == State::AwaitingHello)
+                self->refuse(netplay::RefuseReason::HelloTimeout);
+        });
+    });
+    armIdleTimer();
+    if (!m_tls) {
+        if (refuseAtOnce != netplay::RefuseReason::None)
+            refuseFromIo(refuseAtOnce);
+        else
+            readMore();
+        return;
+    }
+    m_stream.async_handshake(asio::ssl::stream_base::server,
+                             [self, refuseAtOnce](const asio::error_code& error) {
+                                 if (self->m_closed)
+                                     return;
+                                 if (error) {
+                                     self->log("TLS handshake failed: " + error.message());
+                                     self->finishClose();
+                                     return;
+                                 }
+                                 self->m_handshakeDone = true;
+                                 if (refuseAtOnce != netplay::RefuseReason::None)
+                                     self->refuseFromIo(refuseAtOnce);
+                                 else
+                                     self->readMore();
+                             });
+}
+
+void ClientSession::readMore() {
+    if (m_closed || m_closeAfterWrite)
+        return;
+    auto self = shared_from_this();
+    auto handler = [self](const asio::error_code& error, std::size_t count) {
+        if (self->m_closed)
+            return;
+        if (error) {
+            self->finishClose();
+            return;
+        }
+        self->onRead(count);
+    };
+    if (m_tls)
+        m_stream.async_read_some(asio::buffer(m_readBuffer), handler);
+    else
+        m_stream.next_layer().async_read_some(asio::buffer(m_readBuffer), handler);
+}
+
+void ClientSession::onRead(std::size_t count) {
+    using Status = netplay::FrameCodec::Status;
+    m_pending.insert(m_pending.end(), m_readBuffer.begin(),
+                     m_readBuffer.begin() + static_cast<std::ptrdiff_t>(count));
+    std::size_t at = 0;
+    while (!m_closed && !m_closeAfterWrite) {
+        auto result =
+            netplay::FrameCodec::decode(m_pending.data() + at, m_pending.size() - at, m_options.maxFrameSize);
+        if (result.status == Status::NeedMore)
+            break;
+        if (result.status == Status::TooLarge) {
+            refuseFromIo(netplay::RefuseReason::FrameTooLarge);
+            return;
+        }
+        if (result.status == Status::WrongVersion) {
+            refuseFromIo(netplay::RefuseReason::WrongVersion);
+            return;
+        }
+        if (result.status == Status::Malformed) {
+            refuseFromIo(netplay::RefuseReason::MalformedFrame);
+            return;
+        }
+        at += result.consumed;
+        if (overRate()) {
+            refuseFromIo(netplay::RefuseReason::RateLimit);
+            return;
+        }
+        // Posts from one strand run on the logic strand in the order posted: the client's
+        // messages keep their order.
+        auto self = shared_from_this();
+        asio::post(m_server.logic(), [self, message = std::move(result.message)] {
+            if (!self->m_leaving)
+                self->m_server.handle(*self, message);
+        });
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(at));
+    readMore();
+}
+
+bool ClientSession::overRate() {
+    const auto now = std::chrono::steady_clock::now();
+    m_lastActivity = now;
+    if (now - m_rateWindowStart >= std::chrono::seconds(1)) {
+        m_rateWindowStart = now;
+        m_rateCount = 0;
+    }
+    return ++m_rateCount > m_options.messagesPerSecond;
+}
+
+// One wait per idle period rather than one per frame: a frame only notes the time, and the timer,
+// when it fires, waits again for the rest of the period since the last frame.
+void ClientSession::armIdleTimer() {
+    auto self = shared_from_this();
+    m_idleTimer.expires_at(m_lastActivity + seconds(m_options.idleTimeoutSeconds));
+    m_idleTimer.async_wait([self](const asio::error_code& error) {
+        if (error || self->m_closed || self->m_closeAfterWrite)
+            return;
+        if (std::chrono::steady_clock::now() - self->m_lastActivity >=
+            seconds(self->m_options.idleTimeoutSeconds))
+            self->refuseFromIo(netplay::RefuseReason::IdleTimeout);
+        else
+            self->armIdleTimer();
+    });
+}
+
+void ClientSession::enqueue(std::shared_ptr<const std::vector<std::uint8_t>> frame) {
+    if (m_closed || m_closeAfterWrite)
+        return;
+    // A client that stops reading while the others keep playing would hold ever more frames.
+    if (m_writeQueue.size() >= kMaxQueuedFrames) {
+        log("disconnected: does not read what it is sent");
+        finishClose();
+        return;
+    }
+    m_writeQueue.push_back(std::move(frame));
+    if (m_writing || m_flushPosted)
+        return;
+    // The write starts once the handlers already due have run, so the frames they queue for this
+    // client too leave in the same write.
+    m_flushPosted = true;
+    auto self = shared_from_this();
+    asio::post(m_stream.get_executor(), [self] {
+        self->m_flushPosted = false;
+        if (!self->m_closed && !self->m_writing)
+            self->writeNext();
+    });
+}
+
+// Everything queued goes out in one write: under load one system call carries many frames.
+void ClientSession::writeNext() {
+    if (m_writeQueue.empty()) {
+        m_writing = false;
+        if (m_closeAfterWrite)
+            finishClose();
+        return;
+    }
+    m_writing = true;
+    m_writeBuffer.clear();
+    for (const auto& frame : m_writeQueue)
+        m_writeBuffer.insert(m_writeBuffer.end(), frame->begin(), frame->end());
+    m_writeQueue.clear();
+    auto self = shared_from_this();
+    auto handler = [self](const asio::error_code& error, std::size_t) {
+        if (self->m_closed)
+            return;
+        if (error) {
+            self->finishClose();
+            return;
+        }
+        self->writeNext();
+    };
+    if (m_tls)
+        asio::async_write(m_stream, asio::buffer(m_writeBuffer), handler);
+    else
+        asio::async_write(m_stream.next_layer(), asio::buffer(m_writeBuffer), handler);
+}
+
+void ClientSession::refuseFromIo(netplay::RefuseReason reason) {
+    if (m_closed || m_closeAfterWrite)
+        return;
+    const std::string text = netplay::FrameCodec::reasonText(reason);
+    if (m_tls && !m_handshakeDone) {
+        // No frame can go out before the handshake: the connection just closes.
+        log("disconnected during the TLS handshake: " + text);
+        finishClose();
+        return;
+    }
+    log("disconnected: " + text);
+    netplay::Message message;
+    message.type = netplay::MessageType::Refuse;
+    message.reason = reason;
+    message.text = text;
+    enqueue(std::make_shared<const std::vector<std::uint8_t>>(netplay::FrameCodec::encode(message)));
+    m_closeAfterWrite = true;
+    // The reason goes out after whatever is queued; a client that never reads is cut off anyway.
+    auto self = shared_from_this();
+    m_idleTimer.expires_after(std::chrono::seconds(2));
+    m_idleTimer.async_wait([self](const asio::error_code& error) {
+        if (!error)
+            self->finishClose();
+    });
+    asio::post(m_server.logic(), [self] {
+        if (!self->m_leaving) {
+            self->m_server.sessionClosing(*self);
+            self->m_leaving = true;
+        }
+    });
+    if (!m_writing && !m_flushPosted)
+        finishClose();
+}
+
+void ClientSession::finishClose() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    asio::error_code ignored;
+    m_helloTimer.cancel();
+    m_idleTimer.cancel();
+    m_stream.lowest_layer().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    m_stream.lowest_layer().close(ignored);
+    auto self = shared_from_this();
+    asio::post(m_server.logic(), [self] {
+        if (!self->m_leaving) {
+            self->m_server.sessionClosing(*self);
+            self->m_leaving = true;
+        }
+        self->m_server.sessionClosed(*self);
+    });
+}
+
+}  // namespace tournamentd

@@ -1,0 +1,110 @@
+#pragma once
+// One client's connection to the tournament server: reads and checks its frames (size, rate,
+// hello and idle time), hands each good message to the server and writes the server's frames in
+// order. Closing it for a reason sends that reason first. Owned by the server's session table and
+// by its own pending operations (shared_ptr).
+//
+// Two executors share it. Its socket, timers and buffers belong to its own strand ("I/O side");
+// its player fields (state, id, name, lobby, tournament) belong to the server's logic strand
+// ("logic side"). Each method says which side calls it; crossing sides always goes by a post.
+
+#include <asio.hpp>
+#include <asio/ssl.hpp>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "netplay/Message.h"
+
+namespace tournamentd {
+
+class TournamentServer;
+struct ServerOptions;
+
+class ClientSession final : public std::enable_shared_from_this<ClientSession> {
+public:
+    enum class State { AwaitingHello, Idle, InLobby, InTournament };
+
+    // `socket` runs on a strand of its own.
+    ClientSession(TournamentServer& server, const ServerOptions& options, asio::ip::tcp::socket socket,
+                  asio::ssl::context& tls, bool useTls, std::uint64_t connection, std::string address);
+
+    // Logic side, once. Starts the TLS handshake (with TLS) and reading; a reason other than None
+    // refuses the client at once.
+    void start(netplay::RefuseReason refuseAtOnce = netplay::RefuseReason::None);
+    // Logic side. Queues a frame for the client.
+    void send(const netplay::Message& message);
+    // Logic side. A frame encoded once and shared by every receiver of a relay.
+    void sendEncoded(std::shared_ptr<const std::vector<std::uint8_t>> frame);
+    // Logic side. The client leaves its lobby or tournament now, then gets a Refuse frame with the
+    // reason and is closed.
+    void refuse(netplay::RefuseReason reason);
+
+    // Logic side: the player fields.
+    State state() const { return m_state; }
+    void setState(State state) { m_state = state; }
+    // True once the session has left the server's tables (refused or closed): it is ignored.
+    bool leaving() const { return m_leaving; }
+    void setLeaving() { m_leaving = true; }
+    std::uint64_t connection() const { return m_connection; }
+    const std::string& address() const { return m_address; }
+    const std::string& playerId() const { return m_playerId; }
+    const std::string& playerName() const { return m_playerName; }
+    void setPlayer(std::string id, std::string name);
+    std::uint64_t tournament() const { return m_tournament; }
+    void setTournament(std::uint64_t tournament) { m_tournament = tournament; }
+    const std::string& lobbyKind() const { return m_lobbyKind; }
+    void setLobbyKind(std::string kind) { m_lobbyKind = std::move(kind); }
+
+private:
+    // I/O side, all of them.
+    void beginIo(netplay::RefuseReason refuseAtOnce);
+    void readMore();
+    void onRead(std::size_t count);
+    void enqueue(std::shared_ptr<const std::vector<std::uint8_t>> frame);
+    void writeNext();
+    void armIdleTimer();
+    bool overRate();
+    // Sends the reason and closes; tells the logic side to drop the session from its tables.
+    void refuseFromIo(netplay::RefuseReason reason);
+    void finishClose();
+    void log(const std::string& text) const;
+
+    TournamentServer& m_server;
+    const ServerOptions& m_options;
+    const std::uint64_t m_connection;
+    const std::string m_address;
+
+    // Logic side.
+    std::string m_playerId;          // empty until the welcome
+    std::string m_playerName;        // cleaned display text
+    std::string m_lobbyKind;         // the kind waited for while InLobby
+    std::uint64_t m_tournament = 0;  // 0 unless InTournament
+    State m_state = State::AwaitingHello;
+    bool m_leaving = false;
+
+    // I/O side.
+    asio::ssl::stream<asio::ip::tcp::socket> m_stream;
+    bool m_tls = false;
+    bool m_handshakeDone = false;  // TLS only: frames may be written once it is
+    asio::steady_timer m_helloTimer;
+    asio::steady_timer m_idleTimer;
+    bool m_closed = false;           // the socket is closed; every handler returns at once
+    bool m_closeAfterWrite = false;  // a refusal is on its way; nothing more is read or queued
+    bool m_writing = false;
+    bool m_flushPosted = false;  // a write will start from a posted handler
+    std::array<std::uint8_t, 4096> m_readBuffer{};
+    std::vector<std::uint8_t> m_pending;  // bytes read, not yet a whole frame
+    std::deque<std::shared_ptr<const std::vector<std::uint8_t>>> m_writeQueue;  // not yet being written
+    std::vector<std::uint8_t> m_writeBuffer;                                    // the write in flight
+    std::chrono::steady_clock::time_point m_lastActivity{};                     // the last frame read
+    std::chrono::steady_clock::time_point m_rateWindowStart{};
+    int m_rateCount = 0;  // frames since m_rateWindowStart
+};
+
+}  // namespace tournamentd

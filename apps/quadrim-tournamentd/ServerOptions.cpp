@@ -1,0 +1,170 @@
+#include "ServerOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace tournamentd {
+
+namespace {
+
+bool parseInt(const std::string& text, int minimum, int maximum, int& out) {
+    int value = 0;
+    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (code != std::errc() || end != text.data() + text.size() || value < minimum || value > maximum)
+        return false;
+    out = value;
+    return true;
+}
+
+bool parseSeconds(const std::string& text, double& out) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(value >= 0) || value > 86400)
+        return false;
+    out = value;
+    return true;
+}
+
+bool isApplicationKey(const std::string& key) {
+    return key.size() == 32 && key.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+}  // namespace
+
+std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& arguments,
+                                                  std::string& error, bool& help) {
+    ServerOptions options;
+    help = false;
+    using Setter = std::function<bool(const std::string&)>;
+    int number = 0;
+    const std::map<std::string, Setter> withValue = {
+        {"--bind", [&](const std::string& v) { return !(options.bindAddress = v).empty(); }},
+        {"--port",
+         [&](const std::string& v) {
+             return parseInt(v, 0, 65535, number) &&
+                    (options.port = static_cast<std::uint16_t>(number), true);
+         }},
+        {"--key", [&](const std::string& v) { return isApplicationKey(options.applicationKey = v); }},
+        {"--key-file",
+         [&](const std::string& path) {
+             std::FILE* file = std::fopen(path.c_str(), "r");
+             if (!file)
+                 return false;
+             char buffer[64] = {};
+             const std::size_t read = std::fread(buffer, 1, sizeof buffer - 1, file);
+             std::fclose(file);
+             std::string key(buffer, read);
+             while (!key.empty() && (key.back() == '\n' || key.back() == '\r' || key.back() == ' '))
+                 key.pop_back();
+             return isApplicationKey(options.applicationKey = key);
+         }},
+        {"--min-players", [&](const std::string& v) { return parseInt(v, 1, 64, options.minPlayers); }},
+        {"--max-players", [&](const std::string& v) { return parseInt(v, 2, 64, options.maxPlayers); }},
+        {"--lobby-wait", [&](const std::string& v) { return parseSeconds(v, options.lobbyWaitSeconds); }},
+        {"--time", [&](const std::string& v) { return parseInt(v, 1, 3600, options.tournamentSeconds); }},
+        {"--grace", [&](const std::string& v) { return parseSeconds(v, options.graceSeconds); }},
+        {"--name", [&](const std::string& v) { return !(options.tournamentName = v).empty(); }},
+        {"--max-frame",
+         [&](const std::string& v) {
+             return parseInt(v, 64, 65536, number) &&
+                    (options.maxFrameSize = static_cast<std::size_t>(number), true);
+         }},
+        {"--threads", [&](const std::string& v) { return parseInt(v, 1, 64, options.threads); }},
+        {"--rate", [&](const std::string& v) { return parseInt(v, 1, 100000, options.messagesPerSecond); }},
+        {"--connections-per-address",
+         [&](const std::string& v) { return parseInt(v, 1, 100000, options.connectionsPerAddress); }},
+        {"--hello-timeout",
+         [&](const std::string& v) { return parseSeconds(v, options.helloTimeoutSeconds); }},
+        {"--idle-timeout", [&](const std::string& v) { return parseSeconds(v, options.idleTimeoutSeconds); }},
+        {"--tls-cert", [&](const std::string& v) { return !(options.tlsCert = v).empty(); }},
+        {"--tls-key", [&](const std::string& v) { return !(options.tlsKey = v).empty(); }},
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            help = true;
+            return options;
+        }
+        if (argument == "--bots") {
+            options.bots = true;
+            continue;
+        }
+        if (argument == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
+        std::string name = argument;
+        std::string value;
+        bool hasValue = false;
+        if (const auto equals = argument.find('='); equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+            hasValue = true;
+        }
+        const auto setter = withValue.find(name);
+        if (setter == withValue.end()) {
+            error = "unknown option " + name;
+            return std::nullopt;
+        }
+        if (!hasValue) {
+            if (i + 1 >= arguments.size()) {
+                error = name + " needs a value";
+                return std::nullopt;
+            }
+            value = arguments[++i];
+        }
+        if (!setter->second(value)) {
+            // The key's value is never echoed.
+            error = (name == "--key" || name == "--key-file") ? name + ": not 32 lowercase hexadecimal digits"
+                                                              : name + ": not an accepted value: " + value;
+            return std::nullopt;
+        }
+    }
+    if (options.applicationKey.empty())
+        if (const char* key = std::getenv("QUADRIM_TOURNAMENT_APP_KEY"); key && isApplicationKey(key))
+            options.applicationKey = key;
+    if (options.applicationKey.empty()) {
+        error = "an application key is required (--key, --key-file or QUADRIM_TOURNAMENT_APP_KEY)";
+        return std::nullopt;
+    }
+    if (options.minPlayers > options.maxPlayers) {
+        error = "--min-players is above --max-players";
+        return std::nullopt;
+    }
+    if (options.tlsCert.empty() != options.tlsKey.empty()) {
+        error = "--tls-cert and --tls-key go together";
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::string ServerOptions::usage() {
+    return "Usage: quadrim-tournamentd --key KEY [options]\n"
+           "Quadrim's tournament server: players join a lobby, play one tournament and see each other's\n"
+           "scores. Stops cleanly on SIGTERM or SIGINT.\n"
+           "\n"
+           "  --key KEY                  the application key (32 lowercase hex digits); also --key-file\n"
+           "                             PATH or the environment's QUADRIM_TOURNAMENT_APP_KEY\n"
+           "  --bind ADDRESS             address to listen on (127.0.0.1)\n"
+           "  --port PORT                TCP port (7450; 0 picks a free one)\n"
+           "  --min-players N            a lobby starts a tournament when N players wait (2)\n"
+           "  --max-players N            players per tournament (4)\n"
+           "  --lobby-wait SECONDS       then it starts with whoever waits (30)\n"
+           "  --bots                     fill empty seats with computer opponents\n"
+           "  --time SECONDS             the tournament's time (120)\n"
+           "  --grace SECONDS            how long after the time final scores may come (15)\n"
+           "  --name TEXT                the tournament's name (\"Quadrim tournament\")\n"
+           "  --max-frame BYTES          largest frame a client may send (1024)\n"
+           "  --rate N                   messages per second a client may send (50)\n"
+           "  --connections-per-address N  open connections from one address (8)\n"
+           "  --hello-timeout SECONDS    time a new connection has to say hello (5)\n"
+           "  --idle-timeout SECONDS     time a connection may stay silent (60)\n"
+           "  --tls-cert PEM --tls-key PEM  speak TLS with this certificate and key\n"
+           "  --threads N                threads serving the connections (1)\n"
+           "  --verbose                  log dropped frames too\n"
+           "  --help                     this text\n";
+}
+
+}  // namespace tournamentd

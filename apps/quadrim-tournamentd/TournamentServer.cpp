@@ -1,0 +1,512 @@
+#include "TournamentServer.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "ClientSession.h"
+#include "engine/base/Log.h"
+#include "netplay/FrameCodec.h"
+#include "netplay/PlayerName.h"
+
+namespace tournamentd {
+
+namespace {
+
+constexpr const char* kTag = "tournamentd";
+constexpr std::size_t kMaxKindLength = 64;
+
+std::chrono::steady_clock::duration seconds(double value) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(value));
+}
+
+// Compares without stopping at the first difference, so the time taken tells nothing of the key.
+bool sameKey(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+}  // namespace
+
+TournamentServer::TournamentServer(ServerOptions options)
+    : m_options(std::move(options)), m_acceptor(m_logic) {
+    if (!m_options.tlsCert.empty()) {
+        m_tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                          asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                          asio::ssl::context::no_tlsv1_1);
+        m_tls.use_certificate_chain_file(m_options.tlsCert);
+        m_tls.use_private_key_file(m_options.tlsKey, asio::ssl::context::pem);
+        m_useTls = true;
+    }
+    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(m_options.bindAddress), m_options.port);
+    m_acceptor.open(endpoint.protocol());
+    m_acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    m_acceptor.bind(endpoint);
+    m_acceptor.listen();
+    m_port = m_acceptor.local_endpoint().port();
+    engine::Log::info(kTag, "listening on " + m_options.bindAddress + ":" + std::to_string(m_port) +
+                                (m_useTls ? " (TLS)" : ""));
+    accept();
+}
+
+TournamentServer::~TournamentServer() = default;
+
+void TournamentServer::run() {
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < m_options.threads; ++i)
+        helpers.emplace_back([this] { m_io.run(); });
+    m_io.run();
+    for (auto& helper : helpers)
+        helper.join();
+}
+
+void TournamentServer::stopOnSignals() {
+    m_signals = std::make_unique<asio::signal_set>(m_logic, SIGINT, SIGTERM);
+    m_signals->async_wait([this](const asio::error_code& error, int signal) {
+        if (!error) {
+            engine::Log::info(kTag, "signal " + std::to_string(signal));
+            stop();
+        }
+    });
+}
+
+void TournamentServer::stop() {
+    asio::post(m_logic, [this] {
+        if (m_stopping)
+            return;
+        m_stopping = true;
+        engine::Log::info(kTag, "stopping");
+        asio::error_code ignored;
+        m_acceptor.close(ignored);
+        if (m_signals)
+            m_signals->cancel(ignored);
+        for (auto& [id, lobby] : m_lobbies)
+            lobby->waitTimer.cancel();
+        std::vector<std::uint64_t> running;
+        for (auto& [id, tournament] : m_tournaments)
+            running.push_back(id);
+        for (const std::uint64_t id : running)
+            endTournament(id, "the server stops");
+        auto sessions = m_sessions;
+        for (auto& [raw, session] : sessions)
+            session->refuse(netplay::RefuseReason::ServerStopping);
+    });
+}
+
+void TournamentServer::accept() {
+    // Each socket gets a strand of its own; this handler runs on the logic strand (the acceptor's).
+    m_acceptor.async_accept(
+        asio::make_strand(m_io), [this](const asio::error_code& error, asio::ip::tcp::socket socket) {
+            if (error || m_stopping)
+                return;
+            asio::error_code ignored;
+            socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+            const auto remote = socket.remote_endpoint(ignored);
+            const std::string address = remote.address().to_string();
+            const std::uint64_t connection = ++m_nextConnection;
+            auto session = std::make_shared<ClientSession>(*this, m_options, std::move(socket), m_tls,
+                                                           m_useTls, connection, address);
+            m_sessions[session.get()] = session;
+            const int open = ++m_connectionsByAddress[address];
+            engine::Log::info(kTag, "connection " + std::to_string(connection) + " from " + address + ":" +
+                                        std::to_string(remote.port()));
+            session->start(open > m_options.connectionsPerAddress ? netplay::RefuseReason::TooManyConnections
+                                                                  : netplay::RefuseReason::None);
+            accept();
+        });
+}
+
+void TournamentServer::logConnection(std::uint64_t connection, const std::string& text) {
+    engine::Log::info(kTag, "connection " + std::to_string(connection) + ": " + text);
+}
+
+void TournamentServer::log(const ClientSession& session, const std::string& text) {
+    std::string who = "connection " + std::to_string(session.connection());
+    if (!session.playerId().empty())
+        who += " (" + session.playerId() + ")";
+    engine::Log::info(kTag, who + ": " + text);
+}
+
+void TournamentServer::handle(ClientSession& session, const netplay::Message& message) {
+    using netplay::MessageType;
+    using State = ClientSession::State;
+    const State state = session.state();
+    if (state == State::AwaitingHello) {
+        if (message.type != MessageType::Hello) {
+            session.refuse(netplay::RefuseReason::ProtocolOrder);
+            return;
+        }
+        onHello(session, message);
+        return;
+    }
+    switch (message.type) {
+        case MessageType::Ping:
+            return;
+        case MessageType::JoinLobby:
+            if (state != State::Idle)
+                break;
+            // Lobbies are made on demand: a kind is a short id, not a way to fill the server.
+            if (message.kind.empty() || message.kind.size() > kMaxKindLength) {
+                session.refuse(netplay::RefuseReason::MalformedFrame);
+                return;
+            }
+            joinLobby(session, message.kind);
+            return;
+        case MessageType::LeaveLobby:
+            if (state == State::InLobby)
+                leaveLobby(session);
+            return;
+        case MessageType::Payload: {
+            Tournament* tournament =
+                state == State::InTournament ? findTournament(session.tournament()) : nullptr;
+            // A client never names its sender: a frame that tries is dropped, as is one outside a
+            // tournament.
+            if (!message.sender.empty() || !tournament) {
+                if (m_options.verbose)
+                    log(session, !message.sender.empty() ? "dropped a payload naming a sender"
+                                                         : "dropped a payload outside a tournament");
+                return;
+            }
+            relay(*tournament, session.playerId(), message.data);
+            return;
+        }
+        case MessageType::Score:
+        case MessageType::FinalScore: {
+            Tournament* tournament =
+                state == State::InTournament ? findTournament(session.tournament()) : nullptr;
+            Seat* seat = tournament ? findSeat(*tournament, session.playerId()) : nullptr;
+            if (!seat || seat->finished)
+                return;
+            if (message.type == MessageType::Score) {
+                seat->score = message.score;
+                return;
+            }
+            finishSeat(*tournament, *seat, message.score);
+            checkEnd(*tournament);
+            return;
+        }
+        default:
+            break;
+    }
+    session.refuse(netplay::RefuseReason::ProtocolOrder);
+}
+
+void TournamentServer::onHello(ClientSession& session, const netplay::Message& message) {
+    if (message.protocolVersion != netplay::FrameCodec::kVersion) {
+        session.refuse(netplay::RefuseReason::WrongVersion);
+        return;
+    }
+    if (!sameKey(message.applicationKey, m_options.applicationKey)) {
+        session.refuse(netplay::RefuseReason::WrongKey);
+        return;
+    }
+    session.setPlayer("P" + std::to_string(++m_nextPlayer), netplay::PlayerName::clean(message.playerName));
+    session.setState(ClientSession::State::Idle);
+    log(session, "hello from \"" + session.playerName() + "\"");
+    netplay::Message welcome;
+    welcome.type = netplay::MessageType::Welcome;
+    welcome.playerId = session.playerId();
+    session.send(welcome);
+}
+
+void TournamentServer::joinLobby(ClientSession& session, const std::string& kind) {
+    auto& lobby = m_lobbies[kind];
+    if (!lobby)
+        lobby = std::make_unique<Lobby>(m_logic);
+    session.setState(ClientSession::State::InLobby);
+    session.setLobbyKind(kind);
+    auto found = m_sessions.find(&session);
+    lobby->waiting.push_back(found->second);
+    log(session, "joins the lobby " + kind);
+    lobbyChanged(kind);
+}
+
+void TournamentServer::leaveLobby(ClientSession& session) {
+    const std::string kind = session.lobbyKind();
+    session.setState(ClientSession::State::Idle);
+    session.setLobbyKind({});
+    auto found = m_lobbies.find(kind);
+    if (found == m_lobbies.end())
+        return;
+    auto& waiting = found->second->waiting;
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [&](const std::weak_ptr<ClientSession>& entry) {
+                                     auto locked = entry.lock();
+                                     return !locked || locked.get() == &session;
+                                 }),
+                  waiting.end());
+    log(session, "leaves the lobby " + kind);
+    lobbyChanged(kind);
+}
+
+void TournamentServer::lobbyChanged(const std::string& kind) {
+    auto found = m_lobbies.find(kind);
+    if (found == m_lobbies.end() || m_stopping)
+        return;
+    Lobby& lobby = *found->second;
+    const auto count = lobby.waiting.size();
+    const auto minPlayers = static_cast<std::size_t>(m_options.minPlayers);
+    if (count >= minPlayers && count > 1) {
+        lobby.waitTimer.cancel();
+        lobby.timerArmed = false;
+        startTournament(kind, std::min(count, static_cast<std::size_t>(m_options.maxPlayers)), 0);
+        return;
+    }
+    if (count == 0) {
+        lobby.waitTimer.cancel();
+        m_lobbies.erase(found);  // its cancelled wait finds no lobby and does nothing
+        return;
+    }
+    netplay::Message status;
+    status.type = netplay::MessageType::LobbyStatus;
+    status.waiting = static_cast<std::uint16_t>(count);
+    status.seats = static_cast<std::uint16_t>(std::max(minPlayers, std::size_t{2}));
+    for (auto& entry : lobby.waiting)
+        if (auto session = entry.lock())
+            session->send(status);
+    if (!lobby.timerArmed) {
+        lobby.timerArmed = true;
+        lobby.waitTimer.expires_after(seconds(m_options.lobbyWaitSeconds));
+        lobby.waitTimer.async_wait([this, kind](const asio::error_code& error) {
+            if (!error)
+                lobbyWaitOver(kind);
+        });
+    }
+}
+
+void TournamentServer::lobbyWaitOver(const std::string& kind) {
+    auto found = m_lobbies.find(kind);
+    if (found == m_lobbies.end() || m_stopping)
+        return;
+    Lobby& lobby = *found->second;
+    lobby.timerArmed = false;
+    const std::size_t count = lobby.waiting.size();
+    const auto maxPlayers = static_cast<std::size_t>(m_options.maxPlayers);
+    if (count >= 2) {
+        startTournament(kind, std::min(count, maxPlayers), 0);
+    } else if (count == 1 && m_options.bots) {
+        const std::size_t seats = std::max<std::size_t>(2, static_cast<std::size_t>(m_options.minPlayers));
+        startTournament(kind, 1, std::min(seats, maxPlayers) - 1);
+    } else {
+        lobbyChanged(kind);  // waits another round
+    }
+}
+
+void TournamentServer::startTournament(const std::string& kind, std::size_t humans, std::size_t bots) {
+    Lobby& lobby = *m_lobbies[kind];
+    auto tournament = std::make_unique<Tournament>(m_logic);
+    tournament->id = ++m_nextTournament;
+    tournament->kind = kind;
+    std::vector<std::shared_ptr<ClientSession>> players;
+    while (players.size() < humans && !lobby.waiting.empty()) {
+        if (auto session = lobby.waiting.front().lock())
+            players.push_back(session);
+        lobby.waiting.erase(lobby.waiting.begin());
+    }
+    for (auto& session : players) {
+        Seat seat;
+        seat.playerId = session->playerId();
+        seat.playerName = session->playerName();
+        seat.session = session;
+        tournament->seats.push_back(std::move(seat));
+        session->setState(ClientSession::State::InTournament);
+        session->setTournament(tournament->id);
+        session->setLobbyKind({});
+    }
+    for (std::size_t i = 0; i < bots; ++i) {
+        Seat seat;
+        seat.playerId = "B" + std::to_string(tournament->id) + "-" + std::to_string(i + 1);
+        seat.playerName = "Computer " + std::to_string(i + 1);
+        seat.isBot = true;
+        tournament->seats.push_back(std::move(seat));
+    }
+    netplay::Message start;
+    start.type = netplay::MessageType::TournamentStart;
+    start.kind = kind;
+    start.tournamentName = m_options.tournamentName;
+    start.timeSeconds = static_cast<std::uint32_t>(m_options.tournamentSeconds);
+    start.seed = static_cast<std::int32_t>(m_random() & 0x7fffffff);
+    std::string names;
+    for (const Seat& seat : tournament->seats) {
+        start.players.push_back({seat.playerId, seat.playerName, seat.isBot});
+        names += (names.empty() ? "" : ", ") + seat.playerId + (seat.isBot ? " (computer)" : "");
+    }
+    for (auto& session : players)
+        session->send(start);
+    ++m_tournamentsStarted;
+    engine::Log::info(kTag, "tournament " + std::to_string(tournament->id) + " starts (" + kind + ", " +
+                                std::to_string(m_options.tournamentSeconds) + " s): " + names);
+    const std::uint64_t id = tournament->id;
+    tournament->endTimer.expires_after(std::chrono::seconds(m_options.tournamentSeconds) +
+                                       seconds(m_options.graceSeconds));
+    tournament->endTimer.async_wait([this, id](const asio::error_code& error) {
+        if (!error)
+            endTournament(id, "time is up");
+    });
+    if (bots > 0) {
+        tournament->botTimer.expires_after(std::chrono::seconds(1));
+        tournament->botTimer.async_wait([this, id](const asio::error_code& error) {
+            if (!error)
+                botTick(id);
+        });
+    }
+    m_tournaments[id] = std::move(tournament);
+    lobbyChanged(kind);  // the next players wait on, or the emptied lobby goes
+}
+
+void TournamentServer::relay(Tournament& tournament, const std::string& sender,
+                             const std::vector<std::uint8_t>& data) {
+    netplay::Message payload;
+    payload.type = netplay::MessageType::Payload;
+    payload.sender = sender;
+    payload.data = data;
+    const auto frame =
+        std::make_shared<const std::vector<std::uint8_t>>(netplay::FrameCodec::encode(payload));
+    for (const Seat& seat : tournament.seats)
+        if (seat.playerId != sender)
+            if (auto session = seat.session.lock())
+                session->sendEncoded(frame);
+}
+
+void TournamentServer::finishSeat(Tournament& tournament, Seat& seat, std::uint32_t score) {
+    seat.finished = true;
+    seat.score = score;
+    engine::Log::info(kTag, "tournament " + std::to_string(tournament.id) + ": " + seat.playerId +
+                                " finished with " + std::to_string(score));
+}
+
+// Computer opponents: each second a bot gains a plausible turn's points and says so; somewhere in
+// the last third of the time it reports that it has finished.
+void TournamentServer::botTick(std::uint64_t id) {
+    Tournament* tournament = findTournament(id);
+    if (!tournament || tournament->ended)
+        return;
+    ++tournament->botTicks;
+    const int finishTick = std::max(1, m_options.tournamentSeconds * 2 / 3);
+    for (Seat& seat : tournament->seats) {
+        if (!seat.isBot || seat.finished)
+            continue;
+        const bool finishing = tournament->botTicks >= finishTick && m_random() % 4 == 0;
+        if (finishing || tournament->botTicks >= m_options.tournamentSeconds) {
+            relay(*tournament, seat.playerId,
+                  netplay::FrameCodec::scoreBytes(netplay::FrameCodec::kScoreFinished));
+            finishSeat(*tournament, seat, seat.score);
+            continue;
+        }
+        seat.score += 4 + static_cast<std::uint32_t>(m_random() % 60);
+        relay(*tournament, seat.playerId, netplay::FrameCodec::scoreBytes(seat.score));
+    }
+    checkEnd(*tournament);
+    tournament = findTournament(id);
+    if (!tournament || tournament->ended)
+        return;
+    tournament->botTimer.expires_after(std::chrono::seconds(1));
+    tournament->botTimer.async_wait([this, id](const asio::error_code& error) {
+        if (!error)
+            botTick(id);
+    });
+}
+
+void TournamentServer::playerLeft(Tournament& tournament, const std::string& playerId) {
+    Seat* seat = findSeat(tournament, playerId);
+    if (!seat)
+        return;
+    seat->session.reset();
+    if (seat->finished)
+        return;
+    seat->finished = true;
+    seat->quit = true;
+    engine::Log::info(kTag, "tournament " + std::to_string(tournament.id) + ": " + playerId + " quit");
+    // The others see the player quit, as if it had said so itself.
+    relay(tournament, playerId, netplay::FrameCodec::scoreBytes(netplay::FrameCodec::kScoreQuit));
+    checkEnd(tournament);
+}
+
+void TournamentServer::checkEnd(Tournament& tournament) {
+    bool allFinished = true;
+    bool anyoneListening = false;
+    for (const Seat& seat : tournament.seats) {
+        allFinished = allFinished && seat.finished;
+        anyoneListening = anyoneListening || !seat.session.expired();
+    }
+    if (allFinished || !anyoneListening)
+        endTournament(tournament.id, allFinished ? "every player finished" : "every player left");
+}
+
+void TournamentServer::endTournament(std::uint64_t id, const char* why) {
+    auto found = m_tournaments.find(id);
+    if (found == m_tournaments.end() || found->second->ended)
+        return;
+    Tournament& tournament = *found->second;
+    tournament.ended = true;
+    tournament.endTimer.cancel();
+    tournament.botTimer.cancel();
+    netplay::Message end;
+    end.type = netplay::MessageType::TournamentEnd;
+    for (const Seat& seat : tournament.seats)
+        end.ranking.push_back({seat.playerId, seat.score, seat.quit});
+    std::stable_sort(end.ranking.begin(), end.ranking.end(),
+                     [](const netplay::RankingEntry& a, const netplay::RankingEntry& b) {
+                         if (a.quit != b.quit)
+                             return !a.quit;
+                         return a.score > b.score;
+                     });
+    std::string ranking;
+    for (const auto& entry : end.ranking)
+        ranking += (ranking.empty() ? "" : ", ") + entry.playerId + " " +
+                   (entry.quit ? std::string("quit") : std::to_string(entry.score));
+    engine::Log::info(kTag, "tournament " + std::to_string(id) + " ends (" + why + "): " + ranking);
+    for (const Seat& seat : tournament.seats) {
+        if (auto session = seat.session.lock()) {
+            session->send(end);
+            session->setState(ClientSession::State::Idle);
+            session->setTournament(0);
+        }
+    }
+    // Erased later: a caller up the stack may still hold the tournament.
+    asio::post(m_logic, [this, id] { m_tournaments.erase(id); });
+}
+
+TournamentServer::Tournament* TournamentServer::findTournament(std::uint64_t id) {
+    auto found = m_tournaments.find(id);
+    return found == m_tournaments.end() || found->second->ended ? nullptr : found->second.get();
+}
+
+TournamentServer::Seat* TournamentServer::findSeat(Tournament& tournament, const std::string& playerId) {
+    for (Seat& seat : tournament.seats)
+        if (seat.playerId == playerId)
+            return &seat;
+    return nullptr;
+}
+
+void TournamentServer::sessionClosing(ClientSession& session) {
+    using State = ClientSession::State;
+    if (session.state() == State::InLobby) {
+        leaveLobby(session);
+    } else if (session.state() == State::InTournament) {
+        const std::uint64_t id = session.tournament();
+        session.setState(State::Idle);
+        session.setTournament(0);
+        if (Tournament* tournament = findTournament(id)) {
+            // The seat forgets the session first, so the quit goes only to the others.
+            if (Seat* seat = findSeat(*tournament, session.playerId()))
+                seat->session.reset();
+            playerLeft(*tournament, session.playerId());
+        }
+    }
+}
+
+void TournamentServer::sessionClosed(ClientSession& session) {
+    log(session, "closed");
+    if (auto count = m_connectionsByAddress.find(session.address()); count != m_connectionsByAddress.end())
+        if (--count->second <= 0)
+            m_connectionsByAddress.erase(count);
+    // The handler that called this holds the session too.
+    m_sessions.erase(&session);
+}
+
+}  // namespace tournamentd

@@ -1,0 +1,123 @@
+#pragma once
+// The tournament server: accepts clients (plain TCP or TLS), checks their hello, seats the players
+// of each lobby in tournaments, relays their payloads within a tournament and ends it when every
+// player has a final score or its time is up. Its lobbies and tournaments live on one logic strand;
+// each connection's socket work runs on a strand of its own, so with several threads the sockets
+// are served in parallel while the tournament logic stays sequential.
+
+#include <asio.hpp>
+#include <asio/ssl.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ServerOptions.h"
+#include "netplay/Message.h"
+
+namespace tournamentd {
+
+class ClientSession;
+
+class TournamentServer final {
+public:
+    // Binds at once (throws std::system_error when it cannot, or when TLS files do not load).
+    explicit TournamentServer(ServerOptions options);
+    ~TournamentServer();
+    TournamentServer(const TournamentServer&) = delete;
+    TournamentServer& operator=(const TournamentServer&) = delete;
+
+    std::uint16_t port() const { return m_port; }
+    // Serves on `threads` threads (this one included) until stop(); returns when every connection
+    // is closed.
+    void run();
+    // SIGTERM and SIGINT stop the server (the program; tests stop it themselves).
+    void stopOnSignals();
+    // Any thread: refuses every client with "the server is stopping" and makes run() return.
+    void stop();
+
+    // The strand every lobby and tournament lives on.
+    const asio::strand<asio::io_context::executor_type>& logic() const { return m_logic; }
+    // Sessions call these on the logic strand.
+    void handle(ClientSession& session, const netplay::Message& message);
+    // The session leaves its lobby or tournament (once, before its socket closes).
+    void sessionClosing(ClientSession& session);
+    // The session is gone.
+    void sessionClosed(ClientSession& session);
+    // Logic strand: a line naming the connection and its player.
+    void log(const ClientSession& session, const std::string& text);
+    // Any thread: a line naming the connection.
+    void logConnection(std::uint64_t connection, const std::string& text);
+
+    // Any thread.
+    std::size_t tournamentsStarted() const { return m_tournamentsStarted.load(); }
+
+private:
+    struct Seat {
+        std::string playerId;
+        std::string playerName;
+        bool isBot = false;
+        std::weak_ptr<ClientSession> session;  // empty for bots and players who left
+        std::uint32_t score = 0;
+        bool finished = false;
+        bool quit = false;
+    };
+    struct Tournament {
+        explicit Tournament(const asio::strand<asio::io_context::executor_type>& logic)
+            : endTimer(logic), botTimer(logic) {}
+        std::uint64_t id = 0;
+        std::string kind;
+        std::vector<Seat> seats;
+        asio::steady_timer endTimer;
+        asio::steady_timer botTimer;
+        int botTicks = 0;  // bot timer rounds so far
+        bool ended = false;
+    };
+    struct Lobby {
+        explicit Lobby(const asio::strand<asio::io_context::executor_type>& logic) : waitTimer(logic) {}
+        std::vector<std::weak_ptr<ClientSession>> waiting;  // arrival order
+        asio::steady_timer waitTimer;
+        bool timerArmed = false;
+    };
+
+    void accept();
+    void onHello(ClientSession& session, const netplay::Message& message);
+    void joinLobby(ClientSession& session, const std::string& kind);
+    void leaveLobby(ClientSession& session);
+    void lobbyChanged(const std::string& kind);
+    void lobbyWaitOver(const std::string& kind);
+    void startTournament(const std::string& kind, std::size_t humans, std::size_t bots);
+    void relay(Tournament& tournament, const std::string& sender, const std::vector<std::uint8_t>& data);
+    void finishSeat(Tournament& tournament, Seat& seat, std::uint32_t score);
+    void playerLeft(Tournament& tournament, const std::string& playerId);
+    void botTick(std::uint64_t id);
+    void checkEnd(Tournament& tournament);
+    void endTournament(std::uint64_t id, const char* why);
+    Tournament* findTournament(std::uint64_t id);
+    Seat* findSeat(Tournament& tournament, const std::string& playerId);
+
+    ServerOptions m_options;
+    asio::io_context m_io;
+    asio::strand<asio::io_context::executor_type> m_logic{asio::make_strand(m_io)};
+    asio::ssl::context m_tls{asio::ssl::context::tls_server};
+    bool m_useTls = false;
+    asio::ip::tcp::acceptor m_acceptor;
+    std::uint16_t m_port = 0;
+    std::unique_ptr<asio::signal_set> m_signals;  // null unless stopOnSignals()
+    bool m_stopping = false;
+    std::uint64_t m_nextConnection = 0;
+    std::uint64_t m_nextPlayer = 0;
+    std::uint64_t m_nextTournament = 0;
+    std::atomic<std::size_t> m_tournamentsStarted{0};  // written on the server's thread, read anywhere
+    std::map<ClientSession*, std::shared_ptr<ClientSession>> m_sessions;
+    std::map<std::string, int> m_connectionsByAddress;
+    std::map<std::string, std::unique_ptr<Lobby>> m_lobbies;             // by kind
+    std::map<std::uint64_t, std::unique_ptr<Tournament>> m_tournaments;  // by id
+    std::mt19937 m_random{std::random_device{}()};                       // seeds, bot scores
+};
+
+}  // namespace tournamentd

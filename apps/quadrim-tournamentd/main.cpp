@@ -1,0 +1,35 @@
+// quadrim-tournamentd: the tournament server. See README.md next to this file for the protocol.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "ServerOptions.h"
+#include "TournamentServer.h"
+#include "engine/base/Log.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string error;
+    bool help = false;
+    const auto options = tournamentd::ServerOptions::parse(arguments, error, help);
+    if (help) {
+        std::fputs(tournamentd::ServerOptions::usage().c_str(), stdout);
+        return 0;
+    }
+    if (!options) {
+        std::fprintf(stderr, "quadrim-tournamentd: %s\n(--help lists the options)\n", error.c_str());
+        return 2;
+    }
+    try {
+        tournamentd::TournamentServer server(*options);
+        server.stopOnSignals();
+        server.run();
+    } catch (const std::exception& failure) {
+        engine::Log::error("tournamentd", std::string("cannot serve: ") + failure.what());
+        return 1;
+    }
+    engine::Log::info("tournamentd", "stopped");
+    return 0;
+}

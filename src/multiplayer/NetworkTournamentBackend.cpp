@@ -1,0 +1,555 @@
+#include "multiplayer/NetworkTournamentBackend.h"
+
+#include <unistd.h>
+
+#include <asio.hpp>
+#include <asio/ssl.hpp>
+#include <charconv>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "core/Config.h"
+#include "engine/base/Log.h"
+#include "multiplayer/Nextpeer.h"
+#include "multiplayer/TournamentEventQueue.h"
+#include "multiplayer/TournamentP2PData.h"
+#include "multiplayer/TournamentStartData.h"
+#include "netplay/FrameCodec.h"
+#include "netplay/PlayerName.h"
+
+namespace nextpeer {
+
+namespace {
+
+constexpr const char* kLogTag = "tournament-net";
+
+std::string loginName() {
+    if (const char* user = std::getenv("USER"); user && *user)
+        return user;
+    char buffer[256] = {};
+    if (::getlogin_r(buffer, sizeof buffer - 1) == 0 && buffer[0])
+        return buffer;
+    return "Player";
+}
+
+std::chrono::steady_clock::duration seconds(double value) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(value));
+}
+
+}  // namespace
+
+// Everything below runs on the network thread unless it says otherwise; only `m_statusMutex`
+// guards what other threads read.
+struct NetworkTournamentBackend::Worker final {
+    using Stream = asio::ssl::stream<asio::ip::tcp::socket>;
+
+    explicit Worker(Options options) : options(std::move(options)) {
+        if (this->options.playerName.empty())
+            this->options.playerName = loginName();
+        asio::error_code error;
+        if (this->options.caFile.empty())
+            tls.set_default_verify_paths(error);
+        else
+            tls.load_verify_file(this->options.caFile, error);
+        if (error)
+            setupError = "Cannot read the certificates to trust (" + this->options.caFile + ")";
+        tls.set_verify_mode(asio::ssl::verify_peer);
+        thread = std::thread([this] { io.run(); });
+    }
+
+    ~Worker() {
+        asio::post(io, [this] {
+            disconnect();
+            io.stop();
+        });
+        if (thread.joinable())
+            thread.join();
+        // What the closed connection left queued (its last handlers) runs here, not in ~io_context.
+        guard.reset();
+        io.restart();
+        io.poll();
+    }
+
+    // --- called on any thread ---
+    void setStatus(Phase phase, std::string error = {}, int waiting = 0, int seats = 0) {
+        const std::lock_guard<std::mutex> lock(statusMutex);
+        status.phase = phase;
+        status.error = std::move(error);
+        status.waiting = waiting;
+        status.seats = seats;
+    }
+    void post(std::function<void()> work) { asio::post(io, std::move(work)); }
+
+    // --- network thread ---
+    void join(const std::string& kind) {
+        wantedKind = kind;
+        if (stream && welcomed) {
+            if (!inTournament)
+                sendJoin();
+            return;
+        }
+        if (!stream)
+            connect();
+    }
+
+    void sendJoin() {
+        if (wantedKind.empty())
+            return;
+        netplay::Message join;
+        join.type = netplay::MessageType::JoinLobby;
+        join.kind = wantedKind;
+        wantedKind.clear();
+        inLobby = true;
+        send(join);
+        setStatus(Phase::Waiting);
+    }
+
+    void cancel() {
+        wantedKind.clear();
+        if (stream && !welcomed) {
+            disconnect();
+            setStatus(Phase::Offline);
+            return;
+        }
+        if (inLobby) {
+            netplay::Message leave;
+            leave.type = netplay::MessageType::LeaveLobby;
+            send(leave);
+            inLobby = false;
+            setStatus(Phase::Connected);
+        }
+    }
+
+    void connect() {
+        if (options.tls && !setupError.empty()) {
+            fail(setupError);
+            return;
+        }
+        const std::uint64_t generation = ++connection;
+        stream = std::make_unique<Stream>(io, tls);
+        welcomed = false;
+        setStatus(Phase::Connecting);
+        engine::Log::info(kLogTag, "connecting to " + options.host + ":" + std::to_string(options.port) +
+                                       (options.tls ? " (TLS)" : ""));
+        resolver.async_resolve(
+            options.host, std::to_string(options.port),
+            [this, generation](const asio::error_code& error, asio::ip::tcp::resolver::results_type results) {
+                if (generation != connection)
+                    return;
+                if (error) {
+                    fail("Cannot find the tournament server " + options.host);
+                    return;
+                }
+                asio::async_connect(
+                    stream->next_layer(), results,
+                    [this, generation](const asio::error_code& error, const asio::ip::tcp::endpoint&) {
+                        if (generation != connection)
+                            return;
+                        if (error) {
+                            fail("Cannot reach the tournament server at " + options.host + ":" +
+                                 std::to_string(options.port));
+                            return;
+                        }
+                        asio::error_code ignored;
+                        stream->next_layer().set_option(asio::ip::tcp::no_delay(true), ignored);
+                        connected(generation);
+                    });
+            });
+    }
+
+    void connected(std::uint64_t generation) {
+        if (!options.tls) {
+            hello();
+            return;
+        }
+        // The name the certificate must carry, and the name the server is asked for (SNI).
+        stream->set_verify_callback(asio::ssl::host_name_verification(options.host));
+        asio::error_code notAnAddress;
+        asio::ip::make_address(options.host, notAnAddress);
+        if (notAnAddress)
+            SSL_set_tlsext_host_name(stream->native_handle(), options.host.c_str());
+        stream->async_handshake(
+            asio::ssl::stream_base::client, [this, generation](const asio::error_code& error) {
+                if (generation != connection)
+                    return;
+                if (error) {
+                    fail("The tournament server's certificate is not trusted or TLS failed");
+                    return;
+                }
+                hello();
+            });
+    }
+
+    void hello() {
+        netplay::Message message;
+        message.type = netplay::MessageType::Hello;
+        message.protocolVersion = netplay::FrameCodec::kVersion;
+        message.applicationKey = applicationKey;
+        message.playerName = netplay::PlayerName::clean(options.playerName);
+        send(message);
+        readMore(connection);
+        armPing(connection);
+    }
+
+    void armPing(std::uint64_t generation) {
+        ping.expires_after(seconds(options.pingSeconds));
+        ping.async_wait([this, generation](const asio::error_code& error) {
+            if (error || generation != connection || !stream)
+                return;
+            netplay::Message message;
+            message.type = netplay::MessageType::Ping;
+            send(message);
+            armPing(generation);
+        });
+    }
+
+    void readMore(std::uint64_t generation) {
+        auto handler = [this, generation](const asio::error_code& error, std::size_t count) {
+            if (generation != connection)
+                return;
+            if (error) {
+                fail(lastRefusal.empty() ? "Lost the connection to the tournament server" : lastRefusal);
+                return;
+            }
+            pending.insert(pending.end(), readBuffer.begin(),
+                           readBuffer.begin() + static_cast<std::ptrdiff_t>(count));
+            std::size_t at = 0;
+            while (generation == connection) {
+                const auto result = netplay::FrameCodec::decode(pending.data() + at, pending.size() - at);
+                if (result.status == netplay::FrameCodec::Status::NeedMore)
+                    break;
+                if (result.status != netplay::FrameCodec::Status::Ok) {
+                    fail("The tournament server sent something this game does not understand");
+                    return;
+                }
+                at += result.consumed;
+                onMessage(result.message);
+            }
+            if (generation != connection)
+                return;
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+            readMore(generation);
+        };
+        if (options.tls)
+            stream->async_read_some(asio::buffer(readBuffer), handler);
+        else
+            stream->next_layer().async_read_some(asio::buffer(readBuffer), handler);
+    }
+
+    void onMessage(const netplay::Message& message) {
+        using netplay::MessageType;
+        switch (message.type) {
+            case MessageType::Welcome: {
+                welcomed = true;
+                {
+                    const std::lock_guard<std::mutex> lock(statusMutex);
+                    playerId = message.playerId;
+                }
+                engine::Log::info(kLogTag, "connected as " + message.playerId);
+                setStatus(Phase::Connected);
+                sendJoin();
+                break;
+            }
+            case MessageType::Refuse:
+                // The server closes next; the reason is what the player reads.
+                lastRefusal = "The tournament server refused: " + message.text;
+                engine::Log::warning(kLogTag, lastRefusal);
+                break;
+            case MessageType::LobbyStatus:
+                if (inLobby)
+                    setStatus(Phase::Waiting, {}, message.waiting, message.seats);
+                break;
+            case MessageType::TournamentStart:
+                startTournament(message);
+                break;
+            case MessageType::Payload: {
+                if (!inTournament)
+                    break;
+                auto packet = TournamentP2PData::make();
+                packet->playerId = message.sender;
+                if (const auto seat = seats.find(message.sender); seat != seats.end()) {
+                    packet->playerName = seat->second.playerName;
+                    packet->playerIsBot = seat->second.isBot;
+                }
+                packet->isReliable = true;
+                packet->message = message.data;
+                if (events)
+                    events->push(Nextpeer::kIncomingDataPacket, packet);
+                break;
+            }
+            case MessageType::TournamentEnd:
+                if (inTournament)
+                    endTournament();
+                break;
+            default:
+                break;
+        }
+    }
+
+    void startTournament(const netplay::Message& message) {
+        inLobby = false;
+        inTournament = true;
+        seats.clear();
+        auto start = TournamentStartData::make();
+        start->tournamentUuid = message.kind;
+        start->tournamentName = message.tournamentName;
+        start->tournamentTimeSeconds = static_cast<int>(message.timeSeconds);
+        start->tournamentRandomSeed = message.seed;
+        start->tournamentIsGameControlled = true;
+        start->numberOfPlayers = static_cast<int>(message.players.size());
+        std::string self;
+        {
+            const std::lock_guard<std::mutex> lock(statusMutex);
+            self = playerId;
+        }
+        for (const auto& seat : message.players) {
+            if (seat.playerId == self)
+                continue;
+            seats[seat.playerId] = seat;
+            start->players.push_back(
+                {netplay::PlayerName::clean(seat.playerName), seat.playerId, "", seat.isBot});
+        }
+        setStatus(Phase::Playing);
+        engine::Log::info(kLogTag,
+                          "tournament starts with " + std::to_string(message.players.size()) + " players");
+        if (events)
+            events->push(Nextpeer::kTournamentStarted, start);
+    }
+
+    void endTournament() {
+        inTournament = false;
+        seats.clear();
+        if (events)
+            events->push(Nextpeer::kTournamentEnded);
+    }
+
+    void send(const netplay::Message& message) {
+        if (!stream)
+            return;
+        writeQueue.push_back(netplay::FrameCodec::encode(message));
+        if (!writing)
+            writeNext(connection);
+    }
+
+    void writeNext(std::uint64_t generation) {
+        if (writeQueue.empty() || !stream) {
+            writing = false;
+            return;
+        }
+        writing = true;
+        auto handler = [this, generation](const asio::error_code& error, std::size_t) {
+            if (generation != connection)
+                return;
+            if (error) {
+                fail("Lost the connection to the tournament server");
+                return;
+            }
+            writeQueue.pop_front();
+            writeNext(generation);
+        };
+        if (options.tls)
+            asio::async_write(*stream, asio::buffer(writeQueue.front()), handler);
+        else
+            asio::async_write(stream->next_layer(), asio::buffer(writeQueue.front()), handler);
+    }
+
+    // A lost connection mid-game ends the tournament, so the game screen closes cleanly.
+    void fail(const std::string& error) {
+        const bool wasPlaying = inTournament;
+        disconnect();
+        engine::Log::warning(kLogTag, error);
+        setStatus(Phase::Failed, error);
+        if (wasPlaying && events)
+            events->push(Nextpeer::kTournamentEnded);
+    }
+
+    void disconnect() {
+        ++connection;  // every handler of the old connection now returns at once
+        resolver.cancel();
+        ping.cancel();
+        if (stream) {
+            asio::error_code ignored;
+            stream->lowest_layer().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+            stream->lowest_layer().close(ignored);
+            // Its pending handlers still refer to it: it goes once they have run.
+            auto old = std::shared_ptr<Stream>(std::move(stream));
+            asio::post(io, [old] {});
+        }
+        writeQueue.clear();
+        writing = false;
+        pending.clear();
+        welcomed = false;
+        inLobby = false;
+        inTournament = false;
+        lastRefusal.clear();
+        seats.clear();
+        const std::lock_guard<std::mutex> lock(statusMutex);
+        playerId.clear();
+    }
+
+    Options options;
+    std::string applicationKey;              // set once by initialize; never logged
+    TournamentEventQueue* events = nullptr;  // weak; outlives the backend
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(io);
+    asio::ssl::context tls{asio::ssl::context::tls_client};
+    asio::ip::tcp::resolver resolver{io};
+    asio::steady_timer ping{io};
+    std::unique_ptr<Stream> stream;  // null while not connected
+    std::uint64_t connection = 0;    // bumped by each connect and disconnect; stale handlers compare it
+    bool welcomed = false;
+    bool inLobby = false;
+    bool inTournament = false;
+    std::string wantedKind;   // the lobby to join once welcomed; empty: none
+    std::string lastRefusal;  // the server's reason, shown when it then closes
+    std::string setupError;   // the CA certificates could not be loaded; TLS connections fail with it
+    std::map<std::string, netplay::TournamentSeat> seats;  // the other players, by id
+    std::array<std::uint8_t, 4096> readBuffer{};
+    std::vector<std::uint8_t> pending;
+    std::deque<std::vector<std::uint8_t>> writeQueue;
+    bool writing = false;
+
+    mutable std::mutex statusMutex;
+    Status status;         // guarded by statusMutex
+    std::string playerId;  // guarded by statusMutex; empty until the welcome
+    std::thread thread;    // last: starts once everything above exists
+};
+
+std::string NetworkTournamentBackend::Status::describe() const {
+    switch (phase) {
+        case Phase::Offline:
+            return "Not connected";
+        case Phase::Connecting:
+            return "Connecting\xe2\x80\xa6";
+        case Phase::Waiting:
+            if (seats > 0)
+                return "Waiting for players (" + std::to_string(waiting) + " of " + std::to_string(seats) +
+                       ")";
+            return "Waiting for players";
+        case Phase::Playing:
+            return "Playing";
+        case Phase::Connected:
+            return "Connected";
+        case Phase::Failed:
+            return error;
+    }
+    return {};
+}
+
+bool NetworkTournamentBackend::parseAddress(const std::string& text, std::string& host, std::uint16_t& port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size())
+        return false;
+    std::string name = text.substr(0, colon);
+    if (name.front() == '[') {
+        if (name.size() < 3 || name.back() != ']')
+            return false;
+        name = name.substr(1, name.size() - 2);
+    } else if (name.find(':') != std::string::npos) {
+        return false;  // a bare v6 address must be bracketed
+    }
+    unsigned value = 0;
+    const char* first = text.data() + colon + 1;
+    const char* last = text.data() + text.size();
+    const auto [end, code] = std::from_chars(first, last, value);
+    if (code != std::errc() || end != last || value == 0 || value > 65535)
+        return false;
+    host = name;
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+std::optional<NetworkTournamentBackend::Options> NetworkTournamentBackend::optionsFromConfig() {
+    const Config& config = Config::getInstance();
+    Options options;
+    if (!parseAddress(config.get("TOURNAMENT_SERVER"), options.host, options.port))
+        return std::nullopt;
+    options.tls = config.get("TOURNAMENT_TLS") == "1";
+    options.caFile = config.get("TOURNAMENT_CA_FILE");
+    return options;
+}
+
+NetworkTournamentBackend::NetworkTournamentBackend(Options options)
+    : m_worker(std::make_unique<Worker>(std::move(options))) {}
+
+NetworkTournamentBackend::~NetworkTournamentBackend() = default;
+
+void NetworkTournamentBackend::initialize(const std::string& applicationKey, TournamentEventQueue* events) {
+    Worker* worker = m_worker.get();
+    worker->post([worker, applicationKey, events] {
+        worker->applicationKey = applicationKey;
+        worker->events = events;
+    });
+}
+
+void NetworkTournamentBackend::launchDashboard() {
+    joinLobby(m_worker->options.kind);
+}
+
+void NetworkTournamentBackend::joinLobby(const std::string& kind) {
+    Worker* worker = m_worker.get();
+    worker->post([worker, kind] { worker->join(kind); });
+}
+
+void NetworkTournamentBackend::cancel() {
+    Worker* worker = m_worker.get();
+    worker->post([worker] { worker->cancel(); });
+}
+
+NetworkTournamentBackend::Status NetworkTournamentBackend::getStatus() const {
+    const std::lock_guard<std::mutex> lock(m_worker->statusMutex);
+    return m_worker->status;
+}
+
+void NetworkTournamentBackend::setPlayerName(const std::string& name) {
+    Worker* worker = m_worker.get();
+    worker->post([worker, name] { worker->options.playerName = name.empty() ? loginName() : name; });
+}
+
+std::string NetworkTournamentBackend::getCurrentPlayerId() {
+    const std::lock_guard<std::mutex> lock(m_worker->statusMutex);
+    return m_worker->playerId;
+}
+
+void NetworkTournamentBackend::reportScoreForCurrentTournament(std::uint32_t score) {
+    Worker* worker = m_worker.get();
+    worker->post([worker, score] {
+        if (!worker->inTournament)
+            return;
+        netplay::Message message;
+        message.type = netplay::MessageType::Score;
+        message.score = score;
+        worker->send(message);
+    });
+}
+
+void NetworkTournamentBackend::pushDataToOtherPlayers(const std::uint8_t* data, std::size_t length) {
+    Worker* worker = m_worker.get();
+    std::vector<std::uint8_t> bytes(data, data + length);
+    worker->post([worker, bytes = std::move(bytes)] {
+        if (!worker->inTournament)
+            return;
+        netplay::Message message;
+        message.type = netplay::MessageType::Payload;
+        message.data = bytes;
+        worker->send(message);
+    });
+}
+
+void NetworkTournamentBackend::reportControlledTournamentOverWithScore(std::uint32_t score) {
+    Worker* worker = m_worker.get();
+    worker->post([worker, score] {
+        if (!worker->inTournament)
+            return;
+        netplay::Message message;
+        message.type = netplay::MessageType::FinalScore;
+        message.score = score;
+        worker->send(message);
+    });
+}
+
+}  // namespace nextpeer

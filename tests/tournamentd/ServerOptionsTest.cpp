@@ -1,0 +1,161 @@
+// The server's command line and the game's server address.
+
+#include "ServerOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Config.h"
+#include "multiplayer/NetworkTournamentBackend.h"
+
+namespace {
+
+using tournamentd::ServerOptions;
+
+constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
+
+TEST(ServerOptionsTest, ReadsEveryFlag) {
+    std::string error;
+    bool help = false;
+    const auto options = ServerOptions::parse({"--key",
+                                               kKey,
+                                               "--port=0",
+                                               "--bind",
+                                               "0.0.0.0",
+                                               "--min-players",
+                                               "3",
+                                               "--max-players=5",
+                                               "--lobby-wait",
+                                               "2.5",
+                                               "--bots",
+                                               "--time",
+                                               "90",
+                                               "--max-frame",
+                                               "512",
+                                               "--rate",
+                                               "20",
+                                               "--connections-per-address",
+                                               "3",
+                                               "--hello-timeout",
+                                               "1",
+                                               "--idle-timeout",
+                                               "9",
+                                               "--name",
+                                               "Cup"},
+                                              error, help);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_FALSE(help);
+    EXPECT_EQ(options->applicationKey, kKey);
+    EXPECT_EQ(options->port, 0);
+    EXPECT_EQ(options->bindAddress, "0.0.0.0");
+    EXPECT_EQ(options->minPlayers, 3);
+    EXPECT_EQ(options->maxPlayers, 5);
+    EXPECT_DOUBLE_EQ(options->lobbyWaitSeconds, 2.5);
+    EXPECT_TRUE(options->bots);
+    EXPECT_EQ(options->tournamentSeconds, 90);
+    EXPECT_EQ(options->maxFrameSize, 512u);
+    EXPECT_EQ(options->messagesPerSecond, 20);
+    EXPECT_EQ(options->connectionsPerAddress, 3);
+    EXPECT_EQ(options->tournamentName, "Cup");
+}
+
+TEST(ServerOptionsTest, HelpNeedsNothingElse) {
+    std::string error;
+    bool help = false;
+    EXPECT_TRUE(ServerOptions::parse({"--help"}, error, help).has_value());
+    EXPECT_TRUE(help);
+    EXPECT_NE(ServerOptions::usage().find("--tls-cert"), std::string::npos);
+}
+
+struct BadLine {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string error;
+};
+
+class ServerOptionsBadLineTest : public testing::TestWithParam<BadLine> {};
+
+TEST_P(ServerOptionsBadLineTest, IsRefusedWithAReason) {
+    std::string error;
+    bool help = false;
+    EXPECT_FALSE(ServerOptions::parse(GetParam().arguments, error, help).has_value());
+    EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ServerOptionsBadLineTest,
+    testing::Values(
+        BadLine{"UnknownFlag", {"--key", kKey, "--colour"}, "unknown option --colour"},
+        BadLine{"MissingValue", {"--key", kKey, "--port"}, "--port needs a value"},
+        BadLine{"PortTooBig", {"--key", kKey, "--port", "70000"}, "--port: not an accepted value: 70000"},
+        BadLine{
+            "NegativeWait", {"--key", kKey, "--lobby-wait", "-1"}, "--lobby-wait: not an accepted value: -1"},
+        // A wrong key is never echoed.
+        BadLine{
+            "BadKeyNotEchoed", {"--key", "SECRET-but-wrong"}, "--key: not 32 lowercase hexadecimal digits"},
+        BadLine{"MinAboveMax",
+                {"--key", kKey, "--min-players", "5", "--max-players", "4"},
+                "--min-players is above --max-players"},
+        BadLine{"CertWithoutKey",
+                {"--key", kKey, "--tls-cert", "c.pem"},
+                "--tls-cert and --tls-key go together"}),
+    [](const testing::TestParamInfo<BadLine>& info) { return info.param.name; });
+
+struct AddressCase {
+    const char* name;
+    std::string text;
+    bool valid;
+    std::string host;
+    std::uint16_t port;
+};
+
+class ServerAddressTest : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(ServerAddressTest, IsParsed) {
+    std::string host;
+    std::uint16_t port = 0;
+    EXPECT_EQ(nextpeer::NetworkTournamentBackend::parseAddress(GetParam().text, host, port),
+              GetParam().valid);
+    if (GetParam().valid) {
+        EXPECT_EQ(host, GetParam().host);
+        EXPECT_EQ(port, GetParam().port);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, ServerAddressTest,
+    testing::Values(AddressCase{"NameAndPort", "games.example.org:7450", true, "games.example.org", 7450},
+                    AddressCase{"V4", "127.0.0.1:9", true, "127.0.0.1", 9},
+                    AddressCase{"BracketedV6", "[::1]:7450", true, "::1", 7450},
+                    AddressCase{"BareV6", "::1:7450", false, "", 0},
+                    AddressCase{"NoPort", "example.org", false, "", 0},
+                    AddressCase{"EmptyPort", "example.org:", false, "", 0},
+                    AddressCase{"PortZero", "example.org:0", false, "", 0},
+                    AddressCase{"PortTooBig", "example.org:65536", false, "", 0},
+                    AddressCase{"NoHost", ":7450", false, "", 0}, AddressCase{"Empty", "", false, "", 0}),
+    [](const testing::TestParamInfo<AddressCase>& info) { return info.param.name; });
+
+TEST(ServerAddressConfigTest, TheConfigurationChoosesTheNetworkBackend) {
+    Config& config = Config::getInstance();
+    EXPECT_FALSE(nextpeer::NetworkTournamentBackend::optionsFromConfig().has_value());
+    EXPECT_FALSE(config.set("TOURNAMENT_SERVER", "no port"));
+    EXPECT_FALSE(config.set("TOURNAMENT_TLS", "yes"));
+    EXPECT_FALSE(config.set("TOURNAMENT_SERVER", "example.org:123456"));
+    // Every port up to five digits.
+    EXPECT_TRUE(config.set("TOURNAMENT_SERVER", "127.0.0.1:46359"));
+    EXPECT_TRUE(config.set("TOURNAMENT_SERVER", "[::1]:1"));
+    ASSERT_TRUE(config.set("TOURNAMENT_SERVER", "games.example.org:7450"));
+    ASSERT_TRUE(config.set("TOURNAMENT_TLS", "1"));
+    ASSERT_TRUE(config.set("TOURNAMENT_CA_FILE", "/etc/quadrim/ca.pem"));
+    const auto options = nextpeer::NetworkTournamentBackend::optionsFromConfig();
+    config.reset();
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(options->host, "games.example.org");
+    EXPECT_EQ(options->port, 7450);
+    EXPECT_TRUE(options->tls);
+    EXPECT_EQ(options->caFile, "/etc/quadrim/ca.pem");
+}
+
+}  // namespace
