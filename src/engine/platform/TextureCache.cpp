@@ -1,6 +1,7 @@
 #include "engine/platform/TextureCache.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -30,8 +31,16 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
 
     Image image;
     Texture2D* texture = nullptr;
-    if (FileUtils::getInstance().isFileExist(key) && image.initWithFile(key)) {
-        const int width = image.getWidth(), height = image.getHeight();
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> packed;
+    if (loadFromPack(key, width, height, packed)) {
+        ++m_fromPack;
+        texture = Texture2D::createWithPixels(width, height, std::move(packed), m_contentScaleFactor, key);
+    } else if (FileUtils::getInstance().isFileExist(key) && image.initWithFile(key)) {
+        ++m_fromPng;
+        width = image.getWidth();
+        height = image.getHeight();
         texture = Texture2D::createWithPixels(width, height, image.takeData(), m_contentScaleFactor, key);
     }
     if (texture == nullptr) {
@@ -95,6 +104,51 @@ Texture2D* TextureCache::reviveRetired(const std::string& key) {
 void TextureCache::dropUnusedRetired() {
     for (auto it = m_retired.begin(); it != m_retired.end();)
         it = it->second->getReferenceCount() <= 1 ? m_retired.erase(it) : std::next(it);
+}
+
+const TexturePack* TextureCache::getPack() {
+    const std::string root = FileUtils::getInstance().getResourceRoot();
+    if (m_packTried && root == m_packRoot)
+        return m_pack.get();
+    m_packTried = true;
+    m_packRoot = root;
+    m_pack.reset();
+    if (root.empty())
+        return nullptr;
+    const std::string path = root + kPackFile;
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing))
+        return nullptr;  // a root without a pack: every picture is a PNG file
+    auto pack = std::make_unique<TexturePack>();
+    std::string error;
+    if (!pack->open(path, error)) {
+        Log::warning("texture-cache", "the texture pack \"" + path + "\" is unusable (" + error +
+                                          "); pictures load from their PNG files");
+        return nullptr;
+    }
+    m_pack = std::move(pack);
+    return m_pack.get();
+}
+
+bool TextureCache::loadFromPack(const std::string& key, int& width, int& height,
+                                std::vector<std::uint8_t>& rgba) {
+    const TexturePack* pack = getPack();
+    if (pack == nullptr || key.size() <= m_packRoot.size() ||
+        key.compare(0, m_packRoot.size(), m_packRoot) != 0)
+        return false;
+    const TexturePack::Entry* entry = pack->find(std::string_view(key).substr(m_packRoot.size()));
+    if (entry == nullptr)
+        return false;
+    std::string error;
+    if (!pack->decode(*entry, rgba, error)) {
+        Log::warning("texture-cache", "\"" + std::string(entry->name) +
+                                          "\" in the texture pack is unusable (" + error +
+                                          "); reading its PNG file");
+        return false;
+    }
+    width = entry->width;
+    height = entry->height;
+    return true;
 }
 
 void TextureCache::setContentScaleFactor(float factor) {
