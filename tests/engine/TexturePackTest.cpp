@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -231,6 +232,40 @@ TEST_F(TexturePackCacheTest, PicturesComeFromThePackAndFallBackToTheirFiles) {
         cache().removeAllTextures();
         m_pool.drain();
     }
+}
+
+TEST_F(TexturePackCacheTest, CachedPicturesMayDropTheirPixelsAndMakeThemAgain) {
+    // One from the pack, one from a PNG file the pack lacks, and one made in memory, which has no
+    // source to make its pixels again and so keeps them.
+    usePack(samplePack());
+    ASSERT_TRUE(std::filesystem::copy_file(m_temp.path() + "ImagesBig/colour.png",
+                                           m_temp.path() + "ImagesBig/grey.png"));
+    Texture2D* fromPack = cache().addImage("colour.png");
+    Texture2D* fromFile = cache().addImage("grey.png");
+    Texture2D* inMemory = Texture2D::createWithPixels(5, 3, colourPicture());
+    struct Case {
+        const char* name;
+        Texture2D* texture;
+        bool releases;
+        std::vector<std::uint8_t> pixels;
+    };
+    const Case cases[] = {
+        {"from the pack", fromPack, true, colourPicture()},
+        {"from its file", fromFile, true, std::vector<std::uint8_t>(60, 128)},
+        {"made in memory", inMemory, false, colourPicture()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.texture, nullptr);
+        c.texture->releasePixels();
+        EXPECT_EQ(c.texture->hasPixelsInMemory(), !c.releases);
+        EXPECT_EQ(c.texture->getPixels(), c.pixels);  // made again when released
+        EXPECT_TRUE(c.texture->hasPixelsInMemory());
+    }
+    // A file gone by then gives a clear picture of the same size rather than a short buffer.
+    fromFile->releasePixels();
+    std::remove((m_temp.path() + "ImagesBig/grey.png").c_str());
+    EXPECT_EQ(fromFile->getPixels(), std::vector<std::uint8_t>(60, 0));
 }
 
 }  // namespace

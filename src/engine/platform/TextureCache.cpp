@@ -37,11 +37,24 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     if (loadFromPack(key, width, height, packed)) {
         ++m_fromPack;
         texture = Texture2D::createWithPixels(width, height, std::move(packed), m_contentScaleFactor, key);
+        // The pack stays mapped while a texture may need its pixels again.
+        texture->setPixelSource([pack = m_pack, name = key.substr(m_packRoot.size())] {
+            std::vector<std::uint8_t> rgba;
+            std::string error;
+            const TexturePack::Entry* entry = pack->find(name);
+            if (entry == nullptr || !pack->decode(*entry, rgba, error))
+                rgba.clear();
+            return rgba;
+        });
     } else if (FileUtils::getInstance().isFileExist(key) && image.initWithFile(key)) {
         ++m_fromPng;
         width = image.getWidth();
         height = image.getHeight();
         texture = Texture2D::createWithPixels(width, height, image.takeData(), m_contentScaleFactor, key);
+        texture->setPixelSource([key] {
+            Image again;
+            return again.initWithFile(key) ? again.takeData() : std::vector<std::uint8_t>{};
+        });
     }
     if (texture == nullptr) {
         if (m_reportedFailures.insert(filename).second) {
@@ -119,7 +132,7 @@ const TexturePack* TextureCache::getPack() {
     std::error_code missing;
     if (!std::filesystem::exists(path, missing))
         return nullptr;  // a root without a pack: every picture is a PNG file
-    auto pack = std::make_unique<TexturePack>();
+    auto pack = std::make_shared<TexturePack>();
     std::string error;
     if (!pack->open(path, error)) {
         Log::warning("texture-cache", "the texture pack \"" + path + "\" is unusable (" + error +

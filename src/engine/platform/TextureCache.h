@@ -70,7 +70,8 @@ private:
     std::unordered_map<std::string, RefPtr<Texture2D>> m_retired;   // set aside by removeAllTextures;
                                                                     // never empty textures
     float m_contentScaleFactor = 1.f;                               // always > 0
-    std::unique_ptr<TexturePack> m_pack;                            // null until opened, or unusable
+    std::shared_ptr<TexturePack> m_pack;                            // null until opened, or unusable;
+                                                                    // shared with the textures it made
     std::string m_packRoot;                                         // root m_pack was tried for; "" none
     bool m_packTried = false;                                       // m_packRoot was looked at
     std::size_t m_fromPack = 0;

@@ -33,6 +33,22 @@ bool Texture2D::init(int width, int height, std::vector<std::uint8_t> rgba, floa
     return true;
 }
 
+const std::vector<std::uint8_t>& Texture2D::getPixels() const {
+    if (m_pixels.empty() && !isEmpty() && m_pixelSource) {
+        std::vector<std::uint8_t> made = m_pixelSource();
+        // A source that cannot make them any more (a file gone) gives a clear picture of the size.
+        if (made.size() != static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4u)
+            made.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4u, 0);
+        m_pixels = std::move(made);
+    }
+    return m_pixels;
+}
+
+void Texture2D::releasePixels() {
+    if (m_pixelSource)
+        std::vector<std::uint8_t>().swap(m_pixels);
+}
+
 void Texture2D::setBackendData(const void* owner, std::shared_ptr<void> data) {
     m_backendOwner = owner;
     m_backendData = std::move(data);
