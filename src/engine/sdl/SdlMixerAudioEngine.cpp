@@ -26,17 +26,40 @@ int mixVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<SdlMixerAudioEngine> SdlMixerAudioEngine::create(std::string& error) {
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        error = Mix_GetError();
-        Mix_Quit();
-        return nullptr;
-    }
-    Mix_AllocateChannels(kChannels);
+    error.clear();
     return std::unique_ptr<SdlMixerAudioEngine>(new SdlMixerAudioEngine());
 }
 
+bool SdlMixerAudioEngine::ensureOpen() {
+    if (m_open || m_openFailed)
+        return m_open;
+    // Opened at the first sound: until then no audio thread runs and no device is held.
+    std::string error;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+    } else {
+        Mix_Init(MIX_INIT_OGG);
+        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            error = Mix_GetError();
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    if (!error.empty()) {
+        m_openFailed = true;
+        Log::warning("audio", "no sound (" + error + "): playing silently");
+        return false;
+    }
+    m_open = true;
+    Mix_AllocateChannels(kChannels);
+    Mix_Volume(-1, mixVolume(m_effectsVolume));
+    Mix_VolumeMusic(mixVolume(m_musicVolume));
+    return true;
+}
+
 SdlMixerAudioEngine::~SdlMixerAudioEngine() {
+    if (!m_open)
+        return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     m_music.reset();
@@ -46,6 +69,7 @@ SdlMixerAudioEngine::~SdlMixerAudioEngine() {
     }
     Mix_CloseAudio();
     Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 std::string SdlMixerAudioEngine::resolve(const std::string& path) {
@@ -56,6 +80,8 @@ std::string SdlMixerAudioEngine::resolve(const std::string& path) {
 }
 
 Mix_Chunk* SdlMixerAudioEngine::chunkFor(const std::string& path) {
+    if (!ensureOpen())
+        return nullptr;
     if (auto it = m_chunks.find(path); it != m_chunks.end())
         return it->second;
     Mix_Chunk* chunk = nullptr;
@@ -71,7 +97,9 @@ Mix_Chunk* SdlMixerAudioEngine::chunkFor(const std::string& path) {
 }
 
 void SdlMixerAudioEngine::preloadEffect(const std::string& path) {
-    chunkFor(path);
+    // Loading needs the device's format; before the first sound the file is read when it plays.
+    if (m_open)
+        chunkFor(path);
 }
 
 void SdlMixerAudioEngine::unloadEffect(const std::string& path) {
@@ -116,12 +144,15 @@ void SdlMixerAudioEngine::stopEffect(unsigned effectId) {
 }
 
 void SdlMixerAudioEngine::stopAllEffects() {
-    Mix_HaltChannel(-1);
+    if (m_open)
+        Mix_HaltChannel(-1);
     std::fill(m_channelEffect.begin(), m_channelEffect.end(), 0u);
 }
 
 void SdlMixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     stopBackgroundMusic();
+    if (!ensureOpen())
+        return;
     const std::string full = resolve(path);
     if (full.empty())
         return;
@@ -137,29 +168,34 @@ void SdlMixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop
 }
 
 void SdlMixerAudioEngine::stopBackgroundMusic() {
-    Mix_HaltMusic();
+    if (m_open)
+        Mix_HaltMusic();
     m_music.reset();
 }
 
 void SdlMixerAudioEngine::pauseBackgroundMusic() {
-    Mix_PauseMusic();
+    if (m_open)
+        Mix_PauseMusic();
 }
 void SdlMixerAudioEngine::resumeBackgroundMusic() {
-    Mix_ResumeMusic();
+    if (m_open)
+        Mix_ResumeMusic();
 }
 
 bool SdlMixerAudioEngine::isBackgroundMusicPlaying() const {
-    return m_music != nullptr && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return m_open && m_music != nullptr && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
 }
 
 void SdlMixerAudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = std::clamp(std::isfinite(volume) ? volume : 0.f, 0.f, 1.f);
-    Mix_Volume(-1, mixVolume(m_effectsVolume));
+    if (m_open)
+        Mix_Volume(-1, mixVolume(m_effectsVolume));
 }
 
 void SdlMixerAudioEngine::setBackgroundMusicVolume(float volume) {
     m_musicVolume = std::clamp(std::isfinite(volume) ? volume : 0.f, 0.f, 1.f);
-    Mix_VolumeMusic(mixVolume(m_musicVolume));
+    if (m_open)
+        Mix_VolumeMusic(mixVolume(m_musicVolume));
 }
 
 }  // namespace engine
