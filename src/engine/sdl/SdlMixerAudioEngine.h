@@ -17,6 +17,8 @@ struct Mix_Chunk;
 
 namespace engine {
 
+class MixerLibrary;
+
 class SdlMixerAudioEngine final : public AudioEngine {
 public:
     // The engine, with no device open yet; a device that cannot open at the first sound is logged
@@ -56,8 +58,9 @@ private:
     // type only through a typedef, which cannot be declared ahead.
     struct Music;
     std::unique_ptr<Music> m_music;
-    bool m_open = false;        // the device is open (from the first sound to the end)
-    bool m_openFailed = false;  // it could not open: silent from then on, tried once
+    const MixerLibrary* m_mix = nullptr;  // weak, lives for the process; null until the first sound
+    bool m_open = false;                  // the device is open (from the first sound to the end)
+    bool m_openFailed = false;            // it could not open: silent from then on, tried once
     unsigned m_nextEffectId = 1;
     float m_effectsVolume = 1.f;
     float m_musicVolume = 1.f;
