@@ -171,6 +171,15 @@ bool TexturePack::decode(const Entry& entry, std::vector<std::uint8_t>& rgba, st
     const int unpacked = LZ4_decompress_safe(
         reinterpret_cast<const char*>(m_data + entry.dataOffset), reinterpret_cast<char*>(pixels.data()),
         static_cast<int>(entry.packedSize), static_cast<int>(pixels.size()));
+    if (m_mapped) {
+        // The packed bytes are read once per texture: their pages leave this process's memory
+        // (the file keeps them; a later read maps them again).
+        const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t first = (entry.dataOffset + pageSize - 1) / pageSize * pageSize;
+        const std::size_t end = (entry.dataOffset + entry.packedSize) / pageSize * pageSize;
+        if (end > first)
+            madvise(const_cast<std::uint8_t*>(m_data) + first, end - first, MADV_DONTNEED);
+    }
     if (unpacked < 0 || static_cast<std::size_t>(unpacked) != pixels.size()) {
         error = "its data is damaged";
         return false;
