@@ -18,6 +18,12 @@ bool lookUp(void* library, const char* name, F& function) {
 
 }  // namespace
 
+std::atomic<const CurlLibrary*> CurlLibrary::s_loaded{nullptr};
+
+const CurlLibrary* CurlLibrary::getIfLoaded() {
+    return s_loaded.load();
+}
+
 const CurlLibrary* CurlLibrary::get() {
     // Made once, on first use, and kept for the process: transfers may run until it ends.
     static const CurlLibrary* const loaded = [] {
@@ -29,6 +35,7 @@ const CurlLibrary* CurlLibrary::get() {
             return static_cast<const CurlLibrary*>(nullptr);
         }
         library.global_init(CURL_GLOBAL_DEFAULT);
+        s_loaded.store(&library);
         return static_cast<const CurlLibrary*>(&library);
     }();
     return loaded;

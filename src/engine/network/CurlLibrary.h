@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <string>
 
 namespace engine {
@@ -15,6 +16,8 @@ public:
     // The loaded library with curl_global_init done, or null (logged once) when it cannot load.
     // Loaded once for the process and never unloaded; safe to call from any thread.
     static const CurlLibrary* get();
+    // The library if an earlier get() loaded it, else null; never loads it.
+    static const CurlLibrary* getIfLoaded();
 
     CURLcode (*global_init)(long flags) = nullptr;
     void (*global_cleanup)() = nullptr;
@@ -35,6 +38,7 @@ public:
 
 private:
     CurlLibrary() = default;
+    static std::atomic<const CurlLibrary*> s_loaded;  // set once by get(), read by getIfLoaded()
     // Opens the first of kFiles that has every function; false with the reason.
     bool load(std::string& error);
 };

@@ -70,14 +70,20 @@ HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     shutdown();
-    // libcurl stays loaded and initialised for the process (see CurlLibrary): only the share goes.
-    if (m_share)
-        CurlLibrary::get()->share_cleanup(static_cast<CURLSH*>(m_share));
+    // libcurl stays loaded (see CurlLibrary); what it set up goes with the client, as its last user.
+    if (const CurlLibrary* lib = CurlLibrary::getIfLoaded()) {
+        if (m_share)
+            lib->share_cleanup(static_cast<CURLSH*>(m_share));
+        lib->global_cleanup();
+    }
 }
 
 void HttpClient::send(std::shared_ptr<HttpRequest> request) {
     if (!request)
         return;
+    // libcurl loads and initialises on the calling (game) thread, before any transfer runs: its
+    // TLS library keeps per-thread state for the thread that set it up, released at exit.
+    CurlLibrary::get();
     std::lock_guard lock(m_mutex);
     m_requests.push_back(std::move(request));
     if (!m_worker.joinable()) {
