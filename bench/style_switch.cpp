@@ -104,6 +104,11 @@ void switchOnce() {
     g_style = (g_style + 1) % Styles::COUNT;
     StyleManager::getInstance()->setStyle(static_cast<Styles::names>(g_style));
     screen().restyle();
+    // Pictures of the pack are decoded when first drawn: the switch's first frame reads them all.
+    for (const std::string& file : styleFiles(static_cast<Styles::names>(g_style))) {
+        if (const engine::Texture2D* texture = engine::TextureCache::getInstance().getTextureForKey(file))
+            benchmark::DoNotOptimize(texture->getPixels().data());
+    }
     engine::AutoreleasePool::current().drain();
 }
 

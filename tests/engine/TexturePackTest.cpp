@@ -201,16 +201,18 @@ TEST_F(TexturePackCacheTest, PicturesComeFromThePackAndFallBackToTheirFiles) {
     struct Case {
         const char* name;
         std::function<void(std::vector<std::uint8_t>&)> damage;
-        bool fromPack;
+        bool fromPack;       // the pixels are the pack's
+        bool foundInPack;    // the pack held the entry (counted as a picture from the pack)
         const char* logged;  // "" : nothing
     };
     const Case cases[] = {
-        {"an intact pack", [](auto&) {}, true, ""},
-        {"no pack", [](auto& p) { p.clear(); }, false, ""},
-        {"a truncated pack", [](auto& p) { p.resize(p.size() / 2); }, false, "is unusable"},
+        {"an intact pack", [](auto&) {}, true, true, ""},
+        {"no pack", [](auto& p) { p.clear(); }, false, false, ""},
+        {"a truncated pack", [](auto& p) { p.resize(p.size() / 2); }, false, false, "is unusable"},
+        // Found in the pack, but its pixels come from the PNG file when they are first read.
         {"a damaged entry",
          [](auto& p) { std::memset(p.data() + get32(p, kRow0 + 20), 0xff, get32(p, kRow0 + 28)); }, false,
-         "\"ImagesBig/colour.png\" in the texture pack is unusable"},
+         true, "\"ImagesBig/colour.png\" in the texture pack is unusable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +226,7 @@ TEST_F(TexturePackCacheTest, PicturesComeFromThePackAndFallBackToTheirFiles) {
         ASSERT_NE(texture, nullptr);
         ASSERT_EQ(texture->getPixelsWide(), 5);
         EXPECT_EQ(texture->getPixels(), c.fromPack ? colourPicture() : std::vector<std::uint8_t>(60, 128));
-        EXPECT_EQ(cache().picturesFromPack() - fromPack, c.fromPack ? 1u : 0u);
+        EXPECT_EQ(cache().picturesFromPack() - fromPack, c.foundInPack ? 1u : 0u);
         if (*c.logged == '\0')
             EXPECT_TRUE(log.lines().empty()) << log.lines().front();
         else

@@ -33,19 +33,10 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     Texture2D* texture = nullptr;
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> packed;
-    if (loadFromPack(key, width, height, packed)) {
+    if (const TexturePack::Entry* entry = packEntryFor(key)) {
         ++m_fromPack;
-        texture = Texture2D::createWithPixels(width, height, std::move(packed), m_contentScaleFactor, key);
-        // The pack stays mapped while a texture may need its pixels again.
-        texture->setPixelSource([pack = m_pack, name = key.substr(m_packRoot.size())] {
-            std::vector<std::uint8_t> rgba;
-            std::string error;
-            const TexturePack::Entry* entry = pack->find(name);
-            if (entry == nullptr || !pack->decode(*entry, rgba, error))
-                rgba.clear();
-            return rgba;
-        });
+        texture = Texture2D::createWithPixelSource(entry->width, entry->height, packPixels(key),
+                                                   m_contentScaleFactor, key);
     } else if (FileUtils::getInstance().isFileExist(key) && image.initWithFile(key)) {
         ++m_fromPng;
         width = image.getWidth();
@@ -143,25 +134,32 @@ const TexturePack* TextureCache::getPack() {
     return m_pack.get();
 }
 
-bool TextureCache::loadFromPack(const std::string& key, int& width, int& height,
-                                std::vector<std::uint8_t>& rgba) {
+const TexturePack::Entry* TextureCache::packEntryFor(const std::string& key) {
     const TexturePack* pack = getPack();
     if (pack == nullptr || key.size() <= m_packRoot.size() ||
         key.compare(0, m_packRoot.size(), m_packRoot) != 0)
-        return false;
-    const TexturePack::Entry* entry = pack->find(std::string_view(key).substr(m_packRoot.size()));
-    if (entry == nullptr)
-        return false;
-    std::string error;
-    if (!pack->decode(*entry, rgba, error)) {
-        Log::warning("texture-cache", "\"" + std::string(entry->name) +
-                                          "\" in the texture pack is unusable (" + error +
-                                          "); reading its PNG file");
-        return false;
-    }
-    width = entry->width;
-    height = entry->height;
-    return true;
+        return nullptr;
+    return pack->find(std::string_view(key).substr(m_packRoot.size()));
+}
+
+Texture2D::PixelSource TextureCache::packPixels(const std::string& key) const {
+    // The pack stays mapped while a texture may need its pixels; a damaged entry is logged once
+    // and its PNG file read instead.
+    return
+        [pack = m_pack, key, name = key.substr(m_packRoot.size()), logged = std::make_shared<bool>(false)] {
+            std::vector<std::uint8_t> rgba;
+            std::string error;
+            const TexturePack::Entry* entry = pack->find(name);
+            if (entry != nullptr && pack->decode(*entry, rgba, error))
+                return rgba;
+            if (!*logged) {
+                *logged = true;
+                Log::warning("texture-cache", "\"" + name + "\" in the texture pack is unusable (" + error +
+                                                  "); reading its PNG file");
+            }
+            Image image;
+            return image.initWithFile(key) ? image.takeData() : std::vector<std::uint8_t>{};
+        };
 }
 
 void TextureCache::setContentScaleFactor(float factor) {

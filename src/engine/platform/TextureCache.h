@@ -60,9 +60,11 @@ private:
     // current scale factor), taken out of the set-aside list; else null.
     Texture2D* reviveRetired(const std::string& key);
     void dropUnusedRetired();
-    // The pixels of the resolved path `key` from the pack; false when the pack lacks it or its
-    // entry is damaged (logged), so that the PNG file is read instead.
-    bool loadFromPack(const std::string& key, int& width, int& height, std::vector<std::uint8_t>& rgba);
+    // The pack's entry for the resolved path `key`; null when there is no pack or it lacks one.
+    const TexturePack::Entry* packEntryFor(const std::string& key);
+    // Decodes the entry of `key` when a texture first needs its pixels (and again after they were
+    // released); a damaged entry is logged once and the PNG file of `key` read instead.
+    Texture2D::PixelSource packPixels(const std::string& key) const;
 
     std::unordered_map<std::string, RefPtr<Texture2D>> m_textures;  // key: resolved path, or the
                                                                     // name when it did not resolve

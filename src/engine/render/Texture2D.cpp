@@ -13,6 +13,23 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::u
     return makeAutoreleased<Texture2D>(width, height, std::move(rgba), contentScale, std::move(path));
 }
 
+Texture2D* Texture2D::createWithPixelSource(int width, int height,
+                                            std::function<std::vector<std::uint8_t>()> source,
+                                            float contentScale, std::string path) {
+    if (!source || width <= 0 || height <= 0)
+        return nullptr;
+    Texture2D* texture =
+        makeAutoreleased<Texture2D>(0, 0, std::vector<std::uint8_t>{}, contentScale, std::move(path));
+    if (texture == nullptr)
+        return nullptr;
+    texture->m_width = width;
+    texture->m_height = height;
+    texture->m_contentSize =
+        Size(static_cast<float>(width) / contentScale, static_cast<float>(height) / contentScale);
+    texture->m_pixelSource = std::move(source);
+    return texture;
+}
+
 Texture2D* Texture2D::createEmpty(std::string path) {
     return makeAutoreleased<Texture2D>(0, 0, std::vector<std::uint8_t>{}, 1.f, std::move(path));
 }

@@ -21,6 +21,11 @@ public:
     // `rgba` holds width*height*4 bytes, rows from the top. Content size = pixels ÷ contentScale.
     static Texture2D* createWithPixels(int width, int height, std::vector<std::uint8_t> rgba,
                                        float contentScale = 1.f, std::string path = {});
+    // A texture of known size whose pixels are made by `source` when first read (a picture of the
+    // texture pack is decoded only once something draws it).
+    static Texture2D* createWithPixelSource(int width, int height,
+                                            std::function<std::vector<std::uint8_t>()> source,
+                                            float contentScale = 1.f, std::string path = {});
     // An empty texture stands in for a missing file: zero size, draws nothing.
     static Texture2D* createEmpty(std::string path = {});
     bool init(int width, int height, std::vector<std::uint8_t> rgba, float contentScale, std::string path);
