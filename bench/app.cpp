@@ -449,7 +449,7 @@ void BM_IdleWindow(benchmark::State& state) {
             quiet.residentMegabytes, quiet.residentMegabytes / 40.0);
         checkGoal(frames.drawnFrames == 0, "idle window draws no frame");
         checkGoal(quiet.cpuShare <= 0.01, "idle window within 1% of a core");
-        checkGoal(quiet.wakeupsPerSecond < 0.5, "idle window wakes no thread");
+        checkGoal(quiet.wakeupsPerSecond == 0.0, "idle window wakes no thread");
         checkGoal(quiet.residentMegabytes <= 40.0, "window resident memory after start at most 40 MB");
     }
 }
