@@ -1,18 +1,21 @@
-// The quadrim program as a player meets it, each against a simple reference of the same run:
+// The quadrim program as a player meets it, each figure printed beside its goal and the reference
+// it is a ratio of; the program exits 1 when a figure misses its goal (never in a smoke run):
 //
-// - start: process start to the Director's first drawn frame (QUADRIM_EXIT_AFTER_FIRST_FRAME=1),
-//   headless and, when Xvfb is installed, in a real window on a private X server, against the
-//   process-start floor of the same binary (`quadrim --version`, the same libraries, exit at
-//   once), alternately in one loop. Targets: at most 400 ms and 4x the floor; peak resident
-//   memory of the started game at most 120 MB.
+// - start: process start to the first presented frame (QUADRIM_EXIT_AFTER_FIRST_FRAME=1 makes the
+//   game say "quadrim: first frame presented" on its error stream then), headless and, when Xvfb
+//   is installed, in a real window on a private X server, against the floor: an empty program
+//   linked to SDL2 alone (bench_sdl_floor, built with this bench), started alternately in the same
+//   loop. Goal: at most 3x the floor headless. Peak resident memory of the started game is shown.
 // - idle: the game in a window under Xvfb left alone for 10 s (after 3 s to settle) draws no
-//   frame and uses at most 1% of one core (CPU time from /proc, drawn frames from
-//   QUADRIM_REPORT_FRAMES=1); the counter is the used share over that 1% budget.
+//   frame, uses at most 1% of one core (CPU time from /proc), wakes no thread (voluntary and
+//   involuntary context switches of every thread, from /proc/PID/task/*/status) and holds at most
+//   40 MB resident (VmRSS after the settling time).
 // - swipe frames: a real classic screen with a full 5x5 board at 540 x 960, swiped by touches as
 //   a finger would, every frame's update + draw on the software renderer; the slowest frame
 //   against half the 60 Hz budget (8.3 ms), and the mean against one full-surface clear.
 //
-// QUADRIM_BENCH_SMOKE=1 (SmokeRun.h): two starts and swipes each, 2 s + 1.5 s of idle window.
+// QUADRIM_BENCH_SMOKE=1 (SmokeRun.h): two starts and swipes each, 2 s + 1.5 s of idle window; it
+// checks that the game starts, draws and idles, not how fast.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -22,6 +25,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -90,20 +95,76 @@ pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, const s
     return spawned == 0 ? pid : 0;
 }
 
-RunResult runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+// Starts `args` and times it until it writes a line starting with `marker` on its error stream
+// (then lets it finish); with no marker, until it exits. ok only when the marker came (if any) and
+// the program exited with 0.
+RunResult runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                     const std::string& marker = "") {
     RunResult result;
-    const auto start = Clock::now();
-    const pid_t pid = spawn(args, env);
-    if (pid == 0)
+    int err[2];
+    if (pipe(err) != 0)
         return result;
+    std::vector<std::string> argsCopy = args;
+    std::vector<std::string> envCopy = env;
+    std::vector<char*> argv = argvOf(argsCopy);
+    std::vector<char*> envp = argvOf(envCopy);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(err[1]);
+    if (spawned != 0) {
+        close(err[0]);
+        return result;
+    }
+    // Read the error stream to its end (so the program never blocks on it), noting the marker.
+    std::string text;
+    bool marked = marker.empty();
+    auto markedAt = Clock::now();
+    char buffer[4096];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (!marked && (text.rfind(marker, 0) == 0 || text.find("\n" + marker) != std::string::npos)) {
+            marked = true;
+            markedAt = Clock::now();
+        }
+    }
+    close(err[0]);
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid)
         return result;
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.seconds =
+        std::chrono::duration<double>((marker.empty() ? Clock::now() : markedAt) - start).count();
     result.maxResidentMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.ok = marked && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
+}
+
+// Goals missed by any benchmark of this run (main() exits 1 when one is, outside smoke runs).
+std::vector<std::string>& missedGoals() {
+    static std::vector<std::string> missed;
+    return missed;
+}
+// Runs that could not measure because the game did not start, draw or play: a fault in smoke runs too.
+std::vector<std::string>& brokenRuns() {
+    static std::vector<std::string> broken;
+    return broken;
+}
+void broken(benchmark::State& state, const std::string& why) {
+    brokenRuns().push_back(why);
+    state.SkipWithError(why.c_str());
+}
+
+void checkGoal(bool met, const std::string& what) {
+    std::printf("%s: %s\n", what.c_str(), met ? "goal met" : "GOAL MISSED");
+    if (!met)
+        missedGoals().push_back(what);
 }
 
 double median(std::vector<double> values) {
@@ -190,19 +251,20 @@ void startToFirstFrame(benchmark::State& state, bool window) {
         game.insert(game.end(), {"--headless", "--script", script});
     }
     const std::vector<std::string> fullEnv = environmentWith(env);
-    const std::vector<std::string> floor = {QUADRIM_PROGRAM, "--version"};
-    if (!runProgram(game, fullEnv).ok) {  // the first start writes the save files; the rest are ordinary
-        state.SkipWithError("quadrim did not start");
+    const std::vector<std::string> floor = {QUADRIM_FLOOR_PROGRAM};
+    const std::string presented = "quadrim: first frame presented";
+    if (!runProgram(game, fullEnv, presented).ok) {  // the first start writes the save files
+        broken(state, "quadrim did not start");
         return;
     }
     std::vector<double> starts;
     std::vector<double> floors;
     double memory = 0.0;
     for (auto _ : state) {
-        const RunResult started = runProgram(game, fullEnv);
-        const RunResult version = runProgram(floor, fullEnv);
+        const RunResult started = runProgram(game, fullEnv, presented);
+        const RunResult version = runProgram(floor, fullEnv, "floor: ready");
         if (!started.ok || !version.ok) {
-            state.SkipWithError("quadrim failed");
+            broken(state, "quadrim failed");
             return;
         }
         starts.push_back(started.seconds);
@@ -215,7 +277,13 @@ void startToFirstFrame(benchmark::State& state, bool window) {
     state.counters["floor_ms"] = floorMs;
     state.counters["start_over_floor"] = startMs / floorMs;
     state.counters["max_rss_MB"] = memory;
-    state.counters["ok_400ms_4x_120MB"] = startMs <= 400.0 && startMs <= 4.0 * floorMs && memory <= 120.0;
+    const char* where = window ? "window" : "headless";
+    std::printf(
+        "start to first presented frame (%s): %.1f ms = %.2fx the floor (empty SDL2 program, "
+        "%.1f ms)%s; peak RSS %.1f MB\n",
+        where, startMs, startMs / floorMs, floorMs, window ? "" : " (goal: at most 3x)", memory);
+    if (!window)
+        checkGoal(startMs <= 3.0 * floorMs, "headless start within 3x the floor");
 }
 
 void BM_StartToFirstFrameHeadless(benchmark::State& state) {
@@ -266,6 +334,91 @@ long long lastDrawnFrames(const std::string& errFile) {
     return drawn;
 }
 
+// Context switches (voluntary and involuntary) of every thread of `pid` so far: each is a thread
+// that woke up or was woken; -1 when /proc cannot be read.
+long long contextSwitches(pid_t pid) {
+    long long total = 0;
+    std::error_code error;
+    bool any = false;
+    for (const fs::directory_entry& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "status");
+        for (std::string line; std::getline(in, line);) {
+            long long count = 0;
+            if (std::sscanf(line.c_str(), "voluntary_ctxt_switches: %lld", &count) == 1 ||
+                std::sscanf(line.c_str(), "nonvoluntary_ctxt_switches: %lld", &count) == 1) {
+                total += count;
+                any = true;
+            }
+        }
+    }
+    return error || !any ? -1 : total;
+}
+
+// VmRSS of `pid` in MB; negative when it cannot be read.
+double residentMegabytes(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        long long kib = 0;
+        if (std::sscanf(line.c_str(), "VmRSS: %lld kB", &kib) == 1)
+            return static_cast<double>(kib) / 1024.0;
+    }
+    return -1.0;
+}
+
+struct IdleFigures {
+    double cpuShare = -1.0;
+    double wakeupsPerSecond = -1.0;
+    double residentMegabytes = -1.0;
+    long long drawnFrames = -1;
+    std::string error;
+};
+
+// The game started in a window, left alone to settle and then measured for the idle time. With
+// `reportFrames` it reports its drawn frames (a timer that wakes it once a second, so the other
+// figures come from a run without it).
+IdleFigures idleRun(const VirtualDisplay& display, const Folder& folder, bool reportFrames) {
+    IdleFigures figures;
+    const std::string errFile = (folder.path / "frames.txt").string();
+    std::vector<std::string> env = {display.env(), "SDL_AUDIODRIVER=dummy"};
+    if (reportFrames)
+        env.push_back("QUADRIM_REPORT_FRAMES=1");
+    const pid_t pid = spawn({QUADRIM_PROGRAM, "--data-dir", (folder.path / "data").string()},
+                            environmentWith(env), errFile);
+    if (pid == 0) {
+        figures.error = "quadrim did not start";
+        return figures;
+    }
+    std::this_thread::sleep_for(smokeOr(std::chrono::milliseconds(3000),
+                                        std::chrono::milliseconds(2000)));  // start-up animations end
+    figures.residentMegabytes = residentMegabytes(pid);
+    const double cpuBefore = cpuSeconds(pid);
+    const long long switchesBefore = contextSwitches(pid);
+    const long long drawnBefore = lastDrawnFrames(errFile);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(smokeOr(std::chrono::milliseconds(10000), std::chrono::milliseconds(1500)));
+    const double cpuAfter = cpuSeconds(pid);
+    const long long switchesAfter = contextSwitches(pid);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // The last report of the idle time (once a second) comes before the window closes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long long drawnAfter = lastDrawnFrames(errFile);
+    kill(pid, SIGTERM);  // SDL makes it a window close: the game saves and ends
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (cpuBefore < 0.0 || cpuAfter < 0.0 || switchesBefore < 0 || switchesAfter < 0 ||
+        (reportFrames && (drawnBefore < 0 || drawnAfter < 0))) {
+        std::ifstream in(errFile);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        figures.error = "no CPU time, thread or frame figures from quadrim: " + log.substr(0, 300);
+        return figures;
+    }
+    figures.cpuShare = (cpuAfter - cpuBefore) / seconds;
+    figures.wakeupsPerSecond = static_cast<double>(switchesAfter - switchesBefore) / seconds;
+    figures.drawnFrames = reportFrames ? drawnAfter - drawnBefore : 0;
+    return figures;
+}
+
 void BM_IdleWindow(benchmark::State& state) {
     VirtualDisplay display;
     if (!display.ok()) {
@@ -273,41 +426,31 @@ void BM_IdleWindow(benchmark::State& state) {
         return;
     }
     Folder folder;
-    const std::string errFile = (folder.path / "frames.txt").string();
+    // A first start opens on the tutorial and its animated arrows; the idle game is a later start.
+    (void)idleRun(display, folder, false);
     for (auto _ : state) {
-        const pid_t pid = spawn(
-            {QUADRIM_PROGRAM, "--data-dir", (folder.path / "data").string()},
-            environmentWith({display.env(), "SDL_AUDIODRIVER=dummy", "QUADRIM_REPORT_FRAMES=1"}), errFile);
-        if (pid == 0) {
-            state.SkipWithError("quadrim did not start");
-            return;
+        const IdleFigures frames = idleRun(display, folder, true);
+        const IdleFigures quiet = idleRun(display, folder, false);
+        for (const IdleFigures* run : {&frames, &quiet}) {
+            if (!run->error.empty()) {
+                broken(state, run->error.c_str());
+                return;
+            }
         }
-        std::this_thread::sleep_for(smokeOr(std::chrono::milliseconds(3000),
-                                            std::chrono::milliseconds(2000)));  // start-up animations end
-        const double cpuBefore = cpuSeconds(pid);
-        const long long drawnBefore = lastDrawnFrames(errFile);
-        const auto start = Clock::now();
-        std::this_thread::sleep_for(
-            smokeOr(std::chrono::milliseconds(10000), std::chrono::milliseconds(1500)));
-        const double cpuAfter = cpuSeconds(pid);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        // The last report of the idle time (once a second) comes before the window closes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const long long drawnAfter = lastDrawnFrames(errFile);
-        kill(pid, SIGTERM);  // SDL makes it a window close: the game saves and ends
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (cpuBefore < 0.0 || cpuAfter < 0.0 || drawnBefore < 0 || drawnAfter < 0) {
-            std::ifstream in(errFile);
-            const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            state.SkipWithError(("no CPU time or frame report from quadrim: " + log.substr(0, 300)).c_str());
-            return;
-        }
-        const double share = (cpuAfter - cpuBefore) / seconds;
-        state.counters["idle_cpu_percent"] = share * 100.0;
-        state.counters["idle_cpu_over_1pct_budget"] = share / 0.01;
-        state.counters["idle_drawn_frames"] = static_cast<double>(drawnAfter - drawnBefore);
-        state.counters["ok_no_frame_1pct"] = drawnAfter == drawnBefore && share <= 0.01;
+        state.counters["idle_cpu_percent"] = quiet.cpuShare * 100.0;
+        state.counters["idle_wakeups_per_s"] = quiet.wakeupsPerSecond;
+        state.counters["idle_drawn_frames"] = static_cast<double>(frames.drawnFrames);
+        state.counters["window_rss_MB"] = quiet.residentMegabytes;
+        std::printf(
+            "idle window: %lld frames drawn (goal 0); CPU %.2f%% of a core (goal at most 1%%, %.2fx of it); "
+            "%.1f thread wake-ups a second (goal 0); resident memory after start %.1f MB (goal at most "
+            "40 MB, %.2fx of it)\n",
+            frames.drawnFrames, quiet.cpuShare * 100.0, quiet.cpuShare / 0.01, quiet.wakeupsPerSecond,
+            quiet.residentMegabytes, quiet.residentMegabytes / 40.0);
+        checkGoal(frames.drawnFrames == 0, "idle window draws no frame");
+        checkGoal(quiet.cpuShare <= 0.01, "idle window within 1% of a core");
+        checkGoal(quiet.wakeupsPerSecond == 0.0, "idle window wakes no thread");
+        checkGoal(quiet.residentMegabytes <= 40.0, "window resident memory after start at most 40 MB");
     }
 }
 BENCHMARK(BM_IdleWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -344,13 +487,13 @@ void BM_SwipeFrames(benchmark::State& state) {
     director->runWithScene(scene);
     GameClassicLayer* layer = GameClassicLayer::createLayer(5, 5, "benchClassic5x5");
     if (layer == nullptr || layer->getPlayground() == nullptr) {
-        state.SkipWithError("no classic screen");
+        broken(state, "no classic screen");
         return;
     }
     scene->addChild(layer);
     auto canvas = SoftwareCanvas::create(static_cast<int>(kWidth), static_cast<int>(kHeight));
     if (!canvas) {
-        state.SkipWithError("no software canvas");
+        broken(state, "no software canvas");
         return;
     }
     director->setRenderBackend(canvas.get());
@@ -397,7 +540,7 @@ void BM_SwipeFrames(benchmark::State& state) {
         state.PauseTiming();
         // Pairs merged (25 tiles, then 15 and one new): the swipe really played a turn.
         if (layer->getPlayground()->getTiles().size() >= 25u) {
-            state.SkipWithError("the swipe moved nothing");
+            broken(state, "the swipe moved nothing");
             break;
         }
         state.ResumeTiming();
@@ -405,7 +548,7 @@ void BM_SwipeFrames(benchmark::State& state) {
     director->setRenderBackend(nullptr);
     Director::destroyInstance();
     if (frameMs.empty() || drawn == 0) {
-        state.SkipWithError("no frame was drawn");
+        broken(state, "no frame was drawn");
         return;
     }
     const double slowest = *std::max_element(frameMs.begin(), frameMs.end());
@@ -430,4 +573,19 @@ BENCHMARK(BM_SwipeFrames)->Iterations(smokeOr(20, 2))->Unit(benchmark::kMillisec
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const std::string& why : brokenRuns())
+        std::fprintf(stderr, "bench_app: %s\n", why.c_str());
+    if (!brokenRuns().empty())
+        return 1;
+    if (bench_support::smokeRun())
+        return 0;  // a smoke run checks that the game starts, draws and idles, never its timing
+    for (const std::string& missed : missedGoals())
+        std::fprintf(stderr, "bench_app: goal missed: %s\n", missed.c_str());
+    return missedGoals().empty() ? 0 : 1;
+}

@@ -1,8 +1,10 @@
-// The save point of a long-played profile: SaveController::flush() (settings with every key the
-// game stores for all eight modes, plus a 25-turn practice board) against writing the same bytes
-// with a plain write + fsync + rename in the same run. The flush adds serialising, the temporary
-// file and the folder sync; it must stay within 3x the plain write. Loading the profile (settings
-// and the practice board) must take at most 5 ms.
+// The save point of a long-played profile: handing SaveController a 25-turn practice board and
+// flush() (the board document built from the turns, settings with every key the game stores for
+// all eight modes) against writing the same bytes with a plain write + fsync + rename + fsync of
+// the folder in the same run, so both are crash-safe. The flush adds building the documents,
+// serialising and the temporary file; it must stay within 3x the plain write. Loading the profile
+// (settings and the practice board) must take at most 5 ms. Each figure is printed beside its goal;
+// the program exits 1 on a miss, outside smoke runs.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -101,7 +103,8 @@ std::string readFile(const std::string& path) {
     return bytes.str();
 }
 
-// The reference: the simplest crash-safe-enough write, without the folder sync.
+// The reference: the simplest crash-safe write of ready bytes, the folder synced after the rename
+// as the save store does.
 bool plainWrite(const std::string& path, const std::string& data) {
     const std::string temporary = path + ".plain";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -110,7 +113,14 @@ bool plainWrite(const std::string& path, const std::string& data) {
     const bool ok =
         ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size()) && ::fsync(fd) == 0;
     ::close(fd);
-    return ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0)
+        return false;
+    const int folder = ::open(benchFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    const bool synced = ::fsync(folder) == 0;
+    ::close(folder);
+    return synced;
 }
 
 void BM_Flush(benchmark::State& state) {
@@ -119,9 +129,8 @@ void BM_Flush(benchmark::State& state) {
     fillProfile(*store);
     const auto turns = practiceTurns();
     for (auto _ : state) {
-        state.PauseTiming();
+        // Timed too: the board document is built from the turns as the game saves them.
         store->setPlaygroundTurns(turns, "practice4x4");
-        state.ResumeTiming();
         if (!store->flush())
             state.SkipWithError("flush failed");
     }
@@ -201,16 +210,18 @@ int main(int argc, char** argv) {
     const double plain = reporter.time("BM_PlainWriteSameBytes/real_time");
     if (flush > 0 && plain > 0) {
         const double ratio = flush / plain;
-        std::printf("ratio flush / plain write of the same bytes = %.2f (limit 3): %s\n", ratio,
-                    ratio <= 3.0 ? "OK" : "TOO HIGH");
+        std::printf(
+            "flush with the board document built %.1f us = %.2fx the plain write of the same bytes "
+            "(%.1f us, folder synced too) (goal: at most 3x): %s\n",
+            flush, ratio, plain, ratio <= 3.0 ? "met" : "MISSED");
         status |= ratio <= 3.0 ? 0 : 1;
     } else {
         std::printf("ratio flush / plain write: not measured (filtered out)\n");
     }
     const double load = reporter.time("BM_LoadProfile/real_time");
     if (load > 0) {
-        std::printf("load of the profile = %.3f ms (limit 5 ms): %s\n", load / 1000.0,
-                    load <= 5000.0 ? "OK" : "TOO SLOW");
+        std::printf("load of the profile = %.3f ms (goal: at most 5 ms): %s\n", load / 1000.0,
+                    load <= 5000.0 ? "met" : "MISSED");
         status |= load <= 5000.0 ? 0 : 1;
     }
     // A smoke run's few iterations are too noisy to judge.

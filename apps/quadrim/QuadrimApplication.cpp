@@ -1,5 +1,7 @@
 #include "QuadrimApplication.h"
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -174,8 +176,12 @@ void QuadrimApplication::addMeasurementSwitches() {
         scheduler->scheduleUpdate(
             [](float) {
                 engine::Director* director = engine::Director::getInstance();
-                if (director->getDrawnFrames() > 0)
+                if (director->getDrawnFrames() > 0) {
+                    // The frame before this step was drawn and presented: the start is over.
+                    std::fputs("quadrim: first frame presented\n", stderr);
+                    std::fflush(stderr);
                     director->end();
+                }
             },
             this, 0, false);
     }

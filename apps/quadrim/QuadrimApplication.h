@@ -6,7 +6,8 @@
 // key (a quarter turn clockwise) and the driver's "posture" command.
 //
 // Two switches from the environment serve measurements: QUADRIM_EXIT_AFTER_FIRST_FRAME=1 ends the
-// program right after the first frame it has drawn, and QUADRIM_REPORT_FRAMES=1 writes
+// program right after the first frame it has drawn (writing "quadrim: first frame presented" to the
+// error stream as that frame is on screen), and QUADRIM_REPORT_FRAMES=1 writes
 // "quadrim: frames F drawn D" to the error stream once a second of the frame clock and when the
 // app goes to the background (a closed window does so too). Frames run, not drawn, cost nothing.
 

@@ -1,5 +1,6 @@
 #include "style/FontRegistry.h"
 
+#include <algorithm>
 #include <iterator>
 
 FontRegistry::Fonts& FontRegistry::fonts() {
@@ -45,4 +46,26 @@ std::vector<std::string> FontRegistry::getUsedFontFiles() {
         }
     }
     return files;
+}
+
+std::map<std::string, std::shared_ptr<const FontRegistry::DrawnFonts>>& FontRegistry::drawnFonts() {
+    static std::map<std::string, std::shared_ptr<const DrawnFonts>> registry;
+    return registry;
+}
+
+void FontRegistry::addDrawnFont(const std::string& fontName, float pixelSize, const std::string& file) {
+    std::shared_ptr<const DrawnFonts>& family = drawnFonts()[fontName];
+    auto fonts = family ? std::make_shared<DrawnFonts>(*family) : std::make_shared<DrawnFonts>();
+    auto at = std::lower_bound(fonts->begin(), fonts->end(), pixelSize,
+                               [](const auto& font, float size) { return font.first < size; });
+    if (at != fonts->end() && at->first == pixelSize)
+        at->second = file;
+    else
+        fonts->emplace(at, pixelSize, file);
+    family = std::move(fonts);
+}
+
+std::shared_ptr<const FontRegistry::DrawnFonts> FontRegistry::getDrawnFonts(const std::string& fontName) {
+    auto family = drawnFonts().find(fontName);
+    return family == drawnFonts().end() ? nullptr : family->second;
 }

@@ -4,6 +4,7 @@
 // label widget; labels read it to pick their font.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,14 @@ public:
     // Files of the registered sizes some label has drawn with.
     static std::vector<std::string> getUsedFontFiles();
 
+    // Registers one rendering of a family at an exact pixel size, which labels draw from when they
+    // appear on screen at about that size.
+    static void addDrawnFont(const std::string& fontName, float pixelSize, const std::string& file);
+    // The family's renderings by pixel size, smallest first; null for an unknown family. Labels
+    // share the list: a later addDrawnFont makes a new one.
+    using DrawnFonts = std::vector<std::pair<float, std::string>>;
+    static std::shared_ptr<const DrawnFonts> getDrawnFonts(const std::string& fontName);
+
 private:
     struct FontFile {
         std::string file;
@@ -31,4 +40,6 @@ private:
     using Fonts = std::map<std::string, std::map<float, FontFile>>;
     // Filled at start-up by the label styles, read by every label (game thread only).
     static Fonts& fonts();
+    // Family -> pixel size -> file; filled at start-up like fonts().
+    static std::map<std::string, std::shared_ptr<const DrawnFonts>>& drawnFonts();
 };

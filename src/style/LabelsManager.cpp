@@ -14,13 +14,14 @@ namespace {
 struct FontFamily {
     const char* name;
     const char* filePrefix;
+    const char* drawnPrefix;  // the renderings at exact pixel sizes
 };
 
 constexpr FontFamily kFamilies[] = {
-    {STYLE_TABLES::MAIN_FONT, "fonts/mainFont_"},
-    {STYLE_TABLES::MAIN_FONT_LIGHT, "fonts/mainFontLight_"},
-    {STYLE_TABLES::ROUNDED_FONT, "fonts/rounded_"},
-    {STYLE_TABLES::OLDED_FONT, "fonts/olded_"},
+    {STYLE_TABLES::MAIN_FONT, "fonts/mainFont_", "fonts/sized/mainFont_"},
+    {STYLE_TABLES::MAIN_FONT_LIGHT, "fonts/mainFontLight_", "fonts/sized/mainFontLight_"},
+    {STYLE_TABLES::ROUNDED_FONT, "fonts/rounded_", "fonts/sized/rounded_"},
+    {STYLE_TABLES::OLDED_FONT, "fonts/olded_", "fonts/sized/olded_"},
 };
 
 }  // namespace
@@ -39,6 +40,10 @@ void LabelsManager::registerFonts() {
         for (float size : STYLE_TABLES::FONT_SIZES) {
             FontRegistry::addFont(family.name, size,
                                   family.filePrefix + std::to_string(static_cast<int>(size)) + ".fnt");
+        }
+        for (float size : STYLE_TABLES::DRAWN_FONT_SIZES) {
+            FontRegistry::addDrawnFont(family.name, size,
+                                       family.drawnPrefix + std::to_string(static_cast<int>(size)) + ".fnt");
         }
     }
 }

@@ -39,6 +39,11 @@ inline constexpr const char* ROUNDED_FONT = "Rounded";
 inline constexpr const char* OLDED_FONT = "Olded";
 inline constexpr const char* FALLBACK_FONT = "Arial";  // no bitmap font: drawn at opacity 0
 inline constexpr float FONT_SIZES[] = {10, 20, 30, 50, 110, 150, 200, 300};
+// Pixel sizes each family is also rendered at (fonts/sized/): labels draw from the one nearest above
+// the size they appear on screen, each step about a tenth above the last.
+inline constexpr float DRAWN_FONT_SIZES[] = {
+    8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,  19,  20,  21,  22,  23,  24,  26,  28,  30,  33,  36,
+    40, 44, 48, 53, 58, 64, 70, 77, 85, 94, 103, 113, 124, 136, 150, 165, 182, 200, 220, 242, 266, 300};
 
 // The row every style shares for the plain fallback role.
 LABELS::LabelInfo fallbackLabel();

@@ -79,6 +79,7 @@ void BMLabel::selectFont() {
     m_realFontSize = size > 0.f ? size : m_fontSize;
     if (m_fontFile != getFntFile())
         setFntFile(m_fontFile);
+    setSizedRenderings(size, FontRegistry::getDrawnFonts(m_fontName));
     updateMetrics();
     LabelBMFont::setScaleX(scaleX * m_resizedScale);
     LabelBMFont::setScaleY(scaleY * m_resizedScale);

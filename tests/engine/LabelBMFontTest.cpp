@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -193,6 +194,61 @@ TEST_F(LabelBMFontTest, EmitsOneTintedQuadPerGlyphFromThePage) {
     EXPECT_FLOAT_EQ(a[3].v, 0.f);
     for (const Vertex& vertex : queue.vertices())
         EXPECT_EQ(vertex.color, Color4B(200, 100, 0, 128));
+}
+
+// The tiny font rendered at twice its size (20 px, a 64 x 32 page): a label whose own font is the
+// 10 px one draws from it when it is shown twice as large, pixel for pixel, and keeps its layout.
+TEST_F(LabelBMFontTest, SizedRenderingsChangeThePicturesNotTheLayout) {
+    AutoreleasePool pool;
+    const std::string big =
+        "info face=\"Tiny Font\" size=20\n"
+        "common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=1\n"
+        "page id=0 file=\"tiny20.png\"\n"
+        "char id=65 x=0 y=0 width=8 height=12 xoffset=2 yoffset=4 xadvance=12 page=0\n";
+    ASSERT_TRUE(FileUtils::getInstance().writeStringToFile(big, m_folder.path() + "tiny20.fnt"));
+    Image page;
+    ASSERT_TRUE(page.initWithRawData(64, 32, std::vector<std::uint8_t>(64 * 32 * 4, 255)));
+    ASSERT_TRUE(page.saveToFile(m_folder.path() + "tiny20.png"));
+    const auto renderings = std::make_shared<const LabelBMFont::Renderings>(
+        LabelBMFont::Renderings{{10.f, m_fntPath},
+                                {20.f, m_folder.path() + "tiny20.fnt"},
+                                {40.f, m_folder.path() + "missing40.fnt"}});
+
+    struct Case {
+        const char* name;
+        float scale;        // of the transform the label is drawn with
+        int pageWidth;      // of the page its A comes from
+        Vec2 low, high;     // the A's corners on screen
+        const char* drawn;  // file name the label says it drew from ("" : its own)
+    };
+    const Case cases[] = {
+        {"as laid out", 1.f, 32, Vec2(101.f, 52.f), Vec2(105.f, 58.f), "tiny.fnt"},
+        // Twice as large: the 20 px A, 8 x 12 page pixels on whole pixels from the baseline.
+        {"twice as large", 2.f, 64, Vec2(202.f, 104.f), Vec2(210.f, 116.f), "tiny20.fnt"},
+        // Four times: no rendering loads, so the own font is enlarged from then on.
+        {"four times", 4.f, 32, Vec2(404.f, 208.f), Vec2(420.f, 232.f), "tiny.fnt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LabelBMFont* text = label("AB");
+        text->setSizedRenderings(10.f, renderings);
+        const Size laidOut = text->getContentSize();
+        text->setAnchorPoint(Vec2(0, 0));
+        text->setPosition(100, 50);
+        RenderQueue queue;
+        AffineTransform scale;
+        scale.a = scale.d = c.scale;
+        text->visit(queue, scale, 255, Color3B::white());
+        EXPECT_EQ(text->getContentSize(), laidOut);  // advances and kerning stay the own font's
+        ASSERT_EQ(queue.vertices().size(), 8u);
+        ASSERT_NE(queue.commands()[0].texture, nullptr);
+        EXPECT_EQ(queue.commands()[0].texture->getPixelsWide(), c.pageWidth);
+        expectNear(queue.vertices()[0].position, c.low);
+        expectNear(queue.vertices()[3].position, c.high);
+        EXPECT_NE(text->getDrawnFntFile().find(c.drawn), std::string::npos) << text->getDrawnFntFile();
+        // B is missing from the 20 px rendering: it always comes from the own page.
+        EXPECT_EQ(queue.commands().back().texture->getPixelsWide(), 32);
+    }
 }
 
 TEST_F(LabelBMFontTest, ChangesRelayoutAndUnchangedValuesDoNothing) {

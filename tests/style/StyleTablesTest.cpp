@@ -250,4 +250,14 @@ TEST(StyleTablesTest, EveryRegisteredFontFileExists) {
     }
 }
 
+TEST(StyleTablesTest, EveryFamilyIsRenderedAtEveryDrawnSize) {
+    for (const char* prefix : {"mainFont_", "mainFontLight_", "rounded_", "olded_"}) {
+        for (float size : DRAWN_FONT_SIZES) {
+            const std::string file = style_testing::assetRoot() + "fonts/sized/" + prefix +
+                                     std::to_string(static_cast<int>(size)) + ".fnt";
+            EXPECT_TRUE(std::filesystem::exists(file)) << file;
+        }
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -125,14 +126,105 @@ private:
     std::vector<FT_Face> m_faces;
 };
 
-bool renderGlyph(const std::vector<FT_Face>& faces, char32_t cp, Glyph& glyph) {
+// Small text is hinted fully (the autohinter snaps heights and stems to whole pixels) and keeps the
+// gaps its outline has between parts stacked one above the other (the dot of an i over its stem, the
+// dots of a colon): at a few pixels a gap thinner than a pixel would otherwise fill with grey and the
+// parts merge. Larger sizes keep the lighter hinting that follows the outlines' own shapes.
+constexpr int kFullHintingBelow = 40;
+constexpr int kGapProbeScale = 8;  // the outline is looked at this many times larger for its gaps
+
+// Where the glyph's outline has rows with no ink between inked rows, as fractions of its inked
+// height from the top (the middle of each empty band). The face is left at `pixelSize`.
+std::vector<double> outlineGaps(FT_Face face, FT_UInt index, int pixelSize) {
+    std::vector<double> gaps;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize * kGapProbeScale)) == 0 &&
+        FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0) {
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        const int rows = static_cast<int>(bitmap.rows);
+        std::vector<bool> inked(static_cast<size_t>(rows), false);
+        for (int y = 0; y < rows; ++y) {
+            for (unsigned x = 0; x < bitmap.width; ++x) {
+                if (bitmap.buffer[static_cast<ptrdiff_t>(y) * bitmap.pitch + x] > 0) {
+                    inked[static_cast<size_t>(y)] = true;
+                    break;
+                }
+            }
+        }
+        int y = 0;
+        while (y < rows && !inked[static_cast<size_t>(y)]) {
+            ++y;
+        }
+        int last = rows - 1;
+        while (last >= 0 && !inked[static_cast<size_t>(last)]) {
+            --last;
+        }
+        const int first = y;
+        while (y < last) {
+            if (inked[static_cast<size_t>(y)]) {
+                ++y;
+                continue;
+            }
+            const int bandStart = y;
+            while (y < last && !inked[static_cast<size_t>(y)]) {
+                ++y;
+            }
+            const double middle = (bandStart + y) / 2.0;
+            gaps.push_back((middle - first) / static_cast<double>(last + 1 - first));
+        }
+    }
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+    return gaps;
+}
+
+// Clears, near each outline gap, the faintest row of the glyph when no row there is clear yet.
+void openGaps(Glyph& glyph, const std::vector<double>& gaps) {
+    const int h = glyph.height;
+    const int w = glyph.width;
+    auto rowInk = [&](int y) {
+        int sum = 0;
+        for (int x = 0; x < w; ++x) {
+            sum += glyph.coverage[static_cast<size_t>(y * w + x)];
+        }
+        return sum;
+    };
+    int first = 0;
+    while (first < h && rowInk(first) == 0) {
+        ++first;
+    }
+    int last = h - 1;
+    while (last >= 0 && rowInk(last) == 0) {
+        --last;
+    }
+    for (double gap : gaps) {
+        const double at = first + gap * (last + 1 - first) - 0.5;
+        const int from = std::max(first + 1, static_cast<int>(std::floor(at)) - 1);
+        const int to = std::min(last - 1, static_cast<int>(std::ceil(at)) + 1);
+        int faintest = -1;
+        bool open = false;
+        for (int y = from; y <= to; ++y) {
+            const int ink = rowInk(y);
+            open = open || ink == 0;
+            if (faintest < 0 || ink < rowInk(faintest)) {
+                faintest = y;
+            }
+        }
+        if (!open && faintest >= 0) {
+            std::fill_n(glyph.coverage.begin() + static_cast<ptrdiff_t>(faintest * w), w, 0);
+        }
+    }
+}
+
+bool renderGlyph(const std::vector<FT_Face>& faces, char32_t cp, int pixelSize, Glyph& glyph) {
+    const FT_Int32 target = pixelSize < kFullHintingBelow ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_LIGHT;
     for (size_t i = 0; i < faces.size(); ++i) {
         FT_Face face = faces[i];
         const FT_UInt index = FT_Get_Char_Index(face, cp);
         if (index == 0) {
             continue;
         }
-        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
+        if (FT_Load_Glyph(face, index,
+                          FT_LOAD_RENDER | target |
+                              (pixelSize < kFullHintingBelow ? FT_LOAD_FORCE_AUTOHINT : 0)) != 0) {
             continue;
         }
         const FT_GlyphSlot slot = face->glyph;
@@ -153,6 +245,9 @@ bool renderGlyph(const std::vector<FT_Face>& faces, char32_t cp, Glyph& glyph) {
                 glyph.coverage[static_cast<size_t>(y * glyph.width + x)] =
                     bitmap.buffer[static_cast<ptrdiff_t>(y) * bitmap.pitch + x];
             }
+        }
+        if (pixelSize < kFullHintingBelow && glyph.height > 2) {
+            openGaps(glyph, outlineGaps(face, index, pixelSize));
         }
         return true;
     }
@@ -204,7 +299,7 @@ int main(int argc, char** argv) {
     std::vector<Glyph> glyphs;
     for (char32_t cp : glyphSet.codePoints()) {
         Glyph glyph;
-        if (renderGlyph(faces.faces(), cp, glyph)) {
+        if (renderGlyph(faces.faces(), cp, options.size, glyph)) {
             glyphs.push_back(std::move(glyph));
         } else if (cp < 0x80) {
             std::cerr << "fontgen: no face has the character U+" << std::hex << static_cast<unsigned>(cp)

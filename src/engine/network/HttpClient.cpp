@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/network/CurlLibrary.h"
+
 namespace engine {
 
 namespace {
@@ -64,24 +66,24 @@ HttpClient& HttpClient::getInstance() {
     return instance;
 }
 
-HttpClient::HttpClient() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    CURLSH* share = curl_share_init();
-    if (share)
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-    m_share = share;
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     shutdown();
-    if (m_share)
-        curl_share_cleanup(static_cast<CURLSH*>(m_share));
-    curl_global_cleanup();
+    // libcurl stays loaded (see CurlLibrary); what it set up goes with the client, as its last user.
+    if (const CurlLibrary* lib = CurlLibrary::getIfLoaded()) {
+        if (m_share)
+            lib->share_cleanup(static_cast<CURLSH*>(m_share));
+        lib->global_cleanup();
+    }
 }
 
 void HttpClient::send(std::shared_ptr<HttpRequest> request) {
     if (!request)
         return;
+    // libcurl loads and initialises on the calling (game) thread, before any transfer runs: its
+    // TLS library keeps per-thread state for the thread that set it up, released at exit.
+    CurlLibrary::get();
     std::lock_guard lock(m_mutex);
     m_requests.push_back(std::move(request));
     if (!m_worker.joinable()) {
@@ -183,7 +185,22 @@ void HttpClient::workerLoop() {
 std::shared_ptr<HttpResponse> HttpClient::perform(const std::shared_ptr<HttpRequest>& request, double timeout,
                                                   std::size_t maxBody) {
     auto response = std::make_shared<HttpResponse>(request);
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* lib = CurlLibrary::get();
+    if (lib == nullptr) {
+        response->setErrorBuffer("no HTTP: libcurl is not installed");
+        return response;
+    }
+    {
+        // The cookie store shared by every transfer, made with the first one.
+        std::lock_guard lock(m_mutex);
+        if (m_share == nullptr) {
+            CURLSH* share = lib->share_init();
+            if (share)
+                lib->share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+            m_share = share;
+        }
+    }
+    CURL* curl = lib->easy_init();
     if (!curl) {
         response->setErrorBuffer("cannot start a transfer");
         return response;
@@ -195,56 +212,56 @@ std::shared_ptr<HttpResponse> HttpClient::perform(const std::shared_ptr<HttpRequ
     char errorText[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
     for (const std::string& line : request->getHeaders())
-        headers = curl_slist_append(headers, line.c_str());
+        headers = lib->slist_append(headers, line.c_str());
     const auto timeoutMs = static_cast<long>(timeout * 1000.0);
 
-    curl_easy_setopt(curl, CURLOPT_URL, request->getUrl().c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    lib->easy_setopt(curl, CURLOPT_URL, request->getUrl().c_str());
+    lib->easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     // Only web addresses: a URL from downloaded data must not read local files or speak other
     // protocols, not even through a redirect.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // signals and worker threads do not mix
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib->easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // signals and worker threads do not mix
+    lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    lib->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
+    lib->easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    lib->easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    lib->easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    lib->easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    lib->easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     if (headers)
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        lib->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     // An empty cookie file switches the cookie engine on without reading any file; the share
     // keeps the cookies between transfers.
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    lib->easy_setopt(curl, CURLOPT_COOKIEFILE, "");
     if (m_share)
-        curl_easy_setopt(curl, CURLOPT_SHARE, static_cast<CURLSH*>(m_share));
+        lib->easy_setopt(curl, CURLOPT_SHARE, static_cast<CURLSH*>(m_share));
 
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = lib->easy_perform(curl);
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     response->setResponseCode(code);
     response->setResponseHeaders(std::move(transfer.headers));
 
     if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         response->setErrorBuffer("response body larger than " + std::to_string(maxBody) + " bytes");
     } else if (result != CURLE_OK) {
-        response->setErrorBuffer(errorText[0] ? errorText : curl_easy_strerror(result));
+        response->setErrorBuffer(errorText[0] ? errorText : lib->easy_strerror(result));
     } else if (code < 200 || code >= 300) {
         response->setErrorBuffer("HTTP " + std::to_string(code));
         response->setResponseData(std::move(transfer.body));  // error pages are kept for logs
     } else {
         response->setResponseData(std::move(transfer.body));
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    lib->slist_free_all(headers);
+    lib->easy_cleanup(curl);
     return response;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/nodes/LabelBMFont.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Utf8.h"
 #include "engine/platform/TextureCache.h"
@@ -107,6 +108,13 @@ bool LabelBMFont::init(const std::string& text, const std::string& fntFile, floa
 
 bool LabelBMFont::setFntFile(const std::string& fntFile) {
     m_fntFile = fntFile;
+    // Renderings belong to a face: a new font starts without them.
+    m_fontPixelSize = 0.f;
+    m_renderings = nullptr;
+    m_drawnFile.clear();
+    m_drawnPixelSize = 0.f;
+    m_sizedConfiguration = nullptr;
+    m_sizedPages.clear();
     m_configuration = BMFontConfiguration::getOrLoad(fntFile);
     m_pages.clear();
     if (m_configuration) {
@@ -155,10 +163,64 @@ float LabelBMFont::pixelsPerPoint() const {
     return TextureCache::getInstance().getContentScaleFactor();
 }
 
+void LabelBMFont::setSizedRenderings(float fontPixelSize, std::shared_ptr<const Renderings> renderings) {
+    if (renderings && renderings->empty())
+        renderings = nullptr;
+    if (m_fontPixelSize == fontPixelSize && m_renderings == renderings)
+        return;
+    m_fontPixelSize = fontPixelSize > 0.f ? fontPixelSize : 0.f;
+    m_renderings = m_fontPixelSize > 0.f ? std::move(renderings) : nullptr;
+    m_drawnFile.clear();
+    m_drawnPixelSize = 0.f;
+    m_sizedConfiguration = nullptr;
+    m_sizedPages.clear();
+    updateLabel();
+}
+
+bool LabelBMFont::pickRendering(float drawnPixelSize) {
+    if (!m_renderings || !m_configuration || !(drawnPixelSize > 0.f) || !std::isfinite(drawnPixelSize))
+        return false;
+    // A rendering a little smaller than the drawn size is enlarged by at most kLargest. The choice
+    // depends on the drawn size alone, never on earlier frames: a label that pulsed in an animation
+    // draws at rest exactly as one that never moved.
+    constexpr float kLargest = 1.06f;
+    const Renderings& renderings = *m_renderings;
+    auto chosen = std::find_if(renderings.begin(), renderings.end(), [&](const auto& rendering) {
+        return rendering.first * kLargest >= drawnPixelSize;
+    });
+    if (chosen == renderings.end())
+        chosen = std::prev(renderings.end());  // above every size: the largest, enlarged
+    if (chosen->second == m_drawnFile)
+        return false;
+    RefPtr<BMFontConfiguration> configuration(BMFontConfiguration::getOrLoad(chosen->second));
+    if (!configuration) {
+        // A rendering that cannot load is not asked for again: the own font draws from now on.
+        m_renderings = nullptr;
+        const bool hadRendering = !m_drawnFile.empty();
+        m_drawnFile.clear();
+        m_drawnPixelSize = 0.f;
+        m_sizedConfiguration = nullptr;
+        m_sizedPages.clear();
+        return hadRendering;
+    }
+    m_sizedPages.clear();
+    for (const std::string& page : configuration->getPageFiles())
+        m_sizedPages.emplace_back(page.empty() ? Texture2D::createEmpty()
+                                               : TextureCache::getInstance().addImage(page));
+    m_sizedConfiguration = configuration;
+    m_drawnFile = chosen->second;
+    m_drawnPixelSize = chosen->first;
+    return true;
+}
+
 void LabelBMFont::updateLabel() {
+    markSceneChanged();
+    layOut();
+}
+
+void LabelBMFont::layOut() {
     m_quads.clear();
     m_lineCount = 0;
-    markSceneChanged();
     const std::u32string text = decodeText(m_string);
     if (!m_configuration || text.empty()) {
         setContentSize(Size());
@@ -188,21 +250,37 @@ void LabelBMFont::updateLabel() {
             if (previous != 0)
                 pen += font.getKerning(previous, codePoint);
             previous = codePoint;
-            if (glyph->rect.size.width > 0.f && glyph->rect.size.height > 0.f) {
+            // The picture comes from the sized rendering when it has the glyph, its metrics
+            // brought to the own font's pixels; the pen moves by the own font's advances.
+            const BMFontConfiguration::Glyph* picture =
+                m_sizedConfiguration ? m_sizedConfiguration->getGlyph(codePoint) : nullptr;
+            const bool sized = picture != nullptr;
+            const float toFont = sized ? m_fontPixelSize / m_drawnPixelSize : 1.f;
+            if (!sized)
+                picture = glyph;
+            if (picture->rect.size.width > 0.f && picture->rect.size.height > 0.f) {
                 GlyphQuad quad;
-                quad.rect = Rect(pen + glyph->xOffset, lineTop + glyph->yOffset, glyph->rect.size.width,
-                                 glyph->rect.size.height);
-                quad.page = glyph->page;
-                const Texture2D* page = static_cast<std::size_t>(glyph->page) < m_pages.size()
-                                            ? m_pages[static_cast<std::size_t>(glyph->page)].get()
+                quad.rect = Rect(pen + picture->xOffset * toFont, lineTop + picture->yOffset * toFont,
+                                 picture->rect.size.width * toFont, picture->rect.size.height * toFont);
+                quad.page = picture->page;
+                quad.sized = sized;
+                if (sized) {
+                    quad.baseline = lineTop + font.getBase();  // font pixels from the top until flipped
+                    quad.pixelsAboveBaseline = m_sizedConfiguration->getBase() - picture->yOffset;
+                    quad.pixelWidth = picture->rect.size.width;
+                    quad.pixelHeight = picture->rect.size.height;
+                }
+                const std::vector<RefPtr<Texture2D>>& pages = sized ? m_sizedPages : m_pages;
+                const Texture2D* page = static_cast<std::size_t>(picture->page) < pages.size()
+                                            ? pages[static_cast<std::size_t>(picture->page)].get()
                                             : nullptr;
                 if (page != nullptr && !page->isEmpty()) {
                     const auto w = static_cast<float>(page->getPixelsWide());
                     const auto h = static_cast<float>(page->getPixelsHigh());
-                    quad.u0 = glyph->rect.getMinX() / w;
-                    quad.u1 = glyph->rect.getMaxX() / w;
-                    quad.v0 = glyph->rect.getMinY() / h;
-                    quad.v1 = glyph->rect.getMaxY() / h;
+                    quad.u0 = picture->rect.getMinX() / w;
+                    quad.u1 = picture->rect.getMaxX() / w;
+                    quad.v0 = picture->rect.getMinY() / h;
+                    quad.v1 = picture->rect.getMaxY() / h;
                 }
                 m_quads.push_back(quad);
             }
@@ -220,6 +298,7 @@ void LabelBMFont::updateLabel() {
         const std::size_t end = lineIndex + 1 < lines.size() ? lineFirstQuad[lineIndex + 1] : m_quads.size();
         for (std::size_t q = lineFirstQuad[lineIndex]; q < end; ++q) {
             Rect& r = m_quads[q].rect;
+            m_quads[q].baseline = (height - m_quads[q].baseline) / scale;
             const float bottomFromTop = r.getMaxY();
             r = Rect((r.origin.x + shift) / scale, (height - bottomFromTop) / scale, r.size.width / scale,
                      r.size.height / scale);
@@ -231,28 +310,53 @@ void LabelBMFont::updateLabel() {
 void LabelBMFont::draw(RenderQueue& queue, const AffineTransform& toWorld) {
     if (m_quads.empty() || m_drawOpacity == 0)
         return;
+    if (m_renderings) {
+        // The own font's pixel size on screen: its glyphs span m_fontPixelSize ÷ pixelsPerPoint()
+        // points here, times the scale of the transform to the window.
+        const float worldScale = std::sqrt(std::abs(toWorld.a * toWorld.d - toWorld.b * toWorld.c));
+        if (pickRendering(m_fontPixelSize / pixelsPerPoint() * worldScale))
+            layOut();  // this very frame draws the new pictures; the layout itself is unchanged
+    }
+    // Upright text whose rendering matches its drawn size within kPixelExact is drawn pixel for
+    // pixel from its baseline set on a whole pixel: rows of the page meet rows of the window, so
+    // a one-pixel gap (above the stem of an i, say) is not smeared over two rows.
+    constexpr float kPixelExact = 0.12f;
+    const bool upright = toWorld.b == 0.f && toWorld.c == 0.f && toWorld.a > 0.f && toWorld.d > 0.f;
     const Color4B color(m_drawColor, m_drawOpacity);
     for (const GlyphQuad& glyph : m_quads) {
         const auto pageIndex = static_cast<std::size_t>(glyph.page);
-        if (pageIndex >= m_pages.size() || !m_pages[pageIndex] || m_pages[pageIndex]->isEmpty())
+        const std::vector<RefPtr<Texture2D>>& pages = glyph.sized ? m_sizedPages : m_pages;
+        if (pageIndex >= pages.size() || !pages[pageIndex] || pages[pageIndex]->isEmpty())
             continue;
         const Rect& r = glyph.rect;
         Vertex quad[4];
         quad[0].position = toWorld.apply(Vec2(r.getMinX(), r.getMinY()));
+        quad[1].position = toWorld.apply(Vec2(r.getMaxX(), r.getMinY()));
+        quad[2].position = toWorld.apply(Vec2(r.getMinX(), r.getMaxY()));
+        quad[3].position = toWorld.apply(Vec2(r.getMaxX(), r.getMaxY()));
+        const float drawnHeight = quad[3].position.y - quad[0].position.y;
+        if (glyph.sized && upright && std::abs(drawnHeight / glyph.pixelHeight - 1.f) < kPixelExact) {
+            const float left = std::round(quad[0].position.x);
+            const float right = left + glyph.pixelWidth;
+            const float top =
+                std::round(toWorld.apply(Vec2(r.getMinX(), glyph.baseline)).y) + glyph.pixelsAboveBaseline;
+            const float bottom = top - glyph.pixelHeight;
+            quad[0].position = Vec2(left, bottom);
+            quad[1].position = Vec2(right, bottom);
+            quad[2].position = Vec2(left, top);
+            quad[3].position = Vec2(right, top);
+        }
         quad[0].u = glyph.u0;
         quad[0].v = glyph.v1;
-        quad[1].position = toWorld.apply(Vec2(r.getMaxX(), r.getMinY()));
         quad[1].u = glyph.u1;
         quad[1].v = glyph.v1;
-        quad[2].position = toWorld.apply(Vec2(r.getMinX(), r.getMaxY()));
         quad[2].u = glyph.u0;
         quad[2].v = glyph.v0;
-        quad[3].position = toWorld.apply(Vec2(r.getMaxX(), r.getMaxY()));
         quad[3].u = glyph.u1;
         quad[3].v = glyph.v0;
         for (Vertex& vertex : quad)
             vertex.color = color;
-        queue.addQuad(m_pages[pageIndex].get(), quad);
+        queue.addQuad(pages[pageIndex].get(), quad);
     }
 }
 

@@ -8,7 +8,9 @@
 // points (font pixels ÷ the pages' pixels per point). A missing or unusable font gives a label that
 // shows nothing and has no size, so screens still build.
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -37,6 +39,17 @@ public:
     bool hasFont() const { return static_cast<bool>(m_configuration); }
     BMFontConfiguration* getConfiguration() const { return m_configuration.get(); }
 
+    // Renderings of the same face at other pixel sizes (pixel size, .fnt file; smallest first), the
+    // label's own font being one of `fontPixelSize`. Each draw takes the glyph pictures from the
+    // smallest rendering not below the size the text appears at on screen, so text shown small is
+    // not a large page shrunk until the dot of an i melts into its stem. The layout (advances,
+    // kerning, line height, content size) stays the label's own font's. Null or empty: own font only.
+    // The list is shared by every label of the face and never changes.
+    using Renderings = std::vector<std::pair<float, std::string>>;
+    void setSizedRenderings(float fontPixelSize, std::shared_ptr<const Renderings> renderings);
+    // The rendering the glyphs were last drawn from; the label's own font before the first draw.
+    const std::string& getDrawnFntFile() const { return m_drawnFile.empty() ? m_fntFile : m_drawnFile; }
+
     void setAlignment(TextHAlignment alignment);
     TextHAlignment getAlignment() const { return m_alignment; }
     // Lines longer than this break at the last space that fits (a single longer word keeps its own
@@ -58,9 +71,22 @@ private:
         Rect rect;                                     // node space, points
         float u0 = 0.f, v0 = 0.f, u1 = 0.f, v1 = 0.f;  // v0 = top edge
         int page = 0;
+        bool sized = false;  // the page is one of m_sizedPages, not of m_pages
+        // For sized glyphs: the line's baseline (node space, points), the glyph's top above it and
+        // its size, in pixels of the rendering, so it can be drawn pixel for pixel.
+        float baseline = 0.f;
+        float pixelsAboveBaseline = 0.f;
+        float pixelWidth = 0.f;
+        float pixelHeight = 0.f;
     };
 
+    // Lays the text out again and asks for a redraw.
     void updateLabel();
+    // Lays the text out (quads and content size) without asking for a redraw.
+    void layOut();
+    // Switches the glyph pictures to the rendering that suits `drawnPixelSize` (the own font's
+    // pixel size as it appears on screen); true when the quads changed.
+    bool pickRendering(float drawnPixelSize);
     // Font pixels per point, from the first page that loaded (else the texture cache's factor).
     float pixelsPerPoint() const;
 
@@ -72,6 +98,12 @@ private:
     TextHAlignment m_alignment = TextHAlignment::LEFT;
     std::vector<GlyphQuad> m_quads;
     std::size_t m_lineCount = 0;
+    float m_fontPixelSize = 0.f;                       // pixel size of the own font; 0 without renderings
+    std::shared_ptr<const Renderings> m_renderings;    // smallest first; null: own font only
+    std::string m_drawnFile;                           // the rendering in use; empty: own font
+    float m_drawnPixelSize = 0.f;                      // its pixel size; 0 with the own font
+    RefPtr<BMFontConfiguration> m_sizedConfiguration;  // null with the own font
+    std::vector<RefPtr<Texture2D>> m_sizedPages;       // pages of m_sizedConfiguration
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/platform/TextureCache.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -30,9 +31,21 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
 
     Image image;
     Texture2D* texture = nullptr;
-    if (FileUtils::getInstance().isFileExist(key) && image.initWithFile(key)) {
-        const int width = image.getWidth(), height = image.getHeight();
+    int width = 0;
+    int height = 0;
+    if (const TexturePack::Entry* entry = packEntryFor(key)) {
+        ++m_fromPack;
+        texture = Texture2D::createWithPixelSource(entry->width, entry->height, packPixels(key),
+                                                   m_contentScaleFactor, key);
+    } else if (FileUtils::getInstance().isFileExist(key) && image.initWithFile(key)) {
+        ++m_fromPng;
+        width = image.getWidth();
+        height = image.getHeight();
         texture = Texture2D::createWithPixels(width, height, image.takeData(), m_contentScaleFactor, key);
+        texture->setPixelSource([key] {
+            Image again;
+            return again.initWithFile(key) ? again.takeData() : std::vector<std::uint8_t>{};
+        });
     }
     if (texture == nullptr) {
         if (m_reportedFailures.insert(filename).second) {
@@ -95,6 +108,58 @@ Texture2D* TextureCache::reviveRetired(const std::string& key) {
 void TextureCache::dropUnusedRetired() {
     for (auto it = m_retired.begin(); it != m_retired.end();)
         it = it->second->getReferenceCount() <= 1 ? m_retired.erase(it) : std::next(it);
+}
+
+const TexturePack* TextureCache::getPack() {
+    const std::string root = FileUtils::getInstance().getResourceRoot();
+    if (m_packTried && root == m_packRoot)
+        return m_pack.get();
+    m_packTried = true;
+    m_packRoot = root;
+    m_pack.reset();
+    if (root.empty())
+        return nullptr;
+    const std::string path = root + kPackFile;
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing))
+        return nullptr;  // a root without a pack: every picture is a PNG file
+    auto pack = std::make_shared<TexturePack>();
+    std::string error;
+    if (!pack->open(path, error)) {
+        Log::warning("texture-cache", "the texture pack \"" + path + "\" is unusable (" + error +
+                                          "); pictures load from their PNG files");
+        return nullptr;
+    }
+    m_pack = std::move(pack);
+    return m_pack.get();
+}
+
+const TexturePack::Entry* TextureCache::packEntryFor(const std::string& key) {
+    const TexturePack* pack = getPack();
+    if (pack == nullptr || key.size() <= m_packRoot.size() ||
+        key.compare(0, m_packRoot.size(), m_packRoot) != 0)
+        return nullptr;
+    return pack->find(std::string_view(key).substr(m_packRoot.size()));
+}
+
+Texture2D::PixelSource TextureCache::packPixels(const std::string& key) const {
+    // The pack stays mapped while a texture may need its pixels; a damaged entry is logged once
+    // and its PNG file read instead.
+    return
+        [pack = m_pack, key, name = key.substr(m_packRoot.size()), logged = std::make_shared<bool>(false)] {
+            std::vector<std::uint8_t> rgba;
+            std::string error;
+            const TexturePack::Entry* entry = pack->find(name);
+            if (entry != nullptr && pack->decode(*entry, rgba, error))
+                return rgba;
+            if (!*logged) {
+                *logged = true;
+                Log::warning("texture-cache", "\"" + name + "\" in the texture pack is unusable (" + error +
+                                                  "); reading its PNG file");
+            }
+            Image image;
+            return image.initWithFile(key) ? image.takeData() : std::vector<std::uint8_t>{};
+        };
 }
 
 void TextureCache::setContentScaleFactor(float factor) {

@@ -1,12 +1,16 @@
 #pragma once
 // Decoded textures by file, loaded once and shared: every sprite showing "button.png" uses the same
-// Texture2D. The cache retains what it holds until it is emptied.
+// Texture2D. The cache retains what it holds until it is emptied. Pictures of the resource root
+// come from its texture pack (kPackFile, made at build time) when it holds them, else from their
+// PNG files, as downloaded pictures always do.
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/RefPtr.h"
+#include "engine/platform/TexturePack.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -40,6 +44,15 @@ public:
     void setContentScaleFactor(float factor);
     float getContentScaleFactor() const { return m_contentScaleFactor; }
 
+    // The pack file under the resource root.
+    static constexpr const char* kPackFile = "textures.pack";
+    // The pack of the current resource root (opened on first use, again when the root changes);
+    // null when the root has none or it is unusable (logged once).
+    const TexturePack* getPack();
+    // How many pictures came from the pack and from PNG files since start (for the benchmarks).
+    std::size_t picturesFromPack() const { return m_fromPack; }
+    std::size_t picturesFromPng() const { return m_fromPng; }
+
 private:
     TextureCache() = default;
     std::string keyFor(const std::string& filename) const;
@@ -47,6 +60,11 @@ private:
     // current scale factor), taken out of the set-aside list; else null.
     Texture2D* reviveRetired(const std::string& key);
     void dropUnusedRetired();
+    // The pack's entry for the resolved path `key`; null when there is no pack or it lacks one.
+    const TexturePack::Entry* packEntryFor(const std::string& key);
+    // Decodes the entry of `key` when a texture first needs its pixels (and again after they were
+    // released); a damaged entry is logged once and the PNG file of `key` read instead.
+    Texture2D::PixelSource packPixels(const std::string& key) const;
 
     std::unordered_map<std::string, RefPtr<Texture2D>> m_textures;  // key: resolved path, or the
                                                                     // name when it did not resolve
@@ -54,6 +72,12 @@ private:
     std::unordered_map<std::string, RefPtr<Texture2D>> m_retired;   // set aside by removeAllTextures;
                                                                     // never empty textures
     float m_contentScaleFactor = 1.f;                               // always > 0
+    std::shared_ptr<TexturePack> m_pack;                            // null until opened, or unusable;
+                                                                    // shared with the textures it made
+    std::string m_packRoot;                                         // root m_pack was tried for; "" none
+    bool m_packTried = false;                                       // m_packRoot was looked at
+    std::size_t m_fromPack = 0;
+    std::size_t m_fromPng = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/sdl/RuntimeMain.h"
 
+#include <malloc.h>
+
 #include <ostream>
 
 #include "engine/base/Application.h"
@@ -35,6 +37,10 @@ int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentit
         out << info.name << " " << info.version << "\n";
         return 0;
     }
+    // Decoded pictures are large and short-lived (the renderer keeps its own copy): with a fixed
+    // threshold they are mapped apart and go back to the system when freed, instead of raising
+    // glibc's adaptive threshold and staying in the heap for the rest of the run.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     FileUtils::getInstance().setApplicationIdentity(info);
     if (options->seed)
         Random::set(std::make_unique<SeededRandom>(*options->seed));

@@ -8,12 +8,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/sdl/MixerLibrary.h"
 
 namespace engine {
 
 struct SdlMixerAudioEngine::Music final {
     explicit Music(Mix_Music* loaded) : track(loaded) {}
-    ~Music() { Mix_FreeMusic(track); }
+    ~Music() { MixerLibrary::get()->FreeMusic(track); }
     Music(const Music&) = delete;
     Music& operator=(const Music&) = delete;
     Mix_Music* track = nullptr;  // owned, never null
@@ -26,26 +27,55 @@ int mixVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<SdlMixerAudioEngine> SdlMixerAudioEngine::create(std::string& error) {
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        error = Mix_GetError();
-        Mix_Quit();
-        return nullptr;
-    }
-    Mix_AllocateChannels(kChannels);
+    error.clear();
     return std::unique_ptr<SdlMixerAudioEngine>(new SdlMixerAudioEngine());
 }
 
+bool SdlMixerAudioEngine::ensureOpen() {
+    if (m_open || m_openFailed)
+        return m_open;
+    // Opened at the first sound: until then no audio thread runs and no device is held.
+    m_mix = MixerLibrary::get();
+    if (m_mix == nullptr) {
+        m_openFailed = true;  // logged by the loader
+        return false;
+    }
+    std::string error;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+    } else {
+        m_mix->Init(MIX_INIT_OGG);
+        if (m_mix->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            error = SDL_GetError();
+            m_mix->Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    if (!error.empty()) {
+        m_openFailed = true;
+        Log::warning("audio", "no sound (" + error + "): playing silently");
+        return false;
+    }
+    m_open = true;
+    m_mix->AllocateChannels(kChannels);
+    m_mix->Volume(-1, mixVolume(m_effectsVolume));
+    m_mix->VolumeMusic(mixVolume(m_musicVolume));
+    return true;
+}
+
 SdlMixerAudioEngine::~SdlMixerAudioEngine() {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    if (!m_open)
+        return;
+    m_mix->HaltChannel(-1);
+    m_mix->HaltMusic();
     m_music.reset();
     for (auto& [path, chunk] : m_chunks) {
         if (chunk != nullptr)
-            Mix_FreeChunk(chunk);
+            m_mix->FreeChunk(chunk);
     }
-    Mix_CloseAudio();
-    Mix_Quit();
+    m_mix->CloseAudio();
+    m_mix->Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 std::string SdlMixerAudioEngine::resolve(const std::string& path) {
@@ -56,14 +86,16 @@ std::string SdlMixerAudioEngine::resolve(const std::string& path) {
 }
 
 Mix_Chunk* SdlMixerAudioEngine::chunkFor(const std::string& path) {
+    if (!ensureOpen())
+        return nullptr;
     if (auto it = m_chunks.find(path); it != m_chunks.end())
         return it->second;
     Mix_Chunk* chunk = nullptr;
     const std::string full = resolve(path);
     if (!full.empty()) {
-        chunk = Mix_LoadWAV(full.c_str());
+        chunk = m_mix->LoadWAV(full.c_str());
         if (chunk == nullptr && m_reported.insert(path).second) {
-            Log::warning("audio", "sound '" + path + "' not loaded: " + Mix_GetError());
+            Log::warning("audio", "sound '" + path + "' not loaded: " + SDL_GetError());
         }
     }
     m_chunks[path] = chunk;
@@ -71,7 +103,9 @@ Mix_Chunk* SdlMixerAudioEngine::chunkFor(const std::string& path) {
 }
 
 void SdlMixerAudioEngine::preloadEffect(const std::string& path) {
-    chunkFor(path);
+    // Loading needs the device's format; before the first sound the file is read when it plays.
+    if (m_open)
+        chunkFor(path);
 }
 
 void SdlMixerAudioEngine::unloadEffect(const std::string& path) {
@@ -80,10 +114,10 @@ void SdlMixerAudioEngine::unloadEffect(const std::string& path) {
         return;
     if (it->second != nullptr) {
         for (int channel = 0; channel < kChannels; ++channel) {
-            if (Mix_GetChunk(channel) == it->second)
-                Mix_HaltChannel(channel);
+            if (m_mix->GetChunk(channel) == it->second)
+                m_mix->HaltChannel(channel);
         }
-        Mix_FreeChunk(it->second);
+        m_mix->FreeChunk(it->second);
     }
     m_chunks.erase(it);
 }
@@ -92,10 +126,10 @@ unsigned SdlMixerAudioEngine::playEffect(const std::string& path, bool loop) {
     Mix_Chunk* chunk = chunkFor(path);
     if (chunk == nullptr)
         return 0;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    const int channel = m_mix->PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels)
         return 0;  // every channel busy
-    Mix_Volume(channel, mixVolume(m_effectsVolume));
+    m_mix->Volume(channel, mixVolume(m_effectsVolume));
     const unsigned id = m_nextEffectId++;
     if (m_nextEffectId == 0)
         m_nextEffectId = 1;
@@ -109,57 +143,65 @@ void SdlMixerAudioEngine::stopEffect(unsigned effectId) {
     for (int channel = 0; channel < kChannels; ++channel) {
         // A finished channel may have been reused by a newer effect: the id tells them apart.
         if (m_channelEffect[static_cast<std::size_t>(channel)] == effectId) {
-            Mix_HaltChannel(channel);
+            m_mix->HaltChannel(channel);
             m_channelEffect[static_cast<std::size_t>(channel)] = 0;
         }
     }
 }
 
 void SdlMixerAudioEngine::stopAllEffects() {
-    Mix_HaltChannel(-1);
+    if (m_open)
+        m_mix->HaltChannel(-1);
     std::fill(m_channelEffect.begin(), m_channelEffect.end(), 0u);
 }
 
 void SdlMixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     stopBackgroundMusic();
+    if (!ensureOpen())
+        return;
     const std::string full = resolve(path);
     if (full.empty())
         return;
-    Mix_Music* track = Mix_LoadMUS(full.c_str());
+    Mix_Music* track = m_mix->LoadMUS(full.c_str());
     if (track == nullptr) {
         if (m_reported.insert(path).second)
-            Log::warning("audio", "music '" + path + "' not loaded: " + Mix_GetError());
+            Log::warning("audio", "music '" + path + "' not loaded: " + SDL_GetError());
         return;
     }
     m_music = std::make_unique<Music>(track);
-    Mix_VolumeMusic(mixVolume(m_musicVolume));
-    Mix_PlayMusic(m_music->track, loop ? -1 : 1);
+    m_mix->VolumeMusic(mixVolume(m_musicVolume));
+    m_mix->PlayMusic(m_music->track, loop ? -1 : 1);
 }
 
 void SdlMixerAudioEngine::stopBackgroundMusic() {
-    Mix_HaltMusic();
+    if (m_open)
+        m_mix->HaltMusic();
     m_music.reset();
 }
 
 void SdlMixerAudioEngine::pauseBackgroundMusic() {
-    Mix_PauseMusic();
+    if (m_open)
+        m_mix->PauseMusic();
 }
 void SdlMixerAudioEngine::resumeBackgroundMusic() {
-    Mix_ResumeMusic();
+    if (m_open)
+        m_mix->ResumeMusic();
 }
 
 bool SdlMixerAudioEngine::isBackgroundMusicPlaying() const {
-    return m_music != nullptr && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return m_open && m_music != nullptr && m_mix->PlayingMusic() != 0 && m_mix->PausedMusic() == 0;
 }
 
 void SdlMixerAudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = std::clamp(std::isfinite(volume) ? volume : 0.f, 0.f, 1.f);
-    Mix_Volume(-1, mixVolume(m_effectsVolume));
+    if (m_open)
+        m_mix->Volume(-1, mixVolume(m_effectsVolume));
 }
 
 void SdlMixerAudioEngine::setBackgroundMusicVolume(float volume) {
     m_musicVolume = std::clamp(std::isfinite(volume) ? volume : 0.f, 0.f, 1.f);
-    Mix_VolumeMusic(mixVolume(m_musicVolume));
+    if (m_open)
+        m_mix->VolumeMusic(mixVolume(m_musicVolume));
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 // Real sound through SDL_mixer: effects on mixer channels (several at once), one music track.
 // File names resolve through FileUtils. A file that cannot be loaded is logged once and then plays
-// as silence; the game never stops for a sound.
+// as silence; the game never stops for a sound. The audio device (and SDL's audio thread) opens at
+// the first sound or music, not at start: a game that plays nothing holds no device and wakes no
+// thread for it.
 
 #include <memory>
 #include <set>
@@ -15,10 +17,12 @@ struct Mix_Chunk;
 
 namespace engine {
 
+class MixerLibrary;
+
 class SdlMixerAudioEngine final : public AudioEngine {
 public:
-    // Opens the audio device (SDL's audio subsystem must be initialised); null with the reason
-    // in `error` when there is no usable device.
+    // The engine, with no device open yet; a device that cannot open at the first sound is logged
+    // once and everything plays silently. `error` is left empty.
     static std::unique_ptr<SdlMixerAudioEngine> create(std::string& error);
     ~SdlMixerAudioEngine() override;
 
@@ -43,6 +47,8 @@ private:
     static constexpr int kChannels = 16;
     SdlMixerAudioEngine() = default;
     Mix_Chunk* chunkFor(const std::string& path);
+    // Opens SDL's audio subsystem and the mixer on first use; false when they cannot open.
+    bool ensureOpen();
     std::string resolve(const std::string& path);
 
     std::unordered_map<std::string, Mix_Chunk*> m_chunks;  // owned; null = failed to load
@@ -52,6 +58,9 @@ private:
     // type only through a typedef, which cannot be declared ahead.
     struct Music;
     std::unique_ptr<Music> m_music;
+    const MixerLibrary* m_mix = nullptr;  // weak, lives for the process; null until the first sound
+    bool m_open = false;                  // the device is open (from the first sound to the end)
+    bool m_openFailed = false;            // it could not open: silent from then on, tried once
     unsigned m_nextEffectId = 1;
     float m_effectsVolume = 1.f;
     float m_musicVolume = 1.f;

@@ -99,6 +99,7 @@ SdlRenderer::Uploaded* SdlRenderer::uploadFor(const Texture2D& texture) {
     }
     tintTexels(texture.getPixels(), Rgba{}, m_texels);
     SDL_UpdateTexture(sdlTexture, nullptr, m_texels.data(), texture.getPixelsWide() * 4);
+    const_cast<Texture2D&>(texture).releasePixels();  // SDL holds them now; remade for a new tint
     SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
     auto uploaded = std::make_shared<Uploaded>();
@@ -135,6 +136,7 @@ SDL_Texture* SdlRenderer::tintedTexture(Uploaded& uploaded, const Texture2D& tex
     }
     tintTexels(texture.getPixels(), color, m_texels);
     SDL_UpdateTexture(slot->texture, nullptr, m_texels.data(), texture.getPixelsWide() * 4);
+    const_cast<Texture2D&>(texture).releasePixels();
     slot->color = color;
     slot->lastFrame = m_framesDrawn;
     ++m_tints;

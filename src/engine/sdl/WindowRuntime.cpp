@@ -98,10 +98,8 @@ WindowSession::~WindowSession() {
         m_gamepads.closeAll();
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
-    if (m_audioOpen) {
-        AudioEngine::setInstance(nullptr);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    if (m_audioOpen)
+        AudioEngine::setInstance(nullptr);  // closes the device and SDL's audio if they opened
     m_renderer.reset();
     if (m_window != nullptr)
         SDL_DestroyWindow(m_window);
@@ -186,14 +184,8 @@ bool WindowSession::open(std::string& error) {
 
     if (m_options.audio) {
         std::string audioError;
-        std::unique_ptr<SdlMixerAudioEngine> audio;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            audio = SdlMixerAudioEngine::create(audioError);
-            if (!audio)
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        } else {
-            audioError = SDL_GetError();
-        }
+        // The engine opens SDL's audio and the device at the first sound.
+        std::unique_ptr<SdlMixerAudioEngine> audio = SdlMixerAudioEngine::create(audioError);
         if (audio) {
             AudioEngine::setInstance(std::move(audio));
             m_audioOpen = true;

@@ -91,6 +91,37 @@ TEST_F(SceneRenderTest, TintedSprite) {
     EXPECT_TRUE(near(at({30, 60}), kBoard));
 }
 
+// Uploaded pictures that can be made again give their CPU copy up; a new tint of the same picture
+// makes it again and draws the right colours, a picture without a source keeps its copy.
+TEST_F(SceneRenderTest, UploadedPicturesGiveUpTheirPixelsUnlessNothingCanMakeThemAgain) {
+    Texture2D* remade = solid(8, 8, {255, 255, 255, 255});
+    int made = 0;
+    remade->setPixelSource([&made] {
+        ++made;
+        return std::vector<std::uint8_t>(8 * 8 * 4, 255);
+    });
+    Texture2D* kept = solid(8, 8, {255, 255, 255, 255});
+    Sprite* white = Sprite::createWithTexture(remade);
+    white->setPosition(20, 20);
+    Sprite* plain = Sprite::createWithTexture(kept);
+    plain->setPosition(60, 20);
+    scene->addChild(white);
+    scene->addChild(plain);
+    draw();
+    EXPECT_FALSE(remade->hasPixelsInMemory());
+    EXPECT_TRUE(kept->hasPixelsInMemory());
+    EXPECT_TRUE(near(at({20, 20}), {255, 255, 255, 255}));
+    const Color3B tints[] = {{0, 200, 100}, {200, 10, 10}};
+    for (const Color3B& tint : tints) {
+        white->setColor(tint);
+        draw();
+        EXPECT_TRUE(near(at({20, 20}), {tint.r, tint.g, tint.b, 255}));
+        EXPECT_FALSE(remade->hasPixelsInMemory());
+    }
+    EXPECT_GE(made, 1);
+    EXPECT_TRUE(near(at({60, 20}), {255, 255, 255, 255}));
+}
+
 TEST_F(SceneRenderTest, RotatedChildOfScaledParent) {
     // 20 x 4 picture: top half red, bottom half blue.
     std::vector<std::uint8_t> px;
