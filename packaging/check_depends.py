@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Checks a packaged program's Depends against the libraries it really loads.
 
-  check_depends.py --program UNPACKED/usr/games/quadrim --deb quadrim_VERSION_ARCH.deb
+  check_depends.py --program UNPACKED/usr/games/quadrim --deb quadrim_VERSION_ARCH.deb \
+                   [--opens SONAME ...]
+
+Libraries the program opens itself at run time (--opens: its sound mixer and HTTP client, loaded
+at their first use) do not show in ldd; they count as linked, and the program must still name them.
 
 Fails, listing every problem, when `ldd` cannot find a library the program loads; when a loaded
 library belongs to a package that Depends neither names nor pulls in through the packages it
@@ -82,6 +86,28 @@ def faults(loaded, missing, needed, owners, depends, dependencies):
     return found
 
 
+def parse_ldconfig(text):
+    """{soname: path} from `ldconfig -p`, the first (preferred) entry of each soname."""
+    found = {}
+    for line in text.splitlines():
+        name, arrow, path = line.strip().partition(" => ")
+        if arrow:
+            found.setdefault(name.split(" ")[0], path.strip())
+    return found
+
+
+def opened_faults(program_bytes, sonames, known):
+    """Faults of the libraries the program opens at run time: each must still be named in the
+    program (else the list here is out of step with the code) and be known to the loader."""
+    found = []
+    for soname in sonames:
+        if soname.encode() not in program_bytes:
+            found.append(f"the program no longer names {soname}, which it is said to open at run time")
+        elif soname not in known:
+            found.append(f"the loader knows no {soname}, which the program opens at run time")
+    return found
+
+
 def run(args):
     return subprocess.run(args, check=True, capture_output=True, text=True).stdout
 
@@ -136,11 +162,21 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, help="the unpacked program")
     parser.add_argument("--deb", required=True, help="the package whose Depends is checked")
+    parser.add_argument("--opens", action="append", default=[], metavar="SONAME",
+                        help="a library the program opens itself at run time (repeatable)")
     args = parser.parse_args()
     depends = parse_relation_field(run(["dpkg-deb", "-f", args.deb, "Depends"]))
     loaded, missing = parse_ldd(run(["ldd", args.program]))
     needed = needed_of(args.program)
-    problems = faults(loaded, missing, needed, owner_of(loaded.values()), depends, installed_dependencies())
+    with open(args.program, "rb") as f:
+        program_bytes = f.read()
+    known = parse_ldconfig(run(["ldconfig", "-p"]))
+    problems = opened_faults(program_bytes, args.opens, known)
+    for soname in args.opens:
+        if soname in known:
+            loaded.setdefault(soname, known[soname])
+            needed.append(soname)
+    problems += faults(loaded, missing, needed, owner_of(loaded.values()), depends, installed_dependencies())
     for problem in problems:
         print(f"{os.path.basename(args.deb)}: {problem}", file=sys.stderr)
     if problems:

@@ -66,6 +66,25 @@ class CheckDependsCases(unittest.TestCase):
                                           "libc.so.6", "libjack.so.0"])
         self.assertEqual(check_depends.parse_ldd("\tlibq.so.1 => not found\n"), ({}, ["libq.so.1"]))
 
+    def test_libraries_opened_at_run_time(self):
+        known = check_depends.parse_ldconfig(
+            "2 libs found in cache `/etc/ld.so.cache'\n"
+            "\tlibcurl.so.4 (libc6,x86-64) => /lib/x86_64-linux-gnu/libcurl.so.4\n"
+            "\tlibcurl.so.4 (libc6) => /lib/i386-linux-gnu/libcurl.so.4\n")
+        self.assertEqual(known, {"libcurl.so.4": "/lib/x86_64-linux-gnu/libcurl.so.4"})
+        program = b"\x7fELF...libcurl.so.4\0libSDL2_mixer-2.0.so.0\0"
+        cases = [
+            (["libcurl.so.4"], []),
+            (["libSDL2_mixer-2.0.so.0"], ["the loader knows no libSDL2_mixer-2.0.so.0"]),
+            (["libcurl-gnutls.so.4"], ["the program no longer names libcurl-gnutls.so.4"]),
+        ]
+        for sonames, expected in cases:
+            with self.subTest(sonames):
+                found = check_depends.opened_faults(program, sonames, known)
+                self.assertEqual(len(found), len(expected), found)
+                for fragment, line in zip(expected, found):
+                    self.assertIn(fragment, line)
+
     def test_reads_relation_fields(self):
         field = "libc6 (>= 2.36), libjack-jackd2-0 | libjack-0.125, libstdc++6:amd64 (>= 12)"
         self.assertEqual(check_depends.parse_relation_field(field),
