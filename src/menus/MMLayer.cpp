@@ -26,9 +26,12 @@ void MMLayer::setBackCallBack(BackCallback callback) {
 void MMLayer::goBack() {
     if (m_isBackCallback) {
         // Going back usually removes this page: it and its callback stay alive until the call ends.
+        // Where it goes (the root page, or closing the menu) plays the click itself: one press,
+        // one sound.
         const engine::RefPtr<MMLayer> keepAlive(this);
         const BackCallback callback = m_backCallback;
         callback(this);
+        return;
     }
     playClickSound();
 }

@@ -142,6 +142,33 @@ TEST_F(MainMenuTest, BackKeyGoesFromAPageToTheRootThenClosesThenAsksToExit) {
     frames(2);
 }
 
+// One press, one click: a page's back and the menu's close each play the click once, whether the
+// page plays it or the place it goes back to does.
+TEST_F(MainMenuTest, EveryBackPlaysOneClick) {
+    const struct {
+        const char* page;
+        void (MainMenu::*open)(engine::Ref*);
+    } cases[] = {{"root", nullptr},
+                 {"modes", &MainMenu::showModes},
+                 {"settings", &MainMenu::showSettings},
+                 {"statistics", &MainMenu::showStatistics},
+                 {"challenges", &MainMenu::showChallenges}};
+    settings()->setSoundsEnabeld(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        menu->openMenu();
+        if (c.open != nullptr)
+            (menu->*c.open)(nullptr);
+        const int before = clicks();
+        menu->goBack();
+        EXPECT_EQ(clicks(), before + 1);
+        if (menu->isVisible())
+            menu->closeMenu();
+        frames(2);
+    }
+    settings()->setSoundsEnabeld(false);
+}
+
 TEST_F(MainMenuTest, SecondaryPagesAreMadeOnDemandAtTheirLayers) {
     menu->openMenu();
     EXPECT_EQ(menu->getModesPage(), nullptr);
