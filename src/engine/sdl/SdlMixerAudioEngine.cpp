@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/EffectHeadroom.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -22,6 +23,17 @@ struct SdlMixerAudioEngine::Music final {
 namespace {
 int mixVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+// Loaded chunks are in the device's format; the device is opened 16-bit signed. A format this
+// cannot read counts as full scale, which only makes the effects quieter.
+float chunkPeak(const Mix_Chunk& chunk) {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16SYS || chunk.abuf == nullptr)
+        return 1.f;
+    return EffectHeadroom::peakOf(reinterpret_cast<const int16_t*>(chunk.abuf), chunk.alen / sizeof(int16_t));
 }
 }  // namespace
 
@@ -65,6 +77,8 @@ Mix_Chunk* SdlMixerAudioEngine::chunkFor(const std::string& path) {
         if (chunk == nullptr && m_reported.insert(path).second) {
             Log::warning("audio", "sound '" + path + "' not loaded: " + Mix_GetError());
         }
+        if (chunk != nullptr)
+            m_peaks[chunk] = chunkPeak(*chunk);
     }
     m_chunks[path] = chunk;
     return chunk;
@@ -83,6 +97,7 @@ void SdlMixerAudioEngine::unloadEffect(const std::string& path) {
             if (Mix_GetChunk(channel) == it->second)
                 Mix_HaltChannel(channel);
         }
+        m_peaks.erase(it->second);
         Mix_FreeChunk(it->second);
     }
     m_chunks.erase(it);
@@ -95,12 +110,28 @@ unsigned SdlMixerAudioEngine::playEffect(const std::string& path, bool loop) {
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels)
         return 0;  // every channel busy
-    Mix_Volume(channel, mixVolume(m_effectsVolume));
+    balanceChannels();
     const unsigned id = m_nextEffectId++;
     if (m_nextEffectId == 0)
         m_nextEffectId = 1;
     m_channelEffect[static_cast<std::size_t>(channel)] = id;
     return id;
+}
+
+void SdlMixerAudioEngine::balanceChannels() {
+    std::vector<float> peaks;
+    for (int channel = 0; channel < kChannels; ++channel) {
+        if (Mix_Playing(channel) == 0)
+            continue;
+        const auto found = m_peaks.find(Mix_GetChunk(channel));
+        peaks.push_back(found != m_peaks.end() ? found->second : 1.f);
+    }
+    // Rounded down: SDL_mixer's 0..128 steps must not land above the gain.
+    const float gain = EffectHeadroom::gain(m_effectsVolume, peaks);
+    const int volume = static_cast<int>(std::floor(gain * MIX_MAX_VOLUME));
+    for (int channel = 0; channel < kChannels; ++channel)
+        if (Mix_Playing(channel) != 0)
+            Mix_Volume(channel, volume);
 }
 
 void SdlMixerAudioEngine::stopEffect(unsigned effectId) {
@@ -154,7 +185,7 @@ bool SdlMixerAudioEngine::isBackgroundMusicPlaying() const {
 
 void SdlMixerAudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = std::clamp(std::isfinite(volume) ? volume : 0.f, 0.f, 1.f);
-    Mix_Volume(-1, mixVolume(m_effectsVolume));
+    balanceChannels();
 }
 
 void SdlMixerAudioEngine::setBackgroundMusicVolume(float volume) {
