@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/Playground.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
@@ -22,12 +23,18 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/runtime/SceneDump.h"
 #include "engine/sdl/SoftwareCanvas.h"
+#include "host/ToastOverlay.h"
 #include "menus/MMModes.h"
 #include "menus/MMSettings.h"
+#include "menus/MMStatistics.h"
 #include "menus/MainMenu.h"
 #include "modes/GameClassicLayer.h"
 #include "modes/GameSurvivalLayer.h"
+#include "modes/GameUpperLayer.h"
 #include "persistence/GlobalSettings.h"
+#include "rules/TileValue.h"
+#include "services/GameServiceOverlay.h"
+#include "services/GameServicesConfig.h"
 #include "shell/MainScene.h"
 #include "shell/RODivizDirector.h"
 #include "style/LabelsManager.h"
@@ -175,6 +182,106 @@ TEST_F(ScreenLayoutTest, MenuPagesKeepTheirTextsInsideTheirCards) {
              m.getMenu()->openMenu();
              m.getMenu()->showStatistics(nullptr);
          }},
+    });
+}
+
+TEST_F(ScreenLayoutTest, StatisticsPanelsAndChallengesKeepTheirTextsInsideTheirCards) {
+    std::vector<std::pair<std::string, Opener>> screens;
+    for (unsigned panel = 1; panel < 3; ++panel)
+        screens.emplace_back("statistics" + std::to_string(panel), [panel](MainScene& m) {
+            m.getMenu()->openMenu();
+            m.getMenu()->showStatistics(nullptr);
+            m.getMenu()->getStatisticsPage()->getPanelToggle()->setSelectedIdex(static_cast<int>(panel));
+            m.getMenu()->getStatisticsPage()->setLayerAtIndex(panel);
+        });
+    screens.emplace_back("challenges", [](MainScene& m) {
+        m.getMenu()->openMenu();
+        m.getMenu()->showChallenges(nullptr);
+    });
+    checkScreens(screens);
+}
+
+// The game screen of every mode, its panels and alerts, with the largest numbers they show.
+TEST_F(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
+    std::vector<std::pair<std::string, Opener>> screens;
+    for (int name = 0; name < GAME::kGameLayerCount; ++name)
+        screens.emplace_back(GAME::getGameLayerKey(name), [name](MainScene& m) {
+            m.setGameLayer(static_cast<GAME::GameLayerNames>(name));
+        });
+    // Every tile the board can hold: on 4x4 up to 2^17 (one cell short of a full climb), on 5x5 up
+    // to the largest level there is, each the greatest value next to its neighbours.
+    for (const GAME::GameLayerNames name : {GAME::CLASSIC_4X4, GAME::CLASSIC_5X5})
+        screens.emplace_back(std::string("tiles") + GAME::getGameLayerKey(name), [name](MainScene& m) {
+            m.setGameLayer(name);
+            auto* game = dynamic_cast<GameClassicLayer*>(m.getGameLayer());
+            if (game == nullptr)
+                return;
+            Playground* board = game->getPlayground();
+            // Only the tiles are looked at here: no won or game-over panel over them.
+            board->setGameWonCallback([] {});
+            board->setGameOverCallback([] {});
+            board->destroyAllTiles();
+            const int cells = board->getRowCount() * board->getRowCount();
+            for (int cell = 0; cell < cells; ++cell)
+                board->addTile(static_cast<unsigned>(cell),
+                               tileValueOfLevel(std::min(kMaxTileLevel, cells + 1) - cell));
+            board->updateStats();
+            game->getUpperLayer()->setScore(999999999);
+            game->getUpperLayer()->setBestScore(999999999);
+        });
+    const auto classic = [](MainScene& m) -> GameClassicLayer* {
+        m.setGameLayer(GAME::CLASSIC_4X4);
+        return dynamic_cast<GameClassicLayer*>(m.getGameLayer());
+    };
+    screens.emplace_back("gameover", [classic](MainScene& m) {
+        if (GameClassicLayer* game = classic(m)) {
+            game->getUpperLayer()->setScore(123456789);
+            game->getUpperLayer()->setBestScore(987654321);
+            game->showGameOver();
+        }
+    });
+    screens.emplace_back("won", [classic](MainScene& m) {
+        if (GameClassicLayer* game = classic(m))
+            game->gameWon();
+    });
+    screens.emplace_back("restart", [classic](MainScene& m) {
+        if (GameClassicLayer* game = classic(m))
+            game->showRestartAlert();
+    });
+    screens.emplace_back("exit", [classic](MainScene& m) {
+        if (GameClassicLayer* game = classic(m))
+            game->showExit();
+    });
+    screens.emplace_back("timeout", [](MainScene& m) {
+        m.setGameLayer(GAME::SURVIVAL_4X4);
+        if (auto* game = dynamic_cast<GameSurvivalLayer*>(m.getGameLayer()))
+            game->timeOut();
+    });
+    checkScreens(screens);
+}
+
+TEST_F(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
+    std::vector<LocalGameService::AchievementView> achievements;
+    for (const GameServiceEntry& entry : GameServicesConfig::defaults().achievements)
+        achievements.push_back({entry, true, entry.totalSteps});
+    std::vector<LocalGameService::LeaderboardView> boards;
+    for (const GameServiceEntry& entry : GameServicesConfig::defaults().leaderboards)
+        boards.push_back({entry, int64_t{123456789}});
+    checkScreens({
+        {"toast", [](MainScene&) { host::ToastOverlay::present("Tournaments are not available"); }},
+        {"toastlink",
+         [](MainScene&) {
+             host::ToastOverlay::present(
+                 "The link could not be opened:\nhttps://example.org/quadrim/community\n(copied to the "
+                 "clipboard)");
+         }},
+        {"menutoast",
+         [](MainScene& m) {
+             m.getMenu()->openMenu();
+             host::ToastOverlay::present("Tournaments are not available");
+         }},
+        {"achievements", [achievements](MainScene&) { GameServiceOverlay::showAchievements(achievements); }},
+        {"leaderboards", [boards](MainScene&) { GameServiceOverlay::showLeaderboards(boards); }},
     });
 }
 

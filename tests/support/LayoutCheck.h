@@ -4,11 +4,12 @@
 // Shared by every suite that lays screens out; the faults come back as readable lines.
 //
 // A text belongs to the nearest frame above it: an ancestor whose class is one of `cardClasses`
-// (a menu page, a panel), or a sprite next to one of its ancestors whose texture is one of
-// `boxTextures` (a tile's or a score box's ground). Texts inside a clipping node (a scrolled list)
-// are only checked while the whole text lies inside the clip. A text's box is the box around its
-// glyphs ("inkBox") where the dump has it. Texts drawn before a card and under it (the board under
-// an open menu) are hidden by the card and not checked.
+// (a menu page), or a sprite next to one of its ancestors whose texture is one of `cardTextures`
+// (an alert's or panel's card) or `boxTextures` (a tile's or a score box's ground). Texts inside a clipping
+// node (a scrolled list) are only checked while the whole text lies inside the clip. A text's box is the box
+// around its glyphs ("inkBox") where the dump has it; glyph boxes carry the font's padding, so lines of one
+// text may touch by two points. Texts drawn before a card and under it (the board under an open
+// menu) are hidden by the card and not checked.
 
 #include "engine/base/RapidJson.h"
 
@@ -21,16 +22,21 @@ namespace test_support {
 
 struct LayoutRules {
     std::vector<std::string> cardClasses;
-    std::vector<std::string> boxTextures;  // file names, matched at the end of the texture path
-    float slack = 0.5f;                    // points a box may stick out before it counts
+    std::vector<std::string> cardTextures;  // file names, matched at the end of the texture path
+    std::vector<std::string> boxTextures;
+    // Cards that float over the screen (toasts): they frame their texts, and must not lie over
+    // another card or a text drawn before them.
+    std::vector<std::string> floatingClasses;
+    float slack = 0.5f;  // points a box may stick out before it counts
 };
 
 // The frames the game's screens put their texts in.
 inline LayoutRules gameLayoutRules() {
     LayoutRules rules;
-    rules.cardClasses = {"MMMain",       "MMModes",          "MMSettings",    "MMStatistics",
-                         "MMChallenges", "AlertLayer",       "GameOverLayer", "GameOverLayerWithStars",
-                         "ToastOverlay", "GameServiceScreen"};
+    rules.cardClasses = {"MMMain",       "MMModes",           "MMSettings",  "MMStatistics",
+                         "MMChallenges", "GameServiceScreen", "ToastOverlay"};
+    rules.floatingClasses = {"ToastOverlay"};
+    rules.cardTextures = {"playgroundBackground.png"};
     rules.boxTextures = {"tileBackground.png", "scoreBackground.png"};
     return rules;
 }
@@ -73,8 +79,24 @@ public:
             return {screen + ": the dump is not JSON"};
         const Box window{0, 0, static_cast<float>(document["winSize"][0].GetDouble()),
                          static_cast<float>(document["winSize"][1].GetDouble())};
-        const std::vector<Text> texts = shown(document, rules);
+        Walk walk;
+        const std::vector<Text> texts = shown(document, rules, &walk);
         std::vector<std::string> found;
+        for (const Card& floating : walk.cards) {
+            if (!floating.floating)
+                continue;
+            if (!floating.box.inside(window, rules.slack))
+                found.push_back(screen + ": " + floating.name + " " + floating.box.text() +
+                                " outside the window");
+            for (const Card& card : walk.cards)
+                if (!card.floating && card.first < floating.first && card.box.overlaps(floating.box, 0.f))
+                    found.push_back(screen + ": " + floating.name + " " + floating.box.text() + " over the " +
+                                    card.name + " " + card.box.text());
+            for (const Text& text : walk.texts)
+                if (text.order < floating.first && text.box.overlaps(floating.box, 0.f))
+                    found.push_back(screen + ": " + floating.name + " " + floating.box.text() + " over \"" +
+                                    text.text + "\"");
+        }
         for (const Text& t : texts) {
             if (!t.box.inside(window, rules.slack))
                 found.push_back(screen + ": \"" + t.text + "\" " + t.box.text() + " outside the window " +
@@ -105,6 +127,8 @@ private:
         Box box;
         int first = 0;  // drawing order of the card and of the last node inside it
         int last = 0;
+        std::string name;
+        bool floating = false;
     };
     struct Walk {
         std::vector<const rapidjson::Value*> path;
@@ -113,8 +137,10 @@ private:
         int order = 0;
     };
 
-    static std::vector<Text> shown(const rapidjson::Document& document, const LayoutRules& rules) {
-        Walk walk;
+    static std::vector<Text> shown(const rapidjson::Document& document, const LayoutRules& rules,
+                                   Walk* keep = nullptr) {
+        Walk own;
+        Walk& walk = keep != nullptr ? *keep : own;
         for (const char* root : {"scene", "overlay"})
             if (document.HasMember(root) && document[root].IsObject())
                 collect(document[root], rules, walk);
@@ -123,10 +149,7 @@ private:
             const bool hidden = std::any_of(walk.cards.begin(), walk.cards.end(), [&](const Card& card) {
                 return card.first > text.order && text.box.overlaps(card.box, 0.f);
             });
-            const bool inside = std::any_of(walk.cards.begin(), walk.cards.end(), [&](const Card& card) {
-                return text.order > card.first && text.order <= card.last;
-            });
-            if (!hidden || inside)
+            if (!hidden)
                 visible.push_back(text);
         }
         return visible;
@@ -139,6 +162,21 @@ private:
     static bool endsWith(const std::string& text, const std::string& end) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     }
+    static std::string fileName(const rapidjson::Value& node) {
+        if (!node.HasMember("texture"))
+            return {};
+        const std::string texture = node["texture"].GetString();
+        return texture.substr(texture.find_last_of('/') + 1);
+    }
+    static bool isOneOf(const rapidjson::Value& node, const std::vector<std::string>& textures) {
+        if (!node.HasMember("texture"))
+            return false;
+        const std::string texture = node["texture"].GetString();
+        for (const std::string& name : textures)
+            if (endsWith(texture, "/" + name) || texture == name)
+                return true;
+        return false;
+    }
     static bool isBlank(const std::string& text) {
         return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; });
     }
@@ -148,10 +186,8 @@ private:
         for (const auto& child : node["children"].GetArray()) {
             if (&child == onPath || !child.HasMember("texture") || !child["visible"].GetBool())
                 continue;
-            const std::string texture = child["texture"].GetString();
-            for (const std::string& name : rules.boxTextures)
-                if (endsWith(texture, "/" + name) || texture == name)
-                    return &child;
+            if (isOneOf(child, rules.cardTextures) || isOneOf(child, rules.boxTextures))
+                return &child;
         }
         return nullptr;
     }
@@ -167,8 +203,11 @@ private:
             collect(child, rules, walk);
         walk.path.pop_back();
         const std::string cls = node["class"].GetString();
-        if (std::find(rules.cardClasses.begin(), rules.cardClasses.end(), cls) != rules.cardClasses.end())
-            walk.cards.push_back({boxOf(node), first, walk.order});
+        if (std::find(rules.cardClasses.begin(), rules.cardClasses.end(), cls) != rules.cardClasses.end() ||
+            isOneOf(node, rules.cardTextures))
+            walk.cards.push_back({boxOf(node), first, walk.order, cls + " " + fileName(node),
+                                  std::find(rules.floatingClasses.begin(), rules.floatingClasses.end(),
+                                            cls) != rules.floatingClasses.end()});
     }
 
     static void add(const rapidjson::Value& node, const LayoutRules& rules,
