@@ -41,6 +41,7 @@
 #include "style/StyleManager.h"
 #include "support/LayoutCheck.h"
 #include "support/TempFolder.h"
+#include "tutorial/TutorialLayer.h"
 
 namespace {
 
@@ -283,6 +284,21 @@ TEST_F(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
         {"achievements", [achievements](MainScene&) { GameServiceOverlay::showAchievements(achievements); }},
         {"leaderboards", [boards](MainScene&) { GameServiceOverlay::showLeaderboards(boards); }},
     });
+}
+
+// The tutorial's five steps, each as the player first sees it (arrows and message settled).
+TEST_F(ScreenLayoutTest, TutorialStepsKeepTheirTextsInPlace) {
+    std::vector<std::pair<std::string, Opener>> screens;
+    for (int step = 0; step <= TutorialLayer::kLastStep; ++step)
+        screens.emplace_back("tutorial" + std::to_string(step), [step](MainScene& m) {
+            m.startTutorialDirectly();
+            TutorialLayer* tutorial = m.getTutorialLayer();
+            if (tutorial == nullptr)
+                return;
+            for (int i = 0; i < step; ++i)
+                tutorial->nextStep();
+        });
+    checkScreens(screens);
 }
 
 // Winter draws a pill behind every toggle row: on one page they share one length, stay on the

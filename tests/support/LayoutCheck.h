@@ -22,7 +22,7 @@ namespace test_support {
 
 struct LayoutRules {
     std::vector<std::string> cardClasses;
-    std::vector<std::string> cardTextures;  // file names, matched at the end of the texture path
+    std::vector<std::string> cardTextures;  // picture names without ".png", matched at the file's start
     std::vector<std::string> boxTextures;
     // Cards that float over the screen (toasts): they frame their texts, and must not lie over
     // another card or a text drawn before them.
@@ -36,8 +36,8 @@ inline LayoutRules gameLayoutRules() {
     rules.cardClasses = {"MMMain",       "MMModes",           "MMSettings",  "MMStatistics",
                          "MMChallenges", "GameServiceScreen", "ToastOverlay"};
     rules.floatingClasses = {"ToastOverlay"};
-    rules.cardTextures = {"playgroundBackground.png"};
-    rules.boxTextures = {"tileBackground.png", "scoreBackground.png"};
+    rules.cardTextures = {"playgroundBackground"};
+    rules.boxTextures = {"tileBackground", "scoreBackground"};
     return rules;
 }
 
@@ -80,7 +80,12 @@ public:
         const Box window{0, 0, static_cast<float>(document["winSize"][0].GetDouble()),
                          static_cast<float>(document["winSize"][1].GetDouble())};
         Walk walk;
-        const std::vector<Text> texts = shown(document, rules, &walk);
+        // A screen slid wholly out of the window (the game while the tutorial shows) is not on
+        // show: only texts the window holds or cuts count.
+        std::vector<Text> texts;
+        for (const Text& t : shown(document, rules, &walk))
+            if (t.box.overlaps(window, 0.f))
+                texts.push_back(t);
         std::vector<std::string> found;
         for (const Card& floating : walk.cards) {
             if (!floating.floating)
@@ -159,9 +164,6 @@ private:
         return {static_cast<float>(b[0].GetDouble()), static_cast<float>(b[1].GetDouble()),
                 static_cast<float>(b[2].GetDouble()), static_cast<float>(b[3].GetDouble())};
     }
-    static bool endsWith(const std::string& text, const std::string& end) {
-        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-    }
     static std::string fileName(const rapidjson::Value& node) {
         if (!node.HasMember("texture"))
             return {};
@@ -171,9 +173,10 @@ private:
     static bool isOneOf(const rapidjson::Value& node, const std::vector<std::string>& textures) {
         if (!node.HasMember("texture"))
             return false;
-        const std::string texture = node["texture"].GetString();
+        // A style's own variant of a picture ("tileBackground_RDStyle.png") counts as the picture.
+        const std::string file = fileName(node);
         for (const std::string& name : textures)
-            if (endsWith(texture, "/" + name) || texture == name)
+            if (file.rfind(name, 0) == 0)
                 return true;
         return false;
     }
