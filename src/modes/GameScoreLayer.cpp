@@ -182,7 +182,7 @@ void GameScoreLayer::dropValueAnimation(int value) {
     // be one light colour on another.
     const float x = m_scoreLabel->getPositionX() - 0.5f * m_scoreLabel->getContentSize().width;
     const float boxTop = m_background->getPositionY() + 0.5f * m_background->getContentSize().height;
-    const float y = boxTop + 0.3f * m_dropLabel->getContentSize().height;
+    const float y = boxTop + 0.5f * m_dropLabel->getContentSize().height;
     m_dropLabel->setPosition(x, y);
     const float rise = 0.5f * m_background->getContentSize().height;
     auto* move = engine::EaseOut::create(engine::MoveTo::create(0.5f, {x, y + rise}), 3.f);
