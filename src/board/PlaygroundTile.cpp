@@ -191,6 +191,21 @@ void PlaygroundTile::createTitle(LABELS::LabelName labelName) {
     label->setPosition(engine::Vec2(0.f, 0.f));
     addChild(label, 2);
     m_label = label;
+    fitLabel();
+}
+
+float PlaygroundTile::restScaleOf(const engine::Node* face) const {
+    return face == static_cast<const engine::Node*>(m_label) ? m_labelRestScale : 1.f;
+}
+
+void PlaygroundTile::fitLabel() {
+    if (m_label == nullptr || m_background == nullptr)
+        return;
+    // The picture's width less a margin on either side.
+    const float room = m_background->getContentSize().width * kLabelRoom;
+    const float width = m_label->getContentSize().width;
+    m_labelRestScale = width > room && width > 0.f ? room / width : 1.f;
+    m_label->setScale(m_labelRestScale);
 }
 
 void PlaygroundTile::applyLook(bool force) {
@@ -215,6 +230,7 @@ void PlaygroundTile::applyLook(bool force) {
             m_labelStyle = labelName;
             m_label->updateStringWithStyle(style);
             m_label->setString(style.text);
+            fitLabel();
         }
     }
     if (m_label != nullptr)
@@ -232,23 +248,23 @@ void PlaygroundTile::runOnFaces(int tag, MakeAction make) {
 
 void PlaygroundTile::respawnAnimation() {
     setVisible(true);
-    runOnFaces(kPopTag, [](engine::Node* face) {
-        face->setScale(0.5f);
-        return engine::ScaleTo::create(kPopDuration, 1.f);
+    runOnFaces(kPopTag, [this](engine::Node* face) {
+        face->setScale(0.5f * restScaleOf(face));
+        return engine::ScaleTo::create(kPopDuration, restScaleOf(face));
     });
 }
 
 void PlaygroundTile::newLevelAnimation() {
-    runOnFaces(kNewLevelTag, [](engine::Node*) {
-        return engine::Sequence::create(engine::ScaleTo::create(kPopDuration, 1.15f),
-                                        engine::ScaleTo::create(kPopDuration, 1.f));
+    runOnFaces(kNewLevelTag, [this](engine::Node* face) {
+        return engine::Sequence::create(engine::ScaleTo::create(kPopDuration, 1.15f * restScaleOf(face)),
+                                        engine::ScaleTo::create(kPopDuration, restScaleOf(face)));
     });
 }
 
 void PlaygroundTile::destroyAnimation() {
-    runOnFaces(kPopTag, [](engine::Node* face) {
-        face->setScale(1.f);
-        return engine::ScaleTo::create(kPopDuration, 0.5f);
+    runOnFaces(kPopTag, [this](engine::Node* face) {
+        face->setScale(restScaleOf(face));
+        return engine::ScaleTo::create(kPopDuration, 0.5f * restScaleOf(face));
     });
 }
 

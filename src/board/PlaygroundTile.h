@@ -28,6 +28,7 @@ public:
     static constexpr int kNewLevelTag = 980;     // sprite and label: the merge bounce
     static constexpr int kDestroyTag = 56;       // tile: shrink, then leave the parent
     static constexpr int kLevelDelayTag = 1818;  // tile: picture catches up with a merged level
+    static constexpr float kLabelRoom = 0.86f;   // of the picture's width a number may take
     static constexpr float kPopDuration = 0.07f;
 
     // Visible at once; null on failure.
@@ -126,8 +127,14 @@ private:
 
     float m_tileScaleX = 1.f;  // tile size ÷ background sprite content size (1 without a picture)
     float m_tileScaleY = 1.f;
-    engine::Sprite* m_background = nullptr;                  // weak: a child at z-order 1
-    ColorLabel* m_label = nullptr;                           // weak: a child at z-order 2, null until created
+    engine::Sprite* m_background = nullptr;  // weak: a child at z-order 1
+    ColorLabel* m_label = nullptr;           // weak: a child at z-order 2, null until created
+    // The label's scale at rest: below 1 when the number is wider than the tile's picture allows;
+    // the pop animations scale around it.
+    float m_labelRestScale = 1.f;
+    // Sets m_labelRestScale (and the label's scale) so the number keeps inside the picture.
+    void fitLabel();
+    float restScaleOf(const engine::Node* face) const;
     LABELS::LabelName m_labelStyle = LABELS::TILE_NUMBER_0;  // the style the label was last given
     int m_lookLevel = -2;  // level whose picture and label are applied; -2 before the first look
     unsigned m_playgroundIndex = 0;

@@ -84,7 +84,19 @@ void DesktopHost::showShareDisplay(const std::string& text) {
 }
 
 void DesktopHost::openUrl(const std::string& url) {
-    m_opener.open(url);
+    // A refused link is the game's mistake, logged by the opener; only a good link that could not
+    // be opened is worth telling the player.
+    if (!m_opener.open(url) && DesktopUrlOpener::isOpenableUrl(url))
+        linkNotOpened(url);
+}
+
+void DesktopHost::linkNotOpened(const std::string& url) {
+    std::string text = std::string(kLinkNotOpenedToast) + "\n" + url;
+    if (m_clipboard) {
+        m_clipboard(url);
+        text += std::string("\n") + kLinkCopiedNote;
+    }
+    toast(text);
 }
 
 }  // namespace host

@@ -2,7 +2,8 @@
 // The desktop meanings of the host methods, registered into a HostBridge:
 //   "showMessage"(text)            toast in the window; the text is logged
 //   "showShareDisplay"(text)       text to the clipboard, and a toast saying so
-//   "openUrl"(text)                http/https links with the desktop opener; others refused
+//   "openUrl"(text)                http/https links with the desktop opener; others refused. A link
+//                                  the opener could not be started for is toasted and copied
 //   "showMoPubIntersitional"(), "showMoPubBanner"(), "hideMoPubBanner"()   a debug log line
 //   "googleAnalyticEvent"(category, action, label), "googleAnalyticScreen"(name)   analytics.log
 //   "createOrientationEventListener"()   starts the posture source
@@ -44,6 +45,8 @@ public:
     const DesktopUrlOpener& getUrlOpener() const { return m_opener; }
 
     static constexpr const char* kSharedToast = "Copied to the clipboard";
+    static constexpr const char* kLinkNotOpenedToast = "The link could not be opened:";
+    static constexpr const char* kLinkCopiedNote = "(copied to the clipboard)";
 
     // The method bodies, callable directly.
     void showMessage(const std::string& text);
@@ -52,6 +55,8 @@ public:
 
 private:
     void toast(const std::string& text);
+    // Tells the player the link, and puts it on the clipboard when there is one.
+    void linkNotOpened(const std::string& url);
 
     DesktopUrlOpener m_opener;
     AnalyticsLog m_analytics;

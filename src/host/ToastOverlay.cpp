@@ -83,7 +83,9 @@ void ToastOverlay::layout() {
 
     setContentSize(box);
     setAnchorPoint({0.5f, 0.f});
-    setPosition(window.width / 2.f, window.height * 0.12f);
+    // Low in the window, below the cards the screens place (board, menu, panels), which in a
+    // portrait window start about a fifth of the way up.
+    setPosition(window.width / 2.f, std::max(kPadding / 2.f, window.height * kBottomShare));
     m_box->setPosition(box.width / 2.f, box.height / 2.f);
     m_label->setPosition(box.width / 2.f, box.height / 2.f);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A short message over everything in the window: the text on a rounded dark box near the bottom,
+// A short message over everything in the window: the text on a rounded dark box at the bottom,
 // shown for a few seconds, then faded out. It is the director's overlay node, so it is drawn
 // above every scene and survives scene changes; a new message replaces the one on show.
 
@@ -18,8 +18,9 @@ public:
     static constexpr float kShowSeconds = 2.5f;  // fully visible
     static constexpr float kFadeSeconds = 0.5f;  // then fading out
     static constexpr int kToastActionTag = 70701;
-    static constexpr float kPadding = 16.f;       // points between the text and the box's edge
-    static constexpr float kCornerRadius = 12.f;  // points
+    static constexpr float kPadding = 16.f;        // points between the text and the box's edge
+    static constexpr float kCornerRadius = 12.f;   // points
+    static constexpr float kBottomShare = 0.015f;  // of the window's height, under the box
 
     static ToastOverlay* create(const std::string& fontFile = kDefaultFont);
     bool init() override;

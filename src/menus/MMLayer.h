@@ -5,8 +5,10 @@
 
 #include <functional>
 
+#include "engine/base/RefPtr.h"
 #include "engine/math/Geometry.h"
 #include "engine/nodes/Layer.h"
+#include "widgets/LabelButton.h"
 
 class MMLayer : public engine::Layer {
 public:
@@ -28,6 +30,13 @@ public:
     // The click sound, when sounds are on.
     static void playClickSound();
 
+    // A visible way back: "< Back" in the card's top-left corner, pressing it goes back as the
+    // back key does. Made once; restyled with restyleBackControl().
+    void addBackControl();
+    void restyleBackControl();
+    LabelButton* getBackControl() const { return m_backControl.get(); }
+    static constexpr const char* kBackText = "< Back";
+
     const char* getDescription() const override { return "MMLayer"; }
 
 protected:
@@ -37,5 +46,9 @@ protected:
     BackCallback m_backCallback;
     bool m_isBackCallback = false;
     engine::Size m_layerSize;
-    bool m_isChanged = false;  // set by a page when the player changed one of its values
+    bool m_isChanged = false;                   // set by a page when the player changed one of its values
+    engine::RefPtr<LabelButton> m_backControl;  // also a child; null until addBackControl()
+
+private:
+    void placeBackControl();
 };

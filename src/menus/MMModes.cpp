@@ -32,6 +32,7 @@ bool MMModes::initMenuLayer(const engine::Size& size) {
         return false;
     m_sizeToggle->setIntent(w / 25.f);
     m_sizeToggle->setPosition(w / 2.f, 5.f * h / 6.f);
+    m_sizeToggle->setCardSpan(-w / 2.f + w / 40.f, w / 2.f - w / 40.f);
     addChild(m_sizeToggle, 2);
 
     createDescription();
@@ -46,6 +47,8 @@ bool MMModes::initMenuLayer(const engine::Size& size) {
         return false;
     m_modeToggle->setIntent(w / 25.f);
     m_modeToggle->setPosition(w / 2.f, 4.f * h / 6.f);
+    m_modeToggle->setCardSpan(-w / 2.f + w / 40.f, w / 2.f - w / 40.f);
+    MenuToggle::lineUpBacks({m_sizeToggle, m_modeToggle});
     addChild(m_modeToggle, 3);
 
     updateDescriptionsStyles();
@@ -168,6 +171,7 @@ void MMModes::updateStyle() {
     updateDescriptionsStyles();
     m_modeToggle->updateStyle();
     m_sizeToggle->updateStyle();
+    MenuToggle::lineUpBacks({m_sizeToggle, m_modeToggle});
 }
 
 void MMModes::onExit() {

@@ -29,6 +29,7 @@ MenuToggle* MMSettings::addToggle(LOCALITYC::StringName title, std::vector<LOCAL
     const engine::Size& size = getContentSize();
     toggle->setIntent(size.width / 25.f);
     toggle->setPosition(size.width / 2.f, static_cast<float>(row) * size.height / 7.f);
+    toggle->setCardSpan(-size.width / 2.f + size.width / 40.f, size.width / 2.f - size.width / 40.f);
     addChild(toggle, z);
     return toggle;
 }
@@ -54,6 +55,7 @@ bool MMSettings::initMenuLayer(const engine::Size& size) {
         !m_orientationToggle)
         return false;
     drawOffItemsAsTitles();
+    lineUpToggleBacks();
     setStyleAtIndex(StyleManager::getInstance()->getStyle());
     return true;
 }
@@ -179,4 +181,10 @@ void MMSettings::updateStyle() {
                                m_orientationToggle})
         toggle->updateStyle();
     drawOffItemsAsTitles();
+    lineUpToggleBacks();
+}
+
+void MMSettings::lineUpToggleBacks() {
+    MenuToggle::lineUpBacks({m_styleToggle, m_soundsToggle, m_musicToggle, m_animationToggle, m_swipeToggle,
+                             m_orientationToggle});
 }

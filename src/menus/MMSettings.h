@@ -42,6 +42,8 @@ public:
     void switchOrientation();
 
     void updateStyle() override;
+    // The rows' pills (in a style that draws them) share one length.
+    void lineUpToggleBacks();
 
     MenuToggle* getStyleToggle() const { return m_styleToggle; }
     MenuToggle* getSoundsToggle() const { return m_soundsToggle; }

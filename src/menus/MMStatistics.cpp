@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Director.h"
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "style/LabelStyles.h"
@@ -34,6 +35,7 @@ bool MMStatistics::initMenuLayer(const engine::Size& size) {
         return false;
     m_toggle->setIntent(size.width / 30.f);
     m_toggle->setPosition(size.width / 2.f, 5.f * size.height / 6.f);
+    m_toggle->setCardSpan(-size.width / 2.f + size.width / 40.f, size.width / 2.f - size.width / 40.f);
     addChild(m_toggle, 1);
     createLayers();
     for (const auto& panel : m_panels)
@@ -42,15 +44,24 @@ bool MMStatistics::initMenuLayer(const engine::Size& size) {
     return true;
 }
 
-MenuValue* MMStatistics::addRow(engine::Node* panel, LOCALITYC::StringName title, int column, int line) {
+MenuValue* MMStatistics::addRow(engine::Node* panel, LOCALITYC::StringName title, int column, int line,
+                                bool aloneOnItsLine) {
     MenuValue* row = MenuValue::createWithCustomValue(title, "0");
     if (row == nullptr)
         return nullptr;
     const engine::Size& size = panel->getContentSize();
     const float x = column == 0 ? size.width / 2.7f : size.width * 0.25f * 2.9f;
     const float y = 4.f * size.height / 5.f - static_cast<float>(line) * size.height / 5.f;
-    row->setIntent(getContentSize().width / 30.f);
+    const float indent = getContentSize().width / 30.f;
+    const float indentShown = indent * engine::Director::getInstance()->getContentScaleFactor();
+    row->setIntent(indent);
     row->setPosition(x, y);
+    // The row's title ends at x and its value starts there: both keep to the card (a margin of an
+    // indent on either side), and the first column's value stops short of the second's title.
+    const float margin = indent;
+    const float columnStart = column == 0 ? margin : size.width * 0.5f + margin;
+    const float valueEnd = column == 0 && !aloneOnItsLine ? size.width * 0.5f : size.width - margin;
+    row->setMaxWidths(x - indentShown - columnStart, valueEnd - x);
     panel->addChild(row);
     return row;
 }
@@ -79,8 +90,8 @@ void MMStatistics::createLayers() {
     m_gamesWon[1] = addRow(other, LOCALITYC::STATS_5X5, 1, 0);
     m_survivalTimes[0] = addRow(other, LOCALITYC::STATS_SURVIVAL_TIME_4X4, 0, 1);
     m_survivalTimes[1] = addRow(other, LOCALITYC::STATS_5X5, 1, 1);
-    m_onlineMatches = addRow(other, LOCALITYC::STATS_ONLINE_MATCHES, 0, 2);
-    m_stars = addRow(other, LOCALITYC::STATS_STARS_COLLECTED, 0, 3);
+    m_onlineMatches = addRow(other, LOCALITYC::STATS_ONLINE_MATCHES, 0, 2, true);
+    m_stars = addRow(other, LOCALITYC::STATS_STARS_COLLECTED, 0, 3, true);
 }
 
 void MMStatistics::show() {
@@ -169,8 +180,17 @@ void MMStatistics::addLowerButton(LOCALITYC::StringName text, std::function<void
     m_lowerButtons.emplace_back(button);
     const float w = getContentSize().width;
     const float c = w / (2.f * static_cast<float>(m_lowerButtons.size()));
-    for (std::size_t i = 0; i < m_lowerButtons.size(); ++i)
+    for (std::size_t i = 0; i < m_lowerButtons.size(); ++i) {
         m_lowerButtons[i]->setPosition(c + 2.f * c * static_cast<float>(i), w / 6.f);
+        fitLowerButton(m_lowerButtons[i].get(), 2.f * c - w / 15.f);
+    }
+}
+
+void MMStatistics::fitLowerButton(LabelButton* button, float widest) {
+    button->setScale(1.f);
+    const float width = button->getLabelOriginContentSize().width;
+    if (width > widest && width > 0.f)
+        button->setScale(widest / width);
 }
 
 void MMStatistics::updateLowerButtonsStyle() {

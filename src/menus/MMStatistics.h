@@ -81,7 +81,10 @@ protected:
 
 private:
     // A row on `panel` in column 0 (4x4) or 1 (5x5), line 0 at the top.
-    MenuValue* addRow(engine::Node* panel, LOCALITYC::StringName title, int column, int line);
+    // Draws a lower button smaller when its text is wider than its share of the card.
+    static void fitLowerButton(LabelButton* button, float widest);
+    MenuValue* addRow(engine::Node* panel, LOCALITYC::StringName title, int column, int line,
+                      bool aloneOnItsLine = false);
     std::vector<MenuValue*> allRows() const;
 
     MenuToggle* m_toggle = nullptr;                                  // weak: child, z 1

@@ -236,6 +236,7 @@ void MainMenu::showChallenges(engine::Ref*) {
 
 void MainMenu::addSecondaryPage(MMLayer* page, int z) {
     page->setBackCallBack([this](engine::Ref* sender) { showMainMenu(sender); });
+    page->addBackControl();
     page->setRotation(m_panel->getRotation());
     addChild(page, z);
     m_pages.emplace_back(page);
@@ -390,8 +391,10 @@ void MainMenu::updateScale(bool, bool followBoard) {
 }
 
 void MainMenu::updateStyle() {
-    for (const auto& page : m_pages)
+    for (const auto& page : m_pages) {
         page->updateStyle();
+        page->restyleBackControl();
+    }
     HELPER::updateSpriteStyleWithStyleName(m_panelStyle, m_panel);
     updateScaleFull();
 }

@@ -1,6 +1,8 @@
 #include "modes/GameOverLayer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/Config.h"
 #include "engine/actions/CallFunc.h"
@@ -70,7 +72,8 @@ bool GameOverLayer::initLayer(Callback mainCallback, LOCALITYC::StringName mainT
     m_title = makeLabel(LABELS::GAME_OVER_TITLE);
     if (m_title == nullptr)
         return false;
-    m_title->setPosition(card.width / 2.f, card.height / 3.f * 1.75f);
+    // The title high enough that the score row fits at its full size between it and the button.
+    m_title->setPosition(card.width / 2.f, card.height * 0.68f);
     m_background->addChild(m_title, 2);
 
     createMainButton();
@@ -115,7 +118,7 @@ void GameOverLayer::addMainButton(int z) {
     if (m_mainButton == nullptr)
         return;
     const engine::Size card = cardSize();
-    m_mainButton->setPosition(card.width / 2.f, card.height / 3.f);
+    m_mainButton->setPosition(card.width / 2.f, card.height * 0.29f);
     m_background->addChild(m_mainButton, z);
 }
 
@@ -165,7 +168,7 @@ void GameOverLayer::setLowerText(const std::string& text) {
     m_secondLowerText->setVisible(false);
     m_lowerText->setVisible(true);
     m_lowerText->setString(text);
-    m_lowerText->setPosition(cardSize().width / 2.f, titleY());
+    layoutLowerRow();
 }
 
 void GameOverLayer::setLowerText(const std::string& text, int value, const std::string& text2) {
@@ -175,14 +178,54 @@ void GameOverLayer::setLowerText(const std::string& text, int value, const std::
     m_lowerText->setString(text);
     m_secondLowerText->setString(text2);
     m_lowerNumber->setString(" " + std::to_string(value) + " ");
-    const float a = m_lowerText->getScaledSize().width;
-    const float b = m_lowerNumber->getScaledSize().width;
-    const float c = m_secondLowerText->getScaledSize().width;
-    const float x0 = cardSize().width / 2.f - (a + b + c) / 2.f;
-    const float y = titleY();
-    m_lowerText->setPosition(x0 + a / 2.f, y);
-    m_lowerNumber->setPosition(x0 + a + b / 2.f, y);
-    m_secondLowerText->setPosition(x0 + a + b + c / 2.f, y);
+    layoutLowerRow();
+}
+
+void GameOverLayer::layoutLowerRow() {
+    // The row sits in the room between the title and the main button, and shrinks as a whole to
+    // fit it and the card's width: a nine-digit score keeps clear of both and of the edges.
+    std::vector<BMLabel*> row;
+    for (BMLabel* label : {m_lowerText, m_lowerNumber, m_secondLowerText})
+        if (label->isVisible())
+            row.push_back(label);
+    if (row.empty())
+        return;
+    for (BMLabel* label : row)
+        label->setScale(1.f);
+    const engine::Size card = cardSize();
+    const float top = titleY();
+    float buttonHeight = 0.f;
+    if (m_mainButton != nullptr) {
+        // A style's back picture (Winter's pill) may stand taller than the button's text.
+        buttonHeight = m_mainButton->getContentSize().height;
+        if (const engine::Sprite* back = m_mainButton->getBackSprite())
+            buttonHeight =
+                std::max(buttonHeight, back->getBoundingBox().size.height * m_mainButton->getScale());
+    }
+    const float bottom =
+        m_mainButton != nullptr ? m_mainButton->getPositionY() + buttonHeight / 2.f + 2.f : card.height / 3.f;
+    const float room = std::max(top - bottom, 1.f);
+    // The number shrinks to the room's height (its glyphs fill about three quarters of its line);
+    // then the whole row, captions too, to the card's width.
+    const auto scaleFor = [&](const BMLabel* label) {
+        const float height = label->getScaledSize().height * kInkShare;
+        return label == m_lowerNumber && height > room ? room / height : 1.f;
+    };
+    float width = 0.f;
+    for (BMLabel* label : row)
+        width += label->getScaledSize().width * scaleFor(label);
+    const float fit = width > card.width * kLowerRowWidth ? card.width * kLowerRowWidth / width : 1.f;
+    std::vector<float> scales;
+    for (BMLabel* label : row)
+        scales.push_back(scaleFor(label) * fit);
+    float x = card.width / 2.f - width * fit / 2.f;
+    const float y = (top + bottom) / 2.f;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        row[i]->setScale(scales[i]);
+        const float w = row[i]->getScaledSize().width;
+        row[i]->setPosition(x + w / 2.f, y);
+        x += w;
+    }
 }
 
 void GameOverLayer::setMainButtonString(const std::string& text) {
@@ -348,6 +391,7 @@ void GameOverLayer::updateStyle() {
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_OVER_LOWER_TEXT, m_lowerText, false);
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_OVER_LOWER_TEXT, m_secondLowerText, false);
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_OVER_SCORE, m_lowerNumber, false);
+    layoutLowerRow();
     const LABELS::LabelStyleInfo style = StyleManager::getInstance()->getLabelStyleInfo(m_lowerButtonStyle);
     for (auto* list : {&m_leftNormalLabels, &m_centralNormalLabels, &m_rightNormalLabels})
         for (auto& label : *list)

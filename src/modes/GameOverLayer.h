@@ -110,6 +110,11 @@ protected:
     void addMainButton(int z);
     void fitTitle();
     float titleY() const;
+    // Lays the score row ("Your score", the number, "points") out between the title and the main
+    // button, shrunk to fit that room and the card.
+    void layoutLowerRow();
+    static constexpr float kLowerRowWidth = 0.9f;  // of the card's width
+    static constexpr float kInkShare = 0.75f;      // of a line's height its glyphs fill
 
     Callback m_mainCallback;
     LABELS::LabelName m_lowerButtonStyle = LABELS::GAME_OVER_LOWER_BUTTON;

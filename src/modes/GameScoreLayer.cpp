@@ -1,6 +1,7 @@
 #include "modes/GameScoreLayer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/EaseOut.h"
@@ -176,11 +177,14 @@ void GameScoreLayer::dropValueAnimation(int value) {
     m_dropLabel->stopActionByTag(kDropActionTag);
     m_dropLabel->setString(text);
     m_dropLabel->setVisible(true);
-    m_dropLabel->setOpacity(90);
+    m_dropLabel->setOpacity(static_cast<std::uint8_t>(std::clamp(m_dropStyle.opacity, 0.f, 255.f)));
+    // It rises from the box's top edge over the window, in the window's ink: on the box it would
+    // be one light colour on another.
     const float x = m_scoreLabel->getPositionX() - 0.5f * m_scoreLabel->getContentSize().width;
-    const float y = m_scoreLabel->getPositionY();
+    const float boxTop = m_background->getPositionY() + 0.5f * m_background->getContentSize().height;
+    const float y = boxTop + 0.5f * m_dropLabel->getContentSize().height;
     m_dropLabel->setPosition(x, y);
-    const float rise = 0.8f * m_background->getContentSize().height;
+    const float rise = 0.5f * m_background->getContentSize().height;
     auto* move = engine::EaseOut::create(engine::MoveTo::create(0.5f, {x, y + rise}), 3.f);
     m_dropLabel->runActionReplacingTag(engine::Sequence::create(move, engine::Hide::create()),
                                        kDropActionTag);

@@ -47,8 +47,7 @@ GSManager::GSManager(SaveController* store, const GameServicesConfig& config) : 
     m_ids[NO_ACHIEVEMENT] = kPlaceholderId;
     for (int i = 0; i < kLeaderboardCount; ++i) {
         const auto leaderboard = static_cast<Leaderboards>(i);
-        m_leaderboardIds[leaderboard] =
-            i < static_cast<int>(config.leaderboards.size()) ? config.leaderboards[i].id : "";
+        m_leaderboardIds[leaderboard] = config.leaderboardKey(i);
     }
     registerIncremental(ONLINE_MATCHES, 10);
     loadFromStore();

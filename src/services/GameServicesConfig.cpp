@@ -1,5 +1,6 @@
 #include "services/GameServicesConfig.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -101,4 +102,25 @@ const GameServiceEntry* GameServicesConfig::findLeaderboard(const std::string& i
         if (entry.id == id)
             return &entry;
     return nullptr;
+}
+
+std::string GameServicesConfig::leaderboardKey(int index) const {
+    if (index < 0 || index >= static_cast<int>(leaderboards.size()))
+        return {};
+    // Keys of the boards before `index` are worked out the same way, so a made-up key never
+    // repeats a configured id or an earlier key.
+    std::vector<std::string> keys;
+    for (int board = 0; board <= index; ++board) {
+        const std::string& id = leaderboards[static_cast<size_t>(board)].id;
+        std::string key = id;
+        const auto taken = [&](const std::string& candidate) {
+            if (std::find(keys.begin(), keys.end(), candidate) != keys.end())
+                return true;
+            return candidate != id && findLeaderboard(candidate) != nullptr;
+        };
+        for (int round = 0; taken(key); ++round)
+            key = id + "#" + std::to_string(board) + std::string(static_cast<size_t>(round), '#');
+        keys.push_back(key);
+    }
+    return keys.back();
 }

@@ -8,8 +8,9 @@
 //   QUADRIM_GS_LEADERBOARD_ID_<n>   service id of leaderboard n (0..9)
 //   QUADRIM_GS_START_SIGNED_OUT     "1" / "true": no sign-in at start; the player signs in from a
 //                                   one-button prompt
-// Leaderboards 8 and 9 keep the placeholder id "ERROR" by default; the service takes them as
-// ordinary ids.
+// Leaderboards 8 and 9 keep the placeholder id "ERROR" by default. Scores are posted under
+// leaderboardKey(): the configured id, made distinct where several boards share one, so every
+// board keeps its own best.
 
 #include <string>
 #include <vector>
@@ -34,4 +35,8 @@ struct GameServicesConfig {
     // The entry of a service id, or null.
     const GameServiceEntry* findAchievement(const std::string& id) const;
     const GameServiceEntry* findLeaderboard(const std::string& id) const;
+    // The id scores of leaderboard `index` go to: its configured id, or "<id>#<index>" (with more
+    // '#' while that is taken) when an earlier board has the same id; the first keeps the plain
+    // id, so stored bests stay where they were. "" for an index outside the table.
+    std::string leaderboardKey(int index) const;
 };

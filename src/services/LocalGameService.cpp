@@ -143,10 +143,11 @@ std::vector<LocalGameService::AchievementView> LocalGameService::achievementsVie
 std::vector<LocalGameService::LeaderboardView> LocalGameService::leaderboardsView() {
     std::vector<LeaderboardView> views;
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (const GameServiceEntry& entry : m_config.leaderboards) {
+    for (std::size_t i = 0; i < m_config.leaderboards.size(); ++i) {
+        const GameServiceEntry& entry = m_config.leaderboards[i];
         LeaderboardView view{entry, std::nullopt};
         if (m_store.isOpen())
-            if (const auto record = m_store.getScore(entry.id))
+            if (const auto record = m_store.getScore(m_config.leaderboardKey(static_cast<int>(i))))
                 view.best = record->best;
         views.push_back(view);
     }

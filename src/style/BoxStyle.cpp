@@ -13,7 +13,7 @@ using engine::Color4B;
 
 constexpr Color4B kPink{240, 115, 170, 255};
 constexpr Color4B kTeal{45, 190, 180, 255};
-constexpr Color4B kGrey{166, 166, 166, 255};
+constexpr Color4B kGrey{130, 124, 118, 255};  // disabled buttons: still 3:1 on the window
 constexpr Color4B kDarkGrey{115, 115, 115, 255};
 const char* const kFont = OLDED_FONT;
 const char* const kTileFile = "tileBackground_Olded.png";
@@ -52,13 +52,13 @@ LabelTable labels() {
         {L::MODE_DESCRIPTION, {kDarkGrey, S::ERROR_TEXT, kFont, 24, 255}},
         {L::MAIN_MENU_BUTTON, {kPink, S::MULTIPLAYER, kFont, 42, 255, T::LABEL_BACK_MENU_BUTTON}},
         {L::RESTART_BUTTON, {kDarkGrey, S::RESTART, kFont, 34, 255}},
-        {L::RESTART_BUTTON_DISABLED, {kGrey, S::RESTART_DISABLED, kFont, 34, 170}},
+        {L::RESTART_BUTTON_DISABLED, {kGrey, S::RESTART_DISABLED, kFont, 34, 255}},
         {L::UNDO_BUTTON, {kDarkGrey, S::UNDO, kFont, 34, 255}},
-        {L::UNDO_BUTTON_DISABLED, {kGrey, S::UNDO_DISABLED, kFont, 34, 170}},
+        {L::UNDO_BUTTON_DISABLED, {kGrey, S::UNDO_DISABLED, kFont, 34, 255}},
         {L::SCORE_BOX_TITLE, {kPink, S::SCORE_TITLE, kFont, 22, 255}},
         {L::SCORE_BOX_VALUE, {kDarkGrey, S::SCORE_ZERO, kFont, 34, 255}},
         {L::SCORE_BOX_VALUE_HIGHLIGHTED, {kDarkGrey, S::SCORE_ZERO, kFont, 34, 255}},
-        {L::SCORE_BOX_VALUE_FADED, {kDarkGrey, S::SCORE_ZERO, kFont, 34, 90}},
+        {L::SCORE_BOX_VALUE_FADED, {kDarkGrey, S::SCORE_ZERO, kFont, 34, 255}},
         {L::HEADER_LOGO, {kDarkGrey, S::LOGO, kFont, 90, 255}},
         {L::HEADER_MODE_NAME, {kDarkGrey, S::HEADER_CLASSIC, kFont, 22, 255}},
         {L::HEADER_MODE_DESCRIPTION, {kDarkGrey, S::HEADER_CLASSIC_DESCRIPTION, kFont, 22, 255}},

@@ -9,9 +9,10 @@ namespace {
 using T = TEXTURES::TextureName;
 using engine::Color4B;
 
-constexpr Color4B kInk{119, 110, 101, 255};         // the usual text colour
-constexpr Color4B kHighlight{255, 127, 0, 255};     // values and the buttons that move the game on
-constexpr Color4B kGrey{166, 166, 166, 255};        // disabled buttons, secondary timer text
+constexpr Color4B kInk{119, 110, 101, 255};      // the usual text colour
+constexpr Color4B kHighlight{255, 127, 0, 255};  // values and the buttons that move the game on
+// Disabled buttons, secondary timer text: lighter than the ink, still 3:1 on the window.
+constexpr Color4B kGrey{140, 136, 130, 255};
 constexpr Color4B kOnBox{249, 246, 242, 255};       // text on score boxes and coloured tiles
 constexpr Color4B kBoxCaption{238, 228, 218, 255};  // score box captions
 const char* const kTileFile = "tileBackground.png";

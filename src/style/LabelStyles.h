@@ -47,7 +47,7 @@ enum LabelName : int {
     SCORE_BOX_TITLE = 31,
     SCORE_BOX_VALUE = 32,
     SCORE_BOX_VALUE_HIGHLIGHTED = 33,
-    SCORE_BOX_VALUE_FADED = 34,  // opacity 90
+    SCORE_BOX_VALUE_FADED = 34,  // the "+N" that rises over the window from a score box
     HEADER_LOGO = 35,
     HEADER_MODE_NAME = 36,  // challenge and tournament headers
     HEADER_MODE_DESCRIPTION = 37,

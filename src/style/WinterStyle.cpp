@@ -16,7 +16,8 @@ constexpr Color4B kDeepSlate{130, 140, 150, 255};  // titles on panels
 constexpr Color4B kSlate{150, 165, 180, 255};      // captions and secondary text
 constexpr Color4B kAmber{225, 145, 40, 255};       // values
 constexpr Color4B kSunlight{255, 214, 130, 255};   // highlighted values on slate score boxes
-constexpr Color4B kIce{220, 230, 240, 255};        // disabled buttons, score box captions
+constexpr Color4B kIce{220, 230, 240, 255};        // score box captions
+constexpr Color4B kDimmed{100, 115, 140, 255};     // disabled buttons: paler than the ink, 3:1 on the window
 constexpr Color4B kWhite{255, 255, 255, 255};      // on button backs and tiles
 constexpr Color4B kLogoBrown{119, 110, 101, 255};
 // The four tile colours the title words and the logo letters are painted in.
@@ -55,7 +56,7 @@ LabelTable labels() {
         {L::GAME_OVER_TITLE, {kDeepSlate, S::GAME_OVER, kFont, 88, 255}},
         {L::GAME_OVER_MAIN_BUTTON, {kWhite, S::TRY_AGAIN, kFont, 40, 255, T::LABEL_BACK_WIDE_BUTTON}},
         {L::CHALLENGE_GAME_OVER_BUTTON, {kWhite, S::NEXT_LEVEL, kFont, 40, 255, T::LABEL_BACK_WIDE_BUTTON}},
-        {L::GAME_OVER_LOWER_TEXT, {kSlate, S::GET_LUCK_NEXT_TIME, kFont, 26, 255}},
+        {L::GAME_OVER_LOWER_TEXT, {kInk, S::GET_LUCK_NEXT_TIME, kFont, 26, 255}},
         {L::GAME_OVER_SCORE, {kAmber, S::ZERO_SCORE, kFont, 70, 255}},
         {L::TIME_OUT_TITLE, {kDeepSlate, S::TIME_OUT, kFont, 88, 255}},
         {L::CAPTION_42, {kWhite, S::ERROR_TEXT, kFont, 42, 255, T::LABEL_BACK_TOGGLE}},
@@ -68,13 +69,13 @@ LabelTable labels() {
         {L::MODE_DESCRIPTION, {kInk, S::ERROR_TEXT, kFont, 26, 230}},
         {L::MAIN_MENU_BUTTON, {kWhite, S::MULTIPLAYER, kFont, 44, 255, T::LABEL_BACK_MENU_BUTTON}},
         {L::RESTART_BUTTON, {kInk, S::RESTART, kFont, 34, 255}},
-        {L::RESTART_BUTTON_DISABLED, {kIce, S::RESTART_DISABLED, kFont, 34, 170}},
+        {L::RESTART_BUTTON_DISABLED, {kDimmed, S::RESTART_DISABLED, kFont, 34, 255}},
         {L::UNDO_BUTTON, {kInk, S::UNDO, kFont, 34, 255}},
-        {L::UNDO_BUTTON_DISABLED, {kIce, S::UNDO_DISABLED, kFont, 34, 170}},
+        {L::UNDO_BUTTON_DISABLED, {kDimmed, S::UNDO_DISABLED, kFont, 34, 255}},
         {L::SCORE_BOX_TITLE, {kIce, S::SCORE_TITLE, kFont, 22, 255}},
         {L::SCORE_BOX_VALUE, {kWhite, S::SCORE_ZERO, kFont, 34, 255}},
         {L::SCORE_BOX_VALUE_HIGHLIGHTED, {kSunlight, S::SCORE_ZERO, kFont, 34, 255}},
-        {L::SCORE_BOX_VALUE_FADED, {kWhite, S::SCORE_ZERO, kFont, 34, 90}},
+        {L::SCORE_BOX_VALUE_FADED, {kInk, S::SCORE_ZERO, kFont, 34, 255}},
         {L::HEADER_LOGO,
          {kLogoBrown,
           S::LOGO,
@@ -83,8 +84,8 @@ LabelTable labels() {
           255,
           T::NONE,
           {{0, 1, kGreen}, {1, 1, kYellow}, {2, 1, kBlue}, {3, 1, kCoral}}}},
-        {L::HEADER_MODE_NAME, {kSlate, S::HEADER_CLASSIC, kFont, 24, 255}},
-        {L::HEADER_MODE_DESCRIPTION, {kWhite, S::HEADER_CLASSIC_DESCRIPTION, kFont, 24, 255}},
+        {L::HEADER_MODE_NAME, {kInk, S::HEADER_CLASSIC, kFont, 24, 255}},
+        {L::HEADER_MODE_DESCRIPTION, {kInk, S::HEADER_CLASSIC_DESCRIPTION, kFont, 24, 255}},
         {L::PAUSE_TITLE, {kDeepSlate, S::GAME_PAUSED, kFont, 70, 255}},
         {L::PAUSE_BUTTON, {kWhite, S::RESUME, kFont, 36, 255, T::LABEL_BACK_SHORT_BUTTON}},
         {L::ALERT_TITLE, {kDeepSlate, S::ERROR_TEXT, kFont, 60, 255}},

@@ -103,11 +103,18 @@ void LabelButton::updateStyle() {
         showFocusMark(m_focusMark->isVisible());
 }
 
+void LabelButton::setBackAllowed(bool allowed) {
+    m_backAllowed = allowed;
+    tryToCreateBackSprite();
+}
+
 void LabelButton::tryToCreateBackSprite() {
     if (m_backSprite) {
         removeChild(m_backSprite);
         m_backSprite = nullptr;
     }
+    if (!m_backAllowed)
+        return;
     const TEXTURES::TextureName back =
         StyleManager::getInstance()->getLabelStyleInfo(m_normalStyle).backTexture;
     if (back == TEXTURES::NONE)

@@ -41,6 +41,9 @@ public:
     void setScale(float scale) override;
     void updateStyle();
     void tryToCreateBackSprite();
+    // False: the button never draws its style's back picture (an option of a toggle, which draws
+    // one back for the whole row).
+    void setBackAllowed(bool allowed);
 
     engine::MenuItemSprite* getMenuItem() const { return m_menuItem; }
     ColorLabel* getNormalLabel() const { return m_normalLabel; }
@@ -71,4 +74,5 @@ private:
     engine::Menu* m_menu = nullptr;          // z-order 2, at (0, 0)
     engine::Sprite* m_backSprite = nullptr;  // z-order 1; null when the style names none
     FocusMark* m_focusMark = nullptr;        // weak: child at z-order 3; made at the first focus
+    bool m_backAllowed = true;               // false: no back picture whatever the style
 };

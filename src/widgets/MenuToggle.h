@@ -1,8 +1,11 @@
 #pragma once
 // A settings row: a title on the left of the origin and, right of it, a button showing the
-// selected option; pressing it cycles to the next option and calls back.
+// selected option; pressing it cycles to the next option and calls back. Given the card it sits
+// on, the title and the options are drawn smaller where they would leave it, and a style's pill
+// behind the row (its knob after the widest option) is cut to the row's length.
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -43,12 +46,21 @@ public:
     void setLabelOnPositions();
     void defineBiggestSize();
     void tryToCreateBackSprite();
+    // The card's left and right edges in the toggle's own x (its origin is the title's end).
+    void setCardSpan(float left, float right);
+    // Where the pill would start and end for this row alone (0, 0 without a pill).
+    std::pair<float, float> getNaturalBackSpan() const;
+    // A span several rows share, so their pills line up; (0, 0): the row's own.
+    void setBackSpan(float left, float right);
+    // Gives rows at the same x one pill length: from the leftmost start to the rightmost end.
+    static void lineUpBacks(const std::vector<MenuToggle*>& rows);
     void updateStyle();
     void onExit() override;
 
     ColorLabel* getTitle() const { return m_title; }
     LabelButton* getButton(int index) const;
     engine::Sprite* getBackSprite() const { return m_backSprite; }
+    engine::Sprite* getBackKnob() const { return m_backKnob; }
 
     const char* getDescription() const override { return "MenuToggle"; }
 
@@ -63,5 +75,13 @@ private:
     float m_indentForLabels = 0.f;
     float m_indent = 0.f;
     engine::Size m_biggestSize;
-    engine::Sprite* m_backSprite = nullptr;  // weak: child, z-order 1
+    engine::Sprite* m_backSprite = nullptr;  // weak: child, z-order 1; the pill's body
+    engine::Sprite* m_backKnob = nullptr;    // weak: child, z-order 1; the pill's end with the knob
+    float m_cardLeft = 0.f;                  // both 0: no card given, nothing is shrunk
+    float m_cardRight = 0.f;
+    float m_backLeft = 0.f;  // both 0: the pill spans the row's own length
+    float m_backRight = 0.f;
+    // The pill's height over its picture's height: the same on every row of a style.
+    float backScale() const;
+    void layoutBack();
 };

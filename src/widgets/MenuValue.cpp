@@ -41,6 +41,8 @@ bool MenuValue::initWithCustomValue(LABELS::LabelName titleStyle, LABELS::LabelN
 
 void MenuValue::setValue(const std::string& value) {
     m_value->setString(value);
+    fit(m_title, m_maxTitleWidth);
+    fit(m_value, m_maxValueWidth);
     const engine::Size title = m_title->getScaledSize();
     const engine::Size shown = m_value->getScaledSize();
     m_value->setPosition(shown.width / 2.f, 0.f);
@@ -50,6 +52,20 @@ void MenuValue::setValue(const std::string& value) {
 void MenuValue::setIntent(float indent) {
     m_indent = indent;
     setLabelOnPositions();
+}
+
+void MenuValue::setMaxWidths(float title, float value) {
+    m_maxTitleWidth = title;
+    m_maxValueWidth = value;
+    setValue(m_value->getString());
+    setLabelOnPositions();
+}
+
+void MenuValue::fit(BMLabel* label, float widest) {
+    label->setScale(1.f);
+    const float width = label->getScaledSize().width;
+    if (widest > 0.f && width > widest)
+        label->setScale(widest / width);
 }
 
 void MenuValue::setLabelOnPositions() {

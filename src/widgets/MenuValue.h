@@ -1,5 +1,6 @@
 #pragma once
-// A statistics row: a title ending just left of the origin and a value starting at it.
+// A statistics row: a title ending just left of the origin and a value starting at it. Either may
+// be given a widest it may get; a longer text is drawn smaller to fit.
 
 #include <string>
 
@@ -23,6 +24,8 @@ public:
 
     void setValue(const std::string& value);
     void setIntent(float indent);
+    // Points the title (left of the indent) and the value may take at most; 0: no limit.
+    void setMaxWidths(float title, float value);
     void setLabelOnPositions();
     void updateStyle();
     void onExit() override;
@@ -38,4 +41,8 @@ private:
     BMLabel* m_title = nullptr;  // weak: child, z-order 1
     BMLabel* m_value = nullptr;  // weak: child, z-order 2
     float m_indent = 0.f;
+    float m_maxTitleWidth = 0.f;  // 0: any width
+    float m_maxValueWidth = 0.f;  // 0: any width
+    // Shrinks a label wider than `widest` to fit (back to full size when it fits).
+    static void fit(BMLabel* label, float widest);
 };

@@ -309,6 +309,47 @@ TEST_F(LabelBMFontTest, MissingFontGivesAnEmptyLabelAndMissingPagesDrawNothing) 
     EXPECT_EQ(queue.triangleCount(), 0u);
 }
 
+// The dump's ink box leaves out the blank padding the font leaves around each glyph picture: a
+// padded glyph's quad is larger than its ink, and only the ink may touch another text.
+TEST_F(LabelBMFontTest, InkRectsLeaveOutTheFontsPadding) {
+    struct Case {
+        const char* padding;
+        BMFontConfiguration::Padding expected;
+    };
+    const Case cases[] = {
+        {"1,2,3,4", {1, 2, 3, 4}}, {"0,0,0,0", {}}, {"2,2,2", {}},  // too few values
+        {"2,2,2,2,2", {}},                                          // too many
+        {"2,x,2,2", {}},                                            // not a number
+        {"2,-1,2,2", {}},                                           // negative
+        {"2,2,2,999", {}},                                          // beyond any real font
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.padding);
+        AutoreleasePool pool;
+        std::string fnt = readFixture();
+        fnt.replace(fnt.find("padding=0,0,0,0"), 15, std::string("padding=") + c.padding);
+        const BMFontConfiguration* font = BMFontConfiguration::createWithString(fnt, m_folder.path());
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->getPadding().up, c.expected.up);
+        EXPECT_EQ(font->getPadding().right, c.expected.right);
+        EXPECT_EQ(font->getPadding().down, c.expected.down);
+        EXPECT_EQ(font->getPadding().left, c.expected.left);
+    }
+    std::string fnt = readFixture();
+    fnt.replace(fnt.find("padding=0,0,0,0"), 15, "padding=1,1,2,1");
+    ASSERT_TRUE(FileUtils::getInstance().writeStringToFile(fnt, m_folder.path() + "padded.fnt"));
+    LabelBMFont* text = LabelBMFont::create("A", m_folder.path() + "padded.fnt");
+    ASSERT_NE(text, nullptr);
+    const Rect quad = text->getGlyphRect(0);
+    const Rect ink = text->getGlyphInkRect(0);
+    // The picture is 4 x 6: 1 blank column each side, 1 blank row on top and 2 below.
+    EXPECT_FLOAT_EQ(ink.size.width, quad.size.width - 2.f);
+    EXPECT_FLOAT_EQ(ink.size.height, quad.size.height - 3.f);
+    EXPECT_FLOAT_EQ(ink.getMinX(), quad.getMinX() + 1.f);
+    EXPECT_FLOAT_EQ(ink.getMaxY(), quad.getMaxY() - 1.f);  // y grows upwards: the top row is cut
+    EXPECT_FLOAT_EQ(ink.getMinY(), quad.getMinY() + 2.f);
+}
+
 struct MalformedCase {
     const char* name;
     std::string text;

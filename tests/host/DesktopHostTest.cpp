@@ -22,7 +22,7 @@ protected:
     DesktopHostTest()
         : host(folder.path(), [this](const Texts& argv) {
               spawned.push_back(argv);
-              return true;
+              return openerStarts;
           }) {
         host.setToastPresenter([this](const std::string& text) { toasts.push_back(text); });
         host.setClipboardSetter([this](const std::string& text) { clipboard.push_back(text); });
@@ -51,6 +51,7 @@ protected:
     std::vector<Texts> spawned;
     std::vector<std::string> toasts;
     std::vector<std::string> clipboard;
+    bool openerStarts = true;  // false: the desktop has no opener to start
     HostBridge bridge;
     DesktopHost host;
 };
@@ -89,6 +90,41 @@ TEST_F(DesktopHostTest, OpenUrlOpensWebLinksOnly) {
     bridge.call("openUrl", HostBridge::kOneText, {"file:///etc/passwd"});
     EXPECT_EQ(spawned, (std::vector<Texts>{{"xdg-open", "https://example.org/quadrim/community"}}));
     EXPECT_TRUE(loggedAt(Level::Warning, "file:///etc/passwd"));
+}
+
+// Share, Facebook and Rate Us open their links through "openUrl": when no opener can start, the
+// player still learns the link (toasted) and has it (on the clipboard); an opened link or a refused
+// one says nothing.
+TEST_F(DesktopHostTest, ALinkThatCannotBeOpenedIsToastedAndCopied) {
+    const struct {
+        const char* url;
+        bool starts;
+        bool clipboardThere;
+        bool toasted;
+        bool copied;
+    } cases[] = {
+        {"https://example.org/quadrim", false, true, true, true},
+        {"https://example.org/rate", false, false, true, false},
+        {"https://example.org/opened", true, true, false, false},
+        {"file:///etc/passwd", false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        toasts.clear();
+        clipboard.clear();
+        openerStarts = c.starts;
+        if (!c.clipboardThere)
+            host.setClipboardSetter({});
+        bridge.call("openUrl", HostBridge::kOneText, {c.url});
+        ASSERT_EQ(toasts.size(), c.toasted ? 1u : 0u);
+        if (c.toasted) {
+            EXPECT_NE(toasts[0].find(DesktopHost::kLinkNotOpenedToast), std::string::npos);
+            EXPECT_NE(toasts[0].find(c.url), std::string::npos);
+            EXPECT_EQ(toasts[0].find(DesktopHost::kLinkCopiedNote) != std::string::npos, c.copied);
+        }
+        EXPECT_EQ(clipboard, c.copied ? Texts{c.url} : Texts{});
+        host.setClipboardSetter([this](const std::string& text) { clipboard.push_back(text); });
+    }
 }
 
 TEST_F(DesktopHostTest, AdsOnlyLogAtDebugLevel) {

@@ -142,6 +142,73 @@ TEST_F(MainMenuTest, BackKeyGoesFromAPageToTheRootThenClosesThenAsksToExit) {
     frames(2);
 }
 
+// One press, one click: a page's back and the menu's close each play the click once, whether the
+// page plays it or the place it goes back to does.
+TEST_F(MainMenuTest, EveryBackPlaysOneClick) {
+    const struct {
+        const char* page;
+        void (MainMenu::*open)(engine::Ref*);
+    } cases[] = {{"root", nullptr},
+                 {"modes", &MainMenu::showModes},
+                 {"settings", &MainMenu::showSettings},
+                 {"statistics", &MainMenu::showStatistics},
+                 {"challenges", &MainMenu::showChallenges}};
+    settings()->setSoundsEnabeld(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        menu->openMenu();
+        if (c.open != nullptr)
+            (menu->*c.open)(nullptr);
+        const int before = clicks();
+        menu->goBack();
+        EXPECT_EQ(clicks(), before + 1);
+        if (menu->isVisible())
+            menu->closeMenu();
+        frames(2);
+    }
+    settings()->setSoundsEnabeld(false);
+}
+
+// Every page past the root shows a way back a new player can see: pressing it is the back key.
+TEST_F(MainMenuTest, EveryPageHasAVisibleBackControlThatGoesBack) {
+    const struct {
+        const char* page;
+        void (MainMenu::*open)(engine::Ref*);
+    } cases[] = {{"modes", &MainMenu::showModes},
+                 {"settings", &MainMenu::showSettings},
+                 {"statistics", &MainMenu::showStatistics},
+                 {"challenges", &MainMenu::showChallenges}};
+    settings()->setSoundsEnabeld(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        menu->openMenu();
+        (menu->*c.open)(nullptr);
+        frames(2);
+        MMLayer* shown = nullptr;
+        for (const auto& page : menu->getPages())
+            if (page->isVisible() && page.get() != menu->getMainPage())
+                shown = page.get();
+        ASSERT_NE(shown, nullptr);
+        LabelButton* back = shown->getBackControl();
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->isVisible());
+        EXPECT_EQ(back->getString(), MMLayer::kBackText);
+        // Inside the page's card.
+        const engine::Size card = shown->getContentSize();
+        const engine::Size size = back->getContentSize();
+        EXPECT_GE(back->getPositionX() - size.width / 2.f, 0.f);
+        EXPECT_LE(back->getPositionY() + size.height / 2.f, card.height);
+        const int before = clicks();
+        press(back);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_TRUE(menu->getMainPage()->isVisible());
+        EXPECT_EQ(clicks(), before + 1);
+        menu->closeMenu();
+        frames(2);
+    }
+    settings()->setSoundsEnabeld(false);
+}
+
 TEST_F(MainMenuTest, SecondaryPagesAreMadeOnDemandAtTheirLayers) {
     menu->openMenu();
     EXPECT_EQ(menu->getModesPage(), nullptr);

@@ -1,6 +1,7 @@
 // The parts of a game screen on their own: score box and header, the button bar, and the plain
 // and stars game-over panels.
 
+#include <cstdint>
 #include <set>
 
 #include "ModesFixture.h"
@@ -37,6 +38,30 @@ TEST_F(GamePartsTest, HeaderBestFollowsTheScoreUpwardsOnly) {
     EXPECT_TRUE(header->getScoreBox()->getDropLabel()->isVisible());
     frames(40);
     EXPECT_FALSE(header->getScoreBox()->getDropLabel()->isVisible());  // floated away
+}
+
+// The "+N" rises over the window from the box's top edge, drawn at its style's opacity in every
+// style: on the box it was one light colour on another.
+TEST_F(GamePartsTest, ScoreFloatRisesAboveTheBoxAtItsStylesOpacity) {
+    for (const Styles::names style : {Styles::DAY, Styles::NIGHT, Styles::WINTER, Styles::BOX}) {
+        SCOPED_TRACE(style);
+        StyleManager::getInstance()->setStyle(style);
+        GameUpperLayer* header = GameUpperLayer::createLayer({500.f, 0.f});
+        ASSERT_NE(header, nullptr);
+        m_scene->addChild(header);
+        GameScoreLayer* box = header->getScoreBox();
+        header->increaseScore(24);
+        frames(1);
+        const float boxTop =
+            box->getBackground()->getPositionY() + box->getBackground()->getContentSize().height / 2.f;
+        const ColorLabel* drop = box->getDropLabel();
+        EXPECT_GE(drop->getPositionY() - drop->getContentSize().height / 2.f, boxTop - 0.5f);
+        const float opacity =
+            StyleManager::getInstance()->getLabelStyleInfo(LABELS::SCORE_BOX_VALUE_FADED).opacity;
+        EXPECT_EQ(drop->getOpacity(), static_cast<std::uint8_t>(opacity));
+        header->removeFromParent();
+    }
+    StyleManager::getInstance()->setStyle(Styles::DAY);
 }
 
 // The store keeps scores as int: a header at the top must save what it shows, never a wrapped value.

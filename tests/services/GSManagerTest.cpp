@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ServicesTestSupport.h"
 #include "services/GPGSManager.h"
@@ -210,15 +212,16 @@ TEST_P(GSManagerTest, LeaderboardPostsOnlyWhileSignedInInOrder) {
         m_manager->postLeaderboard(static_cast<Leaderboards>(board), 100 + board);
     m_manager->postLeaderboard(NO_LEADERBOARD, 5);
 
-    for (int board = 0; board < 8; ++board)
-        EXPECT_EQ(m_backend->serviceBest(m_config.leaderboards[board].id), 100 + board) << board;
-    // The two time boards share the placeholder id "ERROR"; the service keeps their best.
-    EXPECT_EQ(m_backend->serviceBest("ERROR"), 109);
+    for (int board = 0; board < kLeaderboardCount; ++board)
+        EXPECT_EQ(m_backend->serviceBest(m_config.leaderboardKey(board)), 100 + board) << board;
+    // The two time boards share the placeholder id "ERROR", yet each keeps its own best: the
+    // 4x4 board under the plain id (where earlier bests are stored), the 5x5 one apart.
+    EXPECT_EQ(m_backend->serviceBest("ERROR"), 108);
+    EXPECT_EQ(m_backend->serviceBest("ERROR#9"), 109);
     if (const auto calls = m_backend->calls()) {
         std::vector<std::string> expected;
         for (int board = 0; board < kLeaderboardCount; ++board)
-            expected.push_back("score " + m_config.leaderboards[board].id + " " +
-                               std::to_string(100 + board));
+            expected.push_back("score " + m_config.leaderboardKey(board) + " " + std::to_string(100 + board));
         EXPECT_EQ(*calls, expected);
     }
 }
@@ -248,5 +251,65 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BackendCase{"InMemory", [] { return std::make_unique<FakeBackend>(); }},
                       BackendCase{"Sqlite", [] { return std::make_unique<SqliteBackend>(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every leaderboard keeps its own best on the desktop service, also when several share a
+// configured id, and the screen shows each board's own.
+TEST(LeaderboardIdsTest, EveryBoardKeepsItsOwnBestWhateverItsId) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, std::string>> ids;  // overrides of the defaults
+    } cases[] = {
+        {"defaults", {}},
+        {"all the same",
+         {{0, "X"},
+          {1, "X"},
+          {2, "X"},
+          {3, "X"},
+          {4, "X"},
+          {5, "X"},
+          {6, "X"},
+          {7, "X"},
+          {8, "X"},
+          {9, "X"}}},
+        {"a suffix-like id", {{1, "ERROR#9"}}},
+        {"unique", {{8, "time4"}, {9, "time5"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameServicesConfig config = GameServicesConfig::defaults();
+        for (const auto& [board, id] : c.ids)
+            config.leaderboards[static_cast<size_t>(board)].id = id;
+        config.startSignedOut = true;
+        test_support::TempFolder folder;
+        LocalGameService* service = nullptr;
+        GPGSManager::getInstance().shutdown();
+        GPGSManager::getInstance().InitServices(
+            GPGSPlatformConfiguration{}, [&](const GPGSPlatformConfiguration&) {
+                auto made =
+                    std::make_unique<LocalGameService>(folder.path(), config, [] { return int64_t{1}; });
+                service = made.get();
+                return made;
+            });
+        ASSERT_NE(service, nullptr);
+        service->signInNow();
+        service->waitForAuth();
+        auto store = openSaveStore(folder.path());
+        GSManager manager(store.get(), config);
+        for (int board = 0; board < kLeaderboardCount; ++board)
+            manager.postLeaderboard(static_cast<Leaderboards>(board), 1000 + board);
+        const auto views = service->leaderboardsView();
+        ASSERT_EQ(views.size(), static_cast<size_t>(kLeaderboardCount));
+        for (int board = 0; board < kLeaderboardCount; ++board) {
+            EXPECT_EQ(views[static_cast<size_t>(board)].best, std::optional<int64_t>(1000 + board)) << board;
+            for (int other = 0; other < board; ++other)
+                EXPECT_NE(config.leaderboardKey(board), config.leaderboardKey(other))
+                    << board << " " << other;
+        }
+        // A board that is first with its id keeps the plain id, where earlier bests are stored.
+        EXPECT_EQ(config.leaderboardKey(0), config.leaderboards[0].id);
+        EXPECT_EQ(config.leaderboardKey(kLeaderboardCount), "");
+        GPGSManager::getInstance().shutdown();
+    }
+}
 
 }  // namespace

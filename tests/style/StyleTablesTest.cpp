@@ -59,7 +59,7 @@ TEST(StyleTablesTest, TellingRowsPerStyle) {
         Color4B color;
     };
     const Color4B dayInk{119, 110, 101, 255}, nightInk{219, 210, 201, 255}, grey{166, 166, 166, 255},
-        boxInk{115, 115, 115, 255};
+        boxInk{115, 115, 115, 255}, winterInk{90, 105, 125, 255};
     const Case cases[] = {
         {Styles::DAY, 12, "MainFont", 88, 255, dayInk},
         {Styles::NIGHT, 12, "MainFont", 88, 255, nightInk},
@@ -67,19 +67,19 @@ TEST(StyleTablesTest, TellingRowsPerStyle) {
         {Styles::BOX, 12, "Olded", 88, 255, boxInk},
         {Styles::DAY, 36, "MainFont", 22, 255, dayInk},
         {Styles::NIGHT, 36, "MainFont", 22, 255, nightInk},
-        {Styles::WINTER, 36, "Rounded", 24, 255, {150, 165, 180, 255}},
+        {Styles::WINTER, 36, "Rounded", 24, 255, winterInk},
         {Styles::BOX, 36, "Olded", 22, 255, boxInk},
         {Styles::DAY, 37, "MainFontLight", 22, 255, dayInk},
         {Styles::NIGHT, 37, "MainFontLight", 22, 255, nightInk},
-        {Styles::WINTER, 37, "Rounded", 24, 255, {255, 255, 255, 255}},
+        {Styles::WINTER, 37, "Rounded", 24, 255, winterInk},
         {Styles::BOX, 37, "Olded", 22, 255, boxInk},
-        {Styles::DAY, 28, "MainFont", 34, 170, grey},
-        {Styles::NIGHT, 28, "MainFont", 34, 170, grey},
-        {Styles::WINTER, 28, "Rounded", 34, 170, {220, 230, 240, 255}},
-        {Styles::BOX, 28, "Olded", 34, 170, grey},
+        {Styles::DAY, 28, "MainFont", 34, 255, {140, 136, 130, 255}},
+        {Styles::NIGHT, 28, "MainFont", 34, 255, grey},
+        {Styles::WINTER, 28, "Rounded", 34, 255, {100, 115, 140, 255}},
+        {Styles::BOX, 28, "Olded", 34, 255, {130, 124, 118, 255}},
         {Styles::WINTER, 6, "Rounded", 75, 255, {255, 255, 255, 255}},
         {Styles::WINTER, 35, "Rounded", 95, 255, dayInk},
-        {Styles::DAY, 34, "MainFont", 36, 90, {249, 246, 242, 255}},
+        {Styles::DAY, 34, "MainFont", 36, 255, dayInk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << " label " << c.label);
@@ -87,12 +87,11 @@ TEST(StyleTablesTest, TellingRowsPerStyle) {
         EXPECT_EQ(info.font, c.font);
         EXPECT_EQ(info.fontSize, c.size);
         EXPECT_EQ(info.color, c.color);
-        if (c.label != 34) {
-            EXPECT_EQ(info.opacity, c.opacity);
-        }
+        EXPECT_EQ(info.opacity, c.opacity);
     }
+    // The "+N" float is drawn fully opaque in every style (it crosses the window's ground).
     for (Styles::names style : kAllStyles)
-        EXPECT_EQ(row(style, 34).opacity, 90.f) << style;
+        EXPECT_EQ(row(style, 34).opacity, 255.f) << style;
 }
 
 TEST(StyleTablesTest, DayAndNightShareSizesAndFonts) {
@@ -198,7 +197,7 @@ TEST(StyleTablesTest, BackTexturesAndBoxInks) {
     for (int label = 0; label < 72; ++label) {
         const Color4B expected = pink.count(label)   ? Color4B{240, 115, 170, 255}
                                  : teal.count(label) ? Color4B{45, 190, 180, 255}
-                                 : grey.count(label) ? Color4B{166, 166, 166, 255}
+                                 : grey.count(label) ? Color4B{130, 124, 118, 255}
                                                      : Color4B{115, 115, 115, 255};
         EXPECT_EQ(row(Styles::BOX, label).color, expected) << label;
     }

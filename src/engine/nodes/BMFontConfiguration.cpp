@@ -24,6 +24,28 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// "up,right,down,left", each 0..64; anything else is no padding.
+BMFontConfiguration::Padding parsePadding(std::string_view text) {
+    float values[4] = {};
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t end = i < 3 ? text.find(',', at) : text.size();
+        if (end == std::string_view::npos || end == at || end - at > 2)
+            return {};
+        float value = 0.f;
+        for (std::size_t c = at; c < end; ++c) {
+            if (text[c] < '0' || text[c] > '9')
+                return {};
+            value = value * 10.f + static_cast<float>(text[c] - '0');
+        }
+        if (value > 64.f)
+            return {};
+        values[i] = value;
+        at = end + 1;
+    }
+    return {values[0], values[1], values[2], values[3]};
+}
+
 // The key=value pairs of one line after its tag; values may be "quoted" (with spaces inside).
 class Fields {
 public:
@@ -169,6 +191,8 @@ void BMFontConfiguration::parseLine(std::string_view line, const std::string& fo
             m_face = std::string(*face);
         if (auto size = fields.number("size"); size && isMetric(*size))
             m_fontSize = std::fabs(*size);
+        if (auto padding = fields.text("padding"))
+            m_padding = parsePadding(*padding);
     } else if (tag == "common") {
         if (auto v = fields.number("lineHeight"); v && *v > 0.f && isMetric(*v))
             m_lineHeight = *v;

@@ -41,6 +41,11 @@ public:
     float getFontSize() const { return m_fontSize; }
     float getLineHeight() const { return m_lineHeight; }
     float getBase() const { return m_base; }
+    // Blank pixels the font's maker left around every glyph picture ("info padding=up,right,down,left").
+    struct Padding {
+        float up = 0.f, right = 0.f, down = 0.f, left = 0.f;
+    };
+    const Padding& getPadding() const { return m_padding; }
     float getScaleW() const { return m_scaleW; }
     float getScaleH() const { return m_scaleH; }
     // The page count the file announces (0 when it does not); pages actually described may differ.
@@ -62,6 +67,7 @@ private:
     float m_fontSize = 0.f;
     float m_lineHeight = 0.f;
     float m_base = 0.f;
+    Padding m_padding;  // all 0 when the file gives none or a malformed one
     float m_scaleW = 0.f;
     float m_scaleH = 0.f;
     int m_pageCount = 0;  // from "common pages=", 0 when not given

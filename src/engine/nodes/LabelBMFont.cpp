@@ -154,6 +154,10 @@ Rect LabelBMFont::getGlyphRect(std::size_t index) const {
     return index < m_quads.size() ? m_quads[index].rect : Rect();
 }
 
+Rect LabelBMFont::getGlyphInkRect(std::size_t index) const {
+    return index < m_quads.size() ? m_quads[index].ink : Rect();
+}
+
 float LabelBMFont::pixelsPerPoint() const {
     for (const RefPtr<Texture2D>& page : m_pages) {
         if (page && !page->isEmpty() && page->getContentSize().width > 0.f) {
@@ -262,6 +266,10 @@ void LabelBMFont::layOut() {
                 GlyphQuad quad;
                 quad.rect = Rect(pen + picture->xOffset * toFont, lineTop + picture->yOffset * toFont,
                                  picture->rect.size.width * toFont, picture->rect.size.height * toFont);
+                const BMFontConfiguration::Padding& pad = (sized ? *m_sizedConfiguration : font).getPadding();
+                quad.ink = Rect(quad.rect.origin.x + pad.left * toFont, quad.rect.origin.y + pad.up * toFont,
+                                std::max(0.f, quad.rect.size.width - (pad.left + pad.right) * toFont),
+                                std::max(0.f, quad.rect.size.height - (pad.up + pad.down) * toFont));
                 quad.page = picture->page;
                 quad.sized = sized;
                 if (sized) {
@@ -297,11 +305,12 @@ void LabelBMFont::layOut() {
         const float shift = (width - lineWidths[lineIndex]) * alignFactor;
         const std::size_t end = lineIndex + 1 < lines.size() ? lineFirstQuad[lineIndex + 1] : m_quads.size();
         for (std::size_t q = lineFirstQuad[lineIndex]; q < end; ++q) {
-            Rect& r = m_quads[q].rect;
             m_quads[q].baseline = (height - m_quads[q].baseline) / scale;
-            const float bottomFromTop = r.getMaxY();
-            r = Rect((r.origin.x + shift) / scale, (height - bottomFromTop) / scale, r.size.width / scale,
-                     r.size.height / scale);
+            for (Rect* r : {&m_quads[q].rect, &m_quads[q].ink}) {
+                const float bottomFromTop = r->getMaxY();
+                *r = Rect((r->origin.x + shift) / scale, (height - bottomFromTop) / scale,
+                          r->size.width / scale, r->size.height / scale);
+            }
         }
     }
     setContentSize(Size(width / scale, height / scale));

@@ -61,6 +61,8 @@ public:
     // The number of glyphs drawn and where: node-space rectangles, for tests and hit checks.
     std::size_t getGlyphQuadCount() const { return m_quads.size(); }
     Rect getGlyphRect(std::size_t index) const;
+    // The same without the blank padding the font leaves around each glyph picture: where ink can be.
+    Rect getGlyphInkRect(std::size_t index) const;
     std::size_t getLineCount() const { return m_lineCount; }
 
     const char* getDescription() const override { return "LabelBMFont"; }
@@ -68,7 +70,8 @@ public:
 
 private:
     struct GlyphQuad {
-        Rect rect;                                     // node space, points
+        Rect rect;  // node space, points
+        Rect ink;   // rect without the font's blank padding around the picture
         float u0 = 0.f, v0 = 0.f, u1 = 0.f, v1 = 0.f;  // v0 = top edge
         int page = 0;
         bool sized = false;  // the page is one of m_sizedPages, not of m_pages

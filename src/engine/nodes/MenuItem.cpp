@@ -44,7 +44,7 @@ void MenuItem::setEnabled(bool enabled) {
 }
 
 bool MenuItem::canTakeFocus() const {
-    if (!m_enabled || !m_callback)
+    if (!m_enabled || !m_callback || !m_keyFocusable)
         return false;
     const auto* menu = dynamic_cast<const Menu*>(getParent());
     return menu == nullptr || menu->isEnabled();

@@ -37,6 +37,8 @@ public:
     const char* getDescription() const override { return "MenuItem"; }
 
     bool canTakeFocus() const override;
+    // False: the item is for pointers only and keys pass it by (a control whose key is elsewhere).
+    void setKeyFocusable(bool focusable) { m_keyFocusable = focusable; }
     // What a tap does: selected, unselected, activated.
     void pressByKey() override;
     void setFocusMarked(bool marked) override;
@@ -48,6 +50,7 @@ public:
 
 protected:
     Callback m_callback;
+    bool m_keyFocusable = true;
     bool m_enabled = true;
     bool m_selected = false;
     bool m_focusMarked = false;

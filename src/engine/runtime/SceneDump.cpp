@@ -77,6 +77,18 @@ void writeNode(Writer& w, const Node& node) {
     if (const auto* label = dynamic_cast<const LabelBMFont*>(&node)) {
         w.Key("text");
         w.String(label->getString().c_str(), static_cast<rapidjson::SizeType>(label->getString().size()));
+        if (label->getGlyphQuadCount() > 0) {
+            Rect ink = toWorld.apply(label->getGlyphInkRect(0));
+            for (std::size_t i = 1; i < label->getGlyphQuadCount(); ++i)
+                ink = ink.unionWithRect(toWorld.apply(label->getGlyphInkRect(i)));
+            w.Key("inkBox");
+            w.StartArray();
+            writeNumber(w, ink.origin.x);
+            writeNumber(w, ink.origin.y);
+            writeNumber(w, ink.size.width);
+            writeNumber(w, ink.size.height);
+            w.EndArray();
+        }
     }
     if (const auto* sprite = dynamic_cast<const Sprite*>(&node)) {
         const std::string path =

@@ -5,7 +5,9 @@
 //   NODE = {"class", "tag", "name" (when set), "z", "visible" (this node and every ancestor),
 //           "position": world [x, y] of the anchor, "boundingBox": world [x, y, w, h] (axis-aligned),
 //           "rotation", "opacity", "displayedOpacity", "color": [r, g, b],
-//           "text" (labels), "texture" (sprites, the file; "" for a picture made in memory),
+//           "text" (labels), "inkBox" (labels with glyphs: world [x, y, w, h] around the glyphs
+//           drawn, without the line's empty room), "texture" (sprites, the file; "" for a
+//           picture made in memory),
 //           "children": [NODE...] in draw order}
 //
 // Numbers are written with at most three decimals so dumps compare stably between runs.

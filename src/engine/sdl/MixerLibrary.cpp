@@ -45,6 +45,7 @@ bool MixerLibrary::load(std::string& error) {
             lookUp(library, "Mix_LoadWAV", LoadWAV) && lookUp(library, "Mix_FreeChunk", FreeChunk) &&
             lookUp(library, "Mix_GetChunk", GetChunk) && lookUp(library, "Mix_PlayChannel", PlayChannel) &&
             lookUp(library, "Mix_HaltChannel", HaltChannel) && lookUp(library, "Mix_Volume", Volume) &&
+            lookUp(library, "Mix_Playing", Playing) && lookUp(library, "Mix_QuerySpec", QuerySpec) &&
             lookUp(library, "Mix_LoadMUS", LoadMUS) && lookUp(library, "Mix_FreeMusic", FreeMusic) &&
             lookUp(library, "Mix_PlayMusic", PlayMusic) && lookUp(library, "Mix_HaltMusic", HaltMusic) &&
             lookUp(library, "Mix_PauseMusic", PauseMusic) &&

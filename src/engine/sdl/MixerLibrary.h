@@ -27,6 +27,8 @@ public:
     int (*PlayChannel)(int channel, Mix_Chunk* chunk, int loops) = nullptr;
     int (*HaltChannel)(int channel) = nullptr;
     int (*Volume)(int channel, int volume) = nullptr;
+    int (*Playing)(int channel) = nullptr;
+    int (*QuerySpec)(int* frequency, Uint16* format, int* channels) = nullptr;
     Mix_Music* (*LoadMUS)(const char* file) = nullptr;
     void (*FreeMusic)(Mix_Music* music) = nullptr;
     int (*PlayMusic)(Mix_Music* music, int loops) = nullptr;

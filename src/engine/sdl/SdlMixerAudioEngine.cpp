@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/EffectHeadroom.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sdl/MixerLibrary.h"
@@ -23,6 +24,17 @@ struct SdlMixerAudioEngine::Music final {
 namespace {
 int mixVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+// Loaded chunks are in the device's format; the device is opened 16-bit signed. A format this
+// cannot read counts as full scale, which only makes the effects quieter.
+float chunkPeak(const MixerLibrary& mix, const Mix_Chunk& chunk) {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (mix.QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16SYS || chunk.abuf == nullptr)
+        return 1.f;
+    return EffectHeadroom::peakOf(reinterpret_cast<const int16_t*>(chunk.abuf), chunk.alen / sizeof(int16_t));
 }
 }  // namespace
 
@@ -97,6 +109,8 @@ Mix_Chunk* SdlMixerAudioEngine::chunkFor(const std::string& path) {
         if (chunk == nullptr && m_reported.insert(path).second) {
             Log::warning("audio", "sound '" + path + "' not loaded: " + SDL_GetError());
         }
+        if (chunk != nullptr)
+            m_peaks[chunk] = chunkPeak(*m_mix, *chunk);
     }
     m_chunks[path] = chunk;
     return chunk;
@@ -117,6 +131,7 @@ void SdlMixerAudioEngine::unloadEffect(const std::string& path) {
             if (m_mix->GetChunk(channel) == it->second)
                 m_mix->HaltChannel(channel);
         }
+        m_peaks.erase(it->second);
         m_mix->FreeChunk(it->second);
     }
     m_chunks.erase(it);
@@ -129,12 +144,28 @@ unsigned SdlMixerAudioEngine::playEffect(const std::string& path, bool loop) {
     const int channel = m_mix->PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels)
         return 0;  // every channel busy
-    m_mix->Volume(channel, mixVolume(m_effectsVolume));
+    balanceChannels();
     const unsigned id = m_nextEffectId++;
     if (m_nextEffectId == 0)
         m_nextEffectId = 1;
     m_channelEffect[static_cast<std::size_t>(channel)] = id;
     return id;
+}
+
+void SdlMixerAudioEngine::balanceChannels() {
+    std::vector<float> peaks;
+    for (int channel = 0; channel < kChannels; ++channel) {
+        if (m_mix->Playing(channel) == 0)
+            continue;
+        const auto found = m_peaks.find(m_mix->GetChunk(channel));
+        peaks.push_back(found != m_peaks.end() ? found->second : 1.f);
+    }
+    // Rounded down: SDL_mixer's 0..128 steps must not land above the gain.
+    const float gain = EffectHeadroom::gain(m_effectsVolume, peaks);
+    const int volume = static_cast<int>(std::floor(gain * MIX_MAX_VOLUME));
+    for (int channel = 0; channel < kChannels; ++channel)
+        if (m_mix->Playing(channel) != 0)
+            m_mix->Volume(channel, volume);
 }
 
 void SdlMixerAudioEngine::stopEffect(unsigned effectId) {
@@ -195,7 +226,7 @@ bool SdlMixerAudioEngine::isBackgroundMusicPlaying() const {
 void SdlMixerAudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = std::clamp(std::isfinite(volume) ? volume : 0.f, 0.f, 1.f);
     if (m_open)
-        m_mix->Volume(-1, mixVolume(m_effectsVolume));
+        balanceChannels();
 }
 
 void SdlMixerAudioEngine::setBackgroundMusicVolume(float volume) {

@@ -1,9 +1,10 @@
 #pragma once
 // Real sound through SDL_mixer: effects on mixer channels (several at once), one music track.
-// File names resolve through FileUtils. A file that cannot be loaded is logged once and then plays
-// as silence; the game never stops for a sound. The audio device (and SDL's audio thread) opens at
-// the first sound or music, not at start: a game that plays nothing holds no device and wakes no
-// thread for it.
+// Effects that play together are turned down as far as their summed peaks need (EffectHeadroom),
+// so the effect mix never clips. File names resolve through FileUtils. A file that cannot be loaded
+// is logged once and then plays as silence; the game never stops for a sound. The audio device (and
+// SDL's audio thread) opens at the first sound or music, not at start: a game that plays nothing
+// holds no device and wakes no thread for it.
 
 #include <memory>
 #include <set>
@@ -49,11 +50,14 @@ private:
     Mix_Chunk* chunkFor(const std::string& path);
     // Opens SDL's audio subsystem and the mixer on first use; false when they cannot open.
     bool ensureOpen();
+    // Sets every playing channel to the effects volume, lowered for the peaks playing together.
+    void balanceChannels();
     std::string resolve(const std::string& path);
 
     std::unordered_map<std::string, Mix_Chunk*> m_chunks;  // owned; null = failed to load
     std::vector<unsigned> m_channelEffect = std::vector<unsigned>(kChannels, 0);  // 0 = none
-    std::set<std::string> m_reported;  // files whose failure was logged
+    std::unordered_map<const Mix_Chunk*, float> m_peaks;  // each loaded chunk's peak, 0..1
+    std::set<std::string> m_reported;                     // files whose failure was logged
     // The track playing, or none; it lives in the .cpp file because SDL_mixer names its music
     // type only through a typedef, which cannot be declared ahead.
     struct Music;

@@ -1,0 +1,357 @@
+// Every screen the player can reach, in every style and for a table of window sizes, walked
+// through its scene dump: no shown text outside the window or its card or box, and no two texts
+// over each other (test_support::LayoutCheck).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/Playground.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Director.h"
+#include "engine/base/Random.h"
+#include "engine/base/SeededRandom.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/runtime/SceneDump.h"
+#include "engine/sdl/SoftwareCanvas.h"
+#include "host/ToastOverlay.h"
+#include "menus/MMModes.h"
+#include "menus/MMSettings.h"
+#include "menus/MMStatistics.h"
+#include "menus/MainMenu.h"
+#include "modes/GameClassicLayer.h"
+#include "modes/GameSurvivalLayer.h"
+#include "modes/GameUpperLayer.h"
+#include "persistence/GlobalSettings.h"
+#include "rules/TileValue.h"
+#include "services/GameServiceOverlay.h"
+#include "services/GameServicesConfig.h"
+#include "shell/MainScene.h"
+#include "shell/RODivizDirector.h"
+#include "style/LabelsManager.h"
+#include "style/StyleManager.h"
+#include "support/LayoutCheck.h"
+#include "support/TempFolder.h"
+#include "tutorial/TutorialLayer.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+// The window sizes every screen is laid out for: add a row for a new shape.
+const struct WindowSize {
+    float width;
+    float height;
+} kWindowSizes[] = {{540.f, 960.f}, {360.f, 640.f}, {720.f, 1280.f}, {480.f, 854.f}};
+
+const struct StyleCase {
+    Styles::names style;
+    const char* name;
+} kStyles[] = {
+    {Styles::DAY, "day"}, {Styles::NIGHT, "night"}, {Styles::WINTER, "winter"}, {Styles::BOX, "box"}};
+
+void useTestEnvironment() {
+    static const bool done = [] {
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        files.setResourceRoot(std::string(QUADRIM_BUILD_DIR) + "/assets/");
+        files.addSearchPath("ImagesBig");
+        // Removed when the test program ends, so a run leaves nothing in the temporary directory.
+        static const test_support::TempFolder folder;
+        files.setWritablePath(folder.path());
+        engine::TextureCache::getInstance().setContentScaleFactor(1.f);
+        return true;
+    }();
+    (void)done;
+}
+
+class ScreenLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useTestEnvironment();
+        engine::AudioEngine::setInstance(nullptr);
+        GlobalSettings::getInstance()->setGameOrientationSupportType(GAME_SETTINGS::ORIENTATION_AUTO);
+        engine::Random::set(std::make_unique<engine::SeededRandom>(7u));
+        (void)GlobalSettings::getInstance()->getIsNeedToShowTutorial();
+        m_searchPaths = engine::FileUtils::getInstance().getSearchPaths();
+        m_fontFactor = GlobalSettings::getInstance()->getFontSizeFactor(1.f);
+        LabelsManager::getInstance()->setFontSizeFactorSource(
+            [] { return GlobalSettings::getInstance()->getFontSizeFactor(1.f); });
+    }
+    void TearDown() override {
+        engine::FileUtils::getInstance().setSearchPaths(m_searchPaths);
+        GlobalSettings::getInstance()->setFontSizeFactor(m_fontFactor);
+        LabelsManager::getInstance()->setFontSizeFactorSource({});
+        engine::Director::getInstance()->setContentScaleFactor(1.f);
+        StyleManager::getInstance()->setStyle(Styles::DAY);
+        engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+        engine::Director::destroyInstance();
+        engine::AudioEngine::setInstance(nullptr);
+        engine::Random::set(nullptr);
+    }
+    void start(const WindowSize& size, Styles::names style) {
+        engine::Director::destroyInstance();
+        engine::Director::getInstance()->setFrameSize(engine::Size(size.width, size.height));
+        // The program's own metrics for this window: picture folder, content and font scale.
+        RODivizDirector metrics;
+        engine::FileUtils::getInstance().setSearchPaths(metrics.getResourceSearchPaths());
+        engine::Director::getInstance()->setContentScaleFactor(metrics.getContentScaleFactor());
+        GlobalSettings::getInstance()->setFontSizeFactor(metrics.getFontScaleFactor());
+        StyleManager::getInstance()->setStyle(style);
+        engine::Scene* scene = engine::Scene::create();
+        main = MainScene::create();
+        ASSERT_NE(main, nullptr);
+        scene->addChild(main);
+        engine::Director::getInstance()->runWithScene(scene);
+        frames(2);
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i)
+            engine::Director::getInstance()->mainLoop(kFrame);
+    }
+    // Lays the screen out for every size and style, shows it with `open` and collects the faults.
+    using Opener = std::function<void(MainScene&)>;
+    void checkScreens(const std::vector<std::pair<std::string, Opener>>& screens) {
+        std::vector<std::string> faults;
+        for (const WindowSize& size : kWindowSizes)
+            for (const StyleCase& style : kStyles)
+                for (const auto& [name, open] : screens) {
+                    start(size, style.style);
+                    if (main == nullptr)
+                        return;
+                    open(*main);
+                    frames(90);  // every slide and fade settled
+                    const std::string where = name + " " + style.name + " " +
+                                              std::to_string(static_cast<int>(size.width)) + "x" +
+                                              std::to_string(static_cast<int>(size.height));
+                    const auto found = test_support::LayoutCheck::faults(
+                        engine::SceneDump::toJson(*engine::Director::getInstance()), where);
+                    faults.insert(faults.end(), found.begin(), found.end());
+                    save(size, "screen_" + name + "_" + style.name + "_" +
+                                   std::to_string(static_cast<int>(size.width)) + "x" +
+                                   std::to_string(static_cast<int>(size.height)) + ".png");
+                }
+        std::string all;
+        for (const std::string& fault : faults)
+            all += fault + "\n";
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+    }
+
+    // The screen as drawn, into the build folder's screenshots/ for review.
+    static void save(const WindowSize& size, const std::string& file) {
+        auto canvas =
+            engine::SoftwareCanvas::create(static_cast<int>(size.width), static_cast<int>(size.height));
+        ASSERT_NE(canvas, nullptr);
+        engine::RenderQueue queue;
+        engine::Director::getInstance()->renderScene(queue);
+        canvas->drawFrame(queue, engine::Size(size.width, size.height), 1.f);
+        const std::filesystem::path folder = std::filesystem::path(QUADRIM_BUILD_DIR) / "screenshots";
+        std::filesystem::create_directories(folder);
+        engine::Image image;
+        ASSERT_TRUE(image.initWithRawData(canvas->width(), canvas->height(), canvas->readPixels()));
+        EXPECT_TRUE(image.saveToFile((folder / file).string())) << file;
+    }
+
+    MainScene* main = nullptr;               // weak: the running scene retains it
+    std::vector<std::string> m_searchPaths;  // as the other suites of this program set them
+    float m_fontFactor = 1.f;
+};
+
+TEST_F(ScreenLayoutTest, MenuPagesKeepTheirTextsInsideTheirCards) {
+    checkScreens({
+        {"menu", [](MainScene& m) { m.getMenu()->openMenu(); }},
+        {"modes",
+         [](MainScene& m) {
+             m.getMenu()->openMenu();
+             m.getMenu()->showModes(nullptr);
+         }},
+        {"settings",
+         [](MainScene& m) {
+             m.getMenu()->openMenu();
+             m.getMenu()->showSettings(nullptr);
+         }},
+        {"statistics",
+         [](MainScene& m) {
+             m.getMenu()->openMenu();
+             m.getMenu()->showStatistics(nullptr);
+         }},
+    });
+}
+
+TEST_F(ScreenLayoutTest, StatisticsPanelsAndChallengesKeepTheirTextsInsideTheirCards) {
+    std::vector<std::pair<std::string, Opener>> screens;
+    for (unsigned panel = 1; panel < 3; ++panel)
+        screens.emplace_back("statistics" + std::to_string(panel), [panel](MainScene& m) {
+            m.getMenu()->openMenu();
+            m.getMenu()->showStatistics(nullptr);
+            m.getMenu()->getStatisticsPage()->getPanelToggle()->setSelectedIdex(static_cast<int>(panel));
+            m.getMenu()->getStatisticsPage()->setLayerAtIndex(panel);
+        });
+    screens.emplace_back("challenges", [](MainScene& m) {
+        m.getMenu()->openMenu();
+        m.getMenu()->showChallenges(nullptr);
+    });
+    checkScreens(screens);
+}
+
+// The game screen of every mode, its panels and alerts, with the largest numbers they show.
+TEST_F(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
+    std::vector<std::pair<std::string, Opener>> screens;
+    for (int name = 0; name < GAME::kGameLayerCount; ++name)
+        screens.emplace_back(GAME::getGameLayerKey(name), [name](MainScene& m) {
+            m.setGameLayer(static_cast<GAME::GameLayerNames>(name));
+        });
+    // Every tile the board can hold: on 4x4 up to 2^17 (one cell short of a full climb), on 5x5 up
+    // to the largest level there is, each the greatest value next to its neighbours.
+    for (const GAME::GameLayerNames name : {GAME::CLASSIC_4X4, GAME::CLASSIC_5X5})
+        screens.emplace_back(std::string("tiles") + GAME::getGameLayerKey(name), [name](MainScene& m) {
+            m.setGameLayer(name);
+            auto* game = dynamic_cast<GameClassicLayer*>(m.getGameLayer());
+            if (game == nullptr)
+                return;
+            Playground* board = game->getPlayground();
+            // Only the tiles are looked at here: no won or game-over panel over them.
+            board->setGameWonCallback([] {});
+            board->setGameOverCallback([] {});
+            board->destroyAllTiles();
+            const int cells = board->getRowCount() * board->getRowCount();
+            for (int cell = 0; cell < cells; ++cell)
+                board->addTile(static_cast<unsigned>(cell),
+                               tileValueOfLevel(std::min(kMaxTileLevel, cells + 1) - cell));
+            board->updateStats();
+            game->getUpperLayer()->setScore(999999999);
+            game->getUpperLayer()->setBestScore(999999999);
+        });
+    const auto classic = [](MainScene& m) -> GameClassicLayer* {
+        m.setGameLayer(GAME::CLASSIC_4X4);
+        return dynamic_cast<GameClassicLayer*>(m.getGameLayer());
+    };
+    screens.emplace_back("gameover", [classic](MainScene& m) {
+        if (GameClassicLayer* game = classic(m)) {
+            game->getUpperLayer()->setScore(123456789);
+            game->getUpperLayer()->setBestScore(987654321);
+            game->showGameOver();
+        }
+    });
+    screens.emplace_back("won", [classic](MainScene& m) {
+        if (GameClassicLayer* game = classic(m))
+            game->gameWon();
+    });
+    screens.emplace_back("restart", [classic](MainScene& m) {
+        if (GameClassicLayer* game = classic(m))
+            game->showRestartAlert();
+    });
+    screens.emplace_back("exit", [classic](MainScene& m) {
+        if (GameClassicLayer* game = classic(m))
+            game->showExit();
+    });
+    screens.emplace_back("timeout", [](MainScene& m) {
+        m.setGameLayer(GAME::SURVIVAL_4X4);
+        if (auto* game = dynamic_cast<GameSurvivalLayer*>(m.getGameLayer()))
+            game->timeOut();
+    });
+    checkScreens(screens);
+}
+
+TEST_F(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
+    std::vector<LocalGameService::AchievementView> achievements;
+    for (const GameServiceEntry& entry : GameServicesConfig::defaults().achievements)
+        achievements.push_back({entry, true, entry.totalSteps});
+    std::vector<LocalGameService::LeaderboardView> boards;
+    for (const GameServiceEntry& entry : GameServicesConfig::defaults().leaderboards)
+        boards.push_back({entry, int64_t{123456789}});
+    checkScreens({
+        {"toast", [](MainScene&) { host::ToastOverlay::present("Tournaments are not available"); }},
+        {"toastlink",
+         [](MainScene&) {
+             host::ToastOverlay::present(
+                 "The link could not be opened:\nhttps://example.org/quadrim/community\n(copied to the "
+                 "clipboard)");
+         }},
+        {"menutoast",
+         [](MainScene& m) {
+             m.getMenu()->openMenu();
+             host::ToastOverlay::present("Tournaments are not available");
+         }},
+        {"achievements", [achievements](MainScene&) { GameServiceOverlay::showAchievements(achievements); }},
+        {"leaderboards", [boards](MainScene&) { GameServiceOverlay::showLeaderboards(boards); }},
+    });
+}
+
+// The tutorial's five steps, each as the player first sees it (arrows and message settled).
+TEST_F(ScreenLayoutTest, TutorialStepsKeepTheirTextsInPlace) {
+    std::vector<std::pair<std::string, Opener>> screens;
+    for (int step = 0; step <= TutorialLayer::kLastStep; ++step)
+        screens.emplace_back("tutorial" + std::to_string(step), [step](MainScene& m) {
+            m.startTutorialDirectly();
+            TutorialLayer* tutorial = m.getTutorialLayer();
+            if (tutorial == nullptr)
+                return;
+            for (int i = 0; i < step; ++i)
+                tutorial->nextStep();
+        });
+    checkScreens(screens);
+}
+
+// Winter draws a pill behind every toggle row: on one page they share one length, stay on the
+// card and keep the knob clear of the option shown.
+TEST_F(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
+    for (const WindowSize& size : kWindowSizes) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + "x" +
+                     std::to_string(static_cast<int>(size.height)));
+        start(size, Styles::WINTER);
+        ASSERT_NE(main, nullptr);
+        main->getMenu()->openMenu();
+        main->getMenu()->showSettings(nullptr);
+        frames(30);
+        MMSettings* page = main->getMenu()->getSettingsPage();
+        ASSERT_NE(page, nullptr);
+        const engine::Rect card = page->getBoundingBox();
+        const engine::Rect cardInWorld(page->getParent()->convertToWorldSpace(card.origin), card.size);
+        std::vector<float> lefts;
+        std::vector<float> rights;
+        for (MenuToggle* row :
+             {page->getStyleToggle(), page->getSoundsToggle(), page->getMusicToggle(),
+              page->getAnimationToggle(), page->getSwipeToggle(), page->getOrientationToggle()}) {
+            ASSERT_NE(row->getBackSprite(), nullptr);
+            ASSERT_NE(row->getBackKnob(), nullptr);
+            const auto world = [](const engine::Node* node) {
+                return node->getParent()->convertToWorldSpace(node->getBoundingBox().origin);
+            };
+            const engine::Vec2 bodyStart = world(row->getBackSprite());
+            const engine::Vec2 knobStart = world(row->getBackKnob());
+            const float knobEnd = knobStart.x + row->getBackKnob()->getBoundingBox().size.width;
+            lefts.push_back(bodyStart.x);
+            rights.push_back(knobEnd);
+            EXPECT_GE(bodyStart.x, cardInWorld.getMinX() - 0.5f);
+            EXPECT_LE(knobEnd, cardInWorld.getMaxX() + 0.5f);
+            // The body reaches under the knob's piece: one pill, no gap.
+            const float bodyEnd = bodyStart.x + row->getBackSprite()->getBoundingBox().size.width;
+            EXPECT_GE(bodyEnd, knobStart.x);
+            EXPECT_LE(bodyEnd, knobStart.x + 2.f);
+            for (int option = 0; option < row->getItemsCount(); ++option) {
+                const LabelButton* button = row->getButton(option);
+                // A button's origin is the centre of its text.
+                const float optionEnd = button->getParent()->convertToWorldSpace(button->getPosition()).x +
+                                        button->getContentSize().width / 2.f;
+                EXPECT_LT(optionEnd, knobStart.x + row->getBackKnob()->getBoundingBox().size.width * 0.45f)
+                    << button->getString();
+                EXPECT_EQ(button->getBackSprite(), nullptr) << button->getString();
+            }
+        }
+        for (std::size_t i = 1; i < lefts.size(); ++i) {
+            EXPECT_NEAR(lefts[i], lefts[0], 0.5f);
+            EXPECT_NEAR(rights[i], rights[0], 0.5f);
+        }
+    }
+}
+
+}  // namespace
