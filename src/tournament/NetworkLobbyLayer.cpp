@@ -26,8 +26,9 @@ using Phase = nextpeer::NetworkTournamentBackend::Phase;
 // Lines of the card, from the top, as shares of its height.
 constexpr float kTitleY = 0.9f;
 constexpr float kKindY = 0.76f;
-constexpr float kNameY = 0.64f;
-constexpr float kJoinY = 0.52f;
+constexpr float kNameCaptionY = 0.685f;
+constexpr float kNameY = 0.62f;
+constexpr float kJoinY = 0.5f;
 constexpr float kStatusY = 0.38f;
 constexpr float kServerY = 0.3f;
 constexpr float kBackY = 0.1f;
@@ -107,8 +108,10 @@ bool NetworkLobbyLayer::initLobby(nextpeer::NetworkTournamentBackend* backend) {
     m_title = ColorLabel::createLabel(LABELS::ALERT_TITLE, "Tournaments");
     m_status = ColorLabel::createLabel(LABELS::ALERT_TITLE, "");
     m_server = ColorLabel::createLabel(LABELS::ALERT_CANCEL_BUTTON, "Server " + backend->getServerText());
-    if (m_title == nullptr || m_status == nullptr || m_server == nullptr)
+    m_nameCaption = ColorLabel::createLabel(LABELS::ALERT_CANCEL_BUTTON, "Your name (press to type)");
+    if (m_title == nullptr || m_status == nullptr || m_server == nullptr || m_nameCaption == nullptr)
         return false;
+    addChild(m_nameCaption, 2);
     addChild(m_title, 2);
     addChild(m_status, 2);
     addChild(m_server, 2);
@@ -234,7 +237,7 @@ bool NetworkLobbyLayer::typeKey(engine::KeyCode code) {
 
 void NetworkLobbyLayer::updateNameText() {
     // A bar after the name shows that keys type into it.
-    m_nameButton->setString("Name: " + m_name + (m_editing ? "|" : ""));
+    m_nameButton->setString(m_name + (m_editing ? "|" : ""));
     layout();
 }
 
@@ -312,6 +315,8 @@ void NetworkLobbyLayer::layout() {
     m_joinButton->setPosition(0.f, at(kJoinY));
     m_status->setPosition(0.f, at(kStatusY));
     fit(m_status, 0.9f, kStatusScale);
+    m_nameCaption->setPosition(0.f, at(kNameCaptionY));
+    fit(m_nameCaption, 0.85f, kServerScale);
     m_server->setPosition(0.f, at(kServerY));
     fit(m_server, 0.85f, kServerScale);
     m_backButton->setPosition(0.f, at(kBackY));
@@ -352,6 +357,7 @@ void NetworkLobbyLayer::updateStyle() {
     HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_TITLE, m_title, false);
     HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_TITLE, m_status, false);
     HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_CANCEL_BUTTON, m_server, false);
+    HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_CANCEL_BUTTON, m_nameCaption, false);
     for (LabelButton* button : {m_nameButton, m_joinButton, m_backButton})
         button->updateStyle();
     updateKindLook();

@@ -97,6 +97,7 @@ private:
     ColorLabel* m_title = nullptr;           // weak: child, z-order 2
     ColorLabel* m_status = nullptr;          // weak: child, z-order 2
     ColorLabel* m_server = nullptr;          // weak: child, z-order 2
+    ColorLabel* m_nameCaption = nullptr;     // weak: child, z-order 2
     LabelButton* m_classicButton = nullptr;  // weak: children, z-order 3
     LabelButton* m_survivalButton = nullptr;
     LabelButton* m_nameButton = nullptr;

@@ -321,10 +321,10 @@ TEST_P(NetworkLobbyTypingTest, KeysEditTheNameAndEnterKeepsIt) {
     ASSERT_TRUE(lobby->isEditingName());
     for (const engine::KeyCode key : c.keys)
         EXPECT_TRUE(lobby->typeKey(key));
-    EXPECT_EQ(lobby->getNameButton()->getString(), std::string("Name: ") + c.after + "|");
+    EXPECT_EQ(lobby->getNameButton()->getString(), std::string(c.after) + "|");
     EXPECT_TRUE(lobby->typeKey(engine::KeyCode::ENTER));
     EXPECT_FALSE(lobby->isEditingName());
-    EXPECT_EQ(lobby->getNameButton()->getString(), std::string("Name: ") + c.after);
+    EXPECT_EQ(lobby->getNameButton()->getString(), std::string(c.after));
     EXPECT_EQ(GlobalSettings::getInstance()->getPlayerName(), c.after);
     // Keys outside the editor are the screen's again.
     EXPECT_FALSE(lobby->typeKey(engine::KeyCode::KEY_A));
@@ -348,7 +348,7 @@ TEST_F(NetworkLobbyTest, TheLoginNameIsTheDefaultAndIsNotKeptAsAChoice) {
     NetworkLobbyLayer* lobby = open(closedPort());
     ASSERT_NE(lobby, nullptr);
     const std::string login = NetworkTournamentBackend::defaultPlayerName();
-    EXPECT_EQ(lobby->getNameButton()->getString(), "Name: " + login);
+    EXPECT_EQ(lobby->getNameButton()->getString(), login);
     lobby->toggleNameEditing();
     lobby->toggleNameEditing();
     EXPECT_EQ(GlobalSettings::getInstance()->getPlayerName(), "");
@@ -357,7 +357,7 @@ TEST_F(NetworkLobbyTest, TheLoginNameIsTheDefaultAndIsNotKeptAsAChoice) {
     for (std::size_t i = 0; i < login.size(); ++i)
         lobby->typeKey(engine::KeyCode::BACK);
     lobby->typeKey(engine::KeyCode::ENTER);
-    EXPECT_EQ(lobby->getNameButton()->getString(), "Name: " + login);
+    EXPECT_EQ(lobby->getNameButton()->getString(), login);
     EXPECT_EQ(GlobalSettings::getInstance()->getPlayerName(), "");
 }
 
