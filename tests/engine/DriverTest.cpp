@@ -229,6 +229,14 @@ TEST_F(DriverTest, WaitUntilPacesFramesToRealTimeUntilTheLabelShowsOrTheLimitPas
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 
+    // wait-real runs for its time whatever is shown, about one frame per 1/60 s.
+    start = Clock::now();
+    const auto paced = director()->getTotalFrames();
+    ASSERT_EQ(run("wait-real 0.2\n", error), 0) << error;
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_GE(director()->getTotalFrames() - paced, 11u);
+    EXPECT_LE(director()->getTotalFrames() - paced, 14u);
+
     label->setVisible(false);
     ASSERT_EQ(run("wait-while 5 Ready\n", error), 0) << error;
     EXPECT_EQ(run("wait-until 0.1 Ready\n", error), 1);

@@ -117,6 +117,8 @@ bool Driver::waitUntil(const DriverCommand& command, std::string& error) {
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
     Director* director = Director::getInstance();
     auto met = [&] {
+        if (command.forTheTime)
+            return Clock::now() - start >= limit;
         const Scene* scene = director->getRunningScene();
         const bool shown = scene != nullptr && findVisibleLabel(*scene, command.text) != nullptr;
         return shown == command.untilShown;

@@ -7,6 +7,7 @@
 //                                exactly TEXT (the rest of the line); fails after SECONDS of real
 //                                time (at most an hour): for scripts that meet a real server
 //   wait-while SECONDS TEXT      the same, until no shown label's text is TEXT
+//   wait-real SECONDS            frames paced to real time for SECONDS of it
 //   touch down|move|up X Y [ID]  a touch in window points (origin bottom-left), id 0 by default
 //   swipe left|right|up|down     a one-finger drag from the window centre (see Driver)
 //   tap TEXT                     press and release (one frame each) at the centre of the
@@ -56,6 +57,7 @@ struct DriverCommand {
     int frames = 0;                                              // Wait
     double seconds = 0.0;                                        // WaitUntil: the real-time limit
     bool untilShown = true;                                      // WaitUntil: false for wait-while
+    bool forTheTime = false;                                     // WaitUntil: wait-real (no text)
     InputEvent::Type touchPhase = InputEvent::Type::TouchBegan;  // Touch
     Vec2 location;                                               // Touch, Wheel
     int touchId = 0;                                             // Touch
