@@ -258,7 +258,7 @@ TEST_F(NetworkTournamentScenarioTest, AKilledClientShowsAsQuitToTheOther) {
     // Ann still plays: her box keeps the live colour.
     EXPECT_EQ(colourOf(boxOf(quit, "You")), colourOf(boxOf(playing, "You")));
     const std::string log = serverLog();
-    EXPECT_NE(log.find("quit"), std::string::npos) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("tournament 1: P[0-9]+ quit"))) << log;
     m_server->signal(SIGTERM);
     EXPECT_EQ(m_server->wait(), 0) << serverLog();
 }
