@@ -162,13 +162,14 @@ protected:
     std::string outOf(const std::string& player) const { return m_root.file(player + "-out"); }
 
     // Starts `quadrim --headless` on `script` as `player` (the login name the lobby offers), with
-    // @OUT@ and @OTHER@ filled in.
+    // @OUT@, @SELF@ and @OTHER@ filled in.
     std::unique_ptr<Child> startPlayer(const std::string& script, const std::string& player,
                                        const std::string& other) {
         const std::string out = outOf(player);
         std::filesystem::create_directories(out);
         std::string text = readText(scenario_testing::scenarioPath(script));
-        for (const auto& [from, to] : {std::pair<std::string, std::string>{"@OUT@", out}, {"@OTHER@", other}})
+        for (const auto& [from, to] :
+             {std::pair<std::string, std::string>{"@OUT@", out}, {"@SELF@", player}, {"@OTHER@", other}})
             for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from))
                 text.replace(at, from.size(), to);
         const std::string scriptFile = out + "/" + script;
@@ -236,8 +237,9 @@ TEST_F(NetworkTournamentScenarioTest, TwoPlayersPlayOneTournamentToItsEnd) {
 
 TEST_F(NetworkTournamentScenarioTest, AKilledClientShowsAsQuitToTheOther) {
     ASSERT_NO_FATAL_FAILURE(startServer());
+    // Ann types herself a new name in the lobby: Bob meets Zoe.
     auto ann = startPlayer("network_tournament_stay.txt", "Ann", "Bob");
-    auto bob = startPlayer("network_tournament_killed.txt", "Bob", "Ann");
+    auto bob = startPlayer("network_tournament_killed.txt", "Bob", "Zoe");
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(outOf("Bob") + "/playing.json"); },
                            std::chrono::seconds(15)))
         << readText(outOf("Bob") + "/network_tournament_killed.txt.log");
@@ -245,6 +247,10 @@ TEST_F(NetworkTournamentScenarioTest, AKilledClientShowsAsQuitToTheOther) {
     EXPECT_EQ(bob->wait(), -1);
     EXPECT_EQ(ann->wait(), 0) << readText(outOf("Ann") + "/network_tournament_stay.txt.log");
 
+    const Dump named = dump("Ann", "named.json");
+    ASSERT_TRUE(named.ok());
+    EXPECT_TRUE(named.showsText("Zoe"));
+    EXPECT_FALSE(named.showsText("Ann"));
     const Dump playing = dump("Ann", "playing.json");
     ASSERT_TRUE(playing.ok());
     const std::string before = boxOf(playing, "Bob");
@@ -259,6 +265,13 @@ TEST_F(NetworkTournamentScenarioTest, AKilledClientShowsAsQuitToTheOther) {
     EXPECT_EQ(colourOf(boxOf(quit, "You")), colourOf(boxOf(playing, "You")));
     const std::string log = serverLog();
     EXPECT_TRUE(std::regex_search(log, std::regex("tournament 1: P[0-9]+ quit"))) << log;
+    EXPECT_NE(log.find("hello from \"Zoe\""), std::string::npos) << log;
+    // The typed name is a setting: Ann's next start offers it again.
+    auto again = startPlayer("network_lobby_again.txt", "Ann", "Bob");
+    EXPECT_EQ(again->wait(), 0) << readText(outOf("Ann") + "/network_lobby_again.txt.log");
+    const Dump reopened = dump("Ann", "again.json");
+    ASSERT_TRUE(reopened.ok());
+    EXPECT_TRUE(reopened.showsText("Zoe"));
     m_server->signal(SIGTERM);
     EXPECT_EQ(m_server->wait(), 0) << serverLog();
 }
