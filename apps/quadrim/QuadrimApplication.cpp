@@ -33,6 +33,7 @@
 #include "style/AudioManager.h"
 #include "style/LabelsManager.h"
 #include "style/StyleManager.h"
+#include "tournament/NetworkLobbyLayer.h"
 #include "tournament/TournamentLobbyLayer.h"
 
 namespace quadrim {
@@ -77,8 +78,7 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
     nextpeer::Nextpeer::getInstance()->setBackend(TournamentLobbyLayer::makeDefaultBackend());
     // A configured tournament server replaces the built-in backend before the service starts.
     if (const auto server = nextpeer::NetworkTournamentBackend::optionsFromConfig())
-        nextpeer::Nextpeer::getInstance()->setBackend(
-            std::make_unique<nextpeer::NetworkTournamentBackend>(*server));
+        nextpeer::Nextpeer::getInstance()->setBackend(NetworkLobbyLayer::makeBackend(*server));
     if (!nextpeer::Nextpeer::getInstance()->initialize(Config::getInstance().getTournamentAppKey()))
         engine::Log::warning(kLogTag, "the tournament service did not start (malformed application key)");
 

@@ -363,8 +363,10 @@ struct NetworkTournamentBackend::Worker final {
         disconnect();
         engine::Log::warning(kLogTag, error);
         setStatus(Phase::Failed, error);
-        if (wasPlaying && events)
+        if (wasPlaying && events) {
             events->push(Nextpeer::kTournamentEnded);
+            events->push(Nextpeer::kConnectionLost);
+        }
     }
 
     void disconnect() {
@@ -487,7 +489,22 @@ void NetworkTournamentBackend::initialize(const std::string& applicationKey, Tou
 }
 
 void NetworkTournamentBackend::launchDashboard() {
+    if (m_presenter) {
+        m_presenter(*this);
+        return;
+    }
     joinLobby(m_worker->options.kind);
+}
+
+std::string NetworkTournamentBackend::defaultPlayerName() {
+    return loginName();
+}
+
+std::string NetworkTournamentBackend::getServerText() const {
+    // `options` host and port never change after construction, so any thread may read them.
+    const Options& options = m_worker->options;
+    return (options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host) + ":" +
+           std::to_string(options.port);
 }
 
 void NetworkTournamentBackend::joinLobby(const std::string& kind) {

@@ -5,6 +5,7 @@
 // every operation only posts work there, so the game's frame never waits on the network.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,7 +60,8 @@ public:
 
     void initialize(const std::string& applicationKey, TournamentEventQueue* events) override;
     bool deliversEvents() const override { return true; }
-    // Joins the lobby of the configured kind (connecting first when needed).
+    // Game thread. Opens the lobby screen when one is set; otherwise joins the lobby of the
+    // configured kind (connecting first when needed).
     void launchDashboard() override;
     void enableRankingDisplay(bool) override {}
     std::string getCurrentPlayerId() override;
@@ -74,11 +76,20 @@ public:
     Status getStatus() const;
     // Takes effect at the next connection.
     void setPlayerName(const std::string& name);
+    // The game's lobby screen for this backend, opened by launchDashboard on the game thread.
+    void setLobbyPresenter(std::function<void(NetworkTournamentBackend&)> presenter) {
+        m_presenter = std::move(presenter);
+    }
+    // The name a player has who chose none: the login name ("Player" when there is none).
+    static std::string defaultPlayerName();
+    // "host:port" of the configured server.
+    std::string getServerText() const;
 
 private:
     struct Worker;  // the network thread and everything it owns (NetworkTournamentBackend.cpp)
 
-    std::unique_ptr<Worker> m_worker;  // never null
+    std::unique_ptr<Worker> m_worker;                            // never null
+    std::function<void(NetworkTournamentBackend&)> m_presenter;  // empty: launchDashboard joins at once
 };
 
 }  // namespace nextpeer

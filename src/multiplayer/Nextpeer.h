@@ -25,6 +25,8 @@ public:
     static constexpr const char* kTournamentStarted = "nextpeer_tournament_started";
     static constexpr const char* kIncomingDataPacket = "nextpeer_incoming_data_packet";
     static constexpr const char* kTournamentEnded = "nextpeer_tournament_ended";
+    // A network backend lost its server during a tournament (after the end event it also sends).
+    static constexpr const char* kConnectionLost = "nextpeer_connection_lost";
 
     // The process's bridge, on the offline backend until `setBackend` gives another.
     static Nextpeer* getInstance();

@@ -91,6 +91,7 @@ void GlobalSettings::loadSettings() {
         m_highscoreMarks[level] = m_store->getInt("highscoreChallenge" + std::to_string(level));
     setMusicEnabled(m_store->getBool("musicEnabled"));
     setSoundsEnabeld(m_store->getBool("soundEnabled"));
+    m_playerName = m_store->getString("playerName");
 }
 
 int GlobalSettings::saveSettings() {
@@ -104,6 +105,7 @@ int GlobalSettings::saveSettings() {
         m_store->setInt(mark, "LimitedChallenge" + std::to_string(level));
     m_store->setBool(m_musicEnabled, "musicEnabled");
     m_store->setBool(m_soundsEnabled, "soundEnabled");
+    m_store->setString(m_playerName, "playerName");
     return m_store->flush() ? 1 : 0;
 }
 

@@ -84,6 +84,9 @@ public:
 
     float getFontSizeFactor(float size) const { return size * m_fontSizeFactor; }
     void setFontSizeFactor(float factor) { m_fontSizeFactor = factor; }
+    // The name shown to other players in network tournaments; empty: the login name.
+    const std::string& getPlayerName() const { return m_playerName; }
+    void setPlayerName(std::string name) { m_playerName = std::move(name); }
 
     // True once after a first start; the call clears it.
     bool getIsNeedToShowTutorial();
@@ -113,6 +116,7 @@ private:
     GAME_SETTINGS::PL_MOVE_ANIMATION_DURATION m_animation = GAME_SETTINGS::ANIMATION_MEDIUM;
     GAME_SETTINGS::GAME_ORIENTATION_SUPPORT_TYPE m_orientation = GAME_SETTINGS::ORIENTATION_AUTO;
     float m_fontSizeFactor = 1.f;
+    std::string m_playerName;  // empty: the login name; display text only, capped by the editor
     bool m_soundsEnabled = false;
     bool m_musicEnabled = false;
     bool m_tutorialPending = false;  // set by a first start, cleared by the first reader

@@ -33,6 +33,7 @@
 #include "style/StyleManager.h"
 #include "tournament/MultiplayerClassicLayer.h"
 #include "tournament/MultiplayerSurvivalLayer.h"
+#include "tournament/NetworkLobbyLayer.h"
 #include "tournament/TournamentLobbyLayer.h"
 #include "tutorial/TutorialLayer.h"
 #include "widgets/Background.h"
@@ -277,6 +278,8 @@ void MainScene::updateScreenSize() {
     if (m_tutorialLayer != nullptr)
         m_tutorialLayer->updateScreenSize();
     if (TournamentLobbyLayer* lobby = TournamentLobbyLayer::getShown())
+        lobby->updateScreenSize();
+    if (NetworkLobbyLayer* lobby = NetworkLobbyLayer::getShown())
         lobby->updateScreenSize();
 }
 

@@ -53,6 +53,30 @@ TEST(DriverScriptTest, ParsesEveryCommandWithItsLine) {
     EXPECT_EQ(c[12].text, "Game Statistics");
 }
 
+TEST(DriverScriptTest, WaitUntilAndWhileTakeARealTimeLimitAndALabelText) {
+    std::string error;
+    int line = 0;
+    const auto commands = DriverScript::parse(
+        "wait-until 2.5  Waiting for players (2 of 2) \n"
+        "wait-while 10 2\n"
+        "wait-real 0.5\n",
+        error, line);
+    ASSERT_TRUE(commands) << error;
+    ASSERT_EQ(commands->size(), 3u);
+    const auto& c = *commands;
+    EXPECT_EQ(c[0].type, Type::WaitUntil);
+    EXPECT_TRUE(c[0].untilShown);
+    EXPECT_DOUBLE_EQ(c[0].seconds, 2.5);
+    EXPECT_EQ(c[0].text, "Waiting for players (2 of 2)");
+    EXPECT_FALSE(c[1].untilShown);
+    EXPECT_DOUBLE_EQ(c[1].seconds, 10.0);
+    // The text may repeat the limit's digits: it is what follows the limit.
+    EXPECT_EQ(c[1].text, "2");
+    EXPECT_TRUE(c[2].forTheTime);
+    EXPECT_DOUBLE_EQ(c[2].seconds, 0.5);
+    EXPECT_EQ(c[2].text, "");
+}
+
 TEST(DriverScriptTest, ReportsTheFirstBadLine) {
     const struct {
         const char* text;
@@ -75,6 +99,11 @@ TEST(DriverScriptTest, ReportsTheFirstBadLine) {
         {"background now\n", 1, "expected 'background'"},
         {"screenshot   \n", 1, "needs a file name"},
         {"tap\n", 1, "tap needs the text"},
+        {"wait-until 5\n", 1, "expected 'wait-until SECONDS TEXT'"},
+        {"wait-while soon Start\n", 1, "not a number of seconds"},
+        {"wait-until 0 Start\n", 1, "above 0"},
+        {"wait-until 7200 Start\n", 1, "at most an hour"},
+        {"wait-real 1 Start\n", 1, "expected 'wait-real SECONDS'"},
         // Bytes a terminal would act on come back escaped.
         {"\x1b[2Jwait 1\n", 1, "unknown command '\\x1b[2Jwait'"},
         {"\xff\xfe\x01\n", 1, "unknown command '\\xff\\xfe\\x01'"},

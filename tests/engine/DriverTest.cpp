@@ -1,6 +1,8 @@
 #include "engine/runtime/Driver.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include "engine/base/RapidJson.h"
 
 #include "engine/base/Application.h"
@@ -193,6 +195,52 @@ TEST_F(DriverTest, StopsWhenTheApplicationEnds) {
     ASSERT_EQ(run("wait 1\nscreenshot after.png\n", error), 0);
     EXPECT_TRUE(host.paths.empty());
     EXPECT_LT(director()->getTotalFrames(), 10u);
+}
+
+TEST_F(DriverTest, WaitUntilPacesFramesToRealTimeUntilTheLabelShowsOrTheLimitPasses) {
+    LabelBMFont* label = LabelBMFont::create();
+    label->setString("Ready");
+    label->setContentSize(Size(40, 10));
+    label->setPosition(Vec2(100, 100));
+    label->setVisible(false);
+    scene->addChild(label);
+    // Shown after 0.25 s of the virtual clock.
+    director()->getScheduler()->schedule([label](float) { label->setVisible(true); }, label, 0.f, 1u, 0.25f,
+                                         false, "show");
+    using Clock = std::chrono::steady_clock;
+    std::string error;
+    Clock::time_point start = Clock::now();
+    const auto before = director()->getTotalFrames();
+    ASSERT_EQ(run("wait-until 5 Ready\n", error), 0) << error;
+    const auto frames = director()->getTotalFrames() - before;
+    EXPECT_GE(frames, 15u);
+    EXPECT_LE(frames, 17u);
+    // The frames kept to real time: 15 of them took about a quarter of a second.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
+
+    // Already met: no frame runs.
+    const auto shown = director()->getTotalFrames();
+    ASSERT_EQ(run("wait-until 5 Ready\n", error), 0) << error;
+    EXPECT_EQ(director()->getTotalFrames(), shown);
+
+    start = Clock::now();
+    EXPECT_EQ(run("wait 0\nwait-while 0.2 Ready\n", error), 2);
+    EXPECT_NE(error.find("'Ready' still shown after"), std::string::npos) << error;
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+
+    // wait-real runs for its time whatever is shown, about one frame per 1/60 s.
+    start = Clock::now();
+    const auto paced = director()->getTotalFrames();
+    ASSERT_EQ(run("wait-real 0.2\n", error), 0) << error;
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_GE(director()->getTotalFrames() - paced, 11u);
+    EXPECT_LE(director()->getTotalFrames() - paced, 14u);
+
+    label->setVisible(false);
+    ASSERT_EQ(run("wait-while 5 Ready\n", error), 0) << error;
+    EXPECT_EQ(run("wait-until 0.1 Ready\n", error), 1);
+    EXPECT_NE(error.find("'Ready' not shown after"), std::string::npos) << error;
 }
 
 TEST_F(DriverTest, TapPressesTheFrontMostShownLabelWithThatText) {

@@ -218,6 +218,12 @@ public:
             empty += hasText(*tile) ? 0 : 1;
         return empty;
     }
+    // Every node of the class, in draw order.
+    std::vector<const rapidjson::Value*> nodesOf(const std::string& name) const {
+        std::vector<const rapidjson::Value*> found;
+        findAll(scene(), name, found);
+        return found;
+    }
     // The colour of the first node of the class, as "r,g,b"; "" when there is none.
     std::string colorOf(const std::string& name) const {
         const rapidjson::Value* node = find(scene(), name);

@@ -1,6 +1,8 @@
 #include "engine/runtime/Driver.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
@@ -60,6 +62,8 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
         case Type::Wait:
             runFrames(command.frames);
             return true;
+        case Type::WaitUntil:
+            return waitUntil(command, error);
         case Type::Touch:
             queueInput(InputEvent::touch(command.touchPhase, command.touchId, command.location));
             runFrames(1);
@@ -100,6 +104,36 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
                 return false;
             }
             return true;
+    }
+    return true;
+}
+
+bool Driver::waitUntil(const DriverCommand& command, std::string& error) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto limit =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(command.seconds));
+    const auto frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    Director* director = Director::getInstance();
+    auto met = [&] {
+        if (command.forTheTime)
+            return Clock::now() - start >= limit;
+        const Scene* scene = director->getRunningScene();
+        const bool shown = scene != nullptr && findVisibleLabel(*scene, command.text) != nullptr;
+        return shown == command.untilShown;
+    };
+    for (long frames = 1; !met(); ++frames) {
+        if (director->isEnded())
+            return true;
+        if (Clock::now() - start > limit) {
+            error = "'" + command.text + "' " + (command.untilShown ? "not shown" : "still shown") +
+                    " after " + std::to_string(command.seconds) + " s";
+            return false;
+        }
+        runFrames(1);
+        // The virtual clock keeps to real time here, so what the game times matches what the server times.
+        std::this_thread::sleep_until(start + frame * frames);
     }
     return true;
 }

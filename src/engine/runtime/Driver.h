@@ -5,7 +5,9 @@
 // application at once. A `swipe` presses at the window centre, drags a quarter of the window
 // width in steps of kSwipeStepPoints (one frame each) and releases. A `tap` finds its label in
 // the running scene when it runs, so it follows the layout whatever the window size or posture.
-// The script stops early, with success, when the application ends the director.
+// The script stops early, with success, when the application ends the director. `wait-until` and
+// `wait-while` alone look at real time: they pace their frames to it and give up after a real-time
+// limit, so a script can meet a server that answers when it answers.
 
 #include <string>
 #include <vector>
@@ -54,6 +56,7 @@ private:
     bool execute(const DriverCommand& command, std::string& error);
     void swipe(SwipeDirection direction);
     bool tap(const std::string& text, std::string& error);
+    bool waitUntil(const DriverCommand& command, std::string& error);
 
     Application& m_application;
     DriverHost& m_host;

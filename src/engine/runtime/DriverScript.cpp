@@ -207,6 +207,26 @@ bool parseLine(const std::string& line, DriverCommand& command, std::string& err
             error = name + " needs a file name";
             return false;
         }
+    } else if (name == "wait-until" || name == "wait-while" || name == "wait-real") {
+        command.type = Type::WaitUntil;
+        command.untilShown = name == "wait-until";
+        command.forTheTime = name == "wait-real";
+        if (command.forTheTime ? words.size() != 2 : words.size() < 3) {
+            if (command.forTheTime) {
+                error = "expected 'wait-real SECONDS'";
+                return false;
+            }
+            error = "expected '" + name + " SECONDS TEXT'";
+            return false;
+        }
+        if (!parseNumber(words[1], command.seconds) || command.seconds <= 0.0 ||
+            command.seconds > DriverScript::kMaxWaitFrames / DriverScript::kFramesPerSecond) {
+            error = "'" + words[1] + "' is not a number of seconds above 0 and at most an hour";
+            return false;
+        }
+        if (!command.forTheTime)
+            command.text =
+                restOfLine(line.substr(line.find(words[1], line.find(name) + name.size())), words[1]);
     } else if (name == "tap") {
         command.type = Type::Tap;
         command.text = restOfLine(line, name);

@@ -3,6 +3,11 @@
 //
 //   wait SECONDS                 round(SECONDS * 60) frames of 1/60 s (0 allowed, at most an hour)
 //   frames N                     exactly N frames
+//   wait-until SECONDS TEXT      frames of 1/60 s, paced to real time, until a shown label's text is
+//                                exactly TEXT (the rest of the line); fails after SECONDS of real
+//                                time (at most an hour): for scripts that meet a real server
+//   wait-while SECONDS TEXT      the same, until no shown label's text is TEXT
+//   wait-real SECONDS            frames paced to real time for SECONDS of it
 //   touch down|move|up X Y [ID]  a touch in window points (origin bottom-left), id 0 by default
 //   swipe left|right|up|down     a one-finger drag from the window centre (see Driver)
 //   tap TEXT                     press and release (one frame each) at the centre of the
@@ -35,6 +40,7 @@ enum class SwipeDirection { Left, Right, Up, Down };
 struct DriverCommand {
     enum class Type {
         Wait,
+        WaitUntil,
         Touch,
         Swipe,
         Key,
@@ -49,6 +55,9 @@ struct DriverCommand {
     Type type = Type::Wait;
     int line = 0;                                                // 1-based line of the script
     int frames = 0;                                              // Wait
+    double seconds = 0.0;                                        // WaitUntil: the real-time limit
+    bool untilShown = true;                                      // WaitUntil: false for wait-while
+    bool forTheTime = false;                                     // WaitUntil: wait-real (no text)
     InputEvent::Type touchPhase = InputEvent::Type::TouchBegan;  // Touch
     Vec2 location;                                               // Touch, Wheel
     int touchId = 0;                                             // Touch
@@ -56,7 +65,7 @@ struct DriverCommand {
     InputKey key = InputKey::Back;                               // Key
     int posture = 0;                                             // Posture
     std::string path;                                            // Screenshot, Dump
-    std::string text;                                            // Tap: the label's text
+    std::string text;                                            // Tap, WaitUntil: the label's text
     int steps = 0;                                               // Wheel (its place: location)
     bool atCentre = true;                                        // Wheel: no place given
 };
