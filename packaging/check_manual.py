@@ -2,11 +2,14 @@
 """Keeps the manual page in step with the program.
 
   check_manual.py --manual quadrim.6 --program build/apps/quadrim/quadrim [--sources LIST]
+                  [--config-file quadrim-tournamentd.conf]
 
 Fails (listing every difference) when an option `quadrim --help` prints is missing from the
 manual's OPTIONS, is shown there with another value name, or when OPTIONS lists an option the
 program does not take; and, given --sources (a file naming the program's source folders), when a source
-reads an environment variable that the manual's ENVIRONMENT does not describe.
+reads an environment variable that the manual's ENVIRONMENT does not describe; and, given
+--config-file (a file of `name = value` settings named as the options without dashes), when it
+leaves out an option --help lists (--help and --config aside) or shows a name that is no option.
 """
 
 import argparse
@@ -30,6 +33,12 @@ ENV_READS = [
     # The engine's variables are named after the program's prefix (QUADRIM_DATA_DIR).
     (re.compile(r'environmentPrefix \+ "(_[A-Z0-9_]+)"'), "QUADRIM"),
 ]
+
+
+# A configuration file's line setting a name, or showing it in a comment: "port = 7450", "#bots = no".
+CONFIG_SETTING = re.compile(r"^#?\s*([a-z][a-z0-9-]*)\s*=")
+# Options a configuration file has no setting for: they are about the command line itself.
+NOT_CONFIGURABLE = ("--help", "--config")
 
 
 def roff_text(line):
@@ -130,11 +139,26 @@ def faults(manual_text, help_text, sources=()):
     return found
 
 
+def config_faults(config_text, help_text):
+    """Every option the configuration file does not document, and every name it shows that is no option."""
+    shown = set()
+    for line in config_text.splitlines():
+        match = CONFIG_SETTING.match(line.strip())
+        if match:
+            shown.add(match.group(1))
+    configurable = [name for name in help_options(help_text) if name not in NOT_CONFIGURABLE]
+    found = [f"the configuration file does not document {name[2:]}" for name in configurable if name[2:] not in shown]
+    found += [f"the configuration file shows {name}, which is no option" for name in sorted(shown)
+              if f"--{name}" not in configurable]
+    return found
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--manual", required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--sources", help="a file naming one source folder a line (its .cpp and .h files)")
+    parser.add_argument("--config-file", help="a configuration file that documents every option")
     args = parser.parse_args()
     with open(args.manual, encoding="utf-8") as f:
         manual_text = f.read()
@@ -145,6 +169,9 @@ def main():
             for folder in sorted({line.strip() for line in f if line.strip()}):
                 sources += sorted(glob.glob(os.path.join(folder, "*.cpp")) + glob.glob(os.path.join(folder, "*.h")))
     problems = faults(manual_text, help_text, sources)
+    if args.config_file:
+        with open(args.config_file, encoding="utf-8") as f:
+            problems += [f"{args.config_file}: {problem}" for problem in config_faults(f.read(), help_text)]
     for problem in problems:
         print(f"{args.manual}: {problem}", file=sys.stderr)
     if problems:

@@ -96,6 +96,27 @@ CASES = [
 ]
 
 
+CONFIG = """# settings
+# One "name = value" line each.
+script = run.txt
+#window = 540x960
+# The posture at start.
+#posture = 0
+"""
+
+# (name, configuration file, --help text, expected faults; empty = in step)
+CONFIG_CASES = [
+    ("in step", CONFIG, HELP, []),
+    ("an option left out", CONFIG.replace("#posture = 0\n", ""), HELP,
+     ["the configuration file does not document posture"]),
+    ("a new option in --help", CONFIG, HELP + "  --fps N             frames a second\n",
+     ["the configuration file does not document fps"]),
+    ("a name that is no option", CONFIG + "#colour = red\n", HELP, ["the configuration file shows colour, which is no option"]),
+    ("a setting for the command line itself", CONFIG + "config = other\n", HELP,
+     ["the configuration file shows config, which is no option"]),
+]
+
+
 class CheckManualCases(unittest.TestCase):
     def test_cases(self):
         for name, manual, help_text, extra, expected in CASES:
@@ -112,6 +133,11 @@ class CheckManualCases(unittest.TestCase):
                 for fragment in expected:
                     self.assertTrue(any(fragment in line for line in found), f"no '{fragment}' in {found}")
                 self.assertEqual(len(found), len(expected), found)
+
+    def test_config_cases(self):
+        for name, config, help_text, expected in CONFIG_CASES:
+            with self.subTest(name):
+                self.assertEqual(check_manual.config_faults(config, help_text), expected)
 
     def test_help_value_names(self):
         self.assertEqual(check_manual.help_options(HELP),

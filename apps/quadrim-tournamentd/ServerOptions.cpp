@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -31,15 +32,120 @@ bool isApplicationKey(const std::string& key) {
     return key.size() == 32 && key.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+bool parseSwitch(const std::string& text, bool& out) {
+    if (text == "yes" || text == "true" || text == "1")
+        return out = true, true;
+    if (text == "no" || text == "false" || text == "0")
+        return out = false, true;
+    return false;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// One `name = value` line of a configuration file, with its line number for messages.
+struct ConfigEntry {
+    int line = 0;
+    std::string name;
+    std::string value;
+};
+
+// The entries of a configuration file: `name = value` lines; blank lines and lines starting with
+// '#' are skipped. False with `error` set when the file cannot be read or a line has no '='.
+bool readConfigFile(const std::string& path, std::vector<ConfigEntry>& entries, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "--config: cannot read " + path;
+        return false;
+    }
+    std::string text;
+    for (int number = 1; std::getline(file, text); ++number) {
+        const std::string line = trimmed(text);
+        if (line.empty() || line.front() == '#')
+            continue;
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) {
+            error = path + ":" + std::to_string(number) + ": not a name = value line";
+            return false;
+        }
+        entries.push_back({number, trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1))});
+    }
+    return true;
+}
+
+using Setters = std::map<std::string, std::function<bool(const std::string&)>>;
+
+// Applies the file named by the command line's last `--config FILE` (none: nothing to do). Its
+// names are the flags' without the dashes (`port = 7450`, `bots = yes`); an unknown name, a name
+// given twice or a value the flag would refuse is an error naming the file and line.
+bool applyConfigFile(const std::vector<std::string>& arguments, const Setters& withValue,
+                     ServerOptions& options, std::string& error) {
+    std::string path;
+    bool hasConfig = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h")
+            break;
+        if (argument.starts_with("--config=")) {
+            path = argument.substr(9);
+            hasConfig = true;
+        } else if (argument == "--config") {
+            if (i + 1 >= arguments.size()) {
+                error = "--config needs a value";
+                return false;
+            }
+            path = arguments[++i];
+            hasConfig = true;
+        } else if (withValue.contains(argument)) {
+            ++i;  // its value, which may look like a flag
+        }
+    }
+    if (!hasConfig)
+        return true;
+    std::vector<ConfigEntry> entries;
+    if (!readConfigFile(path, entries, error))
+        return false;
+    std::map<std::string, int> seen;
+    for (const ConfigEntry& entry : entries) {
+        const std::string where = path + ":" + std::to_string(entry.line) + ": ";
+        if (const auto [earlier, fresh] = seen.emplace(entry.name, entry.line); !fresh) {
+            error = where + entry.name + " is already set on line " + std::to_string(earlier->second);
+            return false;
+        }
+        bool accepted = false;
+        if (entry.name == "bots")
+            accepted = parseSwitch(entry.value, options.bots);
+        else if (entry.name == "verbose")
+            accepted = parseSwitch(entry.value, options.verbose);
+        else if (const auto setter = withValue.find("--" + entry.name); setter != withValue.end())
+            accepted = setter->second(entry.value);
+        else {
+            error = where + "unknown setting " + entry.name;
+            return false;
+        }
+        if (!accepted) {
+            // The key's value is never echoed.
+            error = where + ((entry.name == "key" || entry.name == "key-file")
+                                 ? entry.name + ": not 32 lowercase hexadecimal digits"
+                                 : entry.name + ": not an accepted value: " + entry.value);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& arguments,
                                                   std::string& error, bool& help) {
     ServerOptions options;
     help = false;
-    using Setter = std::function<bool(const std::string&)>;
     int number = 0;
-    const std::map<std::string, Setter> withValue = {
+    const Setters withValue = {
         {"--bind", [&](const std::string& v) { return !(options.bindAddress = v).empty(); }},
         {"--port",
          [&](const std::string& v) {
@@ -81,6 +187,9 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         {"--tls-cert", [&](const std::string& v) { return !(options.tlsCert = v).empty(); }},
         {"--tls-key", [&](const std::string& v) { return !(options.tlsKey = v).empty(); }},
     };
+    // A configuration file's settings come first, so that the flags on the command line win.
+    if (!applyConfigFile(arguments, withValue, options, error))
+        return std::nullopt;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
@@ -95,6 +204,12 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             options.verbose = true;
             continue;
         }
+        if (argument == "--config") {
+            ++i;  // read above
+            continue;
+        }
+        if (argument.starts_with("--config="))
+            continue;
         std::string name = argument;
         std::string value;
         bool hasValue = false;
@@ -145,8 +260,11 @@ std::string ServerOptions::usage() {
            "Quadrim's tournament server: players join a lobby, play one tournament and see each other's\n"
            "scores. Stops cleanly on SIGTERM or SIGINT.\n"
            "\n"
-           "  --key KEY                  the application key (32 lowercase hex digits); also --key-file\n"
-           "                             PATH or the environment's QUADRIM_TOURNAMENT_APP_KEY\n"
+           "  --key KEY                  the application key (32 lowercase hex digits); also the\n"
+           "                             environment's QUADRIM_TOURNAMENT_APP_KEY\n"
+           "  --key-file PATH            read the application key from this file\n"
+           "  --config FILE              settings as name = value lines (the flags' names without\n"
+           "                             dashes, bots = yes); flags on the command line win\n"
            "  --bind ADDRESS             address to listen on (127.0.0.1)\n"
            "  --port PORT                TCP port (7450; 0 picks a free one)\n"
            "  --min-players N            a lobby starts a tournament when N players wait (2)\n"
@@ -161,7 +279,8 @@ std::string ServerOptions::usage() {
            "  --connections-per-address N  open connections from one address (8)\n"
            "  --hello-timeout SECONDS    time a new connection has to say hello (5)\n"
            "  --idle-timeout SECONDS     time a connection may stay silent (60)\n"
-           "  --tls-cert PEM --tls-key PEM  speak TLS with this certificate and key\n"
+           "  --tls-cert PEM             speak TLS with this certificate chain (with --tls-key)\n"
+           "  --tls-key PEM              and this private key\n"
            "  --threads N                threads serving the connections (1)\n"
            "  --verbose                  log dropped frames too\n"
            "  --help                     this text\n";

@@ -1,5 +1,6 @@
 #pragma once
-// The tournament server's settings, read from its command line (`--help` lists them).
+// The tournament server's settings, read from its command line and a `--config` file (`--help`
+// lists them).
 
 #include <cstddef>
 #include <cstdint>

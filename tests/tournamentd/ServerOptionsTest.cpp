@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Config.h"
 #include "multiplayer/NetworkTournamentBackend.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -102,6 +105,132 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--key", kKey, "--tls-cert", "c.pem"},
                 "--tls-cert and --tls-key go together"}),
     [](const testing::TestParamInfo<BadLine>& info) { return info.param.name; });
+
+// A configuration file in a fresh folder, and the command line around its --config flag.
+struct ConfigCase {
+    const char* name;
+    std::string file;                 // the file's text
+    std::vector<std::string> before;  // flags before --config FILE
+    std::vector<std::string> after;   // and after it
+    std::string error;                // empty: the line is accepted
+    std::uint16_t port = 0;           // then these are what it sets
+    std::string key;
+    bool bots = false;
+    std::string tournamentName = "Quadrim tournament";
+};
+
+class ServerConfigFileTest : public testing::TestWithParam<ConfigCase> {
+protected:
+    test_support::TempFolder m_folder;
+};
+
+TEST_P(ServerConfigFileTest, SetsWhatTheCommandLineDoesNotOrExplainsTheFault) {
+    const ConfigCase& c = GetParam();
+    const std::string path = m_folder.file("server.conf");
+    std::ofstream(path) << c.file;
+    std::vector<std::string> arguments = c.before;
+    arguments.push_back("--config");
+    arguments.push_back(path);
+    arguments.insert(arguments.end(), c.after.begin(), c.after.end());
+    std::string error;
+    bool help = false;
+    const auto options = ServerOptions::parse(arguments, error, help);
+    if (!c.error.empty()) {
+        EXPECT_FALSE(options.has_value());
+        // Messages name the file as given; the case's text writes it FILE.
+        std::string expected = c.error;
+        if (const auto at = expected.find("FILE"); at != std::string::npos)
+            expected.replace(at, 4, path);
+        EXPECT_EQ(error, expected);
+        EXPECT_EQ(error.find("SECRET"), std::string::npos) << "the key is never echoed";
+        return;
+    }
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->port, c.port);
+    EXPECT_EQ(options->applicationKey, c.key);
+    EXPECT_EQ(options->bots, c.bots);
+    EXPECT_EQ(options->tournamentName, c.tournamentName);
+}
+
+ConfigCase refused(const char* name, std::string file, std::vector<std::string> before, std::string error) {
+    return ConfigCase{name, std::move(file), std::move(before),   {}, std::move(error), 0,
+                      "",   false,           "Quadrim tournament"};
+}
+
+constexpr const char* kOtherKey = "fedcba9876543210fedcba9876543210";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ServerConfigFileTest,
+    testing::Values(
+        ConfigCase{"SetsPortKeyAndSwitches",
+                   "# the server's settings\n\nport = 7451\nkey=0123456789abcdef0123456789abcdef\n"
+                   "  bots = yes  \nname = Friday cup\n",
+                   {},
+                   {},
+                   "",
+                   7451,
+                   kKey,
+                   true,
+                   "Friday cup"},
+        // Flags win wherever they stand, before or after --config.
+        ConfigCase{"FlagsBeforeWin",
+                   "port = 7451\nkey = 0123456789abcdef0123456789abcdef\n",
+                   {"--port", "8000", "--key", kOtherKey},
+                   {},
+                   "",
+                   8000,
+                   kOtherKey,
+                   false,
+                   "Quadrim tournament"},
+        ConfigCase{"FlagsAfterWin",
+                   "port = 7451\nkey = 0123456789abcdef0123456789abcdef\nbots = no\n",
+                   {},
+                   {"--port=8001", "--bots"},
+                   "",
+                   8001,
+                   kKey,
+                   true,
+                   "Quadrim tournament"},
+        // A value that looks like --config belongs to the flag before it.
+        ConfigCase{"ConfigAsAValue",
+                   "port = 7452\nkey = 0123456789abcdef0123456789abcdef\n",
+                   {"--name", "--config"},
+                   {},
+                   "",
+                   7452,
+                   kKey,
+                   false,
+                   "--config"},
+        refused("UnknownSetting", "key = 0123456789abcdef0123456789abcdef\ncolour = red\n", {},
+                "FILE:2: unknown setting colour"),
+        refused("ConfigInsideConfig", "config = other.conf\n", {}, "FILE:1: unknown setting config"),
+        refused("BadPort", "port = 99999\n", {}, "FILE:1: port: not an accepted value: 99999"),
+        refused("EmptyValue", "\nport =\n", {}, "FILE:2: port: not an accepted value: "),
+        refused("BadSwitch", "bots = maybe\n", {}, "FILE:1: bots: not an accepted value: maybe"),
+        refused("NoEquals", "port 7450\n", {}, "FILE:1: not a name = value line"),
+        refused("SetTwice", "port = 1\n# again\nport = 2\n", {}, "FILE:3: port is already set on line 1"),
+        refused("BadKeyNotEchoed", "key = SECRET-but-wrong\n", {},
+                "FILE:1: key: not 32 lowercase hexadecimal digits"),
+        // A key on the command line does not excuse a bad one in the file.
+        refused("BadKeyInFileWithFlag", "key = SECRET\n", {"--key", kKey},
+                "FILE:1: key: not 32 lowercase hexadecimal digits"),
+        refused("NoKeyAnywhere", "port = 7450\n", {},
+                "an application key is required (--key, --key-file or QUADRIM_TOURNAMENT_APP_KEY)")),
+    [](const testing::TestParamInfo<ConfigCase>& info) { return info.param.name; });
+
+TEST(ServerConfigFileErrorsTest, AMissingFileOrValueIsRefused) {
+    test_support::TempFolder folder;
+    std::string error;
+    bool help = false;
+    const std::string missing = folder.file("absent.conf");
+    EXPECT_FALSE(ServerOptions::parse({"--key", kKey, "--config", missing}, error, help).has_value());
+    EXPECT_EQ(error, "--config: cannot read " + missing);
+    EXPECT_FALSE(ServerOptions::parse({"--key", kKey, "--config"}, error, help).has_value());
+    EXPECT_EQ(error, "--config needs a value");
+    // --help answers before any file is read.
+    EXPECT_TRUE(ServerOptions::parse({"--help", "--config", missing}, error, help).has_value());
+    EXPECT_TRUE(help);
+}
 
 struct AddressCase {
     const char* name;
