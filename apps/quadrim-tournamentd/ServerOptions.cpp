@@ -80,6 +80,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         {"--idle-timeout", [&](const std::string& v) { return parseSeconds(v, options.idleTimeoutSeconds); }},
         {"--tls-cert", [&](const std::string& v) { return !(options.tlsCert = v).empty(); }},
         {"--tls-key", [&](const std::string& v) { return !(options.tlsKey = v).empty(); }},
+        {"--nats", [&](const std::string& v) { return !(options.nats = v).empty(); }},
     };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -163,6 +164,9 @@ std::string ServerOptions::usage() {
            "  --idle-timeout SECONDS     time a connection may stay silent (60)\n"
            "  --tls-cert PEM --tls-key PEM  speak TLS with this certificate and key\n"
            "  --threads N                threads serving the connections (1)\n"
+           "  --nats URL                 be one gateway of several sharing lobbies and tournaments\n"
+           "                             through this NATS server (JetStream on); without it the\n"
+           "                             server is its own service\n"
            "  --verbose                  log dropped frames too\n"
            "  --help                     this text\n";
 }
