@@ -61,6 +61,7 @@ public:
 
     static bool installed() { return !find().empty(); }
     bool ready() const { return m_ready; }
+    pid_t pid() const { return m_pid; }
     std::string url() const { return "nats://127.0.0.1:" + std::to_string(m_port); }
 
 private:
