@@ -270,6 +270,12 @@ void TournamentServer::leaveLobby(ClientSession& session) {
                   waiting.end());
     log(session, "leaves the lobby " + kind);
     m_bus->leave(kind, session.playerId());
+    // A shared lobby may not answer a leave that changed nothing (the player was seated already);
+    // this server's part of it goes once its last player has left.
+    if (auto emptied = m_lobbies.find(kind); emptied != m_lobbies.end() && emptied->second->waiting.empty()) {
+        emptied->second->waitTimer.cancel();
+        m_lobbies.erase(emptied);
+    }
 }
 
 // `waiting` counts the lobby's players on every gateway; this server tells its own.

@@ -54,6 +54,20 @@ protected:
     std::unique_ptr<NatsServerProcess> m_nats;
 };
 
+// Without its NATS server a gateway does not start: it would otherwise seat players alone.
+TEST(NatsGatewayStartTest, AGatewayWhoseNatsIsUnreachableDoesNotStart) {
+    test_support::LogCapture logs;
+    std::uint16_t closedPort = 0;
+    {
+        asio::io_context io;
+        asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+        closedPort = acceptor.local_endpoint().port();
+    }
+    auto options = quickOptions();
+    options.nats = "nats://127.0.0.1:" + std::to_string(closedPort);
+    EXPECT_THROW(tournamentd::TournamentServer server(options), std::runtime_error);
+}
+
 TEST_F(NatsGatewayTest, PlayersOnTwoGatewaysPlayOneTournament) {
     auto first = gateway();
     auto second = gateway();
