@@ -4,7 +4,9 @@
 // Prints the latency percentiles (p50, p99, p999) from send to receipt, the messages per second
 // in and relayed, and the server's CPU share. QUADRIM_RELAY_CLIENTS and QUADRIM_RELAY_SECONDS
 // change the load (5000 clients for 5 s; a smoke run takes 40 for 1 s), and
-// QUADRIM_RELAY_SERVER_THREADS the server's threads (6).
+// QUADRIM_RELAY_SERVER_THREADS the server's threads (6). Then the same load runs through two servers
+// as gateways of one service on a nats-server of its own (when Debian's nats-server is installed),
+// each client on one of the two, and prints that case's figures beside the first.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -28,6 +30,7 @@
 #include "SmokeRun.h"
 #include "netplay/FrameCodec.h"
 #include "support/TempFolder.h"
+#include "tournamentd/NatsServerProcess.h"
 
 namespace {
 
@@ -187,16 +190,24 @@ private:
     bool m_seated = false;
 };
 
-pid_t startServer(const test_support::TempFolder& folder, int clients, std::uint16_t& port) {
-    const std::string log = folder.file("server.log");
+// `nats` empty: a server that is its own service; otherwise one gateway on that NATS server.
+pid_t startServer(const test_support::TempFolder& folder, const std::string& name, int clients,
+                  const std::string& nats, std::uint16_t& port) {
+    const std::string log = folder.file(name + ".log");
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::freopen(log.c_str(), "w", stderr);
         const std::string connections = std::to_string(clients + 16);
         const std::string threads = std::to_string(envInt("QUADRIM_RELAY_SERVER_THREADS", 6));
-        ::execl(QUADRIM_TOURNAMENTD, QUADRIM_TOURNAMENTD, "--key", kKey, "--port", "0", "--min-players", "4",
-                "--max-players", "4", "--time", "3600", "--connections-per-address", connections.c_str(),
-                "--rate", "100", "--threads", threads.c_str(), nullptr);
+        if (nats.empty())
+            ::execl(QUADRIM_TOURNAMENTD, QUADRIM_TOURNAMENTD, "--key", kKey, "--port", "0", "--min-players",
+                    "4", "--max-players", "4", "--time", "3600", "--connections-per-address",
+                    connections.c_str(), "--rate", "100", "--threads", threads.c_str(), nullptr);
+        else
+            ::execl(QUADRIM_TOURNAMENTD, QUADRIM_TOURNAMENTD, "--key", kKey, "--port", "0", "--min-players",
+                    "4", "--max-players", "4", "--time", "3600", "--connections-per-address",
+                    connections.c_str(), "--rate", "100", "--threads", threads.c_str(), "--nats",
+                    nats.c_str(), nullptr);
         ::_exit(127);
     }
     const auto deadline = Clock::now() + std::chrono::seconds(5);
@@ -220,22 +231,11 @@ double percentile(const std::vector<std::uint32_t>& sorted, double fraction) {
     return sorted[index] / 1000.0;
 }
 
-}  // namespace
-
-int main() {
-    const bool smoke = bench_support::smokeRun();
-    const int clients = envInt("QUADRIM_RELAY_CLIENTS", smoke ? 40 : 5000) / 4 * 4;
-    const int seconds = envInt("QUADRIM_RELAY_SECONDS", smoke ? 1 : 5);
-    test_support::TempFolder folder;
-    std::uint16_t port = 0;
-    const pid_t server = startServer(folder, clients, port);
-    if (port == 0) {
-        std::fprintf(stderr, "relay: the server did not start\n");
-        ::kill(server, SIGKILL);
-        ::waitpid(server, nullptr, 0);
-        return 1;
-    }
-
+// Runs the load against the servers (clients spread over their ports in turn) and prints its
+// figures under `label`; `cpuOf` are the processes whose CPU it reports. True when every client
+// was seated.
+bool measure(const char* label, const std::vector<std::uint16_t>& ports, const std::vector<pid_t>& cpuOf,
+             int clients, int seconds) {
     Shared shared;
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::vector<std::vector<std::uint32_t>> latencies(kThreads);
@@ -256,8 +256,10 @@ int main() {
     std::function<void()> connectNext = [&] {
         const int index = next++;
         if (index < clients)
-            asio::post(contexts[static_cast<std::size_t>(index % kThreads)]->get_executor(),
-                       [&, index] { all[static_cast<std::size_t>(index)]->connect(port, connectNext); });
+            asio::post(contexts[static_cast<std::size_t>(index % kThreads)]->get_executor(), [&, index] {
+                all[static_cast<std::size_t>(index)]->connect(
+                    ports[static_cast<std::size_t>(index) % ports.size()], connectNext);
+            });
     };
     for (int i = 0; i < std::min(kConcurrentConnects, clients); ++i)
         connectNext();
@@ -268,7 +270,13 @@ int main() {
     // Ten messages a second per client, spread evenly over a hundred slots of 1 ms (bursts would
     // measure the burst, not the relay).
     shared.measuring = true;
-    const long ticksBefore = serverTicks(server);
+    const auto ticks = [&] {
+        long sum = 0;
+        for (const pid_t pid : cpuOf)
+            sum += serverTicks(pid);
+        return sum;
+    };
+    const long ticksBefore = ticks();
     const auto start = Clock::now();
     for (int tick = 0; Clock::now() - start < std::chrono::seconds(seconds); ++tick) {
         for (int i = tick % 100; i < clients; i += 100) {
@@ -279,7 +287,7 @@ int main() {
         std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * (tick + 1)));
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const long ticksAfter = serverTicks(server);
+    const long ticksAfter = ticks();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the last relays land
     shared.measuring = false;
     for (std::size_t i = 0; i < contexts.size(); ++i)
@@ -290,8 +298,6 @@ int main() {
     guards.clear();
     for (auto& thread : threads)
         thread.join();
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
 
     std::vector<std::uint32_t> merged;
     for (const auto& part : latencies)
@@ -299,12 +305,59 @@ int main() {
     std::sort(merged.begin(), merged.end());
     const double cpu = 100.0 * static_cast<double>(ticksAfter - ticksBefore) /
                        (static_cast<double>(::sysconf(_SC_CLK_TCK)) * elapsed);
-    std::printf("relay: %d clients (%d seated, %d failed) in tournaments of 4 for %.1f s\n", clients,
+    std::printf("%s: %d clients (%d seated, %d failed) in tournaments of 4 for %.1f s\n", label, clients,
                 shared.seated.load(), shared.failed.load(), elapsed);
-    std::printf("relay: %.0f messages/s in, %.0f relayed/s\n", static_cast<double>(shared.sent) / elapsed,
+    std::printf("%s: %.0f messages/s in, %.0f relayed/s\n", label, static_cast<double>(shared.sent) / elapsed,
                 static_cast<double>(merged.size()) / elapsed);
-    std::printf("relay: latency p50 %.3f ms, p99 %.3f ms, p999 %.3f ms\n", percentile(merged, 0.5),
+    std::printf("%s: latency p50 %.3f ms, p99 %.3f ms, p999 %.3f ms\n", label, percentile(merged, 0.5),
                 percentile(merged, 0.99), percentile(merged, 0.999));
-    std::printf("relay: server CPU %.0f%% of one core\n", cpu);
-    return shared.seated == clients ? 0 : 1;
+    std::printf("%s: server CPU %.0f%% of one core\n", label, cpu);
+    return shared.seated == clients;
+}
+
+void stopServer(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+int main() {
+    const bool smoke = bench_support::smokeRun();
+    const int clients = envInt("QUADRIM_RELAY_CLIENTS", smoke ? 40 : 5000) / 4 * 4;
+    const int seconds = envInt("QUADRIM_RELAY_SECONDS", smoke ? 1 : 5);
+    test_support::TempFolder folder;
+    std::uint16_t port = 0;
+    const pid_t server = startServer(folder, "server", clients, {}, port);
+    if (port == 0) {
+        std::fprintf(stderr, "relay: the server did not start\n");
+        ::kill(server, SIGKILL);
+        ::waitpid(server, nullptr, 0);
+        return 1;
+    }
+    bool seatedAll = measure("relay", {port}, {server}, clients, seconds);
+    stopServer(server);
+
+    if (!tournament_test::NatsServerProcess::installed()) {
+        std::printf("relay on NATS: skipped, nats-server is not installed\n");
+        return seatedAll ? 0 : 1;
+    }
+    tournament_test::NatsServerProcess nats;
+    std::uint16_t first = 0;
+    std::uint16_t second = 0;
+    const pid_t gatewayA = nats.ready() ? startServer(folder, "gateway-a", clients, nats.url(), first) : -1;
+    const pid_t gatewayB = nats.ready() ? startServer(folder, "gateway-b", clients, nats.url(), second) : -1;
+    if (first == 0 || second == 0) {
+        std::fprintf(stderr, "relay on NATS: the servers did not start\n");
+        seatedAll = false;
+    } else {
+        // Its CPU figure is the two gateways' and nats-server's together.
+        seatedAll = measure("relay on NATS, 2 gateways", {first, second}, {gatewayA, gatewayB, nats.pid()},
+                            clients, seconds) &&
+                    seatedAll;
+    }
+    for (const pid_t pid : {gatewayA, gatewayB})
+        if (pid > 0)
+            stopServer(pid);
+    return seatedAll ? 0 : 1;
 }

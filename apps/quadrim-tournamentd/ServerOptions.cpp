@@ -186,6 +186,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         {"--idle-timeout", [&](const std::string& v) { return parseSeconds(v, options.idleTimeoutSeconds); }},
         {"--tls-cert", [&](const std::string& v) { return !(options.tlsCert = v).empty(); }},
         {"--tls-key", [&](const std::string& v) { return !(options.tlsKey = v).empty(); }},
+        {"--nats", [&](const std::string& v) { return !(options.nats = v).empty(); }},
     };
     // A configuration file's settings come first, so that the flags on the command line win.
     if (!applyConfigFile(arguments, withValue, options, error))
@@ -282,6 +283,9 @@ std::string ServerOptions::usage() {
            "  --tls-cert PEM             speak TLS with this certificate chain (with --tls-key)\n"
            "  --tls-key PEM              and this private key\n"
            "  --threads N                threads serving the connections (1)\n"
+           "  --nats URL                 be one gateway of several sharing lobbies and tournaments\n"
+           "                             through this NATS server (JetStream on); without it the\n"
+           "                             server is its own service\n"
            "  --verbose                  log dropped frames too\n"
            "  --help                     this text\n";
 }

@@ -30,6 +30,7 @@ struct ServerOptions {
     std::string tlsKey;
     int threads = 1;  // threads serving the sockets; the tournament logic stays on one strand
     bool verbose = false;
+    std::string nats;  // a NATS URL: this server is one gateway of several sharing lobbies there
 
     // Null with `error` set when the line is wrong; `help` is set (and the rest ignored) by --help.
     static std::optional<ServerOptions> parse(const std::vector<std::string>& arguments, std::string& error,

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "ClientSession.h"
+#include "InProcessBus.h"
+#include "NatsBus.h"
 #include "engine/base/Log.h"
 #include "netplay/FrameCodec.h"
 #include "netplay/PlayerName.h"
@@ -34,6 +36,22 @@ bool sameKey(const std::string& a, const std::string& b) {
 
 TournamentServer::TournamentServer(ServerOptions options)
     : m_options(std::move(options)), m_acceptor(m_logic) {
+    SeatingRules rules;
+    rules.minPlayers = static_cast<std::size_t>(m_options.minPlayers);
+    rules.maxPlayers = static_cast<std::size_t>(m_options.maxPlayers);
+    rules.bots = m_options.bots;
+    TournamentBus::Handlers handlers;
+    handlers.lobbyStatus = [this](const std::string& kind, std::size_t waiting) {
+        lobbyStatus(kind, waiting);
+    };
+    handlers.tournamentStarts = [this](const TournamentPlan& plan) { startTournament(plan); };
+    handlers.tournamentEvent = [this](std::uint64_t id, const TournamentEvent& event) {
+        tournamentEvent(id, event);
+    };
+    if (m_options.nats.empty())
+        m_bus = std::make_unique<InProcessBus>(rules, std::move(handlers));
+    else
+        m_bus = std::make_unique<NatsBus>(m_options.nats, m_logic, rules, std::move(handlers));
     if (!m_options.tlsCert.empty()) {
         m_tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                           asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
@@ -87,13 +105,22 @@ void TournamentServer::stop() {
         for (auto& [id, lobby] : m_lobbies)
             lobby->waitTimer.cancel();
         std::vector<std::uint64_t> running;
-        for (auto& [id, tournament] : m_tournaments)
+        for (auto& [id, tournament] : m_tournaments) {
             running.push_back(id);
+            // The other gateways' players see this server's players quit.
+            if (m_bus->spansGateways())
+                for (const Seat& seat : tournament->seats)
+                    if (!seat.finished && !seat.session.expired())
+                        publish(*tournament, TournamentEvent::Type::Quit, seat.playerId);
+        }
         for (const std::uint64_t id : running)
             endTournament(id, "the server stops");
         auto sessions = m_sessions;
         for (auto& [raw, session] : sessions)
             session->refuse(netplay::RefuseReason::ServerStopping);
+        // Refusing took the waiting players out of the shared lobbies; this sends it all now.
+        if (auto* nats = dynamic_cast<NatsBus*>(m_bus.get()))
+            nats->flush();
     });
 }
 
@@ -171,7 +198,7 @@ void TournamentServer::handle(ClientSession& session, const netplay::Message& me
                                                          : "dropped a payload outside a tournament");
                 return;
             }
-            relay(*tournament, session.playerId(), message.data);
+            publish(*tournament, TournamentEvent::Type::Payload, session.playerId(), 0, message.data);
             return;
         }
         case MessageType::Score:
@@ -181,12 +208,10 @@ void TournamentServer::handle(ClientSession& session, const netplay::Message& me
             Seat* seat = tournament ? findSeat(*tournament, session.playerId()) : nullptr;
             if (!seat || seat->finished)
                 return;
-            if (message.type == MessageType::Score) {
-                seat->score = message.score;
-                return;
-            }
-            finishSeat(*tournament, *seat, message.score);
-            checkEnd(*tournament);
+            publish(*tournament,
+                    message.type == MessageType::Score ? TournamentEvent::Type::Score
+                                                       : TournamentEvent::Type::FinalScore,
+                    session.playerId(), message.score);
             return;
         }
         default:
@@ -204,7 +229,10 @@ void TournamentServer::onHello(ClientSession& session, const netplay::Message& m
         session.refuse(netplay::RefuseReason::WrongKey);
         return;
     }
-    session.setPlayer("P" + std::to_string(++m_nextPlayer), netplay::PlayerName::clean(message.playerName));
+    // On NATS the gateway's name keeps ids apart from the other gateways' players.
+    const std::string gateway = m_bus->gateway();
+    session.setPlayer("P" + std::to_string(++m_nextPlayer) + (gateway.empty() ? "" : "-" + gateway),
+                      netplay::PlayerName::clean(message.playerName));
     session.setState(ClientSession::State::Idle);
     log(session, "hello from \"" + session.playerName() + "\"");
     netplay::Message welcome;
@@ -222,7 +250,8 @@ void TournamentServer::joinLobby(ClientSession& session, const std::string& kind
     auto found = m_sessions.find(&session);
     lobby->waiting.push_back(found->second);
     log(session, "joins the lobby " + kind);
-    lobbyChanged(kind);
+    m_bus->join(kind, {session.playerId(), session.playerName(), m_bus->gateway()},
+                static_cast<std::int32_t>(m_random() & 0x7fffffff));
 }
 
 void TournamentServer::leaveLobby(ClientSession& session) {
@@ -240,30 +269,30 @@ void TournamentServer::leaveLobby(ClientSession& session) {
                                  }),
                   waiting.end());
     log(session, "leaves the lobby " + kind);
-    lobbyChanged(kind);
+    m_bus->leave(kind, session.playerId());
+    // A shared lobby may not answer a leave that changed nothing (the player was seated already);
+    // this server's part of it goes once its last player has left.
+    if (auto emptied = m_lobbies.find(kind); emptied != m_lobbies.end() && emptied->second->waiting.empty()) {
+        emptied->second->waitTimer.cancel();
+        m_lobbies.erase(emptied);
+    }
 }
 
-void TournamentServer::lobbyChanged(const std::string& kind) {
+// `waiting` counts the lobby's players on every gateway; this server tells its own.
+void TournamentServer::lobbyStatus(const std::string& kind, std::size_t waiting) {
     auto found = m_lobbies.find(kind);
     if (found == m_lobbies.end() || m_stopping)
         return;
     Lobby& lobby = *found->second;
-    const auto count = lobby.waiting.size();
-    const auto minPlayers = static_cast<std::size_t>(m_options.minPlayers);
-    if (count >= minPlayers && count > 1) {
-        lobby.waitTimer.cancel();
-        lobby.timerArmed = false;
-        startTournament(kind, std::min(count, static_cast<std::size_t>(m_options.maxPlayers)), 0);
-        return;
-    }
-    if (count == 0) {
+    if (lobby.waiting.empty()) {
         lobby.waitTimer.cancel();
         m_lobbies.erase(found);  // its cancelled wait finds no lobby and does nothing
         return;
     }
+    const auto minPlayers = static_cast<std::size_t>(m_options.minPlayers);
     netplay::Message status;
     status.type = netplay::MessageType::LobbyStatus;
-    status.waiting = static_cast<std::uint16_t>(count);
+    status.waiting = static_cast<std::uint16_t>(std::max(waiting, lobby.waiting.size()));
     status.seats = static_cast<std::uint16_t>(std::max(minPlayers, std::size_t{2}));
     for (auto& entry : lobby.waiting)
         if (auto session = entry.lock())
@@ -282,42 +311,63 @@ void TournamentServer::lobbyWaitOver(const std::string& kind) {
     auto found = m_lobbies.find(kind);
     if (found == m_lobbies.end() || m_stopping)
         return;
-    Lobby& lobby = *found->second;
-    lobby.timerArmed = false;
-    const std::size_t count = lobby.waiting.size();
-    const auto maxPlayers = static_cast<std::size_t>(m_options.maxPlayers);
-    if (count >= 2) {
-        startTournament(kind, std::min(count, maxPlayers), 0);
-    } else if (count == 1 && m_options.bots) {
-        const std::size_t seats = std::max<std::size_t>(2, static_cast<std::size_t>(m_options.minPlayers));
-        startTournament(kind, 1, std::min(seats, maxPlayers) - 1);
-    } else {
-        lobbyChanged(kind);  // waits another round
-    }
+    found->second->timerArmed = false;
+    m_bus->waitOver(kind, static_cast<std::int32_t>(m_random() & 0x7fffffff));
 }
 
-void TournamentServer::startTournament(const std::string& kind, std::size_t humans, std::size_t bots) {
-    Lobby& lobby = *m_lobbies[kind];
+void TournamentServer::startTournament(const TournamentPlan& plan) {
+    if (m_stopping)
+        return;
+    // The plan's players on this server leave its lobby; a tournament with none of them is another
+    // gateway's alone.
+    auto lobbyFound = m_lobbies.find(plan.kind);
+    std::map<std::string, std::shared_ptr<ClientSession>> here;
+    std::vector<std::string> gone;  // this server's players seated after they left
+    for (const LobbyEntry& entry : plan.humans) {
+        if (entry.gateway != m_bus->gateway())
+            continue;
+        std::shared_ptr<ClientSession> session;
+        if (lobbyFound != m_lobbies.end()) {
+            auto& waiting = lobbyFound->second->waiting;
+            for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+                auto locked = it->lock();
+                if (locked && locked->playerId() == entry.playerId &&
+                    locked->state() == ClientSession::State::InLobby) {
+                    session = locked;
+                    waiting.erase(it);
+                    break;
+                }
+            }
+        }
+        if (session)
+            here[entry.playerId] = session;
+        else
+            gone.push_back(entry.playerId);
+    }
+    if (here.empty() && gone.empty())
+        return;
+    if (lobbyFound != m_lobbies.end()) {
+        lobbyFound->second->waitTimer.cancel();
+        lobbyFound->second->timerArmed = false;
+    }
     auto tournament = std::make_unique<Tournament>(m_logic);
-    tournament->id = ++m_nextTournament;
-    tournament->kind = kind;
+    tournament->id = plan.id;
+    tournament->kind = plan.kind;
     std::vector<std::shared_ptr<ClientSession>> players;
-    while (players.size() < humans && !lobby.waiting.empty()) {
-        if (auto session = lobby.waiting.front().lock())
-            players.push_back(session);
-        lobby.waiting.erase(lobby.waiting.begin());
-    }
-    for (auto& session : players) {
+    for (const LobbyEntry& entry : plan.humans) {
         Seat seat;
-        seat.playerId = session->playerId();
-        seat.playerName = session->playerName();
-        seat.session = session;
+        seat.playerId = entry.playerId;
+        seat.playerName = entry.playerName;
+        if (auto session = here.find(entry.playerId); session != here.end()) {
+            seat.session = session->second;
+            players.push_back(session->second);
+            session->second->setState(ClientSession::State::InTournament);
+            session->second->setTournament(tournament->id);
+            session->second->setLobbyKind({});
+        }
         tournament->seats.push_back(std::move(seat));
-        session->setState(ClientSession::State::InTournament);
-        session->setTournament(tournament->id);
-        session->setLobbyKind({});
     }
-    for (std::size_t i = 0; i < bots; ++i) {
+    for (std::size_t i = 0; i < plan.bots; ++i) {
         Seat seat;
         seat.playerId = "B" + std::to_string(tournament->id) + "-" + std::to_string(i + 1);
         seat.playerName = "Computer " + std::to_string(i + 1);
@@ -326,10 +376,10 @@ void TournamentServer::startTournament(const std::string& kind, std::size_t huma
     }
     netplay::Message start;
     start.type = netplay::MessageType::TournamentStart;
-    start.kind = kind;
+    start.kind = plan.kind;
     start.tournamentName = m_options.tournamentName;
     start.timeSeconds = static_cast<std::uint32_t>(m_options.tournamentSeconds);
-    start.seed = static_cast<std::int32_t>(m_random() & 0x7fffffff);
+    start.seed = plan.seed;
     std::string names;
     for (const Seat& seat : tournament->seats) {
         start.players.push_back({seat.playerId, seat.playerName, seat.isBot});
@@ -338,7 +388,7 @@ void TournamentServer::startTournament(const std::string& kind, std::size_t huma
     for (auto& session : players)
         session->send(start);
     ++m_tournamentsStarted;
-    engine::Log::info(kTag, "tournament " + std::to_string(tournament->id) + " starts (" + kind + ", " +
+    engine::Log::info(kTag, "tournament " + std::to_string(tournament->id) + " starts (" + plan.kind + ", " +
                                 std::to_string(m_options.tournamentSeconds) + " s): " + names);
     const std::uint64_t id = tournament->id;
     tournament->endTimer.expires_after(std::chrono::seconds(m_options.tournamentSeconds) +
@@ -347,7 +397,7 @@ void TournamentServer::startTournament(const std::string& kind, std::size_t huma
         if (!error)
             endTournament(id, "time is up");
     });
-    if (bots > 0) {
+    if (plan.bots > 0) {
         tournament->botTimer.expires_after(std::chrono::seconds(1));
         tournament->botTimer.async_wait([this, id](const asio::error_code& error) {
             if (!error)
@@ -355,7 +405,48 @@ void TournamentServer::startTournament(const std::string& kind, std::size_t huma
         });
     }
     m_tournaments[id] = std::move(tournament);
-    lobbyChanged(kind);  // the next players wait on, or the emptied lobby goes
+    for (const std::string& playerId : gone)
+        publish(*m_tournaments[id], TournamentEvent::Type::Quit, playerId);
+}
+
+void TournamentServer::publish(const Tournament& tournament, TournamentEvent::Type type,
+                               const std::string& playerId, std::uint32_t score,
+                               std::vector<std::uint8_t> data) {
+    TournamentEvent event;
+    event.type = type;
+    event.playerId = playerId;
+    event.score = score;
+    event.data = std::move(data);
+    m_bus->publish(tournament.id, tournament.kind, event);
+}
+
+// Every event comes back through the bus, this server's own too, so every gateway's copy of the
+// tournament sees the same events of each player in the order that player's gateway sent them.
+void TournamentServer::tournamentEvent(std::uint64_t id, const TournamentEvent& event) {
+    Tournament* tournament = findTournament(id);
+    if (!tournament)
+        return;
+    Seat* seat = findSeat(*tournament, event.playerId);
+    if (!seat)
+        return;
+    switch (event.type) {
+        case TournamentEvent::Type::Payload:
+            relay(*tournament, event.playerId, event.data);
+            return;
+        case TournamentEvent::Type::Score:
+            if (!seat->finished)
+                seat->score = event.score;
+            return;
+        case TournamentEvent::Type::FinalScore:
+            if (seat->finished)
+                return;
+            finishSeat(*tournament, *seat, event.score);
+            checkEnd(*tournament);
+            return;
+        case TournamentEvent::Type::Quit:
+            playerLeft(*tournament, event.playerId);
+            return;
+    }
 }
 
 void TournamentServer::relay(Tournament& tournament, const std::string& sender,
@@ -392,13 +483,14 @@ void TournamentServer::botTick(std::uint64_t id) {
             continue;
         const bool finishing = tournament->botTicks >= finishTick && m_random() % 4 == 0;
         if (finishing || tournament->botTicks >= m_options.tournamentSeconds) {
-            relay(*tournament, seat.playerId,
-                  netplay::FrameCodec::scoreBytes(netplay::FrameCodec::kScoreFinished));
-            finishSeat(*tournament, seat, seat.score);
+            publish(*tournament, TournamentEvent::Type::Payload, seat.playerId, 0,
+                    netplay::FrameCodec::scoreBytes(netplay::FrameCodec::kScoreFinished));
+            publish(*tournament, TournamentEvent::Type::FinalScore, seat.playerId, seat.score);
             continue;
         }
         seat.score += 4 + static_cast<std::uint32_t>(m_random() % 60);
-        relay(*tournament, seat.playerId, netplay::FrameCodec::scoreBytes(seat.score));
+        publish(*tournament, TournamentEvent::Type::Payload, seat.playerId, 0,
+                netplay::FrameCodec::scoreBytes(seat.score));
     }
     checkEnd(*tournament);
     tournament = findTournament(id);
@@ -495,7 +587,7 @@ void TournamentServer::sessionClosing(ClientSession& session) {
             // The seat forgets the session first, so the quit goes only to the others.
             if (Seat* seat = findSeat(*tournament, session.playerId()))
                 seat->session.reset();
-            playerLeft(*tournament, session.playerId());
+            publish(*tournament, TournamentEvent::Type::Quit, session.playerId());
         }
     }
 }

@@ -3,7 +3,10 @@
 // of each lobby in tournaments, relays their payloads within a tournament and ends it when every
 // player has a final score or its time is up. Its lobbies and tournaments live on one logic strand;
 // each connection's socket work runs on a strand of its own, so with several threads the sockets
-// are served in parallel while the tournament logic stays sequential.
+// are served in parallel while the tournament logic stays sequential. Who waits in a lobby and what
+// happens in a tournament goes through its bus: in process by default, or NATS (`--nats`), where
+// several servers are gateways of one service and keep a copy of each tournament one of their
+// players sits in.
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "ServerOptions.h"
+#include "TournamentBus.h"
 #include "netplay/Message.h"
 
 namespace tournamentd {
@@ -88,9 +92,13 @@ private:
     void onHello(ClientSession& session, const netplay::Message& message);
     void joinLobby(ClientSession& session, const std::string& kind);
     void leaveLobby(ClientSession& session);
-    void lobbyChanged(const std::string& kind);
     void lobbyWaitOver(const std::string& kind);
-    void startTournament(const std::string& kind, std::size_t humans, std::size_t bots);
+    // The bus's handlers.
+    void lobbyStatus(const std::string& kind, std::size_t waiting);
+    void startTournament(const TournamentPlan& plan);
+    void tournamentEvent(std::uint64_t id, const TournamentEvent& event);
+    void publish(const Tournament& tournament, TournamentEvent::Type type, const std::string& playerId,
+                 std::uint32_t score = 0, std::vector<std::uint8_t> data = {});
     void relay(Tournament& tournament, const std::string& sender, const std::vector<std::uint8_t>& data);
     void finishSeat(Tournament& tournament, Seat& seat, std::uint32_t score);
     void playerLeft(Tournament& tournament, const std::string& playerId);
@@ -111,13 +119,14 @@ private:
     bool m_stopping = false;
     std::uint64_t m_nextConnection = 0;
     std::uint64_t m_nextPlayer = 0;
-    std::uint64_t m_nextTournament = 0;
     std::atomic<std::size_t> m_tournamentsStarted{0};  // written on the server's thread, read anywhere
     std::map<ClientSession*, std::shared_ptr<ClientSession>> m_sessions;
     std::map<std::string, int> m_connectionsByAddress;
-    std::map<std::string, std::unique_ptr<Lobby>> m_lobbies;             // by kind
+    std::map<std::string, std::unique_ptr<Lobby>> m_lobbies;             // by kind; this server's players
     std::map<std::uint64_t, std::unique_ptr<Tournament>> m_tournaments;  // by id
     std::mt19937 m_random{std::random_device{}()};                       // seeds, bot scores
+    // Last, so it goes first: NATS stops delivering before the tables it delivers to go.
+    std::unique_ptr<TournamentBus> m_bus;
 };
 
 }  // namespace tournamentd

@@ -288,3 +288,17 @@ TEST(ServerAddressConfigTest, TheConfigurationChoosesTheNetworkBackend) {
 }
 
 }  // namespace
+
+TEST(ServerOptionsNatsTest, NatsMakesTheServerAGatewayAndIsOffByDefault) {
+    std::string error;
+    bool help = false;
+    const auto alone = ServerOptions::parse({"--key", kKey}, error, help);
+    ASSERT_TRUE(alone.has_value()) << error;
+    EXPECT_TRUE(alone->nats.empty());
+    const auto gateway = ServerOptions::parse({"--key", kKey, "--nats", "nats://10.0.0.2:4222"}, error, help);
+    ASSERT_TRUE(gateway.has_value()) << error;
+    EXPECT_EQ(gateway->nats, "nats://10.0.0.2:4222");
+    EXPECT_FALSE(ServerOptions::parse({"--key", kKey, "--nats="}, error, help).has_value());
+    EXPECT_EQ(error, "--nats: not an accepted value: ");
+    EXPECT_NE(ServerOptions::usage().find("--nats URL"), std::string::npos);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// What the tournament server shares with the other gateways of one service: who waits in each
+// lobby, which tournaments start from it, and every tournament's events. In process the bus is the
+// server itself; on NATS several gateways seat and relay through one bus. Handlers always run on
+// the server's logic strand.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tournamentd {
+
+struct LobbyEntry {
+    std::string playerId;
+    std::string playerName;
+    std::string gateway;  // the gateway holding the player's connection ("" in process)
+};
+
+// A tournament the bus has taken its players out of the lobby for.
+struct TournamentPlan {
+    std::uint64_t id = 0;  // unique across every gateway of the bus
+    std::string kind;
+    std::int32_t seed = 0;
+    std::vector<LobbyEntry> humans;  // arrival order
+    std::size_t bots = 0;
+};
+
+// One thing that happened in a tournament, sent by the gateway of `playerId`.
+struct TournamentEvent {
+    enum class Type : std::uint8_t { Payload = 1, Score = 2, FinalScore = 3, Quit = 4 };
+    Type type = Type::Payload;
+    std::string playerId;
+    std::uint32_t score = 0;         // Score, FinalScore
+    std::vector<std::uint8_t> data;  // Payload
+};
+
+// When a lobby's waiting players make a tournament.
+struct SeatingRules {
+    std::size_t minPlayers = 2;
+    std::size_t maxPlayers = 4;
+    bool bots = false;
+};
+
+class TournamentBus {
+public:
+    struct Handlers {
+        std::function<void(const std::string& kind, std::size_t waiting)> lobbyStatus;
+        std::function<void(const TournamentPlan& plan)> tournamentStarts;
+        std::function<void(std::uint64_t id, const TournamentEvent& event)> tournamentEvent;
+    };
+
+    virtual ~TournamentBus() = default;
+
+    // "" in process; otherwise this gateway's name on the bus, unique among its gateways.
+    virtual std::string gateway() const = 0;
+    // True when other gateways share the lobbies and tournaments.
+    virtual bool spansGateways() const = 0;
+    // Logic strand, all of them. Each lobby change ends with lobbyStatus for that lobby, after the
+    // tournamentStarts it caused.
+    virtual void join(const std::string& kind, const LobbyEntry& entry, std::int32_t seed) = 0;
+    virtual void leave(const std::string& kind, const std::string& playerId) = 0;
+    // The lobby's wait is over: whoever waits plays (at least two, or one with bots).
+    virtual void waitOver(const std::string& kind, std::int32_t seed) = 0;
+    virtual void publish(std::uint64_t tournament, const std::string& kind, const TournamentEvent& event) = 0;
+
+protected:
+    // Takes the tournaments the waiting players make now out of `waiting` (ids left at 0).
+    static std::vector<TournamentPlan> seat(std::vector<LobbyEntry>& waiting, const std::string& kind,
+                                            const SeatingRules& rules, bool waitIsOver, std::int32_t seed);
+};
+
+}  // namespace tournamentd
