@@ -227,9 +227,7 @@ void ChallengeHighscoreLayer::exitFromGameOver(engine::Ref*) {
 }
 
 void ChallengeHighscoreLayer::placeAlert(engine::Node* alert) {
-    alert->setPosition(m_playground->getPosition());
-    alert->setRotation(getRotationForOrientation());
-    addChild(alert, kAlertZOrder, kAlertTag);
+    addAlertOverBoard(alert, m_playground->getPosition(), kAlertZOrder);
 }
 
 void ChallengeHighscoreLayer::showRestartAlert() {
@@ -249,27 +247,11 @@ void ChallengeHighscoreLayer::showRestartAlert() {
 }
 
 void ChallengeHighscoreLayer::showExitAlert() {
-    if (isAlertVisible()) {
-        enabledGameLayer();
-        removeAlerts();
-        return;
-    }
-    if (m_panel->isVisible()) {
-        enabledGameLayer();  // hides the panel; the next move reports the game over again
-        return;
-    }
-    AlertLayer* alert = AlertLayer::createLayer(
-        m_playground->getPlaygroundSize(), LABELS::LEAVE_CHALLENGES_TITLE, LOCALITYC::LEAVE_CHALLENGES_TITLE,
-        LABELS::ALERT_CONFIRM_BUTTON, LOCALITYC::LEAVE_CHALLENGES_YES, LABELS::ALERT_CANCEL_BUTTON,
-        LOCALITYC::LEAVE_CHALLENGES_NO, [this](engine::Ref*) { exit(); },
-        [this](engine::Ref*) { enabledGameLayer(); });
-    if (alert == nullptr)
-        return;
-    // The screen slides away after "Leave": the alert stays on it rather than fading first.
-    alert->setIsNeedToCloseAfterConfirm(false);
-    placeAlert(alert);
-    alert->show();
-    disableGameLayer();
+    // A hidden panel comes back with the next move, which reports the game over again.
+    showLeaveAlert(m_panel, m_playground->getPosition(), m_playground->getPlaygroundSize(),
+                   {LABELS::LEAVE_CHALLENGES_TITLE, LOCALITYC::LEAVE_CHALLENGES_TITLE,
+                    LOCALITYC::LEAVE_CHALLENGES_YES, LOCALITYC::LEAVE_CHALLENGES_NO},
+                   kAlertZOrder, [this] { exit(); });
 }
 
 // --- enabling and keys ---------------------------------------------------------------------------

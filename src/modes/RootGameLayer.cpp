@@ -1,5 +1,7 @@
 #include "modes/RootGameLayer.h"
 
+#include <utility>
+
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
@@ -9,6 +11,36 @@
 
 bool RootGameLayer::init() {
     return engine::Layer::init();
+}
+
+void RootGameLayer::addAlertOverBoard(engine::Node* alert, const engine::Vec2& boardCentre, int z) {
+    alert->setPosition(boardCentre);
+    alert->setRotation(getRotationForOrientation());
+    addChild(alert, z, kAlertTag);
+}
+
+void RootGameLayer::showLeaveAlert(const engine::Node* panel, const engine::Vec2& boardCentre,
+                                   const engine::Size& boardSize, const LeaveAlertTexts& texts, int z,
+                                   std::function<void()> leave) {
+    if (isAlertVisible()) {
+        enabledGameLayer();
+        removeAlerts();
+        return;
+    }
+    if (panel != nullptr && panel->isVisible()) {
+        enabledGameLayer();  // hides the panel: the finished board shows again
+        return;
+    }
+    AlertLayer* alert = AlertLayer::createLayer(
+        boardSize, texts.titleStyle, texts.title, LABELS::ALERT_CONFIRM_BUTTON, texts.yes,
+        LABELS::ALERT_CANCEL_BUTTON, texts.no, [leave = std::move(leave)](engine::Ref*) { leave(); },
+        [this](engine::Ref*) { enabledGameLayer(); });
+    if (alert == nullptr)
+        return;
+    alert->setIsNeedToCloseAfterConfirm(false);
+    addAlertOverBoard(alert, boardCentre, z);
+    alert->show();
+    disableGameLayer();
 }
 
 bool RootGameLayer::isAlertVisible() {

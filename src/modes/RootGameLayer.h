@@ -5,12 +5,15 @@
 // panel resumes the game. Only a touch that began while the alert or panel showed counts: the
 // finger lift that brings one up (a lost game, a won swipe) must not dismiss it at once.
 
+#include <functional>
 #include <unordered_map>
 
 #include "engine/base/RefPtr.h"
 #include "engine/math/Geometry.h"
 #include "engine/nodes/Layer.h"
 #include "modes/GameOrientation.h"
+#include "style/LabelStyles.h"
+#include "style/StringNames.h"
 
 namespace engine {
 class Event;
@@ -62,6 +65,24 @@ protected:
         bool isPanelShown = false;           // the game-over panel was visible then
     };
     void noteTouchStart(const engine::Touch* touch);
+
+    // What the exit button's alert says.
+    struct LeaveAlertTexts {
+        LABELS::LabelName titleStyle = LABELS::ALERT_TITLE;
+        LOCALITYC::StringName title{};
+        LOCALITYC::StringName yes{};
+        LOCALITYC::StringName no{};
+    };
+    // Adds `alert` as the screen's alert at `z`, centred on the board at `boardCentre` and turned
+    // with the screen.
+    void addAlertOverBoard(engine::Node* alert, const engine::Vec2& boardCentre, int z);
+    // The exit button: asks whether to leave over a board of `boardSize` at `boardCentre`; yes runs
+    // `leave`, no returns to the game. Pressed again while an alert or the game-over panel (`panel`,
+    // may be null) shows, it only returns to the game. The screen goes away after yes: the alert
+    // stays on it rather than fading first.
+    void showLeaveAlert(const engine::Node* panel, const engine::Vec2& boardCentre,
+                        const engine::Size& boardSize, const LeaveAlertTexts& texts, int z,
+                        std::function<void()> leave);
 
     GameOverLayer* m_gameOverLayer = nullptr;  // weak: a child of the screen when set, or null
     bool m_isGameLayerEnabled = false;         // false until the subclass's initialisation sets it

@@ -15,7 +15,6 @@
 #include "services/GameServices.h"
 #include "style/StringsManager.h"
 #include "style/StyleManager.h"
-#include "widgets/AlertLayer.h"
 #include "widgets/Helper.h"
 
 namespace {
@@ -193,34 +192,11 @@ void MultiplayerClassicLayer::setIncomingData(nextpeer::TournamentP2PData* data)
 
 // --- leaving -------------------------------------------------------------------------------------
 
-void MultiplayerClassicLayer::placeAlert(engine::Node* alert) {
-    alert->setPosition(m_playground->getPosition());
-    alert->setRotation(getRotationForOrientation());
-    addChild(alert, kAlertZ, kAlertTag);
-}
-
 void MultiplayerClassicLayer::showExitAlert() {
-    if (isAlertVisible()) {
-        enabledGameLayer();
-        removeAlerts();
-        return;
-    }
-    if (m_gameOverLayer->isVisible()) {
-        enabledGameLayer();  // hides the panel: the finished board shows again
-        return;
-    }
-    AlertLayer* alert = AlertLayer::createLayer(
-        m_playground->getPlaygroundSize(), LABELS::ALERT_TITLE, LOCALITYC::CAPITULATE_TITLE,
-        LABELS::ALERT_CONFIRM_BUTTON, LOCALITYC::CAPITULATE_YES, LABELS::ALERT_CANCEL_BUTTON,
-        LOCALITYC::CAPITULATE_NO, [this](engine::Ref*) { exit(); },
-        [this](engine::Ref*) { enabledGameLayer(); });
-    if (alert == nullptr)
-        return;
-    // The screen goes away after "Yeah": the alert stays on it rather than fading first.
-    alert->setIsNeedToCloseAfterConfirm(false);
-    placeAlert(alert);
-    alert->show();
-    disableGameLayer();
+    showLeaveAlert(m_gameOverLayer, m_playground->getPosition(), m_playground->getPlaygroundSize(),
+                   {LABELS::ALERT_TITLE, LOCALITYC::CAPITULATE_TITLE, LOCALITYC::CAPITULATE_YES,
+                    LOCALITYC::CAPITULATE_NO},
+                   kAlertZ, [this] { exit(); });
 }
 
 void MultiplayerClassicLayer::exit() {

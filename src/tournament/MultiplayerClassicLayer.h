@@ -93,7 +93,6 @@ protected:
     void updatePositions();
     void placePortrait(float s);
     void placeLandscape(float s);
-    void placeAlert(engine::Node* alert);
     void sendEvent(int category, int action, const std::string& label);
     static void unlockIfLocked(int achievement);
     void playKeyMove(bool (Playground::*slide)());

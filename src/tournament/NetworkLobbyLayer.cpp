@@ -8,14 +8,11 @@
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/nodes/FocusNavigator.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/NotificationCenter.h"
 #include "multiplayer/Nextpeer.h"
 #include "persistence/GlobalSettings.h"
-#include "style/AudioManager.h"
-#include "style/ColorLayerManager.h"
 #include "style/StyleManager.h"
 #include "widgets/Helper.h"
 
@@ -24,8 +21,6 @@ namespace {
 using Phase = nextpeer::NetworkTournamentBackend::Phase;
 
 // Lines of the card, from the top, as shares of its height.
-constexpr float kTitleY = 0.9f;
-constexpr float kKindY = 0.76f;
 constexpr float kNameCaptionY = 0.685f;
 constexpr float kNameY = 0.62f;
 constexpr float kJoinY = 0.5f;
@@ -35,16 +30,8 @@ constexpr float kBackY = 0.1f;
 // Read, not pressed: smaller than the buttons.
 constexpr float kStatusScale = 0.72f;
 constexpr float kServerScale = 0.55f;
-constexpr std::uint8_t kShadeOpacity = 235;
-// The most of the card's height one button line may take.
-constexpr float kLineBand = 0.1f;
 // The name editor's keys go before the focus navigator's, so typing "s" or space never presses a button.
 constexpr int kTypingPriority = engine::FocusNavigator::kListenerPriority - 1;
-
-void playClick() {
-    if (GlobalSettings::getInstance()->isSoundsEnabled())
-        AudioManager::getInstance()->playSound(AUDIO::CLICK_SOUND);
-}
 
 bool waitsOrConnects(Phase phase) {
     return phase == Phase::Connecting || phase == Phase::Waiting;
@@ -99,59 +86,26 @@ bool NetworkLobbyLayer::initLobby(nextpeer::NetworkTournamentBackend* backend) {
         return false;
     m_backend = backend;
     m_name = shownName();
-    m_shade = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
-    m_background = engine::Sprite::create();
-    if (m_shade == nullptr || m_background == nullptr)
+    if (!m_card.addFrame(this))
         return false;
-    addChild(m_shade, 0);
-    addChild(m_background, 1);
-    m_title = ColorLabel::createLabel(LABELS::ALERT_TITLE, "Tournaments");
     m_status = ColorLabel::createLabel(LABELS::ALERT_TITLE, "");
     m_server = ColorLabel::createLabel(LABELS::ALERT_CANCEL_BUTTON, "Server " + backend->getServerText());
     m_nameCaption = ColorLabel::createLabel(LABELS::ALERT_CANCEL_BUTTON, "Your name (press to type)");
-    if (m_title == nullptr || m_status == nullptr || m_server == nullptr || m_nameCaption == nullptr)
+    if (m_status == nullptr || m_server == nullptr || m_nameCaption == nullptr)
         return false;
     addChild(m_nameCaption, 2);
-    addChild(m_title, 2);
     addChild(m_status, 2);
     addChild(m_server, 2);
 
-    m_classicButton = addButton(LABELS::ALERT_CONFIRM_BUTTON, "Classic", [this](engine::Ref*) {
-        playClick();
-        selectKind(Kind::CLASSIC);
-    });
-    m_survivalButton = addButton(LABELS::ALERT_CONFIRM_BUTTON, "Survival", [this](engine::Ref*) {
-        playClick();
-        selectKind(Kind::SURVIVAL);
-    });
-    m_nameButton = addButton(LABELS::ALERT_CONFIRM_BUTTON, "", [this](engine::Ref*) {
-        playClick();
-        toggleNameEditing();
-    });
-    m_joinButton = addButton(LABELS::ALERT_CONFIRM_BUTTON, "Join", [this](engine::Ref*) {
-        playClick();
-        joinOrCancel();
-    });
-    m_backButton = addButton(LABELS::ALERT_CANCEL_BUTTON, "Back", [this](engine::Ref*) {
-        playClick();
-        close();
-    });
-    if (m_classicButton == nullptr || m_survivalButton == nullptr || m_nameButton == nullptr ||
-        m_joinButton == nullptr || m_backButton == nullptr)
+    if (!m_card.addKindButtons([this] { selectKind(Kind::CLASSIC); }, [this] { selectKind(Kind::SURVIVAL); }))
+        return false;
+    m_nameButton = m_card.addButton(LABELS::ALERT_CONFIRM_BUTTON, "", [this] { toggleNameEditing(); });
+    m_joinButton = m_card.addButton(LABELS::ALERT_CONFIRM_BUTTON, "Join", [this] { joinOrCancel(); });
+    if (m_nameButton == nullptr || m_joinButton == nullptr || !m_card.addBackButton([this] { close(); }))
         return false;
     updateNameText();
     updateStyle();
     return true;
-}
-
-LabelButton* NetworkLobbyLayer::addButton(LABELS::LabelName style, const std::string& text,
-                                          LabelButton::Callback callback) {
-    LabelButton* button = LabelButton::createButton(style, LOCALITYC::MULTIPLAYER, std::move(callback));
-    if (button == nullptr)
-        return nullptr;
-    button->setString(text);
-    addChild(button, 3);
-    return button;
 }
 
 std::string NetworkLobbyLayer::kindId() const {
@@ -165,11 +119,7 @@ void NetworkLobbyLayer::selectKind(Kind kind) {
 }
 
 void NetworkLobbyLayer::updateKindLook() {
-    // The chosen kind reads in the confirm style, the other one in the quieter cancel style.
-    m_classicButton->setStyleLabel(m_kind == Kind::CLASSIC ? LABELS::ALERT_CONFIRM_BUTTON
-                                                           : LABELS::ALERT_CANCEL_BUTTON);
-    m_survivalButton->setStyleLabel(m_kind == Kind::SURVIVAL ? LABELS::ALERT_CONFIRM_BUTTON
-                                                             : LABELS::ALERT_CANCEL_BUTTON);
+    m_card.showKind(m_kind == Kind::SURVIVAL);
 }
 
 void NetworkLobbyLayer::joinOrCancel() {
@@ -261,65 +211,30 @@ void NetworkLobbyLayer::refreshStatus() {
 }
 
 void NetworkLobbyLayer::updateScreenSize() {
-    const engine::Director* director = engine::Director::getInstance();
-    const engine::Size window = director->getVisibleSize();
-    const engine::Vec2 origin = director->getVisibleOrigin();
-    setPosition(origin.x + window.width / 2.f, origin.y + window.height / 2.f);
-    const float side = std::min(window.width * 0.9f, window.height * 0.8f);
-    m_cardSize = engine::Size(side, side * 1.1f);
-    m_shade->setContentSize(window);
-    m_shade->setPosition(-window.width / 2.f, -window.height / 2.f);
+    m_card.fitToWindow();
     layout();
 }
 
 void NetworkLobbyLayer::layout() {
-    const float w = m_cardSize.width;
-    const float h = m_cardSize.height;
-    if (w <= 0.f || h <= 0.f)
+    const float w = m_card.getSize().width;
+    if (w <= 0.f || m_card.getSize().height <= 0.f)
         return;
-    auto at = [h](float share) { return h * (share - 0.5f); };
-    const float bw = m_background->getContentSize().width;
-    const float bh = m_background->getContentSize().height;
-    if (bw > 0.f && bh > 0.f) {
-        m_background->setScaleX(w / bw);
-        m_background->setScaleY(h / bh);
-    }
-    m_background->setPosition(0.f, 0.f);
-    // Labels larger than their share of the card's width shrink to fit it.
-    auto fit = [w](engine::Node* node, float share, float largest = 1.f) {
-        const float width = node->getContentSize().width * largest;
-        node->setScale(width > w * share && width > 0.f ? largest * w * share / width : largest);
-    };
-    // The buttons shrink together until the kinds share a line and every line keeps to its band.
-    float buttons = 1.f;
-    for (LabelButton* button :
-         {m_classicButton, m_survivalButton, m_nameButton, m_joinButton, m_backButton}) {
-        const engine::Size label = button->getLabelOriginContentSize();
-        const float room = button == m_classicButton || button == m_survivalButton ? 0.4f : 0.8f;
-        // A long name may not shrink every other button: it fits on its own below.
-        if (label.width > 0.f && button != m_nameButton)
-            buttons = std::min(buttons, w * room / label.width);
-        if (label.height > 0.f)
-            buttons = std::min(buttons, h * kLineBand / label.height);
-    }
-    for (LabelButton* button : {m_classicButton, m_survivalButton, m_joinButton, m_backButton})
+    m_card.layoutFrame(kBackY);
+    // A long name may not shrink every other button: it fits on its own below.
+    const float buttons = m_card.buttonScale({m_nameButton, m_joinButton}, m_nameButton);
+    for (LabelButton* button : {getClassicButton(), getSurvivalButton(), m_joinButton, getBackButton()})
         button->setScale(buttons);
     const float nameWidth = m_nameButton->getLabelOriginContentSize().width * buttons;
     m_nameButton->setScale(nameWidth > w * 0.85f && nameWidth > 0.f ? buttons * w * 0.85f / nameWidth
                                                                     : buttons);
-    m_title->setPosition(0.f, at(kTitleY));
-    fit(m_title, 0.9f);
-    m_classicButton->setPosition(-w * 0.22f, at(kKindY));
-    m_survivalButton->setPosition(w * 0.22f, at(kKindY));
-    m_nameButton->setPosition(0.f, at(kNameY));
-    m_joinButton->setPosition(0.f, at(kJoinY));
-    m_status->setPosition(0.f, at(kStatusY));
-    fit(m_status, 0.9f, kStatusScale);
-    m_nameCaption->setPosition(0.f, at(kNameCaptionY));
-    fit(m_nameCaption, 0.85f, kServerScale);
-    m_server->setPosition(0.f, at(kServerY));
-    fit(m_server, 0.85f, kServerScale);
-    m_backButton->setPosition(0.f, at(kBackY));
+    m_nameButton->setPosition(0.f, m_card.at(kNameY));
+    m_joinButton->setPosition(0.f, m_card.at(kJoinY));
+    m_status->setPosition(0.f, m_card.at(kStatusY));
+    m_card.fit(m_status, 0.9f, kStatusScale);
+    m_nameCaption->setPosition(0.f, m_card.at(kNameCaptionY));
+    m_card.fit(m_nameCaption, 0.85f, kServerScale);
+    m_server->setPosition(0.f, m_card.at(kServerY));
+    m_card.fit(m_server, 0.85f, kServerScale);
 }
 
 void NetworkLobbyLayer::close() {
@@ -327,11 +242,7 @@ void NetworkLobbyLayer::close() {
         toggleNameEditing();
     if (waitsOrConnects(m_backend->getStatus().phase))
         m_backend->cancel();
-    // Closed from one of its own buttons: the lobby lives until the frame ends, so the press that
-    // closed it finishes on a living button.
-    retain();
-    autorelease();
-    removeFromParent();
+    m_card.closeLobby();
 }
 
 bool NetworkLobbyLayer::cancelByKey() {
@@ -349,16 +260,11 @@ void NetworkLobbyLayer::update(float) {
 }
 
 void NetworkLobbyLayer::updateStyle() {
-    const engine::Color4B shade =
-        ColorLayerManager::getInstance()->getColorLayerStyleInfo(LAYERS::BACKGROUND_LAYER);
-    m_shade->setColor({shade.r, shade.g, shade.b});
-    m_shade->setOpacity(kShadeOpacity);
-    HELPER::updateSpriteStyleWithStyleName(TEXTURES::PANEL_BACKGROUND, m_background);
-    HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_TITLE, m_title, false);
+    m_card.updateStyle();
     HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_TITLE, m_status, false);
     HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_CANCEL_BUTTON, m_server, false);
     HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_CANCEL_BUTTON, m_nameCaption, false);
-    for (LabelButton* button : {m_nameButton, m_joinButton, m_backButton})
+    for (LabelButton* button : {m_nameButton, m_joinButton})
         button->updateStyle();
     updateKindLook();
     m_statusText.clear();
@@ -369,11 +275,8 @@ void NetworkLobbyLayer::updateStyle() {
 void NetworkLobbyLayer::onEnter() {
     engine::Node::onEnter();
     engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    // Modal: every touch that reaches the lobby stops here, so nothing under it reacts.
-    auto* touches = engine::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+    // Modal: nothing under the lobby reacts to a touch.
+    m_card.swallowTouches();
     // While the name is edited its keys (press and release) are the editor's alone.
     m_typing = engine::EventListenerKeyboard::create();
     m_typing->onKeyPressed = [this](engine::KeyCode code, engine::Event* event) {

@@ -10,10 +10,9 @@
 #include "engine/base/RefPtr.h"
 #include "engine/events/KeyCode.h"
 #include "engine/nodes/Focusable.h"
-#include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Node.h"
-#include "engine/nodes/Sprite.h"
 #include "multiplayer/NetworkTournamentBackend.h"
+#include "tournament/TournamentLobbyCard.h"
 #include "widgets/ColorLabel.h"
 #include "widgets/LabelButton.h"
 
@@ -63,11 +62,11 @@ public:
     void updateScreenSize();
     void updateStyle();
 
-    LabelButton* getClassicButton() const { return m_classicButton; }
-    LabelButton* getSurvivalButton() const { return m_survivalButton; }
+    LabelButton* getClassicButton() const { return m_card.getClassicButton(); }
+    LabelButton* getSurvivalButton() const { return m_card.getSurvivalButton(); }
     LabelButton* getNameButton() const { return m_nameButton; }
     LabelButton* getJoinButton() const { return m_joinButton; }
-    LabelButton* getBackButton() const { return m_backButton; }
+    LabelButton* getBackButton() const { return m_card.getBackButton(); }
     ColorLabel* getStatusLabel() const { return m_status; }
 
     bool cancelByKey() override;
@@ -78,7 +77,6 @@ public:
     const char* getDescription() const override { return "NetworkLobbyLayer"; }
 
 private:
-    LabelButton* addButton(LABELS::LabelName style, const std::string& text, LabelButton::Callback callback);
     void layout();
     void updateKindLook();
     void updateNameText();
@@ -90,18 +88,12 @@ private:
     std::string m_name;  // what the name button shows and the editor changes; never empty
     // The phase the last refresh saw, so a tournament that starts closes the lobby once.
     nextpeer::NetworkTournamentBackend::Phase m_phase = nextpeer::NetworkTournamentBackend::Phase::Offline;
-    std::string m_statusText;  // what the status line shows
-    engine::Size m_cardSize;
-    engine::LayerColor* m_shade = nullptr;   // weak: child, z-order 0; the whole window
-    engine::Sprite* m_background = nullptr;  // weak: child, z-order 1
-    ColorLabel* m_title = nullptr;           // weak: child, z-order 2
-    ColorLabel* m_status = nullptr;          // weak: child, z-order 2
-    ColorLabel* m_server = nullptr;          // weak: child, z-order 2
-    ColorLabel* m_nameCaption = nullptr;     // weak: child, z-order 2
-    LabelButton* m_classicButton = nullptr;  // weak: children, z-order 3
-    LabelButton* m_survivalButton = nullptr;
-    LabelButton* m_nameButton = nullptr;
+    std::string m_statusText;             // what the status line shows
+    TournamentLobbyCard m_card;           // the shade, panel, title, kind and back buttons
+    ColorLabel* m_status = nullptr;       // weak: child, z-order 2
+    ColorLabel* m_server = nullptr;       // weak: child, z-order 2
+    ColorLabel* m_nameCaption = nullptr;  // weak: child, z-order 2
+    LabelButton* m_nameButton = nullptr;  // weak: children, z-order 3
     LabelButton* m_joinButton = nullptr;
-    LabelButton* m_backButton = nullptr;
     engine::RefPtr<engine::EventListenerKeyboard> m_typing;  // the name editor's keys, while shown
 };

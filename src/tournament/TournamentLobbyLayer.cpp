@@ -6,19 +6,13 @@
 #include "engine/base/Director.h"
 #include "engine/base/Ref.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/nodes/Scene.h"
-#include "persistence/GlobalSettings.h"
-#include "style/AudioManager.h"
-#include "style/ColorLayerManager.h"
 #include "style/StyleManager.h"
 #include "widgets/Helper.h"
 
 namespace {
 
 // Lines of the card, from the top, as shares of its height.
-constexpr float kTitleY = 0.9f;
-constexpr float kKindY = 0.76f;
 constexpr float kOpponentsY = 0.64f;
 constexpr float kStartY = 0.52f;
 constexpr float kRankingTitleY = 0.41f;
@@ -26,14 +20,6 @@ constexpr float kRankingStep = 0.055f;
 // Ranking lines are read, not pressed: smaller than the buttons.
 constexpr float kRankingScale = 0.72f;
 constexpr float kBackY = 0.07f;
-constexpr std::uint8_t kShadeOpacity = 235;
-// The most of the card's height one button line may take.
-constexpr float kLineBand = 0.1f;
-
-void playClick() {
-    if (GlobalSettings::getInstance()->isSoundsEnabled())
-        AudioManager::getInstance()->playSound(AUDIO::CLICK_SOUND);
-}
 
 std::string opponentsText(int count) {
     return count == 1 ? "1 opponent" : std::to_string(count) + " opponents";
@@ -84,70 +70,28 @@ bool TournamentLobbyLayer::initLobby(nextpeer::EmbeddedTournamentBackend* backen
         m_opponents = std::clamp(static_cast<int>(backend->getLastRanking().size()) - 1,
                                  nextpeer::EmbeddedTournamentBackend::kMinOpponents,
                                  nextpeer::EmbeddedTournamentBackend::kMaxOpponents);
-    // The lobby hides what is under it: the style's background colour, nearly opaque, over the window.
-    m_shade = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
-    if (m_shade == nullptr)
+    if (!m_card.addFrame(this))
         return false;
-    addChild(m_shade, 0);
-    m_background = engine::Sprite::create();
-    if (m_background == nullptr)
-        return false;
-    addChild(m_background, 1);
-    m_title = ColorLabel::createLabel(LABELS::ALERT_TITLE, "Tournaments");
     m_rankingTitle = ColorLabel::createLabel(LABELS::ALERT_TITLE, "");
-    if (m_title == nullptr || m_rankingTitle == nullptr)
+    if (m_rankingTitle == nullptr)
         return false;
-    addChild(m_title, 2);
     addChild(m_rankingTitle, 2);
 
-    m_classicButton = addButton(LABELS::ALERT_CONFIRM_BUTTON, "Classic", [this](engine::Ref*) {
-        playClick();
-        selectKind(Kind::CLASSIC);
-    });
-    m_survivalButton = addButton(LABELS::ALERT_CONFIRM_BUTTON, "Survival", [this](engine::Ref*) {
-        playClick();
-        selectKind(Kind::SURVIVAL);
-    });
-    m_opponentsButton =
-        addButton(LABELS::ALERT_CONFIRM_BUTTON, opponentsText(m_opponents), [this](engine::Ref*) {
-            playClick();
-            nextOpponentCount();
-        });
-    m_startButton = addButton(LABELS::ALERT_CONFIRM_BUTTON, "Start", [this](engine::Ref*) {
-        playClick();
-        startTournament();
-    });
-    m_backButton = addButton(LABELS::ALERT_CANCEL_BUTTON, "Back", [this](engine::Ref*) {
-        playClick();
-        close();
-    });
-    if (m_classicButton == nullptr || m_survivalButton == nullptr || m_opponentsButton == nullptr ||
-        m_startButton == nullptr || m_backButton == nullptr)
+    if (!m_card.addKindButtons([this] { selectKind(Kind::CLASSIC); }, [this] { selectKind(Kind::SURVIVAL); }))
+        return false;
+    m_opponentsButton = m_card.addButton(LABELS::ALERT_CONFIRM_BUTTON, opponentsText(m_opponents),
+                                         [this] { nextOpponentCount(); });
+    m_startButton = m_card.addButton(LABELS::ALERT_CONFIRM_BUTTON, "Start", [this] { startTournament(); });
+    if (m_opponentsButton == nullptr || m_startButton == nullptr ||
+        !m_card.addBackButton([this] { close(); }))
         return false;
     updateStyle();
     return true;
 }
 
 void TournamentLobbyLayer::updateScreenSize() {
-    const engine::Director* director = engine::Director::getInstance();
-    const engine::Size window = director->getVisibleSize();
-    const engine::Vec2 origin = director->getVisibleOrigin();
-    setPosition(origin.x + window.width / 2.f, origin.y + window.height / 2.f);
-    const float side = std::min(window.width * 0.9f, window.height * 0.8f);
-    m_cardSize = engine::Size(side, side * 1.1f);
-    m_shade->setContentSize(window);
-    m_shade->setPosition(-window.width / 2.f, -window.height / 2.f);
+    m_card.fitToWindow();
     layout();
-}
-
-LabelButton* TournamentLobbyLayer::addButton(LABELS::LabelName style, const std::string& text,
-                                             LabelButton::Callback callback) {
-    LabelButton* button = LabelButton::createButton(style, LOCALITYC::MULTIPLAYER, std::move(callback));
-    if (button == nullptr)
-        return nullptr;
-    button->setString(text);
-    addChild(button, 3);
-    return button;
 }
 
 std::string TournamentLobbyLayer::rankingLine(int place,
@@ -181,51 +125,21 @@ void TournamentLobbyLayer::refresh() {
 }
 
 void TournamentLobbyLayer::layout() {
-    const float w = m_cardSize.width;
-    const float h = m_cardSize.height;
-    auto at = [h](float share) { return h * (share - 0.5f); };
-    const float bw = m_background->getContentSize().width;
-    const float bh = m_background->getContentSize().height;
-    if (bw > 0.f && bh > 0.f) {
-        m_background->setScaleX(w / bw);
-        m_background->setScaleY(h / bh);
-    }
-    m_background->setPosition(0.f, 0.f);
-    // Labels larger than the card's width shrink to fit it.
-    auto fit = [w](engine::Node* node, float share, float largest = 1.f) {
-        const float width = node->getContentSize().width * largest;
-        node->setScale(width > w * share && width > 0.f ? largest * w * share / width : largest);
-    };
-    // The fonts follow the device's size class, the card follows the window: the buttons shrink
-    // together until the kinds share a line and every line keeps to its band of the card.
-    float buttons = 1.f;
+    m_card.layoutFrame(kBackY + 0.03f);
+    const float buttons = m_card.buttonScale({m_opponentsButton, m_startButton});
     for (LabelButton* button :
-         {m_classicButton, m_survivalButton, m_opponentsButton, m_startButton, m_backButton}) {
-        const engine::Size label = button->getLabelOriginContentSize();
-        const float room = button == m_classicButton || button == m_survivalButton ? 0.4f : 0.8f;
-        if (label.width > 0.f)
-            buttons = std::min(buttons, w * room / label.width);
-        if (label.height > 0.f)
-            buttons = std::min(buttons, h * kLineBand / label.height);
-    }
-    for (LabelButton* button :
-         {m_classicButton, m_survivalButton, m_opponentsButton, m_startButton, m_backButton})
+         {getClassicButton(), getSurvivalButton(), m_opponentsButton, m_startButton, getBackButton()})
         button->setScale(buttons);
-    m_title->setPosition(0.f, at(kTitleY));
-    fit(m_title, 0.9f);
-    m_classicButton->setPosition(-w * 0.22f, at(kKindY));
-    m_survivalButton->setPosition(w * 0.22f, at(kKindY));
-    m_opponentsButton->setPosition(0.f, at(kOpponentsY));
-    m_startButton->setPosition(0.f, at(kStartY));
-    m_rankingTitle->setPosition(0.f, at(kRankingTitleY));
-    fit(m_rankingTitle, 0.9f);
+    m_opponentsButton->setPosition(0.f, m_card.at(kOpponentsY));
+    m_startButton->setPosition(0.f, m_card.at(kStartY));
+    m_rankingTitle->setPosition(0.f, m_card.at(kRankingTitleY));
+    m_card.fit(m_rankingTitle, 0.9f);
     float y = kRankingTitleY;
     for (const auto& line : m_rankingLines) {
         y -= kRankingStep;
-        line->setPosition(0.f, at(y));
-        fit(line.get(), 0.85f, kRankingScale);
+        line->setPosition(0.f, m_card.at(y));
+        m_card.fit(line.get(), 0.85f, kRankingScale);
     }
-    m_backButton->setPosition(0.f, at(kBackY + 0.03f));
 }
 
 void TournamentLobbyLayer::selectKind(Kind kind) {
@@ -234,11 +148,7 @@ void TournamentLobbyLayer::selectKind(Kind kind) {
 }
 
 void TournamentLobbyLayer::updateKindLook() {
-    // The chosen kind reads in the confirm style, the other one in the quieter cancel style.
-    m_classicButton->setStyleLabel(m_kind == Kind::CLASSIC ? LABELS::ALERT_CONFIRM_BUTTON
-                                                           : LABELS::ALERT_CANCEL_BUTTON);
-    m_survivalButton->setStyleLabel(m_kind == Kind::SURVIVAL ? LABELS::ALERT_CONFIRM_BUTTON
-                                                             : LABELS::ALERT_CANCEL_BUTTON);
+    m_card.showKind(m_kind == Kind::SURVIVAL);
 }
 
 void TournamentLobbyLayer::nextOpponentCount() {
@@ -255,11 +165,7 @@ void TournamentLobbyLayer::startTournament() {
 }
 
 void TournamentLobbyLayer::close() {
-    // Closed from one of its own buttons: the lobby lives until the frame ends, so the press that
-    // closed it finishes on a living button.
-    retain();
-    autorelease();
-    removeFromParent();
+    m_card.closeLobby();
 }
 
 bool TournamentLobbyLayer::cancelByKey() {
@@ -273,14 +179,9 @@ bool TournamentLobbyLayer::confirmByKey() {
 }
 
 void TournamentLobbyLayer::updateStyle() {
-    const engine::Color4B shade =
-        ColorLayerManager::getInstance()->getColorLayerStyleInfo(LAYERS::BACKGROUND_LAYER);
-    m_shade->setColor({shade.r, shade.g, shade.b});
-    m_shade->setOpacity(kShadeOpacity);
-    HELPER::updateSpriteStyleWithStyleName(TEXTURES::PANEL_BACKGROUND, m_background);
-    HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_TITLE, m_title, false);
+    m_card.updateStyle();
     HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_TITLE, m_rankingTitle, false);
-    for (LabelButton* button : {m_opponentsButton, m_startButton, m_backButton})
+    for (LabelButton* button : {m_opponentsButton, m_startButton})
         button->updateStyle();
     updateKindLook();
     refresh();
@@ -288,12 +189,8 @@ void TournamentLobbyLayer::updateStyle() {
 
 void TournamentLobbyLayer::onEnter() {
     engine::Node::onEnter();
-    // Modal: every touch that reaches the lobby stops here, so nothing under it reacts.
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                  this);
+    // Modal: nothing under the lobby reacts to a touch.
+    m_card.swallowTouches();
 }
 
 void TournamentLobbyLayer::onExit() {

@@ -11,10 +11,9 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Focusable.h"
-#include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Node.h"
-#include "engine/nodes/Sprite.h"
 #include "multiplayer/EmbeddedTournamentBackend.h"
+#include "tournament/TournamentLobbyCard.h"
 #include "widgets/ColorLabel.h"
 #include "widgets/LabelButton.h"
 
@@ -53,11 +52,11 @@ public:
     void updateScreenSize();
     void updateStyle();
 
-    LabelButton* getClassicButton() const { return m_classicButton; }
-    LabelButton* getSurvivalButton() const { return m_survivalButton; }
+    LabelButton* getClassicButton() const { return m_card.getClassicButton(); }
+    LabelButton* getSurvivalButton() const { return m_card.getSurvivalButton(); }
     LabelButton* getOpponentsButton() const { return m_opponentsButton; }
     LabelButton* getStartButton() const { return m_startButton; }
-    LabelButton* getBackButton() const { return m_backButton; }
+    LabelButton* getBackButton() const { return m_card.getBackButton(); }
     const std::vector<engine::RefPtr<ColorLabel>>& getRankingLines() const { return m_rankingLines; }
 
     bool cancelByKey() override;
@@ -70,22 +69,15 @@ public:
     static std::string rankingLine(int place, const nextpeer::EmbeddedTournamentBackend::Standing& standing);
 
 private:
-    LabelButton* addButton(LABELS::LabelName style, const std::string& text, LabelButton::Callback callback);
     void layout();
     void updateKindLook();
 
     nextpeer::EmbeddedTournamentBackend* m_backend = nullptr;  // weak: kept by the bridge for the process
     Kind m_kind = Kind::CLASSIC;
-    int m_opponents = 3;  // 1..3
-    engine::Size m_cardSize;
-    engine::LayerColor* m_shade = nullptr;   // weak: child, z-order 0; the whole window
-    engine::Sprite* m_background = nullptr;  // weak: child, z-order 1
-    ColorLabel* m_title = nullptr;           // weak: child, z-order 2
-    LabelButton* m_classicButton = nullptr;  // weak: children, z-order 3
-    LabelButton* m_survivalButton = nullptr;
-    LabelButton* m_opponentsButton = nullptr;
+    int m_opponents = 3;                       // 1..3
+    TournamentLobbyCard m_card;                // the shade, panel, title, kind and back buttons
+    LabelButton* m_opponentsButton = nullptr;  // weak: children, z-order 3
     LabelButton* m_startButton = nullptr;
-    LabelButton* m_backButton = nullptr;
     ColorLabel* m_rankingTitle = nullptr;                    // weak: child, z-order 2
     std::vector<engine::RefPtr<ColorLabel>> m_rankingLines;  // children, z-order 2
 };

@@ -1,20 +1,9 @@
 #include "engine/sdl/MixerLibrary.h"
 
-#include <dlfcn.h>
-
 #include "engine/base/Log.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine {
-
-namespace {
-
-template <typename F>
-bool lookUp(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
-}  // namespace
 
 const MixerLibrary* MixerLibrary::get() {
     static const MixerLibrary* const loaded = [] {
@@ -31,34 +20,27 @@ const MixerLibrary* MixerLibrary::get() {
 }
 
 bool MixerLibrary::load(std::string& error) {
-    for (const char* file : kFiles) {
-        void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            const char* reason = dlerror();
-            error = reason != nullptr ? reason : file;
-            continue;
-        }
-        const bool all =
-            lookUp(library, "Mix_Init", Init) && lookUp(library, "Mix_Quit", Quit) &&
-            lookUp(library, "Mix_OpenAudio", OpenAudio) && lookUp(library, "Mix_CloseAudio", CloseAudio) &&
-            lookUp(library, "Mix_AllocateChannels", AllocateChannels) &&
-            lookUp(library, "Mix_LoadWAV", LoadWAV) && lookUp(library, "Mix_FreeChunk", FreeChunk) &&
-            lookUp(library, "Mix_GetChunk", GetChunk) && lookUp(library, "Mix_PlayChannel", PlayChannel) &&
-            lookUp(library, "Mix_HaltChannel", HaltChannel) && lookUp(library, "Mix_Volume", Volume) &&
-            lookUp(library, "Mix_Playing", Playing) && lookUp(library, "Mix_QuerySpec", QuerySpec) &&
-            lookUp(library, "Mix_LoadMUS", LoadMUS) && lookUp(library, "Mix_FreeMusic", FreeMusic) &&
-            lookUp(library, "Mix_PlayMusic", PlayMusic) && lookUp(library, "Mix_HaltMusic", HaltMusic) &&
-            lookUp(library, "Mix_PauseMusic", PauseMusic) &&
-            lookUp(library, "Mix_ResumeMusic", ResumeMusic) &&
-            lookUp(library, "Mix_PlayingMusic", PlayingMusic) &&
-            lookUp(library, "Mix_PausedMusic", PausedMusic) &&
-            lookUp(library, "Mix_VolumeMusic", VolumeMusic);
-        if (all)
-            return true;  // kept loaded: never closed
-        error = std::string(file) + " lacks a function the audio engine needs";
-        dlclose(library);
-    }
-    return false;
+    return SharedLibrary::loadFirst(
+        kFiles,
+        [this](SharedLibrary& library) {
+            return library.lookUp("Mix_Init", Init) && library.lookUp("Mix_Quit", Quit) &&
+                   library.lookUp("Mix_OpenAudio", OpenAudio) &&
+                   library.lookUp("Mix_CloseAudio", CloseAudio) &&
+                   library.lookUp("Mix_AllocateChannels", AllocateChannels) &&
+                   library.lookUp("Mix_LoadWAV", LoadWAV) && library.lookUp("Mix_FreeChunk", FreeChunk) &&
+                   library.lookUp("Mix_GetChunk", GetChunk) &&
+                   library.lookUp("Mix_PlayChannel", PlayChannel) &&
+                   library.lookUp("Mix_HaltChannel", HaltChannel) && library.lookUp("Mix_Volume", Volume) &&
+                   library.lookUp("Mix_Playing", Playing) && library.lookUp("Mix_QuerySpec", QuerySpec) &&
+                   library.lookUp("Mix_LoadMUS", LoadMUS) && library.lookUp("Mix_FreeMusic", FreeMusic) &&
+                   library.lookUp("Mix_PlayMusic", PlayMusic) && library.lookUp("Mix_HaltMusic", HaltMusic) &&
+                   library.lookUp("Mix_PauseMusic", PauseMusic) &&
+                   library.lookUp("Mix_ResumeMusic", ResumeMusic) &&
+                   library.lookUp("Mix_PlayingMusic", PlayingMusic) &&
+                   library.lookUp("Mix_PausedMusic", PausedMusic) &&
+                   library.lookUp("Mix_VolumeMusic", VolumeMusic);
+        },
+        error);
 }
 
 }  // namespace engine
