@@ -23,6 +23,7 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/runtime/SceneDump.h"
 #include "engine/sdl/SoftwareCanvas.h"
+#include "host/PostureSource.h"
 #include "host/ToastOverlay.h"
 #include "menus/MMModes.h"
 #include "menus/MMSettings.h"
@@ -51,7 +52,8 @@ constexpr float kFrame = 1.f / 60.f;
 const struct WindowSize {
     float width;
     float height;
-} kWindowSizes[] = {{540.f, 960.f}, {360.f, 640.f}, {720.f, 1280.f}, {480.f, 854.f}};
+} kWindowSizes[] = {{540.f, 960.f},   {360.f, 640.f}, {720.f, 1280.f}, {480.f, 854.f}, {1280.f, 720.f},
+                    {1920.f, 1080.f}, {720.f, 720.f}, {400.f, 400.f},  {2560.f, 720.f}};
 
 const struct StyleCase {
     Styles::names style;
@@ -73,7 +75,8 @@ void useTestEnvironment() {
     (void)done;
 }
 
-class ScreenLayoutTest : public ::testing::Test {
+// One window size a test case: ctest runs the sizes side by side.
+class ScreenLayoutTest : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
         useTestEnvironment();
@@ -111,6 +114,8 @@ protected:
         ASSERT_NE(main, nullptr);
         scene->addChild(main);
         engine::Director::getInstance()->runWithScene(scene);
+        // The posture the program's host reports for this window's shape at start.
+        MainScene::setDeviceOrientation(host::PostureSource::postureForWindowSize(size.width, size.height));
         frames(2);
     }
     void frames(int count) {
@@ -121,24 +126,24 @@ protected:
     using Opener = std::function<void(MainScene&)>;
     void checkScreens(const std::vector<std::pair<std::string, Opener>>& screens) {
         std::vector<std::string> faults;
-        for (const WindowSize& size : kWindowSizes)
-            for (const StyleCase& style : kStyles)
-                for (const auto& [name, open] : screens) {
-                    start(size, style.style);
-                    if (main == nullptr)
-                        return;
-                    open(*main);
-                    frames(90);  // every slide and fade settled
-                    const std::string where = name + " " + style.name + " " +
-                                              std::to_string(static_cast<int>(size.width)) + "x" +
-                                              std::to_string(static_cast<int>(size.height));
-                    const auto found = test_support::LayoutCheck::faults(
-                        engine::SceneDump::toJson(*engine::Director::getInstance()), where);
-                    faults.insert(faults.end(), found.begin(), found.end());
-                    save(size, "screen_" + name + "_" + style.name + "_" +
-                                   std::to_string(static_cast<int>(size.width)) + "x" +
-                                   std::to_string(static_cast<int>(size.height)) + ".png");
-                }
+        const WindowSize& size = GetParam();
+        for (const StyleCase& style : kStyles)
+            for (const auto& [name, open] : screens) {
+                start(size, style.style);
+                if (main == nullptr)
+                    return;
+                open(*main);
+                frames(90);  // every slide and fade settled
+                const std::string where = name + " " + style.name + " " +
+                                          std::to_string(static_cast<int>(size.width)) + "x" +
+                                          std::to_string(static_cast<int>(size.height));
+                const auto found = test_support::LayoutCheck::faults(
+                    engine::SceneDump::toJson(*engine::Director::getInstance()), where);
+                faults.insert(faults.end(), found.begin(), found.end());
+                save(size, "screen_" + name + "_" + style.name + "_" +
+                               std::to_string(static_cast<int>(size.width)) + "x" +
+                               std::to_string(static_cast<int>(size.height)) + ".png");
+            }
         std::string all;
         for (const std::string& fault : faults)
             all += fault + "\n";
@@ -165,7 +170,7 @@ protected:
     float m_fontFactor = 1.f;
 };
 
-TEST_F(ScreenLayoutTest, MenuPagesKeepTheirTextsInsideTheirCards) {
+TEST_P(ScreenLayoutTest, MenuPagesKeepTheirTextsInsideTheirCards) {
     checkScreens({
         {"menu", [](MainScene& m) { m.getMenu()->openMenu(); }},
         {"modes",
@@ -186,7 +191,7 @@ TEST_F(ScreenLayoutTest, MenuPagesKeepTheirTextsInsideTheirCards) {
     });
 }
 
-TEST_F(ScreenLayoutTest, StatisticsPanelsAndChallengesKeepTheirTextsInsideTheirCards) {
+TEST_P(ScreenLayoutTest, StatisticsPanelsAndChallengesKeepTheirTextsInsideTheirCards) {
     std::vector<std::pair<std::string, Opener>> screens;
     for (unsigned panel = 1; panel < 3; ++panel)
         screens.emplace_back("statistics" + std::to_string(panel), [panel](MainScene& m) {
@@ -203,7 +208,7 @@ TEST_F(ScreenLayoutTest, StatisticsPanelsAndChallengesKeepTheirTextsInsideTheirC
 }
 
 // The game screen of every mode, its panels and alerts, with the largest numbers they show.
-TEST_F(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
+TEST_P(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
     std::vector<std::pair<std::string, Opener>> screens;
     for (int name = 0; name < GAME::kGameLayerCount; ++name)
         screens.emplace_back(GAME::getGameLayerKey(name), [name](MainScene& m) {
@@ -261,7 +266,7 @@ TEST_F(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
     checkScreens(screens);
 }
 
-TEST_F(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
+TEST_P(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
     std::vector<LocalGameService::AchievementView> achievements;
     for (const GameServiceEntry& entry : GameServicesConfig::defaults().achievements)
         achievements.push_back({entry, true, entry.totalSteps});
@@ -287,7 +292,7 @@ TEST_F(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
 }
 
 // The tutorial's five steps, each as the player first sees it (arrows and message settled).
-TEST_F(ScreenLayoutTest, TutorialStepsKeepTheirTextsInPlace) {
+TEST_P(ScreenLayoutTest, TutorialStepsKeepTheirTextsInPlace) {
     std::vector<std::pair<std::string, Opener>> screens;
     for (int step = 0; step <= TutorialLayer::kLastStep; ++step)
         screens.emplace_back("tutorial" + std::to_string(step), [step](MainScene& m) {
@@ -303,10 +308,9 @@ TEST_F(ScreenLayoutTest, TutorialStepsKeepTheirTextsInPlace) {
 
 // Winter draws a pill behind every toggle row: on one page they share one length, stay on the
 // card and keep the knob clear of the option shown.
-TEST_F(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
-    for (const WindowSize& size : kWindowSizes) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + "x" +
-                     std::to_string(static_cast<int>(size.height)));
+TEST_P(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
+    {
+        const WindowSize& size = GetParam();
         start(size, Styles::WINTER);
         ASSERT_NE(main, nullptr);
         main->getMenu()->openMenu();
@@ -353,5 +357,11 @@ TEST_F(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayoutTest, ::testing::ValuesIn(kWindowSizes),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
 
 }  // namespace
