@@ -318,8 +318,16 @@ TEST_P(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
         frames(30);
         MMSettings* page = main->getMenu()->getSettingsPage();
         ASSERT_NE(page, nullptr);
-        const engine::Rect card = page->getBoundingBox();
-        const engine::Rect cardInWorld(page->getParent()->convertToWorldSpace(card.origin), card.size);
+        // Boxes in window points: the menu is drawn scaled in some windows, so both corners of a
+        // box go through its parent's transform.
+        const auto world = [](const engine::Node* node) {
+            const engine::Rect box = node->getBoundingBox();
+            const engine::Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
+            const engine::Vec2 high = node->getParent()->convertToWorldSpace(
+                engine::Vec2(box.origin.x + box.size.width, box.origin.y + box.size.height));
+            return engine::Rect(low, engine::Size(high.x - low.x, high.y - low.y));
+        };
+        const engine::Rect cardInWorld = world(page);
         std::vector<float> lefts;
         std::vector<float> rights;
         for (MenuToggle* row :
@@ -327,27 +335,26 @@ TEST_P(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
               page->getAnimationToggle(), page->getSwipeToggle(), page->getOrientationToggle()}) {
             ASSERT_NE(row->getBackSprite(), nullptr);
             ASSERT_NE(row->getBackKnob(), nullptr);
-            const auto world = [](const engine::Node* node) {
-                return node->getParent()->convertToWorldSpace(node->getBoundingBox().origin);
-            };
-            const engine::Vec2 bodyStart = world(row->getBackSprite());
-            const engine::Vec2 knobStart = world(row->getBackKnob());
-            const float knobEnd = knobStart.x + row->getBackKnob()->getBoundingBox().size.width;
-            lefts.push_back(bodyStart.x);
+            const engine::Rect body = world(row->getBackSprite());
+            const engine::Rect knob = world(row->getBackKnob());
+            const float knobStart = knob.getMinX();
+            const float knobEnd = knob.getMaxX();
+            lefts.push_back(body.getMinX());
             rights.push_back(knobEnd);
-            EXPECT_GE(bodyStart.x, cardInWorld.getMinX() - 0.5f);
+            EXPECT_GE(body.getMinX(), cardInWorld.getMinX() - 0.5f);
             EXPECT_LE(knobEnd, cardInWorld.getMaxX() + 0.5f);
             // The body reaches under the knob's piece: one pill, no gap.
-            const float bodyEnd = bodyStart.x + row->getBackSprite()->getBoundingBox().size.width;
-            EXPECT_GE(bodyEnd, knobStart.x);
-            EXPECT_LE(bodyEnd, knobStart.x + 2.f);
+            EXPECT_GE(body.getMaxX(), knobStart);
+            EXPECT_LE(body.getMaxX(), knobStart + 2.f);
             for (int option = 0; option < row->getItemsCount(); ++option) {
                 const LabelButton* button = row->getButton(option);
-                // A button's origin is the centre of its text.
-                const float optionEnd = button->getParent()->convertToWorldSpace(button->getPosition()).x +
-                                        button->getContentSize().width / 2.f;
-                EXPECT_LT(optionEnd, knobStart.x + row->getBackKnob()->getBoundingBox().size.width * 0.45f)
-                    << button->getString();
+                // A button's origin is the centre of its text; its half width in window points.
+                const engine::Node* parent = button->getParent();
+                const engine::Vec2 centre = parent->convertToWorldSpace(button->getPosition());
+                const float pointsPerUnit = parent->convertToWorldSpace(engine::Vec2(1.f, 0.f)).x -
+                                            parent->convertToWorldSpace(engine::Vec2(0.f, 0.f)).x;
+                const float optionEnd = centre.x + button->getContentSize().width / 2.f * pointsPerUnit;
+                EXPECT_LT(optionEnd, knobStart + knob.size.width * 0.45f) << button->getString();
                 EXPECT_EQ(button->getBackSprite(), nullptr) << button->getString();
             }
         }
