@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ const struct WindowSize {
     float height;
 } kWindowSizes[] = {{540.f, 960.f},   {360.f, 640.f}, {720.f, 1280.f}, {480.f, 854.f}, {1280.f, 720.f},
                     {1920.f, 1080.f}, {720.f, 720.f}, {400.f, 400.f},  {2560.f, 720.f}};
+
+// Test names and messages show a size as "1280x720".
+void PrintTo(const WindowSize& size, std::ostream* out) {
+    *out << static_cast<int>(size.width) << "x" << static_cast<int>(size.height);
+}
 
 const struct StyleCase {
     Styles::names style;
