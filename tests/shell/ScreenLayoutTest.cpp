@@ -312,6 +312,17 @@ TEST_P(ScreenLayoutTest, TutorialStepsKeepTheirTextsInPlace) {
     checkScreens(screens);
 }
 
+// The Orientation setting Portrait keeps the portrait game screen, upright and whole, in a window
+// of any shape.
+TEST_P(ScreenLayoutTest, PortraitSettingKeepsTheGameScreenWholeInAnyWindow) {
+    checkScreens({{"portraitsetting", [](MainScene& m) {
+                       GlobalSettings::getInstance()->setGameOrientationSupportType(
+                           GAME_SETTINGS::ORIENTATION_PORTRAIT);
+                       m.setOrientation(GAME::GO_PORTRAIT);
+                       m.setGameLayer(GAME::SURVIVAL_4X4);
+                   }}});
+}
+
 // Winter draws a pill behind every toggle row: on one page they share one length, stay on the
 // card and keep the knob clear of the option shown.
 TEST_P(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
