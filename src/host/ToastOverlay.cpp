@@ -85,7 +85,10 @@ void ToastOverlay::layout() {
     setAnchorPoint({0.5f, 0.f});
     // Low in the window, below the cards the screens place (board, menu, panels), which in a
     // portrait window start about a fifth of the way up.
-    setPosition(window.width / 2.f, std::max(kPadding / 2.f, window.height * kBottomShare));
+    const float bottom = std::max(kPadding / 2.f, window.height * kBottomShare);
+    const float room = window.height * kTopShare - bottom;
+    setScale(room > 0.f && box.height > room ? room / box.height : 1.f);
+    setPosition(window.width / 2.f, bottom);
     m_box->setPosition(box.width / 2.f, box.height / 2.f);
     m_label->setPosition(box.width / 2.f, box.height / 2.f);
 }

@@ -21,6 +21,9 @@ public:
     static constexpr float kPadding = 16.f;        // points between the text and the box's edge
     static constexpr float kCornerRadius = 12.f;   // points
     static constexpr float kBottomShare = 0.015f;  // of the window's height, under the box
+    // Of the window's height, the most the box's top may reach: the cards of a square or wide
+    // window come down to about 15 % of it, and a taller toast is drawn smaller.
+    static constexpr float kTopShare = 0.145f;
 
     static ToastOverlay* create(const std::string& fontFile = kDefaultFont);
     bool init() override;

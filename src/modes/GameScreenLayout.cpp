@@ -1,6 +1,7 @@
 #include "modes/GameScreenLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/Playground.h"
 #include "engine/actions/MoveTo.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr float kSideBySideGap = 0.1f;
 // How much larger the second zoom step draws the board than the first.
 constexpr float kZoomStepRatio = 1.775f / 1.4f;
+// The room above the board for the restart row, in restart label heights: a mode's corner item
+// (the survival timer) beside the button stands taller than the label.
+constexpr float kCornerRowLabels = 3.4f;
 }  // namespace
 
 void GameScreenLayout::attach(Playground* board, LabelButton* restart, GameButtonsLayer* bar,
@@ -92,6 +96,9 @@ GameScreenLayout::Targets GameScreenLayout::compute(int orientation, float s, en
     // Spare room above the board moves the header down by a quarter of it.
     const float spare = (H - (bh / 2.f + p.y)) - (H - out.bar.y) * 1.6f - s * m.headerHeight;
     out.header = {p.x - bw / 2.f, out.bar.y - s * m.headerHeight - std::max(spare, 0.f) * 0.25f};
+    // Never down into the restart row, whose mode item (the timer) stands taller than the label.
+    const float rowTop = p.y + bh / 2.f + s * label.height * kCornerRowLabels;
+    out.header.y = std::max(out.header.y, std::min(rowTop, out.bar.y - s * m.headerHeight));
     return out;
 }
 
@@ -104,8 +111,17 @@ float GameScreenLayout::fittedScale(int orientation, float s) const {
     if (board.width <= 0.f || board.height <= 0.f || W <= 0.f || H <= 0.f)
         return s;
     if (!m_sideBySide) {
-        // Stacked: a very narrow window must still hold the board and the header across.
-        return s * std::min(1.f, W * 0.92f / board.width);
+        // Stacked: a very narrow window must still hold the board and the header across, and a
+        // short one (square) the restart row, the header and the bar above the board's top half,
+        // as compute() stacks them (the board's centre at 40 % of the height).
+        const float across = s * std::min(1.f, W * 0.92f / board.width);
+        const Measures m = measure();
+        const float above = m.restartLabel.height * kCornerRowLabels + m.headerHeight + m.barHeight * 1.2f;
+        const float base = boardSizeAt(1.f).height;
+        // A phone-shaped window (a third taller than wide or more) keeps the zoom steps as they are.
+        if (above <= 0.f || base <= 0.f || H >= W * 1.3f)
+            return across;
+        return std::min(across, H * 0.6f / (base / 2.f + above));
     }
     // Side by side the board takes the room the window gives it (the pair at most 80 % of the
     // width, the board 80 % of the height: the margins keep the zoom button in the bottom-left
@@ -121,7 +137,15 @@ void GameScreenLayout::place(int orientation, float staffScale) {
     if (!hasLayout(orientation) || m_board == nullptr || m_restart == nullptr || m_bar == nullptr ||
         m_header == nullptr)
         return;
-    const float s = fittedScale(orientation, staffScale);
+    const float first = placeAt(orientation, fittedScale(orientation, staffScale));
+    // The fitted scale reads the packed heights of the header and bar: once packed, a second pass
+    // places everything at the scale they call for.
+    const float packed = fittedScale(orientation, staffScale);
+    if (std::abs(packed - first) > 1e-4f)
+        placeAt(orientation, packed);
+}
+
+float GameScreenLayout::placeAt(int orientation, float s) {
     const engine::Size board = boardSizeAt(s);
     const bool landscape = GAME::isLandscape(orientation);
 
@@ -155,6 +179,7 @@ void GameScreenLayout::place(int orientation, float staffScale) {
         if (m_panel->isVisible())
             m_panel->setLayerSize(board);
     }
+    return s;
 }
 
 namespace {

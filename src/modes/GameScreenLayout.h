@@ -76,6 +76,9 @@ public:
                         engine::Size board) const;
 
 private:
+    // Places every part at the drawn scale `s`; returns `s`.
+    float placeAt(int orientation, float s);
+
     engine::Rect m_visibleRect;          // visible origin and window size
     Playground* m_board = nullptr;       // weak: the screen's child
     LabelButton* m_restart = nullptr;    // weak: the screen's child

@@ -39,12 +39,17 @@ constexpr float kFirstArrowDelay = 0.01f;
 constexpr TileValue kTwo = static_cast<TileValue>(1);
 constexpr TileValue kFour = static_cast<TileValue>(2);
 
-// The game's staff scale, smaller where the board would not fit across a very narrow window.
+// The game's staff scale, smaller where the board would not fit across a very narrow window, or
+// (centred at 40 % of the height) leave the message and the bar above it room in a wide or square one.
 float staffScale(const Playground* board) {
     const float s = GlobalSettings::getInstance()->getGameStaffScale();
-    const float window = engine::Director::getInstance()->getWinSize().width;
-    const float width = board != nullptr ? board->getBasePlaygroundSize().width * s : 0.f;
-    return width > 0.f && window > 0.f ? s * std::min(1.f, window * 0.92f / width) : s;
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const engine::Size base = board != nullptr ? board->getBasePlaygroundSize() : engine::Size();
+    const float width = base.width * s;
+    const float height = base.height * s;
+    if (!(width > 0.f && height > 0.f && window.width > 0.f && window.height > 0.f))
+        return s;
+    return s * std::min({1.f, window.width * 0.92f / width, window.height * 0.5f / height});
 }
 
 }  // namespace

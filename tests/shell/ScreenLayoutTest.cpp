@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/runtime/SceneDump.h"
 #include "engine/sdl/SoftwareCanvas.h"
+#include "host/PostureSource.h"
 #include "host/ToastOverlay.h"
 #include "menus/MMModes.h"
 #include "menus/MMSettings.h"
@@ -51,7 +53,13 @@ constexpr float kFrame = 1.f / 60.f;
 const struct WindowSize {
     float width;
     float height;
-} kWindowSizes[] = {{540.f, 960.f}, {360.f, 640.f}, {720.f, 1280.f}, {480.f, 854.f}};
+} kWindowSizes[] = {{540.f, 960.f},   {360.f, 640.f}, {720.f, 1280.f}, {480.f, 854.f}, {1280.f, 720.f},
+                    {1920.f, 1080.f}, {720.f, 720.f}, {400.f, 400.f},  {2560.f, 720.f}};
+
+// Test names and messages show a size as "1280x720".
+void PrintTo(const WindowSize& size, std::ostream* out) {
+    *out << static_cast<int>(size.width) << "x" << static_cast<int>(size.height);
+}
 
 const struct StyleCase {
     Styles::names style;
@@ -73,7 +81,8 @@ void useTestEnvironment() {
     (void)done;
 }
 
-class ScreenLayoutTest : public ::testing::Test {
+// One window size a test case: ctest runs the sizes side by side.
+class ScreenLayoutTest : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
         useTestEnvironment();
@@ -111,6 +120,8 @@ protected:
         ASSERT_NE(main, nullptr);
         scene->addChild(main);
         engine::Director::getInstance()->runWithScene(scene);
+        // The posture the program's host reports for this window's shape at start.
+        MainScene::setDeviceOrientation(host::PostureSource::postureForWindowSize(size.width, size.height));
         frames(2);
     }
     void frames(int count) {
@@ -121,24 +132,24 @@ protected:
     using Opener = std::function<void(MainScene&)>;
     void checkScreens(const std::vector<std::pair<std::string, Opener>>& screens) {
         std::vector<std::string> faults;
-        for (const WindowSize& size : kWindowSizes)
-            for (const StyleCase& style : kStyles)
-                for (const auto& [name, open] : screens) {
-                    start(size, style.style);
-                    if (main == nullptr)
-                        return;
-                    open(*main);
-                    frames(90);  // every slide and fade settled
-                    const std::string where = name + " " + style.name + " " +
-                                              std::to_string(static_cast<int>(size.width)) + "x" +
-                                              std::to_string(static_cast<int>(size.height));
-                    const auto found = test_support::LayoutCheck::faults(
-                        engine::SceneDump::toJson(*engine::Director::getInstance()), where);
-                    faults.insert(faults.end(), found.begin(), found.end());
-                    save(size, "screen_" + name + "_" + style.name + "_" +
-                                   std::to_string(static_cast<int>(size.width)) + "x" +
-                                   std::to_string(static_cast<int>(size.height)) + ".png");
-                }
+        const WindowSize& size = GetParam();
+        for (const StyleCase& style : kStyles)
+            for (const auto& [name, open] : screens) {
+                start(size, style.style);
+                if (main == nullptr)
+                    return;
+                open(*main);
+                frames(90);  // every slide and fade settled
+                const std::string where = name + " " + style.name + " " +
+                                          std::to_string(static_cast<int>(size.width)) + "x" +
+                                          std::to_string(static_cast<int>(size.height));
+                const auto found = test_support::LayoutCheck::faults(
+                    engine::SceneDump::toJson(*engine::Director::getInstance()), where);
+                faults.insert(faults.end(), found.begin(), found.end());
+                save(size, "screen_" + name + "_" + style.name + "_" +
+                               std::to_string(static_cast<int>(size.width)) + "x" +
+                               std::to_string(static_cast<int>(size.height)) + ".png");
+            }
         std::string all;
         for (const std::string& fault : faults)
             all += fault + "\n";
@@ -165,7 +176,7 @@ protected:
     float m_fontFactor = 1.f;
 };
 
-TEST_F(ScreenLayoutTest, MenuPagesKeepTheirTextsInsideTheirCards) {
+TEST_P(ScreenLayoutTest, MenuPagesKeepTheirTextsInsideTheirCards) {
     checkScreens({
         {"menu", [](MainScene& m) { m.getMenu()->openMenu(); }},
         {"modes",
@@ -186,7 +197,7 @@ TEST_F(ScreenLayoutTest, MenuPagesKeepTheirTextsInsideTheirCards) {
     });
 }
 
-TEST_F(ScreenLayoutTest, StatisticsPanelsAndChallengesKeepTheirTextsInsideTheirCards) {
+TEST_P(ScreenLayoutTest, StatisticsPanelsAndChallengesKeepTheirTextsInsideTheirCards) {
     std::vector<std::pair<std::string, Opener>> screens;
     for (unsigned panel = 1; panel < 3; ++panel)
         screens.emplace_back("statistics" + std::to_string(panel), [panel](MainScene& m) {
@@ -203,7 +214,7 @@ TEST_F(ScreenLayoutTest, StatisticsPanelsAndChallengesKeepTheirTextsInsideTheirC
 }
 
 // The game screen of every mode, its panels and alerts, with the largest numbers they show.
-TEST_F(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
+TEST_P(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
     std::vector<std::pair<std::string, Opener>> screens;
     for (int name = 0; name < GAME::kGameLayerCount; ++name)
         screens.emplace_back(GAME::getGameLayerKey(name), [name](MainScene& m) {
@@ -261,7 +272,7 @@ TEST_F(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
     checkScreens(screens);
 }
 
-TEST_F(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
+TEST_P(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
     std::vector<LocalGameService::AchievementView> achievements;
     for (const GameServiceEntry& entry : GameServicesConfig::defaults().achievements)
         achievements.push_back({entry, true, entry.totalSteps});
@@ -287,7 +298,7 @@ TEST_F(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
 }
 
 // The tutorial's five steps, each as the player first sees it (arrows and message settled).
-TEST_F(ScreenLayoutTest, TutorialStepsKeepTheirTextsInPlace) {
+TEST_P(ScreenLayoutTest, TutorialStepsKeepTheirTextsInPlace) {
     std::vector<std::pair<std::string, Opener>> screens;
     for (int step = 0; step <= TutorialLayer::kLastStep; ++step)
         screens.emplace_back("tutorial" + std::to_string(step), [step](MainScene& m) {
@@ -301,12 +312,22 @@ TEST_F(ScreenLayoutTest, TutorialStepsKeepTheirTextsInPlace) {
     checkScreens(screens);
 }
 
+// The Orientation setting Portrait keeps the portrait game screen, upright and whole, in a window
+// of any shape.
+TEST_P(ScreenLayoutTest, PortraitSettingKeepsTheGameScreenWholeInAnyWindow) {
+    checkScreens({{"portraitsetting", [](MainScene& m) {
+                       GlobalSettings::getInstance()->setGameOrientationSupportType(
+                           GAME_SETTINGS::ORIENTATION_PORTRAIT);
+                       m.setOrientation(GAME::GO_PORTRAIT);
+                       m.setGameLayer(GAME::SURVIVAL_4X4);
+                   }}});
+}
+
 // Winter draws a pill behind every toggle row: on one page they share one length, stay on the
 // card and keep the knob clear of the option shown.
-TEST_F(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
-    for (const WindowSize& size : kWindowSizes) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + "x" +
-                     std::to_string(static_cast<int>(size.height)));
+TEST_P(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
+    {
+        const WindowSize& size = GetParam();
         start(size, Styles::WINTER);
         ASSERT_NE(main, nullptr);
         main->getMenu()->openMenu();
@@ -314,8 +335,16 @@ TEST_F(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
         frames(30);
         MMSettings* page = main->getMenu()->getSettingsPage();
         ASSERT_NE(page, nullptr);
-        const engine::Rect card = page->getBoundingBox();
-        const engine::Rect cardInWorld(page->getParent()->convertToWorldSpace(card.origin), card.size);
+        // Boxes in window points: the menu is drawn scaled in some windows, so both corners of a
+        // box go through its parent's transform.
+        const auto world = [](const engine::Node* node) {
+            const engine::Rect box = node->getBoundingBox();
+            const engine::Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
+            const engine::Vec2 high = node->getParent()->convertToWorldSpace(
+                engine::Vec2(box.origin.x + box.size.width, box.origin.y + box.size.height));
+            return engine::Rect(low, engine::Size(high.x - low.x, high.y - low.y));
+        };
+        const engine::Rect cardInWorld = world(page);
         std::vector<float> lefts;
         std::vector<float> rights;
         for (MenuToggle* row :
@@ -323,27 +352,26 @@ TEST_F(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
               page->getAnimationToggle(), page->getSwipeToggle(), page->getOrientationToggle()}) {
             ASSERT_NE(row->getBackSprite(), nullptr);
             ASSERT_NE(row->getBackKnob(), nullptr);
-            const auto world = [](const engine::Node* node) {
-                return node->getParent()->convertToWorldSpace(node->getBoundingBox().origin);
-            };
-            const engine::Vec2 bodyStart = world(row->getBackSprite());
-            const engine::Vec2 knobStart = world(row->getBackKnob());
-            const float knobEnd = knobStart.x + row->getBackKnob()->getBoundingBox().size.width;
-            lefts.push_back(bodyStart.x);
+            const engine::Rect body = world(row->getBackSprite());
+            const engine::Rect knob = world(row->getBackKnob());
+            const float knobStart = knob.getMinX();
+            const float knobEnd = knob.getMaxX();
+            lefts.push_back(body.getMinX());
             rights.push_back(knobEnd);
-            EXPECT_GE(bodyStart.x, cardInWorld.getMinX() - 0.5f);
+            EXPECT_GE(body.getMinX(), cardInWorld.getMinX() - 0.5f);
             EXPECT_LE(knobEnd, cardInWorld.getMaxX() + 0.5f);
             // The body reaches under the knob's piece: one pill, no gap.
-            const float bodyEnd = bodyStart.x + row->getBackSprite()->getBoundingBox().size.width;
-            EXPECT_GE(bodyEnd, knobStart.x);
-            EXPECT_LE(bodyEnd, knobStart.x + 2.f);
+            EXPECT_GE(body.getMaxX(), knobStart);
+            EXPECT_LE(body.getMaxX(), knobStart + 2.f);
             for (int option = 0; option < row->getItemsCount(); ++option) {
                 const LabelButton* button = row->getButton(option);
-                // A button's origin is the centre of its text.
-                const float optionEnd = button->getParent()->convertToWorldSpace(button->getPosition()).x +
-                                        button->getContentSize().width / 2.f;
-                EXPECT_LT(optionEnd, knobStart.x + row->getBackKnob()->getBoundingBox().size.width * 0.45f)
-                    << button->getString();
+                // A button's origin is the centre of its text; its half width in window points.
+                const engine::Node* parent = button->getParent();
+                const engine::Vec2 centre = parent->convertToWorldSpace(button->getPosition());
+                const float pointsPerUnit = parent->convertToWorldSpace(engine::Vec2(1.f, 0.f)).x -
+                                            parent->convertToWorldSpace(engine::Vec2(0.f, 0.f)).x;
+                const float optionEnd = centre.x + button->getContentSize().width / 2.f * pointsPerUnit;
+                EXPECT_LT(optionEnd, knobStart + knob.size.width * 0.45f) << button->getString();
                 EXPECT_EQ(button->getBackSprite(), nullptr) << button->getString();
             }
         }
@@ -353,5 +381,11 @@ TEST_F(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayoutTest, ::testing::ValuesIn(kWindowSizes),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
 
 }  // namespace
