@@ -233,9 +233,9 @@ double percentile(const std::vector<std::uint32_t>& sorted, double fraction) {
 
 // Runs the load against the servers (clients spread over their ports in turn) and prints its
 // figures under `label`; `cpuOf` are the processes whose CPU it reports. True when every client
-// was seated.
+// was seated; `p99` receives the relay latency's 99th percentile (ms).
 bool measure(const char* label, const std::vector<std::uint16_t>& ports, const std::vector<pid_t>& cpuOf,
-             int clients, int seconds) {
+             int clients, int seconds, double& p99) {
     Shared shared;
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::vector<std::vector<std::uint32_t>> latencies(kThreads);
@@ -309,8 +309,9 @@ bool measure(const char* label, const std::vector<std::uint16_t>& ports, const s
                 shared.seated.load(), shared.failed.load(), elapsed);
     std::printf("%s: %.0f messages/s in, %.0f relayed/s\n", label, static_cast<double>(shared.sent) / elapsed,
                 static_cast<double>(merged.size()) / elapsed);
-    std::printf("%s: latency p50 %.3f ms, p99 %.3f ms, p999 %.3f ms\n", label, percentile(merged, 0.5),
-                percentile(merged, 0.99), percentile(merged, 0.999));
+    p99 = percentile(merged, 0.99);
+    std::printf("%s: latency p50 %.3f ms, p99 %.3f ms, p999 %.3f ms\n", label, percentile(merged, 0.5), p99,
+                percentile(merged, 0.999));
     std::printf("%s: server CPU %.0f%% of one core\n", label, cpu);
     return shared.seated == clients;
 }
@@ -335,8 +336,15 @@ int main() {
         ::waitpid(server, nullptr, 0);
         return 1;
     }
-    bool seatedAll = measure("relay", {port}, {server}, clients, seconds);
+    // The goal is for one server; the gateways on NATS print their figures beside it.
+    constexpr double kGoalP99 = 2.0;
+    double p99 = 0.0;
+    bool seatedAll = measure("relay", {port}, {server}, clients, seconds, p99);
     stopServer(server);
+    const bool metGoal = smoke || p99 <= kGoalP99;
+    std::printf("relay: p99 %.3f ms against the goal of <= %.1f ms on one server%s\n", p99, kGoalP99,
+                smoke ? " (smoke run: not judged)" : (metGoal ? "" : ": MISSED"));
+    seatedAll = seatedAll && metGoal;
 
     if (!tournament_test::NatsServerProcess::installed()) {
         std::printf("relay on NATS: skipped, nats-server is not installed\n");
@@ -352,8 +360,9 @@ int main() {
         seatedAll = false;
     } else {
         // Its CPU figure is the two gateways' and nats-server's together.
+        double gatewaysP99 = 0.0;
         seatedAll = measure("relay on NATS, 2 gateways", {first, second}, {gatewayA, gatewayB, nats.pid()},
-                            clients, seconds) &&
+                            clients, seconds, gatewaysP99) &&
                     seatedAll;
     }
     for (const pid_t pid : {gatewayA, gatewayB})
