@@ -132,6 +132,7 @@ TEST(DriverScriptTest, KeysAndPadButtonsForEveryControl) {
         {"pad b", InputKey::Back},      {"pad start", InputKey::Menu},
         {"pad x", InputKey::Undo},      {"pad left", InputKey::Left},
         {"pad rb", InputKey::Tab},      {"pad lb", InputKey::BackTab},
+        {"key 0", InputKey::Digit0},    {"key 9", InputKey::Digit9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -49,6 +49,17 @@ enum class InputKey {
     X,
     Y,
     Z,
+    // The digit keys of the main block, contiguous like the letters.
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
 };
 
 struct InputEvent {

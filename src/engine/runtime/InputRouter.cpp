@@ -38,6 +38,9 @@ KeyCode InputRouter::keyCodeFor(InputKey key) {
     const int letter = static_cast<int>(key) - static_cast<int>(InputKey::A);
     if (letter >= 0 && letter < 26)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + letter);
+    const int digit = static_cast<int>(key) - static_cast<int>(InputKey::Digit0);
+    if (digit >= 0 && digit < 10)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_0) + digit);
     return KeyCode::NONE;
 }
 

@@ -24,6 +24,12 @@ bool keyFor(SDL_Keycode sym, Uint16 mod, bool letters, InputKey& key) {
         key = static_cast<InputKey>(static_cast<int>(InputKey::A) + (sym - SDLK_a));
         return true;
     }
+    if (sym >= SDLK_0 && sym <= SDLK_9) {
+        if (ctrl || alt || !letters)
+            return false;
+        key = static_cast<InputKey>(static_cast<int>(InputKey::Digit0) + (sym - SDLK_0));
+        return true;
+    }
     switch (sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:

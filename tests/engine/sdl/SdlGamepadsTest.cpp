@@ -157,6 +157,11 @@ TEST(SdlInputMapperKeysTest, FocusAndShortcutKeys) {
         {SDLK_u, KMOD_NONE, true, {InputKey::U}},
         {SDLK_r, KMOD_NONE, true, {InputKey::R}},
         {SDLK_z, KMOD_NONE, true, {InputKey::Z}},
+        {SDLK_0, KMOD_NONE, true, {InputKey::Digit0}},
+        {SDLK_7, KMOD_NONE, true, {InputKey::Digit7}},
+        {SDLK_9, KMOD_NONE, true, {InputKey::Digit9}},
+        {SDLK_5, KMOD_NONE, false, {}},  // digits, like letters, only with desktop controls
+        {SDLK_3, KMOD_LCTRL, true, {}},  //
         {SDLK_r, KMOD_NONE, false, {}},  // letters only with desktop controls
         {SDLK_s, KMOD_LCTRL, true, {}},  // other chords are the desktop's
         {SDLK_d, KMOD_LALT, true, {}},   //
@@ -178,6 +183,8 @@ TEST(SdlInputMapperKeysTest, FocusAndShortcutKeys) {
     // Letters land on the engine's contiguous letter codes.
     EXPECT_EQ(InputRouter::keyCodeFor(InputKey::W), KeyCode::KEY_W);
     EXPECT_EQ(InputRouter::keyCodeFor(InputKey::Z), KeyCode::KEY_Z);
+    EXPECT_EQ(InputRouter::keyCodeFor(InputKey::Digit0), KeyCode::KEY_0);
+    EXPECT_EQ(InputRouter::keyCodeFor(InputKey::Digit9), KeyCode::KEY_9);
     EXPECT_EQ(InputRouter::keyCodeFor(InputKey::Undo), KeyCode::UNDO);
 }
 
