@@ -1,12 +1,9 @@
 #include "challenges/ChallengeUpperLayer.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "engine/base/Ref.h"
 #include "style/StringsManager.h"
-#include "style/StyleManager.h"
-#include "widgets/Helper.h"
 
 namespace {
 
@@ -23,23 +20,8 @@ ChallengeUpperLayer* ChallengeUpperLayer::createLayer(engine::Size size) {
 bool ChallengeUpperLayer::initLayer(engine::Size size) {
     if (!engine::Layer::init())
         return false;
-    const auto styles = StyleManager::getInstance();
-    const LABELS::LabelStyleInfo mode = styles->getLabelStyleInfo(m_modeStyleKey);
-    m_modeLabel = BMLabel::createLabel("", mode.fontSize, mode.font);
-    if (m_modeLabel == nullptr)
+    if (!m_caption.create(*this, m_modeStyleKey, m_descriptionStyleKey))
         return false;
-    HELPER::updateLabelStyle(mode, m_modeLabel, false);
-    m_modeFontSize = m_modeLabel->getFontSize();
-    addChild(m_modeLabel, 5);
-
-    const LABELS::LabelStyleInfo description = styles->getLabelStyleInfo(m_descriptionStyleKey);
-    m_descriptionBox = BMLabelBox::createBox("", description.fontSize, description.font, {1.f, 1.f});
-    if (m_descriptionBox == nullptr)
-        return false;
-    m_descriptionBox->setOpacity(static_cast<std::uint8_t>(description.opacity));
-    m_descriptionBox->setColor({description.color.r, description.color.g, description.color.b});
-    m_descriptionBox->setVisible(false);
-    addChild(m_descriptionBox, 6);
 
     m_scoreBox = GameScoreLayer::createScoreLayer(TEXTURES::CHALLENGE_SCORE_BOX);
     m_movesBox = GameScoreLayer::createScoreLayer(TEXTURES::CHALLENGE_SCORE_BOX);
@@ -92,14 +74,14 @@ void ChallengeUpperLayer::decreaseMoves(unsigned n) {
 }
 
 void ChallengeUpperLayer::setModeName(const std::string& name) {
-    m_modeLabel->setString(name);
-    m_modeFontSize = m_modeLabel->getFontSize();
+    m_caption.modeLabel->setString(name);
+    m_caption.modeFontSize = m_caption.modeLabel->getFontSize();
     updateStaffs();
     updateDescriptionLabel();
 }
 
 void ChallengeUpperLayer::setModeDescription(const std::string& description) {
-    m_descriptionBox->setString(description);
+    m_caption.descriptionBox->setString(description);
     updateStaffs();
     updateDescriptionLabel();
 }
@@ -108,7 +90,7 @@ void ChallengeUpperLayer::setOrientation(GAME::GameOrientation orientation) {
     if (static_cast<int>(orientation) == m_layerOrientation)
         return;
     m_layerOrientation = orientation;
-    m_descriptionBox->setVisible(false);
+    m_caption.descriptionBox->setVisible(false);
     scheduleOnce([this](float) { updateDescriptionLabel(); }, 0.0001f, kDescriptionScheduleKey);
 }
 
@@ -128,19 +110,19 @@ float ChallengeUpperLayer::defineLayerHeight() const {
 }
 
 void ChallengeUpperLayer::updateStaffs() {
-    const engine::Size mode = labelSize(m_modeLabel);
+    const engine::Size mode = labelSize(m_caption.modeLabel);
     if (GAME::isPortrait(m_layerOrientation)) {
         for (engine::Node* node :
              {static_cast<engine::Node*>(m_scoreBox), static_cast<engine::Node*>(m_movesBox),
-              static_cast<engine::Node*>(m_modeLabel)})
+              static_cast<engine::Node*>(m_caption.modeLabel)})
             node->setRotation(0.f);
         m_scoreBox->setScale(1.f);
         m_movesBox->setScale(1.f);
         const float lw = m_layerSize.width;
         const engine::Size score = m_scoreBox->getLayerSize();
         const engine::Size moves = m_movesBox->getLayerSize();
-        m_modeLabel->setPosition(mode.width / 2.f, m_modeFontSize / 2.f);
-        const float y = m_modeLabel->getPositionY() + mode.height + score.height / 2.5f;
+        m_caption.modeLabel->setPosition(mode.width / 2.f, m_caption.modeFontSize / 2.f);
+        const float y = m_caption.modeLabel->getPositionY() + mode.height + score.height / 2.5f;
         m_scoreBox->setPosition(lw / 2.f + score.width / 1.65f, y);
         m_movesBox->setPosition(lw / 2.f - moves.width / 1.65f, y);
         m_layerSize = engine::Size(m_layerSize.width, defineLayerHeight());
@@ -154,37 +136,39 @@ void ChallengeUpperLayer::updateStaffs() {
     const float boxScale =
         score.width > area.height && score.width > 0.f ? 0.85f * area.height / score.width : 1.f;
     for (engine::Node* node : {static_cast<engine::Node*>(m_scoreBox), static_cast<engine::Node*>(m_movesBox),
-                               static_cast<engine::Node*>(m_modeLabel)})
+                               static_cast<engine::Node*>(m_caption.modeLabel)})
         node->setRotation(90.f);
     m_scoreBox->setScale(boxScale);
     m_movesBox->setScale(boxScale);
     const engine::Size moves = m_movesBox->getLayerSize();
     m_scoreBox->setPosition(0.8f * area.width, area.height / 2.f);
     m_movesBox->setPosition(m_scoreBox->getPositionX() - 1.2f * moves.height * boxScale, area.height / 2.f);
-    m_modeLabel->setPosition(m_movesBox->getPositionX() - 0.7f * moves.height * boxScale - mode.height / 3.f,
-                             m_movesBox->getPositionY() + moves.width * boxScale / 2.f - mode.width / 2.f);
+    m_caption.modeLabel->setPosition(
+        m_movesBox->getPositionX() - 0.7f * moves.height * boxScale - mode.height / 3.f,
+        m_movesBox->getPositionY() + moves.width * boxScale / 2.f - mode.width / 2.f);
 }
 
 void ChallengeUpperLayer::updateDescriptionLabel() {
-    const engine::Size mode = labelSize(m_modeLabel);
+    const engine::Size mode = labelSize(m_caption.modeLabel);
     if (!GAME::isLandscape(m_layerOrientation)) {
-        m_descriptionBox->setRotation(0.f);
-        m_descriptionBox->setVisible(true);
+        m_caption.descriptionBox->setRotation(0.f);
+        m_caption.descriptionBox->setVisible(true);
         const float width = m_layerSize.width - mode.width;
-        m_descriptionBox->setDimensions(std::max(width, 1.f), std::max(m_layerSize.height, 1.f));
-        const engine::Size box = m_descriptionBox->getDimensions();
-        m_descriptionBox->setPosition(m_modeLabel->getPositionX() + mode.width / 2.f + box.width / 2.f,
-                                      m_modeLabel->getPositionY() + mode.height / 2.f - box.height / 2.f);
+        m_caption.descriptionBox->setDimensions(std::max(width, 1.f), std::max(m_layerSize.height, 1.f));
+        const engine::Size box = m_caption.descriptionBox->getDimensions();
+        m_caption.descriptionBox->setPosition(
+            m_caption.modeLabel->getPositionX() + mode.width / 2.f + box.width / 2.f,
+            m_caption.modeLabel->getPositionY() + mode.height / 2.f - box.height / 2.f);
         return;
     }
-    m_descriptionBox->setRotation(90.f);
-    m_descriptionBox->setVisible(true);
+    m_caption.descriptionBox->setRotation(90.f);
+    m_caption.descriptionBox->setVisible(true);
     const float scale = m_movesBox->getScale();
     const float moves = m_movesBox->getLayerSize().height;
     const float across = 0.7f * m_layerSize.height;
-    m_descriptionBox->setDimensions(std::max(across, 1.f), std::max(moves * scale, 1.f));
-    const engine::Size box = m_descriptionBox->getDimensions();
-    m_descriptionBox->setPosition(
+    m_caption.descriptionBox->setDimensions(std::max(across, 1.f), std::max(moves * scale, 1.f));
+    const engine::Size box = m_caption.descriptionBox->getDimensions();
+    m_caption.descriptionBox->setPosition(
         m_movesBox->getPositionX() - 1.2f * moves * scale - box.height * scale / 3.f,
         m_movesBox->getPositionY());
 }
@@ -195,9 +179,7 @@ void ChallengeUpperLayer::setScale(float scale) {
 }
 
 void ChallengeUpperLayer::updateStyle() {
-    HELPER::updateLabelStyleWithStyleName(m_modeStyleKey, m_modeLabel, false);
-    m_modeFontSize = m_modeLabel->getFontSize();
-    HELPER::updateLabelStyleWithStyleName(m_descriptionStyleKey, m_descriptionBox, false);
+    m_caption.updateStyle(m_modeStyleKey, m_descriptionStyleKey);
     m_scoreBox->updateStyle();
     m_movesBox->updateStyle();
     updateStaffs();

@@ -7,6 +7,7 @@
 #include "engine/nodes/Layer.h"
 #include "modes/GameOrientation.h"
 #include "modes/GameScoreLayer.h"
+#include "modes/HeaderCaption.h"
 #include "style/LabelStyles.h"
 #include "widgets/BMLabel.h"
 #include "widgets/BMLabelBox.h"
@@ -51,8 +52,8 @@ public:
 
     GameScoreLayer* getScoreBox() const { return m_scoreBox; }
     GameScoreLayer* getMovesBox() const { return m_movesBox; }
-    BMLabel* getModeLabel() const { return m_modeLabel; }
-    BMLabelBox* getDescriptionBox() const { return m_descriptionBox; }
+    BMLabel* getModeLabel() const { return m_caption.modeLabel; }
+    BMLabelBox* getDescriptionBox() const { return m_caption.descriptionBox; }
 
     const char* getDescription() const override { return "ChallengeUpperLayer"; }
 
@@ -61,11 +62,9 @@ private:
     bool m_isLayerEnabled = false;
     // GO_NONE until the first posture, so that the first setOrientation always lays out.
     int m_layerOrientation = GAME::GO_NONE;
-    BMLabel* m_modeLabel = nullptr;          // weak: child, z-order 5
-    BMLabelBox* m_descriptionBox = nullptr;  // weak: child, z-order 6; hidden until laid out
-    GameScoreLayer* m_scoreBox = nullptr;    // weak: child, z-order 4
-    GameScoreLayer* m_movesBox = nullptr;    // weak: child, z-order 3; its number is the moves left
+    HeaderCaption m_caption;               // the mode name (z-order 5) and its description box (6)
+    GameScoreLayer* m_scoreBox = nullptr;  // weak: child, z-order 4
+    GameScoreLayer* m_movesBox = nullptr;  // weak: child, z-order 3; its number is the moves left
     LABELS::LabelName m_modeStyleKey = LABELS::HEADER_MODE_NAME;
     LABELS::LabelName m_descriptionStyleKey = LABELS::HEADER_MODE_DESCRIPTION;
-    float m_modeFontSize = 0.f;  // the title label's font size, its line height upright
 };

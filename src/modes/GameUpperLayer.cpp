@@ -1,11 +1,7 @@
 #include "modes/GameUpperLayer.h"
 
-#include <cstdint>
-
 #include "engine/base/Ref.h"
 #include "style/StringsManager.h"
-#include "style/StyleManager.h"
-#include "widgets/Helper.h"
 
 namespace {
 
@@ -22,23 +18,8 @@ GameUpperLayer* GameUpperLayer::createLayer(engine::Size size) {
 bool GameUpperLayer::initLayer(engine::Size size) {
     if (!engine::Layer::init())
         return false;
-    const auto styles = StyleManager::getInstance();
-    const LABELS::LabelStyleInfo mode = styles->getLabelStyleInfo(m_modeStyleKey);
-    m_modeLabel = BMLabel::createLabel("", mode.fontSize, mode.font);
-    if (m_modeLabel == nullptr)
+    if (!m_caption.create(*this, m_modeStyleKey, m_descriptionStyleKey))
         return false;
-    HELPER::updateLabelStyle(mode, m_modeLabel, false);
-    m_modeFontSize = m_modeLabel->getFontSize();
-    addChild(m_modeLabel, 5);
-
-    const LABELS::LabelStyleInfo description = styles->getLabelStyleInfo(m_descriptionStyleKey);
-    m_descriptionBox = BMLabelBox::createBox("", description.fontSize, description.font, {1.f, 1.f});
-    if (m_descriptionBox == nullptr)
-        return false;
-    m_descriptionBox->setOpacity(static_cast<std::uint8_t>(description.opacity));
-    m_descriptionBox->setColor({description.color.r, description.color.g, description.color.b});
-    m_descriptionBox->setVisible(false);
-    addChild(m_descriptionBox, 6);
 
     m_bestBox = GameScoreLayer::createScoreLayer();
     m_scoreBox = GameScoreLayer::createScoreLayer();
@@ -95,14 +76,14 @@ void GameUpperLayer::decreaseScore(unsigned n) {
 }
 
 void GameUpperLayer::setModeName(LOCALITYC::StringName name) {
-    m_modeLabel->setString(StringsManager::getInstance()->getString(name));
-    m_modeFontSize = m_modeLabel->getFontSize();
+    m_caption.modeLabel->setString(StringsManager::getInstance()->getString(name));
+    m_caption.modeFontSize = m_caption.modeLabel->getFontSize();
     updateStaffs();
     updateDescriptionLabel();
 }
 
 void GameUpperLayer::setDescriptionName(LOCALITYC::StringName name) {
-    m_descriptionBox->setString(StringsManager::getInstance()->getString(name));
+    m_caption.descriptionBox->setString(StringsManager::getInstance()->getString(name));
     updateStaffs();
     updateDescriptionLabel();
 }
@@ -134,7 +115,7 @@ void GameUpperLayer::setOrientation(GAME::GameOrientation orientation) {
     if (static_cast<int>(orientation) == m_layerOrientation)
         return;
     m_layerOrientation = orientation;
-    m_descriptionBox->setVisible(false);
+    m_caption.descriptionBox->setVisible(false);
     scheduleOnce([this](float) { updateDescriptionLabel(); }, 0.0001f, kDescriptionScheduleKey);
 }
 
@@ -154,17 +135,17 @@ float GameUpperLayer::defineLayerHeight() const {
 }
 
 void GameUpperLayer::updateStaffs() {
-    const engine::Size mode = labelSize(m_modeLabel);
+    const engine::Size mode = labelSize(m_caption.modeLabel);
     if (isPortraitLayout()) {
         m_logo->setScale(1.f);
         for (engine::Node* node :
-             std::initializer_list<engine::Node*>{m_logo, m_scoreBox, m_bestBox, m_modeLabel})
+             std::initializer_list<engine::Node*>{m_logo, m_scoreBox, m_bestBox, m_caption.modeLabel})
             node->setRotation(0.f);
         const float lw = getLayerSize().width;
         const engine::Size best = m_bestBox->getLayerSize();
         const engine::Size score = m_scoreBox->getLayerSize();
-        m_modeLabel->setPosition(mode.width / 2.f, m_modeFontSize / 2.f);
-        const float bestY = m_modeLabel->getPositionY() + mode.height + best.height / 2.2f;
+        m_caption.modeLabel->setPosition(mode.width / 2.f, m_caption.modeFontSize / 2.f);
+        const float bestY = m_caption.modeLabel->getPositionY() + mode.height + best.height / 2.2f;
         m_bestBox->setPosition(lw - best.width / 2.f, bestY);
         m_scoreBox->setPosition(m_bestBox->getPositionX() - score.width * 1.1f, bestY);
         // A logo wider than the room left of the score box shrinks to that room (narrow boards).
@@ -181,7 +162,7 @@ void GameUpperLayer::updateStaffs() {
     if (m_logo->getContentSize().width > area.height && m_logo->getContentSize().width > 0.f)
         m_logo->setScale(area.height / m_logo->getContentSize().width);
     for (engine::Node* node :
-         std::initializer_list<engine::Node*>{m_logo, m_scoreBox, m_bestBox, m_modeLabel})
+         std::initializer_list<engine::Node*>{m_logo, m_scoreBox, m_bestBox, m_caption.modeLabel})
         node->setRotation(90.f);
     const engine::Size logo = m_logo->getContentSize();
     const engine::Size score = m_scoreBox->getContentSize();
@@ -189,45 +170,44 @@ void GameUpperLayer::updateStaffs() {
     m_logo->setPosition(area.width - area.width * 0.125f, area.height / 2.f);
     m_scoreBox->setPosition(m_logo->getPositionX() - score.height * 1.4f, m_logo->getPositionY());
     m_bestBox->setPosition(m_scoreBox->getPositionX() - best.height * 1.2f, m_logo->getPositionY());
-    m_modeLabel->setPosition(m_bestBox->getPositionX() - best.height * 0.7f - mode.height / 3.f,
-                             area.height / 2.f + logo.height / 2.f - mode.height / 2.f);
+    m_caption.modeLabel->setPosition(m_bestBox->getPositionX() - best.height * 0.7f - mode.height / 3.f,
+                                     area.height / 2.f + logo.height / 2.f - mode.height / 2.f);
 }
 
 void GameUpperLayer::updateDescriptionLabel() {
-    const engine::Size mode = labelSize(m_modeLabel);
+    const engine::Size mode = labelSize(m_caption.modeLabel);
     if (isPortraitLayout()) {
-        m_descriptionBox->setRotation(0.f);
-        m_descriptionBox->setVisible(true);
+        m_caption.descriptionBox->setRotation(0.f);
+        m_caption.descriptionBox->setVisible(true);
         // In the header's own units, as the boxes are placed: the content size carries the scale
         // the header is drawn at, which would squeeze the text into a word a line on small scales.
         const float width = getLayerSize().width - mode.width;
-        m_descriptionBox->setDimensions(width > 1.f ? width : 1.f,
-                                        m_layerSize.height > 1.f ? m_layerSize.height : 1.f);
-        const engine::Size box = m_descriptionBox->getDimensions();
-        m_descriptionBox->setPosition(m_modeLabel->getPositionX() + mode.width / 2.f + box.width / 2.f,
-                                      m_modeLabel->getPositionY() - box.height / 2.f + mode.height / 2.f);
+        m_caption.descriptionBox->setDimensions(width > 1.f ? width : 1.f,
+                                                m_layerSize.height > 1.f ? m_layerSize.height : 1.f);
+        const engine::Size box = m_caption.descriptionBox->getDimensions();
+        m_caption.descriptionBox->setPosition(
+            m_caption.modeLabel->getPositionX() + mode.width / 2.f + box.width / 2.f,
+            m_caption.modeLabel->getPositionY() - box.height / 2.f + mode.height / 2.f);
         return;
     }
     if (!GAME::isLandscape(m_layerOrientation))
         return;
-    m_descriptionBox->setRotation(90.f);
-    m_descriptionBox->setVisible(true);
+    m_caption.descriptionBox->setRotation(90.f);
+    m_caption.descriptionBox->setVisible(true);
     const float width = m_logo->getContentSize().width * 1.2f;  // the button's size already carries its scale
     const float height = m_layerSize.width / 2.f;
-    m_descriptionBox->setDimensions(width > 1.f ? width : 1.f, height > 1.f ? height : 1.f);
-    const engine::Size box = m_descriptionBox->getDimensions();
+    m_caption.descriptionBox->setDimensions(width > 1.f ? width : 1.f, height > 1.f ? height : 1.f);
+    const engine::Size box = m_caption.descriptionBox->getDimensions();
     float textWidth = 0.f;
-    for (const auto& line : m_descriptionBox->getLines())
+    for (const auto& line : m_caption.descriptionBox->getLines())
         textWidth = std::max(textWidth, line->getScaledSize().width);
-    m_descriptionBox->setPosition(
+    m_caption.descriptionBox->setPosition(
         m_bestBox->getPositionX() - m_bestBox->getContentSize().height * 1.2f - box.height / 2.f,
-        m_modeLabel->getPositionY() + mode.width / 2.f - textWidth / 2.f);
+        m_caption.modeLabel->getPositionY() + mode.width / 2.f - textWidth / 2.f);
 }
 
 void GameUpperLayer::updateStyle() {
-    HELPER::updateLabelStyleWithStyleName(m_modeStyleKey, m_modeLabel, false);
-    m_modeFontSize = m_modeLabel->getFontSize();
-    HELPER::updateLabelStyleWithStyleName(m_descriptionStyleKey, m_descriptionBox, false);
+    m_caption.updateStyle(m_modeStyleKey, m_descriptionStyleKey);
     m_bestBox->updateStyle();
     m_scoreBox->updateStyle();
     m_logo->updateStyle();

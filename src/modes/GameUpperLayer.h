@@ -8,6 +8,7 @@
 #include "engine/nodes/Layer.h"
 #include "modes/GameOrientation.h"
 #include "modes/GameScoreLayer.h"
+#include "modes/HeaderCaption.h"
 #include "style/LabelStyles.h"
 #include "style/StringNames.h"
 #include "widgets/BMLabel.h"
@@ -56,8 +57,8 @@ public:
     GameScoreLayer* getScoreBox() const { return m_scoreBox; }
     GameScoreLayer* getBestBox() const { return m_bestBox; }
     LabelButton* getLogo() const { return m_logo; }
-    BMLabel* getModeLabel() const { return m_modeLabel; }
-    BMLabelBox* getDescriptionBox() const { return m_descriptionBox; }
+    BMLabel* getModeLabel() const { return m_caption.modeLabel; }
+    BMLabelBox* getDescriptionBox() const { return m_caption.descriptionBox; }
 
     const char* getDescription() const override { return "GameUpperLayer"; }
 
@@ -65,15 +66,13 @@ private:
     bool isPortraitLayout() const { return !GAME::isLandscape(m_layerOrientation); }
 
     LogoCallback m_logoCallback;
-    LabelButton* m_logo = nullptr;           // weak: child, z-order 2
-    BMLabel* m_modeLabel = nullptr;          // weak: child, z-order 5
-    BMLabelBox* m_descriptionBox = nullptr;  // weak: child, z-order 6; hidden until laid out
-    GameScoreLayer* m_bestBox = nullptr;     // weak: child, z-order 3
-    GameScoreLayer* m_scoreBox = nullptr;    // weak: child, z-order 4
+    LabelButton* m_logo = nullptr;         // weak: child, z-order 2
+    HeaderCaption m_caption;               // the mode name (z-order 5) and its description box (6)
+    GameScoreLayer* m_bestBox = nullptr;   // weak: child, z-order 3
+    GameScoreLayer* m_scoreBox = nullptr;  // weak: child, z-order 4
     engine::Size m_layerSize;
     LABELS::LabelName m_modeStyleKey = LABELS::HEADER_MODE_NAME;
     LABELS::LabelName m_descriptionStyleKey = LABELS::HEADER_MODE_DESCRIPTION;
-    float m_modeFontSize = 0.f;  // the mode label's font size after its text was set
     bool m_isLogoClickabel = false;
     bool m_isLayerEnabled = false;
     int m_layerOrientation = GAME::GO_NONE;  // none until the first posture
