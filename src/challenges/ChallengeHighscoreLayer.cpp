@@ -279,22 +279,6 @@ void ChallengeHighscoreLayer::playKeyMove(int windowDirection) {
         m_playground->moveTowardsWindow(windowDirection, true);
 }
 
-void ChallengeHighscoreLayer::moveUp() {
-    playKeyMove(Playground::DIRECTION_UP);
-}
-
-void ChallengeHighscoreLayer::moveDown() {
-    playKeyMove(Playground::DIRECTION_DOWN);
-}
-
-void ChallengeHighscoreLayer::moveLeft() {
-    playKeyMove(Playground::DIRECTION_LEFT);
-}
-
-void ChallengeHighscoreLayer::moveRight() {
-    playKeyMove(Playground::DIRECTION_RIGHT);
-}
-
 // --- posture and layout --------------------------------------------------------------------------
 
 void ChallengeHighscoreLayer::setOrientation(GAME::GameOrientation posture) {

@@ -415,22 +415,6 @@ void GameClassicLayer::playKeyMove(int windowDirection) {
         m_playground->moveTowardsWindow(windowDirection, true);
 }
 
-void GameClassicLayer::moveUp() {
-    playKeyMove(Playground::DIRECTION_UP);
-}
-
-void GameClassicLayer::moveDown() {
-    playKeyMove(Playground::DIRECTION_DOWN);
-}
-
-void GameClassicLayer::moveLeft() {
-    playKeyMove(Playground::DIRECTION_LEFT);
-}
-
-void GameClassicLayer::moveRight() {
-    playKeyMove(Playground::DIRECTION_RIGHT);
-}
-
 // --- achievements --------------------------------------------------------------------------------
 
 void GameClassicLayer::unlockIfLocked(GAME_SERVICES::Achievements achievement) {
