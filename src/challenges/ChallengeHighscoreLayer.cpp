@@ -282,8 +282,10 @@ void ChallengeHighscoreLayer::playKeyMove(int windowDirection) {
 // --- posture and layout --------------------------------------------------------------------------
 
 void ChallengeHighscoreLayer::setOrientation(GAME::GameOrientation posture) {
+    const bool forced = GlobalSettings::getInstance()->getGameOrientationSupportType() ==
+                        GAME_SETTINGS::ORIENTATION_LANDSCAPE;
     const bool sideways =
-        GAME::isSidewaysLandscape(posture, m_visibleRect.size.width, m_visibleRect.size.height);
+        GAME::isSidewaysLandscape(posture, m_visibleRect.size.width, m_visibleRect.size.height, forced);
     m_sideBySide = GAME::isLandscape(posture) && !sideways;
     const GAME::GameOrientation orientation = GAME::uprightPosture(posture, sideways);
     RootGameLayer::setOrientation(orientation);

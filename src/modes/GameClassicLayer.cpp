@@ -505,7 +505,9 @@ void GameClassicLayer::zoomCornerItem(engine::Node* item, engine::Size itemSize,
 void GameClassicLayer::setOrientation(GAME::GameOrientation posture) {
     // A landscape posture drawn upright is the portrait screen with its parts side by side.
     const engine::Size window = m_layout.getVisibleRect().size;
-    const bool sideways = GAME::isSidewaysLandscape(posture, window.width, window.height);
+    const bool forced = GlobalSettings::getInstance()->getGameOrientationSupportType() ==
+                        GAME_SETTINGS::ORIENTATION_LANDSCAPE;
+    const bool sideways = GAME::isSidewaysLandscape(posture, window.width, window.height, forced);
     const GAME::GameOrientation orientation = GAME::uprightPosture(posture, sideways);
     m_layout.setSideBySide(GAME::isLandscape(posture) && !sideways);
     GameLayer::setOrientation(orientation);

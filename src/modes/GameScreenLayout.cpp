@@ -118,8 +118,9 @@ float GameScreenLayout::fittedScale(int orientation, float s) const {
         const Measures m = measure();
         const float above = m.restartLabel.height * kCornerRowLabels + m.headerHeight + m.barHeight * 1.2f;
         const float base = boardSizeAt(1.f).height;
-        // A phone-shaped window (a third taller than wide or more) keeps the zoom steps as they are.
-        if (above <= 0.f || base <= 0.f || H >= W * 1.3f)
+        // A phone-shaped window (7:5 upright or taller) keeps the zoom steps as they are; a squarer
+        // one (4:3 upright) needs the fit, or a description wrapped to three lines meets the row.
+        if (above <= 0.f || base <= 0.f || H >= W * 1.4f)
             return across;
         return std::min(across, H * 0.6f / (base / 2.f + above));
     }
