@@ -128,8 +128,11 @@ float GameScreenLayout::fittedScale(int orientation, float s) const {
     // width, the board 80 % of the height: the margins keep the zoom button in the bottom-left
     // corner clear of it): all of it zoomed in, and at the first step as much less as the two
     // steps of a phone differ.
+    // In a window taller than wide (the Landscape setting) the pair stands high above that corner
+    // and may take nearly the whole width.
     const engine::Size base = boardSizeAt(1.f);
-    const float room = std::min(W * 0.8f / (base.width * (2.f + kSideBySideGap)), H * 0.8f / base.height);
+    const float across = H >= W ? 0.94f : 0.8f;
+    const float room = std::min(W * across / (base.width * (2.f + kSideBySideGap)), H * 0.8f / base.height);
     const bool zoomedIn = GlobalSettings::getInstance()->getCurrentGameStaffScaleIndex() > 0;
     return zoomedIn ? room : room / kZoomStepRatio;
 }
