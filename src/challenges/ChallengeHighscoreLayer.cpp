@@ -279,27 +279,13 @@ void ChallengeHighscoreLayer::playKeyMove(int windowDirection) {
         m_playground->moveTowardsWindow(windowDirection, true);
 }
 
-void ChallengeHighscoreLayer::moveUp() {
-    playKeyMove(Playground::DIRECTION_UP);
-}
-
-void ChallengeHighscoreLayer::moveDown() {
-    playKeyMove(Playground::DIRECTION_DOWN);
-}
-
-void ChallengeHighscoreLayer::moveLeft() {
-    playKeyMove(Playground::DIRECTION_LEFT);
-}
-
-void ChallengeHighscoreLayer::moveRight() {
-    playKeyMove(Playground::DIRECTION_RIGHT);
-}
-
 // --- posture and layout --------------------------------------------------------------------------
 
 void ChallengeHighscoreLayer::setOrientation(GAME::GameOrientation posture) {
+    const bool forced = GlobalSettings::getInstance()->getGameOrientationSupportType() ==
+                        GAME_SETTINGS::ORIENTATION_LANDSCAPE;
     const bool sideways =
-        GAME::isSidewaysLandscape(posture, m_visibleRect.size.width, m_visibleRect.size.height);
+        GAME::isSidewaysLandscape(posture, m_visibleRect.size.width, m_visibleRect.size.height, forced);
     m_sideBySide = GAME::isLandscape(posture) && !sideways;
     const GAME::GameOrientation orientation = GAME::uprightPosture(posture, sideways);
     RootGameLayer::setOrientation(orientation);

@@ -53,10 +53,6 @@ public:
 
     void disableGameLayer() override;
     void enabledGameLayer() override;
-    void moveUp() override;
-    void moveDown() override;
-    void moveLeft() override;
-    void moveRight() override;
     void setOrientation(GAME::GameOrientation orientation) override;
     void updateStyle() override;
 
@@ -77,7 +73,7 @@ public:
     const char* getDescription() const override { return "ChallengeHighscoreLayer"; }
 
 private:
-    void playKeyMove(int windowDirection);
+    void playKeyMove(int windowDirection) override;
     void placeAlert(engine::Node* alert);
     void placePortrait(float scale);
     void placeLandscape(float scale);

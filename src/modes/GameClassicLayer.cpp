@@ -415,22 +415,6 @@ void GameClassicLayer::playKeyMove(int windowDirection) {
         m_playground->moveTowardsWindow(windowDirection, true);
 }
 
-void GameClassicLayer::moveUp() {
-    playKeyMove(Playground::DIRECTION_UP);
-}
-
-void GameClassicLayer::moveDown() {
-    playKeyMove(Playground::DIRECTION_DOWN);
-}
-
-void GameClassicLayer::moveLeft() {
-    playKeyMove(Playground::DIRECTION_LEFT);
-}
-
-void GameClassicLayer::moveRight() {
-    playKeyMove(Playground::DIRECTION_RIGHT);
-}
-
 // --- achievements --------------------------------------------------------------------------------
 
 void GameClassicLayer::unlockIfLocked(GAME_SERVICES::Achievements achievement) {
@@ -521,7 +505,9 @@ void GameClassicLayer::zoomCornerItem(engine::Node* item, engine::Size itemSize,
 void GameClassicLayer::setOrientation(GAME::GameOrientation posture) {
     // A landscape posture drawn upright is the portrait screen with its parts side by side.
     const engine::Size window = m_layout.getVisibleRect().size;
-    const bool sideways = GAME::isSidewaysLandscape(posture, window.width, window.height);
+    const bool forced = GlobalSettings::getInstance()->getGameOrientationSupportType() ==
+                        GAME_SETTINGS::ORIENTATION_LANDSCAPE;
+    const bool sideways = GAME::isSidewaysLandscape(posture, window.width, window.height, forced);
     const GAME::GameOrientation orientation = GAME::uprightPosture(posture, sideways);
     m_layout.setSideBySide(GAME::isLandscape(posture) && !sideways);
     GameLayer::setOrientation(orientation);

@@ -87,10 +87,6 @@ public:
     void disableGameLayer() override;
     void enabledGameLayer() override;
     void updateStyle() override;
-    void moveUp() override;
-    void moveDown() override;
-    void moveLeft() override;
-    void moveRight() override;
     void setOrientation(GAME::GameOrientation orientation) override;
     void showTutorial() override;
     void showExit() override;
@@ -125,7 +121,7 @@ protected:
     void zoomCornerItem(engine::Node* item, engine::Size itemSize, float duration, float scale,
                         engine::Size boardSize);
     // Plays an arrow key's slide, or reports a board that has no move left.
-    void playKeyMove(int windowDirection);
+    void playKeyMove(int windowDirection) override;
     // Unlocks the achievement unless the game service already has it.
     static void unlockIfLocked(GAME_SERVICES::Achievements achievement);
     bool isFourByFour() const;

@@ -3,10 +3,11 @@
 // layer is turned 180 degrees for 1 and 2.
 //
 // On the desktop the window is the device. A landscape posture is drawn sideways (a phone turned on
-// its side: every part of the screen turned a quarter) only in a window taller than wide, which is
-// how a turned phone is emulated (the R key, the driver's posture command, or the Landscape setting
-// in such a window). In a window wider than tall a landscape posture is a landscape device held
-// upright, laid out in the window's own coordinates with nothing turned.
+// its side: every part of the screen turned a quarter) only in a window taller than wide while the
+// Orientation setting is Auto, which is how a turned phone is emulated (the R key, the driver's
+// posture command). In a window wider than tall, and with the setting Landscape in any window, a
+// landscape posture is a landscape device held upright, laid out in the window's own coordinates
+// with nothing turned (in a tall window smaller and centred, as Portrait is in a wide one).
 
 namespace GAME {
 
@@ -27,9 +28,10 @@ constexpr bool isLandscape(int orientation) {
     return orientation == GO_LANDSCAPE_FLIPPED || orientation == GO_LANDSCAPE;
 }
 
-// True when the landscape posture `orientation` is drawn sideways in a window of `width` x `height`.
-constexpr bool isSidewaysLandscape(int orientation, float width, float height) {
-    return isLandscape(orientation) && height >= width;
+// True when the landscape posture `orientation` is drawn sideways in a window of `width` x `height`;
+// `landscapeForced`: the Orientation setting is Landscape, which keeps the layout upright.
+constexpr bool isSidewaysLandscape(int orientation, float width, float height, bool landscapeForced) {
+    return isLandscape(orientation) && height >= width && !landscapeForced;
 }
 
 // The posture a screen without an upright landscape layout of its own is drawn in: a landscape

@@ -118,8 +118,9 @@ float GameScreenLayout::fittedScale(int orientation, float s) const {
         const Measures m = measure();
         const float above = m.restartLabel.height * kCornerRowLabels + m.headerHeight + m.barHeight * 1.2f;
         const float base = boardSizeAt(1.f).height;
-        // A phone-shaped window (a third taller than wide or more) keeps the zoom steps as they are.
-        if (above <= 0.f || base <= 0.f || H >= W * 1.3f)
+        // A phone-shaped window (7:5 upright or taller) keeps the zoom steps as they are; a squarer
+        // one (4:3 upright) needs the fit, or a description wrapped to three lines meets the row.
+        if (above <= 0.f || base <= 0.f || H >= W * 1.4f)
             return across;
         return std::min(across, H * 0.6f / (base / 2.f + above));
     }
@@ -127,8 +128,11 @@ float GameScreenLayout::fittedScale(int orientation, float s) const {
     // width, the board 80 % of the height: the margins keep the zoom button in the bottom-left
     // corner clear of it): all of it zoomed in, and at the first step as much less as the two
     // steps of a phone differ.
+    // In a window taller than wide (the Landscape setting) the pair stands high above that corner
+    // and may take nearly the whole width.
     const engine::Size base = boardSizeAt(1.f);
-    const float room = std::min(W * 0.8f / (base.width * (2.f + kSideBySideGap)), H * 0.8f / base.height);
+    const float across = H >= W ? 0.94f : 0.8f;
+    const float room = std::min(W * across / (base.width * (2.f + kSideBySideGap)), H * 0.8f / base.height);
     const bool zoomedIn = GlobalSettings::getInstance()->getCurrentGameStaffScaleIndex() > 0;
     return zoomedIn ? room : room / kZoomStepRatio;
 }

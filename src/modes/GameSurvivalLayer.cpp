@@ -172,24 +172,9 @@ bool GameSurvivalLayer::keyOnFinishedBoard() {
     return true;
 }
 
-void GameSurvivalLayer::moveUp() {
+void GameSurvivalLayer::playKeyMove(int windowDirection) {
     if (!keyOnFinishedBoard())
-        GameClassicLayer::moveUp();
-}
-
-void GameSurvivalLayer::moveDown() {
-    if (!keyOnFinishedBoard())
-        GameClassicLayer::moveDown();
-}
-
-void GameSurvivalLayer::moveLeft() {
-    if (!keyOnFinishedBoard())
-        GameClassicLayer::moveLeft();
-}
-
-void GameSurvivalLayer::moveRight() {
-    if (!keyOnFinishedBoard())
-        GameClassicLayer::moveRight();
+        GameClassicLayer::playKeyMove(windowDirection);
 }
 
 // --- enabling ------------------------------------------------------------------------------------

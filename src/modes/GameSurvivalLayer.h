@@ -37,11 +37,6 @@ public:
     void newTurnEnded() override;
     void gameOver() override;
     void updatePositions() override;
-    // A board that is over (timed out) takes no key moves: a key shows its panel again instead.
-    void moveUp() override;
-    void moveDown() override;
-    void moveLeft() override;
-    void moveRight() override;
 
     // Writes the remaining, survived and best times into the save store.
     void saveTime();
@@ -58,6 +53,8 @@ public:
     const char* getDescription() const override { return "GameSurvivalLayer"; }
 
 private:
+    // A board that is over (timed out) takes no key moves: a key shows its panel again instead.
+    void playKeyMove(int windowDirection) override;
     void showSurvivalPanel(LOCALITYC::StringName title);
     void unlockSurvivalAchievements();
     // Whether the key move was swallowed by a board that is over.

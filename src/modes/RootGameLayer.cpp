@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "board/Playground.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
@@ -11,6 +12,22 @@
 
 bool RootGameLayer::init() {
     return engine::Layer::init();
+}
+
+void RootGameLayer::moveUp() {
+    playKeyMove(Playground::DIRECTION_UP);
+}
+
+void RootGameLayer::moveDown() {
+    playKeyMove(Playground::DIRECTION_DOWN);
+}
+
+void RootGameLayer::moveLeft() {
+    playKeyMove(Playground::DIRECTION_LEFT);
+}
+
+void RootGameLayer::moveRight() {
+    playKeyMove(Playground::DIRECTION_RIGHT);
 }
 
 void RootGameLayer::addAlertOverBoard(engine::Node* alert, const engine::Vec2& boardCentre, int z) {

@@ -35,10 +35,11 @@ public:
     virtual void disableGameLayer();
     virtual void enabledGameLayer();
     virtual void updateStyle() {}
-    virtual void moveUp() {}
-    virtual void moveDown() {}
-    virtual void moveLeft() {}
-    virtual void moveRight() {}
+    // The arrow keys: each plays the slide towards its side of the window (playKeyMove).
+    virtual void moveUp();
+    virtual void moveDown();
+    virtual void moveLeft();
+    virtual void moveRight();
     virtual void setOrientation(GAME::GameOrientation orientation) { m_layerOrientation = orientation; }
     virtual bool getIsGameLayerEnabled() const { return m_isGameLayerEnabled; }
     virtual GAME::GameOrientation getLayerOrientation() const { return m_layerOrientation; }
@@ -65,6 +66,9 @@ protected:
         bool isPanelShown = false;           // the game-over panel was visible then
     };
     void noteTouchStart(const engine::Touch* touch);
+    // An arrow key's slide towards `windowDirection` (a Playground::DIRECTION_ code, in window
+    // terms); a screen without a board ignores the keys.
+    virtual void playKeyMove(int /*windowDirection*/) {}
 
     // What the exit button's alert says.
     struct LeaveAlertTexts {

@@ -54,6 +54,11 @@ void GlobalSettings::createSettings() {
     saveSettings();
 }
 
+void GlobalSettings::setWindowSize(engine::Size window) {
+    m_window = window;
+    m_scales = buildScaleList(window);
+}
+
 std::vector<float> GlobalSettings::buildScaleList(engine::Size window) {
     const float w = window.width;
     const float h = window.height;

@@ -98,7 +98,9 @@ public:
                                     std::string playedTimeKey);
 
     void setMusicHooks(MusicHooks music) { m_music = std::move(music); }
-    void setWindowSize(engine::Size window) { m_window = window; }
+    // The window the settings serve, in points: its width sets the swipe distance and its shape the
+    // board's scale steps (a stored step beyond the new list reads as the first).
+    void setWindowSize(engine::Size window);
 
 protected:
     GlobalSettings(SaveController* store, engine::Size window, MusicHooks music);

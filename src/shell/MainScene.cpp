@@ -552,6 +552,15 @@ void MainScene::setOrientation(GAME::GameOrientation orientation) {
                                                        : support != GAME_SETTINGS::ORIENTATION_PORTRAIT;
     if (!allowed)
         return;
+    // The Landscape setting in a window taller than wide lays the landscape screens out upright in
+    // the window as it stands: turned over only when the device itself is (a phone's choice of
+    // landscape side has no meaning for a window that is not turned).
+    if (support == GAME_SETTINGS::ORIENTATION_LANDSCAPE && GAME::isLandscape(orientation) &&
+        m_mainPosition.size.height >= m_mainPosition.size.width) {
+        const bool deviceTurned = m_realGameOrientation == GAME::GO_PORTRAIT_FLIPPED ||
+                                  m_realGameOrientation == GAME::GO_LANDSCAPE_FLIPPED;
+        orientation = deviceTurned ? GAME::GO_LANDSCAPE_FLIPPED : GAME::GO_LANDSCAPE;
+    }
     const bool turned = orientation == GAME::GO_PORTRAIT_FLIPPED || orientation == GAME::GO_LANDSCAPE_FLIPPED;
     setRotation(turned ? 180.f : 0.f);
     m_gameOrientation = orientation;
@@ -568,8 +577,10 @@ void MainScene::setOrientation(GAME::GameOrientation orientation) {
 }
 
 GAME::GameOrientation MainScene::getScreensOrientation() const {
-    const bool sideways =
-        GAME::isSidewaysLandscape(m_gameOrientation, m_mainPosition.size.width, m_mainPosition.size.height);
+    const bool forced = GlobalSettings::getInstance()->getGameOrientationSupportType() ==
+                        GAME_SETTINGS::ORIENTATION_LANDSCAPE;
+    const bool sideways = GAME::isSidewaysLandscape(m_gameOrientation, m_mainPosition.size.width,
+                                                    m_mainPosition.size.height, forced);
     return GAME::uprightPosture(m_gameOrientation, sideways);
 }
 

@@ -233,29 +233,31 @@ void MultiplayerClassicLayer::enabledGameLayer() {
     m_buttonsLayer->enableLayer();
 }
 
-void MultiplayerClassicLayer::playKeyMove(bool (Playground::*slide)()) {
+void MultiplayerClassicLayer::playKeyMove(int windowDirection) {
     if (!m_isGameLayerEnabled)
         return;
+    // In the board's own directions, as this screen's keys have always slid.
+    bool (Playground::*slide)() = nullptr;
+    switch (windowDirection) {
+        case Playground::DIRECTION_UP:
+            slide = &Playground::moveUpAndAddTile;
+            break;
+        case Playground::DIRECTION_DOWN:
+            slide = &Playground::moveDownAndAddTile;
+            break;
+        case Playground::DIRECTION_LEFT:
+            slide = &Playground::moveLeftAndAddTile;
+            break;
+        case Playground::DIRECTION_RIGHT:
+            slide = &Playground::moveRightAndAddTile;
+            break;
+        default:
+            return;
+    }
     if (m_playground->checkForGameOver() || m_playground->getIsGameOver())
         m_playground->gameOver();
     else if (m_playground->getIsTileControlEnabled())
         (m_playground->*slide)();
-}
-
-void MultiplayerClassicLayer::moveUp() {
-    playKeyMove(&Playground::moveUpAndAddTile);
-}
-
-void MultiplayerClassicLayer::moveDown() {
-    playKeyMove(&Playground::moveDownAndAddTile);
-}
-
-void MultiplayerClassicLayer::moveLeft() {
-    playKeyMove(&Playground::moveLeftAndAddTile);
-}
-
-void MultiplayerClassicLayer::moveRight() {
-    playKeyMove(&Playground::moveRightAndAddTile);
 }
 
 // --- posture, layout and style -------------------------------------------------------------------

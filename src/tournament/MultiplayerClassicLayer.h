@@ -67,10 +67,6 @@ public:
     void setIncomingData(nextpeer::TournamentP2PData* data) override;
     void startGame() override;
     void showExitAlert() override;
-    void moveUp() override;
-    void moveDown() override;
-    void moveLeft() override;
-    void moveRight() override;
     void setOrientation(GAME::GameOrientation orientation) override;
     void updateStyle() override;
 
@@ -95,7 +91,7 @@ protected:
     void placeLandscape(float s);
     void sendEvent(int category, int action, const std::string& label);
     static void unlockIfLocked(int achievement);
-    void playKeyMove(bool (Playground::*slide)());
+    void playKeyMove(int windowDirection) override;
 
     engine::Rect m_visibleRect;                       // the window's visible origin and size
     std::vector<nextpeer::NextpeerPlayer> m_players;  // the opponents, in the tournament's order

@@ -401,19 +401,6 @@ void TutorialLayer::playKeyMove(int windowDirection) {
         m_playground->moveTowardsWindow(windowDirection, false);
 }
 
-void TutorialLayer::moveUp() {
-    playKeyMove(Playground::DIRECTION_UP);
-}
-void TutorialLayer::moveDown() {
-    playKeyMove(Playground::DIRECTION_DOWN);
-}
-void TutorialLayer::moveLeft() {
-    playKeyMove(Playground::DIRECTION_LEFT);
-}
-void TutorialLayer::moveRight() {
-    playKeyMove(Playground::DIRECTION_RIGHT);
-}
-
 // --- posture and style -----------------------------------------------------------------------------
 
 void TutorialLayer::setOrientation(GAME::GameOrientation orientation) {

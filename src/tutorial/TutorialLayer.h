@@ -67,10 +67,6 @@ public:
     bool touchBegan(engine::Touch* touch, engine::Event* event) override;
     void touchMoved(engine::Touch* touch, engine::Event* event) override;
     void touchEnded(engine::Touch* touch, engine::Event* event) override;
-    void moveUp() override;
-    void moveDown() override;
-    void moveLeft() override;
-    void moveRight() override;
     void setOrientation(GAME::GameOrientation orientation) override;
     void updateStyle() override;
     void restart() {}
@@ -87,7 +83,7 @@ public:
 
 private:
     // Plays an arrow key's slide when the step allows it.
-    void playKeyMove(int windowDirection);
+    void playKeyMove(int windowDirection) override;
     // The height between the board's top and the bar's bottom on screen.
     float freeHeightAboveBoard() const;
     void sendTutorialEvent(const char* label);

@@ -1,20 +1,52 @@
 // Renders every single-player screen in landscape, square and wide windows in all four styles with
-// the software renderer, and writes the pictures into the build folder (screenshots/) for review.
+// the software renderer, each window set up as the program's host sets it up, and writes the
+// pictures into the build folder (screenshots/) for review.
 // Checks that the board, the restart button and the header stand inside the window, upright and
 // apart from each other, where the layout puts them.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "ScreenShotFixture.h"
+#include "engine/platform/FileUtils.h"
 #include "modes/GameSurvivalLayer.h"
 #include "modes/GameWithUndoLayer.h"
 #include "modes/GameXTileLayer.h"
+#include "persistence/GlobalSettings.h"
+#include "shell/RODivizDirector.h"
+#include "style/LabelsManager.h"
 
 namespace {
 
 class WindowShapeShotTest : public modes_testing::ScreenShotFixture {
 protected:
+    void SetUp() override {
+        ScreenShotFixture::SetUp();
+        m_searchPaths = engine::FileUtils::getInstance().getSearchPaths();
+        m_fontFactor = GlobalSettings::getInstance()->getFontSizeFactor(1.f);
+        LabelsManager::getInstance()->setFontSizeFactorSource(
+            [] { return GlobalSettings::getInstance()->getFontSizeFactor(1.f); });
+    }
+    void TearDown() override {
+        engine::FileUtils::getInstance().setSearchPaths(m_searchPaths);
+        GlobalSettings::getInstance()->setFontSizeFactor(m_fontFactor);
+        GlobalSettings::getInstance()->setWindowSize(modes_testing::kWindow);
+        LabelsManager::getInstance()->setFontSizeFactorSource({});
+        engine::Director::getInstance()->setContentScaleFactor(1.f);
+        ScreenShotFixture::TearDown();
+    }
+    // The window as the program's host sets it up: the size class's picture folder, content and
+    // font scale, and the settings' scale steps for the window's shape.
+    static void openWindow(engine::Size window) {
+        engine::Director* director = engine::Director::getInstance();
+        director->setFrameSize(window);
+        RODivizDirector metrics;
+        engine::FileUtils::getInstance().setSearchPaths(metrics.getResourceSearchPaths());
+        director->setContentScaleFactor(metrics.getContentScaleFactor());
+        GlobalSettings::getInstance()->setFontSizeFactor(metrics.getFontScaleFactor());
+        GlobalSettings::getInstance()->setWindowSize(director->getWinSize());
+    }
     // The screen as it is drawn now, into a canvas of `window`.
     void renderInto(engine::Size window) {
         if (!m_canvas || m_canvas->width() != static_cast<int>(window.width) ||
@@ -28,6 +60,9 @@ protected:
         engine::Director::getInstance()->renderScene(queue);
         m_canvas->drawFrame(queue, window, 1.f);
     }
+    std::vector<std::string> m_searchPaths;  // the suite's own, put back after the test
+    float m_fontFactor = 1.f;
+
     bool drawnNear(engine::Vec2 world, engine::Size window, int radius) const {
         for (int dy = -radius; dy <= radius; ++dy)
             for (int dx = -radius; dx <= radius; ++dx) {
@@ -74,7 +109,7 @@ TEST_F(WindowShapeShotTest, GameScreensInLandscapeSquareAndWideWindows) {
     const std::pair<Styles::names, const char*> styles[] = {
         {Styles::DAY, "day"}, {Styles::NIGHT, "night"}, {Styles::WINTER, "winter"}, {Styles::BOX, "box"}};
     for (const Window& window : windows) {
-        engine::Director::getInstance()->setFrameSize(window.size);
+        openWindow(window.size);
         for (const auto& [style, styleName] : styles) {
             StyleManager::getInstance()->setStyle(style);
             for (const Mode& mode : modes) {
@@ -95,7 +130,10 @@ TEST_F(WindowShapeShotTest, GameScreensInLandscapeSquareAndWideWindows) {
                 EXPECT_FALSE(board.intersectsRect(restart)) << "restart over the board";
                 EXPECT_FLOAT_EQ(layer->getRestartButton()->getRotation(), 0.f) << "turned";
                 EXPECT_FLOAT_EQ(layer->getPlayground()->getTileRotation(), 0.f) << "turned tiles";
-                EXPECT_TRUE(drawnNear(layer->getPlayground()->getPosition(), window.size, 6))
+                // Within a tile's reach of the board's centre: the larger picture sets leave wider gaps
+                // between the tiles, and the BOX style draws nothing there.
+                EXPECT_TRUE(drawnNear(layer->getPlayground()->getPosition(), window.size,
+                                      std::max(6, static_cast<int>(board.size.width / 16.f))))
                     << "board drawn";
                 EXPECT_TRUE(drawnNear(layer->getRestartButton()->getPosition(), window.size, 6))
                     << "restart drawn";

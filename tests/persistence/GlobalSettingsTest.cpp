@@ -146,6 +146,19 @@ TEST_F(GlobalSettingsTest, ScaleIndexStepsWrapsAndResetsWhenInvalid) {
     EXPECT_FLOAT_EQ(negative->getNextGameStaffScale(), negative->getScaleList()[0]);
 }
 
+// A new window size gives the settings that window's scale steps; a step beyond them reads as the
+// first.
+TEST_F(GlobalSettingsTest, ANewWindowSizeGivesItsScaleSteps) {
+    auto settings = start({480, 800});
+    ASSERT_EQ(settings->getScaleList().size(), 1u);
+    settings->setWindowSize({720, 720});
+    EXPECT_EQ(settings->getScaleList(), GlobalSettings::buildScaleList({720, 720}));
+    EXPECT_FLOAT_EQ(settings->getNextGameStaffScale(), settings->getScaleList()[1]);
+    settings->setWindowSize({480, 800});
+    EXPECT_EQ(settings->getScaleList(), GlobalSettings::buildScaleList({480, 800}));
+    EXPECT_FLOAT_EQ(settings->getGameStaffScale(), settings->getScaleList()[0]);
+}
+
 class MigrationTest : public GlobalSettingsTest {
 protected:
     void writeOldValues() {

@@ -303,10 +303,12 @@ TEST_F(ScenarioTest, PortraitSupportIgnoresALandscapePostureUntilTheSupportAllow
     EXPECT_TRUE(kept.showsText("Portrait"));
     EXPECT_EQ(kept.rotationOf("Scene", "MainScene"), 0.0);
     EXPECT_EQ(kept.rotationOf("MainMenu", "Sprite"), 0.0);
-    // Landscape takes the posture the device reports (3, the right way up), and Auto keeps it.
+    // Landscape takes the posture the device reports (3, the right way up) and, in this window
+    // taller than wide, lays it out upright: the menu card is not turned. Auto keeps the posture
+    // and draws it sideways, as a turned phone.
     EXPECT_TRUE(landscape.showsText("Landscape"));
     EXPECT_EQ(landscape.rotationOf("Scene", "MainScene"), 0.0);
-    EXPECT_EQ(landscape.rotationOf("MainMenu", "Sprite"), 90.0);
+    EXPECT_EQ(landscape.rotationOf("MainMenu", "Sprite"), 0.0);
     EXPECT_TRUE(automatic.showsText("Auto"));
     EXPECT_EQ(automatic.rotationOf("MainMenu", "Sprite"), 90.0);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/Playground.h"
+#include "challenges/ChallengeHighscoreLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
@@ -53,8 +54,13 @@ constexpr float kFrame = 1.f / 60.f;
 const struct WindowSize {
     float width;
     float height;
-} kWindowSizes[] = {{540.f, 960.f},   {360.f, 640.f}, {720.f, 1280.f}, {480.f, 854.f}, {1280.f, 720.f},
-                    {1920.f, 1080.f}, {720.f, 720.f}, {400.f, 400.f},  {2560.f, 720.f}};
+} kWindowSizes[] = {{540.f, 960.f},   {360.f, 640.f}, {720.f, 1280.f}, {480.f, 854.f},  {1280.f, 720.f},
+                    {1920.f, 1080.f}, {720.f, 720.f}, {400.f, 400.f},  {2560.f, 720.f}, {800.f, 1000.f},
+                    {600.f, 800.f},   {320.f, 960.f}, {360.f, 1280.f}, {1000.f, 800.f}};
+
+// Windows taller than wide, from nearly square to very narrow, for the Landscape setting.
+const WindowSize kTallWindowSizes[] = {{540.f, 960.f}, {360.f, 640.f}, {800.f, 1000.f},
+                                       {600.f, 800.f}, {320.f, 960.f}, {360.f, 1280.f}};
 
 // Test names and messages show a size as "1280x720".
 void PrintTo(const WindowSize& size, std::ostream* out) {
@@ -322,6 +328,62 @@ TEST_P(ScreenLayoutTest, PortraitSettingKeepsTheGameScreenWholeInAnyWindow) {
                        m.setGameLayer(GAME::SURVIVAL_4X4);
                    }}});
 }
+
+// The Orientation setting Landscape in a window taller than wide lays every mode's game screen and
+// the challenge screen out upright, the board beside its column, the pair centred in the window.
+class LandscapeSettingLayoutTest : public ScreenLayoutTest {
+protected:
+    // The setting as the settings page applies it on a device held upright.
+    static void forceLandscape(MainScene& m) {
+        GlobalSettings::getInstance()->setGameOrientationSupportType(GAME_SETTINGS::ORIENTATION_LANDSCAPE);
+        m.setOrientation(GAME::GO_LANDSCAPE);
+        m.setOrientation(GAME::GO_LANDSCAPE_FLIPPED);
+    }
+    // Upright, the board wholly left of the header and the restart button, both within the window.
+    static void expectSideBySide(const MainScene& m, const Playground* board, const engine::Node* header,
+                                 const engine::Node* restart) {
+        EXPECT_EQ(m.getRotation(), 0.f) << "the window is not turned over";
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->getTileRotation(), 0.f);
+        EXPECT_EQ(restart->getRotation(), 0.f);
+        const float boardRight = board->getPositionX() + board->getPlaygroundSize().width / 2.f;
+        EXPECT_LT(boardRight, header->getPositionX()) << "header beside the board";
+        EXPECT_LT(boardRight, restart->getPositionX()) << "restart beside the board";
+        const float width = engine::Director::getInstance()->getVisibleSize().width;
+        const float boardLeft = board->getPositionX() - board->getPlaygroundSize().width / 2.f;
+        // Centred: as much room left of the board as right of the column (as wide as the board).
+        const float column = boardRight + board->getPlaygroundSize().width * 1.1f;
+        EXPECT_NEAR(boardLeft, width - column, 2.f);
+    }
+};
+
+TEST_P(LandscapeSettingLayoutTest, GameAndChallengeScreensStandUprightSideBySide) {
+    std::vector<std::pair<std::string, Opener>> screens;
+    for (int name = 0; name < GAME::kGameLayerCount; ++name)
+        screens.emplace_back(
+            std::string("landscapesetting") + GAME::getGameLayerKey(name), [name](MainScene& m) {
+                forceLandscape(m);
+                m.setGameLayer(static_cast<GAME::GameLayerNames>(name));
+                auto* game = dynamic_cast<GameClassicLayer*>(m.getGameLayer());
+                ASSERT_NE(game, nullptr);
+                expectSideBySide(m, game->getPlayground(), game->getUpperLayer(), game->getRestartButton());
+            });
+    screens.emplace_back("landscapesettingchallenge", [](MainScene& m) {
+        forceLandscape(m);
+        m.startHighscoreChallengeGame(0);
+        auto* challenge = dynamic_cast<ChallengeHighscoreLayer*>(m.getChallengeLayer());
+        ASSERT_NE(challenge, nullptr);
+        expectSideBySide(m, challenge->getPlayground(), challenge->getUpperLayer(),
+                         challenge->getRestartButton());
+    });
+    checkScreens(screens);
+}
+
+INSTANTIATE_TEST_SUITE_P(TallWindows, LandscapeSettingLayoutTest, ::testing::ValuesIn(kTallWindowSizes),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
 
 // Winter draws a pill behind every toggle row: on one page they share one length, stay on the
 // card and keep the knob clear of the option shown.

@@ -79,8 +79,8 @@ TEST_F(WindowLayoutScenarioTest, EveryWindowShapeLaysTheScreensOutInsideTheWindo
         int w, h;
     };
     const Window windows[] = {
-        {320, 320},  {400, 400},   {1000, 1000}, {540, 960},   {640, 960},  {320, 1000},
-        {1280, 720}, {1920, 1080}, {960, 540},   {3840, 2160}, {2000, 600}, {800, 500},
+        {320, 320},   {400, 400}, {1000, 1000}, {540, 960},  {640, 960}, {320, 1000}, {1280, 720},
+        {1920, 1080}, {960, 540}, {3840, 2160}, {2000, 600}, {800, 500}, {800, 1000}, {360, 1280},
     };
     for (const Window& window : windows) {
         const std::string size = std::to_string(window.w) + "x" + std::to_string(window.h);
