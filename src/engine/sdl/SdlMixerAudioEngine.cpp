@@ -164,6 +164,14 @@ void SdlMixerAudioEngine::checkQuiet() {
     }
 }
 
+void SdlMixerAudioEngine::closeIfQuiet() {
+    if (!m_open || !isQuiet())
+        return;
+    if (Scheduler* timers = scheduler())
+        timers->unschedule(kQuietCheckKey, this);
+    closeDevice();
+}
+
 float SdlMixerAudioEngine::secondsOf(const Mix_Chunk& chunk) const {
     const int frameBytes = m_channels * static_cast<int>(SDL_AUDIO_BITSIZE(m_format) / 8);
     if (m_frequency <= 0 || frameBytes <= 0)

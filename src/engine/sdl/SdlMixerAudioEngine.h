@@ -56,6 +56,9 @@ public:
     void setBackgroundMusicVolume(float volume) override;
     float getBackgroundMusicVolume() const override { return m_musicVolume; }
 
+    // Closes the device now if nothing plays: for when no frames will come to time the quiet
+    // (the app went to the background and its animation stopped).
+    void closeIfQuiet();
     // The device is open now (from a play until the quiet after it).
     bool isDeviceOpen() const { return m_open; }
     // How many times the device was opened.

@@ -282,6 +282,9 @@ void WindowSession::setHidden(bool hidden, bool lifecycle) {
     if (hidden && !m_inBackground) {
         m_inBackground = true;
         m_application.applicationDidEnterBackground();
+        // Its animation (and the frame clock that times the audio device's quiet) stops there.
+        if (auto* mixer = dynamic_cast<SdlMixerAudioEngine*>(&AudioEngine::getInstance()))
+            mixer->closeIfQuiet();
     } else if (!hidden && m_inBackground) {
         m_inBackground = false;
         m_application.applicationWillEnterForeground();

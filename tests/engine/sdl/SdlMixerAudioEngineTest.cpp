@@ -164,5 +164,22 @@ TEST_F(SdlMixerAudioEngineTest, TheDeviceClosesOnceQuietAndOpensAgainForTheNextS
     }
 }
 
+TEST_F(SdlMixerAudioEngineTest, GoingToTheBackgroundClosesAQuietDeviceAtOnce) {
+    Scheduler scheduler;  // never updated: the animation stopped
+    std::string error;
+    auto audio = SdlMixerAudioEngine::create(error, &scheduler);
+    audio->playBackgroundMusic("audio/backgroundMusic.ogg");
+    audio->closeIfQuiet();
+    EXPECT_TRUE(audio->isDeviceOpen()) << "music still played";
+    audio->stopBackgroundMusic();
+    audio->closeIfQuiet();
+    EXPECT_FALSE(audio->isDeviceOpen());
+    EXPECT_FALSE(scheduler.isScheduled("audio.quiet", audio.get()));
+    // A click that has not finished yet is not cut.
+    EXPECT_NE(audio->playEffect("audio/clockSound.ogg"), 0u);
+    audio->closeIfQuiet();
+    EXPECT_TRUE(audio->isDeviceOpen());
+}
+
 }  // namespace
 }  // namespace engine
