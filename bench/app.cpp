@@ -8,8 +8,11 @@
 //   loop. Goal: at most 3x the floor headless. Peak resident memory of the started game is shown.
 // - idle: the game in a window under Xvfb left alone for 10 s (after 3 s to settle) draws no
 //   frame, uses at most 1% of one core (CPU time from /proc), wakes no thread (voluntary and
-//   involuntary context switches of every thread, from /proc/PID/task/*/status) and holds at most
-//   40 MB resident (VmRSS after the settling time).
+//   involuntary context switches of every thread, from /proc/PID/task/*/status, a thread that
+//   started or ended in the time counting as woken) and holds at most 40 MB resident (VmRSS after
+//   the settling time). The same again for a window that played one click a second after start
+//   (QUADRIM_CLICK_AFTER_START=1; its log must show the audio device open and close again), so
+//   the sound's device and thread must have gone quiet too.
 // - swipe frames: a real classic screen with a full 5x5 board at 540 x 960, swiped by touches as
 //   a finger would, every frame's update + draw on the software renderer; the slowest frame
 //   against half the 60 Hz budget (8.3 ms), and the mean against one full-surface clear.
@@ -33,6 +36,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -334,25 +338,63 @@ long long lastDrawnFrames(const std::string& errFile) {
     return drawn;
 }
 
-// Context switches (voluntary and involuntary) of every thread of `pid` so far: each is a thread
-// that woke up or was woken; -1 when /proc cannot be read.
-long long contextSwitches(pid_t pid) {
-    long long total = 0;
+struct ThreadSwitches {
+    std::string name;
+    long long switches = 0;
+};
+// Context switches (voluntary and involuntary) of each thread of `pid` so far, by thread id: each
+// is a thread that woke up or was woken; empty when /proc cannot be read.
+std::map<int, ThreadSwitches> contextSwitches(pid_t pid) {
+    std::map<int, ThreadSwitches> threads;
     std::error_code error;
-    bool any = false;
     for (const fs::directory_entry& task :
          fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        ThreadSwitches thread;
         std::ifstream in(task.path() / "status");
+        bool any = false;
         for (std::string line; std::getline(in, line);) {
             long long count = 0;
+            char name[64] = {};
+            if (std::sscanf(line.c_str(), "Name: %63s", name) == 1)
+                thread.name = name;
             if (std::sscanf(line.c_str(), "voluntary_ctxt_switches: %lld", &count) == 1 ||
                 std::sscanf(line.c_str(), "nonvoluntary_ctxt_switches: %lld", &count) == 1) {
-                total += count;
+                thread.switches += count;
                 any = true;
             }
         }
+        if (any)
+            threads[std::atoi(task.path().filename().c_str())] = thread;
     }
-    return error || !any ? -1 : total;
+    if (error)
+        threads.clear();
+    return threads;
+}
+
+// Wake-ups between two readings of every thread: the switches of the threads there both times, all
+// of those of a thread that started in between, and one for each that ended (its last ones are
+// gone with it). `who` names the threads that woke.
+long long wakeupsBetween(const std::map<int, ThreadSwitches>& before,
+                         const std::map<int, ThreadSwitches>& after, std::string& who) {
+    long long total = 0;
+    auto note = [&who](const std::string& name, int tid, long long count, const char* how) {
+        if (count > 0)
+            who += (who.empty() ? "" : ", ") + name + " (" + std::to_string(tid) + how + ") " +
+                   std::to_string(count);
+    };
+    for (const auto& [tid, thread] : after) {
+        const auto old = before.find(tid);
+        const long long count = thread.switches - (old != before.end() ? old->second.switches : 0);
+        total += count;
+        note(thread.name, tid, count, old != before.end() ? "" : ", started");
+    }
+    for (const auto& [tid, thread] : before) {
+        if (after.count(tid) == 0) {
+            ++total;
+            note(thread.name, tid, 1, ", ended");
+        }
+    }
+    return total;
 }
 
 // VmRSS of `pid` in MB; negative when it cannot be read.
@@ -369,6 +411,7 @@ double residentMegabytes(pid_t pid) {
 struct IdleFigures {
     double cpuShare = -1.0;
     double wakeupsPerSecond = -1.0;
+    std::string wokenThreads;  // which threads woke, and how often
     double residentMegabytes = -1.0;
     long long drawnFrames = -1;
     std::string error;
@@ -376,13 +419,16 @@ struct IdleFigures {
 
 // The game started in a window, left alone to settle and then measured for the idle time. With
 // `reportFrames` it reports its drawn frames (a timer that wakes it once a second, so the other
-// figures come from a run without it).
-IdleFigures idleRun(const VirtualDisplay& display, const Folder& folder, bool reportFrames) {
+// figures come from a run without it). With `click` it plays one click a second after start.
+IdleFigures idleRun(const VirtualDisplay& display, const Folder& folder, bool reportFrames,
+                    bool click = false) {
     IdleFigures figures;
     const std::string errFile = (folder.path / "frames.txt").string();
     std::vector<std::string> env = {display.env(), "SDL_AUDIODRIVER=dummy"};
     if (reportFrames)
         env.push_back("QUADRIM_REPORT_FRAMES=1");
+    if (click)
+        env.insert(env.end(), {"QUADRIM_CLICK_AFTER_START=1", "QUADRIM_LOG_DEBUG=1"});
     const pid_t pid = spawn({QUADRIM_PROGRAM, "--data-dir", (folder.path / "data").string()},
                             environmentWith(env), errFile);
     if (pid == 0) {
@@ -393,12 +439,12 @@ IdleFigures idleRun(const VirtualDisplay& display, const Folder& folder, bool re
                                         std::chrono::milliseconds(2000)));  // start-up animations end
     figures.residentMegabytes = residentMegabytes(pid);
     const double cpuBefore = cpuSeconds(pid);
-    const long long switchesBefore = contextSwitches(pid);
+    const std::map<int, ThreadSwitches> switchesBefore = contextSwitches(pid);
     const long long drawnBefore = lastDrawnFrames(errFile);
     const auto start = Clock::now();
     std::this_thread::sleep_for(smokeOr(std::chrono::milliseconds(10000), std::chrono::milliseconds(1500)));
     const double cpuAfter = cpuSeconds(pid);
-    const long long switchesAfter = contextSwitches(pid);
+    const std::map<int, ThreadSwitches> switchesAfter = contextSwitches(pid);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     // The last report of the idle time (once a second) comes before the window closes.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -406,15 +452,21 @@ IdleFigures idleRun(const VirtualDisplay& display, const Folder& folder, bool re
     kill(pid, SIGTERM);  // SDL makes it a window close: the game saves and ends
     int status = 0;
     waitpid(pid, &status, 0);
-    if (cpuBefore < 0.0 || cpuAfter < 0.0 || switchesBefore < 0 || switchesAfter < 0 ||
+    std::ifstream in(errFile);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (cpuBefore < 0.0 || cpuAfter < 0.0 || switchesBefore.empty() || switchesAfter.empty() ||
         (reportFrames && (drawnBefore < 0 || drawnAfter < 0))) {
-        std::ifstream in(errFile);
-        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         figures.error = "no CPU time, thread or frame figures from quadrim: " + log.substr(0, 300);
         return figures;
     }
+    if (click && (log.find("D/audio: the audio device opened") == std::string::npos ||
+                  log.find("D/audio: the audio device closed") == std::string::npos)) {
+        figures.error = "the click did not open and close the audio device: " + log.substr(0, 300);
+        return figures;
+    }
     figures.cpuShare = (cpuAfter - cpuBefore) / seconds;
-    figures.wakeupsPerSecond = static_cast<double>(switchesAfter - switchesBefore) / seconds;
+    figures.wakeupsPerSecond =
+        static_cast<double>(wakeupsBetween(switchesBefore, switchesAfter, figures.wokenThreads)) / seconds;
     figures.drawnFrames = reportFrames ? drawnAfter - drawnBefore : 0;
     return figures;
 }
@@ -449,11 +501,41 @@ void BM_IdleWindow(benchmark::State& state) {
             quiet.residentMegabytes, quiet.residentMegabytes / 40.0);
         checkGoal(frames.drawnFrames == 0, "idle window draws no frame");
         checkGoal(quiet.cpuShare <= 0.01, "idle window within 1% of a core");
+        if (!quiet.wokenThreads.empty())
+            std::printf("idle window: threads that woke: %s\n", quiet.wokenThreads.c_str());
         checkGoal(quiet.wakeupsPerSecond == 0.0, "idle window wakes no thread");
         checkGoal(quiet.residentMegabytes <= 40.0, "window resident memory after start at most 40 MB");
     }
 }
 BENCHMARK(BM_IdleWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_IdleWindowAfterASound(benchmark::State& state) {
+    VirtualDisplay display;
+    if (!display.ok()) {
+        state.SkipWithError("no Xvfb here: idle use after a sound is not measured");
+        return;
+    }
+    Folder folder;
+    (void)idleRun(display, folder, false);  // past the first start's tutorial, as above
+    for (auto _ : state) {
+        const IdleFigures quiet = idleRun(display, folder, false, true);
+        if (!quiet.error.empty()) {
+            broken(state, quiet.error);
+            return;
+        }
+        state.counters["idle_cpu_percent"] = quiet.cpuShare * 100.0;
+        state.counters["idle_wakeups_per_s"] = quiet.wakeupsPerSecond;
+        std::printf(
+            "idle window after one click: CPU %.2f%% of a core (goal at most 1%%); %.1f thread wake-ups a "
+            "second (goal 0)\n",
+            quiet.cpuShare * 100.0, quiet.wakeupsPerSecond);
+        if (!quiet.wokenThreads.empty())
+            std::printf("idle window after one click: threads that woke: %s\n", quiet.wokenThreads.c_str());
+        checkGoal(quiet.cpuShare <= 0.01, "idle window after a sound within 1% of a core");
+        checkGoal(quiet.wakeupsPerSecond == 0.0, "idle window after a sound wakes no thread");
+    }
+}
+BENCHMARK(BM_IdleWindowAfterASound)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- swipe frames ----------------------------------------------------------------------------------
 

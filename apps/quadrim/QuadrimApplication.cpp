@@ -189,6 +189,11 @@ void QuadrimApplication::addMeasurementSwitches() {
         m_reportFrames = true;
         scheduler->schedule([](float) { reportFrames(); }, this, 1.f, false, "quadrim_report_frames");
     }
+    if (environmentSwitch("QUADRIM_CLICK_AFTER_START")) {
+        // One click a second into the game, for measuring a window that played a sound and went quiet.
+        scheduler->schedule([](float) { AudioManager::getInstance()->playSound(AUDIO::CLICK_SOUND); }, this,
+                            0.f, 1, 1.f, false, "quadrim_click_after_start");
+    }
 }
 
 void QuadrimApplication::applicationDidEnterBackground() {

@@ -5,11 +5,12 @@
 // always saved), and feeds the device posture from the command line, the window's shape, the R
 // key (a quarter turn clockwise) and the driver's "posture" command.
 //
-// Two switches from the environment serve measurements: QUADRIM_EXIT_AFTER_FIRST_FRAME=1 ends the
+// Switches from the environment serve measurements: QUADRIM_EXIT_AFTER_FIRST_FRAME=1 ends the
 // program right after the first frame it has drawn (writing "quadrim: first frame presented" to the
 // error stream as that frame is on screen), and QUADRIM_REPORT_FRAMES=1 writes
 // "quadrim: frames F drawn D" to the error stream once a second of the frame clock and when the
 // app goes to the background (a closed window does so too). Frames run, not drawn, cost nothing.
+// QUADRIM_CLICK_AFTER_START=1 plays the click sound once, a second of frame time after start.
 
 #include <memory>
 #include <optional>

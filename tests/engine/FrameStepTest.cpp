@@ -153,6 +153,19 @@ TEST_F(FrameStepTest, IdleDirectorNeitherDrawsNorAsksForFrames) {
     EXPECT_FALSE(director->needsNextFrame());
 }
 
+TEST_F(FrameStepTest, AStoppedAnimationKeepsTheLoopAsleepUntilItStartsAgain) {
+    settle();
+    node->runAction(MoveTo::create(1.f, Vec2(1, 1)));
+    node->scheduleOnce([](float) {}, 0.5f, "later");
+    director->setNeedsRedraw();
+    director->stopAnimation();  // the app went to the background
+    EXPECT_FALSE(director->needsNextFrame()) << "nothing advances or draws, so nothing is due";
+    EXPECT_EQ(director->secondsUntilNextTimer(), std::numeric_limits<double>::infinity());
+    director->startAnimation();
+    EXPECT_TRUE(director->needsNextFrame());
+    EXPECT_NEAR(director->secondsUntilNextTimer(), 0.5, 1e-6);
+}
+
 TEST_F(FrameStepTest, PausedNodesActionsDoNotKeepTheLoopAwake) {
     settle();
     node->runAction(MoveTo::create(1.f, Vec2(1, 1)));

@@ -159,12 +159,15 @@ void Director::renderScene(RenderQueue& queue) {
 bool Director::needsNextFrame() const {
     // Pending HTTP transfers keep the loop polling so their completions run without delay.
     // Actions of paused nodes (off-scene, or paused on purpose) do not keep the loop awake.
-    return m_needsRedraw || m_nextScene || m_actionManager->hasActiveActions() ||
-           m_scheduler->needsEveryFrame() || HttpClient::getInstance().pendingCount() > 0;
+    // With the animation stopped (the app in the background) nothing is drawn and no timer or
+    // action advances, so none of them may keep the loop awake either.
+    const bool animated = m_animating && (m_needsRedraw || m_actionManager->hasActiveActions() ||
+                                          m_scheduler->needsEveryFrame());
+    return animated || m_nextScene || HttpClient::getInstance().pendingCount() > 0;
 }
 
 double Director::secondsUntilNextTimer() const {
-    return m_scheduler->secondsUntilNextTimer();
+    return m_animating ? m_scheduler->secondsUntilNextTimer() : std::numeric_limits<double>::infinity();
 }
 
 }  // namespace engine

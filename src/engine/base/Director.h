@@ -84,8 +84,10 @@ public:
     void noteSceneGraphChanged() { ++m_sceneGraphGeneration; }
     std::uint64_t getSceneGraphGeneration() const { return m_sceneGraphGeneration; }
     // For the idle loop: must the next frame run without waiting (actions, per-frame work, redraw)?
+    // While the animation is stopped only a scene change or an HTTP transfer does.
     bool needsNextFrame() const;
-    // Seconds the idle loop may sleep before a timer is due (infinity when none).
+    // Seconds the idle loop may sleep before a timer is due (infinity when none, or while the
+    // animation is stopped: timers wait for it).
     double secondsUntilNextTimer() const;
 
     std::uint64_t getTotalFrames() const { return m_totalFrames; }

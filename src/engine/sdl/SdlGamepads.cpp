@@ -46,6 +46,43 @@ std::optional<PadButton> padButtonFor(std::uint8_t button) {
 
 }  // namespace
 
+bool SdlGamepads::openSubsystem(bool updatedByCaller, std::string& error) {
+    if (updatedByCaller) {
+        SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+        SDL_SetHint("SDL_JOYSTICK_DISABLE_UDEV", "1");
+        // SDL's HIDAPI drivers read this one from the environment only; a value already set wins.
+        ::setenv("SDL_HIDAPI_JOYSTICK_DISABLE_UDEV", "1", 0);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void SdlGamepads::closeSubsystem() {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void SdlGamepads::update() {
+    SDL_GameControllerUpdate();
+}
+
+void SdlGamepads::pushWake(std::uint32_t type) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+}
+
+std::vector<std::string> SdlGamepads::devicePaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [id, controller] : m_open) {
+        if (const char* path = SDL_GameControllerPath(controller); path != nullptr && *path != '\0')
+            paths.emplace_back(path);
+    }
+    return paths;
+}
+
 SdlGamepads::~SdlGamepads() {
     closeAll();
 }

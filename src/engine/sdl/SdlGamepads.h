@@ -5,9 +5,12 @@
 // that arrow once, and gives nothing more until it comes back inside kReleaseThreshold).
 // Controllers are opened when SDL reports them (also those present at start) and closed when
 // unplugged; events of controllers not opened here still map, so they can be synthesised in tests.
+// Brought up for a GamepadWatch, SDL looks for controllers only when told to (update()): it then
+// neither wakes the event wait every three seconds to look for new ones nor polls open ones.
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/runtime/InputEvent.h"
@@ -36,6 +39,19 @@ public:
         return out;
     }
     std::size_t openCount() const { return m_open.size(); }
+    // The device nodes of the open controllers (for GamepadWatch); virtual ones have none.
+    std::vector<std::string> devicePaths() const;
+
+    // Brings SDL's game controller subsystem up. `updatedByCaller`: SDL's own timed hot-plug poll
+    // and its reading of controllers in every event pump are off (and it finds controllers by
+    // inotify rather than udev, whose announcement can come after the device node's own change);
+    // the caller runs update() when woken and on every frame. Returns false with SDL's reason.
+    static bool openSubsystem(bool updatedByCaller, std::string& error);
+    static void closeSubsystem();
+    // Reads every controller and looks for new ones; what changed arrives as SDL events.
+    static void update();
+    // Puts an event of `type` on SDL's queue (which wakes a waiting SDL_WaitEvent); any thread.
+    static void pushWake(std::uint32_t type);
     // Closes every controller (before SDL's game controller subsystem goes).
     void closeAll();
 

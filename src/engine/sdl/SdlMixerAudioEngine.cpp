@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "engine/audio/EffectHeadroom.h"
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sdl/MixerLibrary.h"
 
@@ -22,6 +24,8 @@ struct SdlMixerAudioEngine::Music final {
 };
 
 namespace {
+const std::string kQuietCheckKey = "audio.quiet";
+
 int mixVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
@@ -38,56 +42,141 @@ float chunkPeak(const MixerLibrary& mix, const Mix_Chunk& chunk) {
 }
 }  // namespace
 
-std::unique_ptr<SdlMixerAudioEngine> SdlMixerAudioEngine::create(std::string& error) {
+SdlMixerAudioEngine::SdlMixerAudioEngine(Scheduler* scheduler) : m_scheduler(scheduler) {}
+
+std::unique_ptr<SdlMixerAudioEngine> SdlMixerAudioEngine::create(std::string& error, Scheduler* scheduler) {
     error.clear();
-    return std::unique_ptr<SdlMixerAudioEngine>(new SdlMixerAudioEngine());
+    return std::unique_ptr<SdlMixerAudioEngine>(new SdlMixerAudioEngine(scheduler));
 }
 
 bool SdlMixerAudioEngine::ensureOpen() {
     if (m_open || m_openFailed)
         return m_open;
-    // Opened at the first sound: until then no audio thread runs and no device is held.
-    m_mix = MixerLibrary::get();
-    if (m_mix == nullptr) {
-        m_openFailed = true;  // logged by the loader
-        return false;
-    }
     std::string error;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = SDL_GetError();
-    } else {
-        m_mix->Init(MIX_INIT_OGG);
-        if (m_mix->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (!m_started) {
+        // Opened at the first sound: until then no audio thread runs and no device is held.
+        m_mix = MixerLibrary::get();
+        if (m_mix == nullptr) {
+            m_openFailed = true;  // logged by the loader
+            return false;
+        }
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
-            m_mix->Quit();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            m_mix->Init(MIX_INIT_OGG);
+            m_started = true;
         }
     }
+    if (m_started && m_mix->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
+        error = SDL_GetError();
     if (!error.empty()) {
-        m_openFailed = true;
-        Log::warning("audio", "no sound (" + error + "): playing silently");
+        if (m_openCount == 0) {
+            m_openFailed = true;
+            Log::warning("audio", "no sound (" + error + "): playing silently");
+        } else if (m_reported.insert("").second) {
+            // The device went away while closed: each later sound tries it again.
+            Log::warning("audio", "the audio device did not open again (" + error + ")");
+        }
         return false;
     }
     m_open = true;
+    ++m_openCount;
+    Log::debug("audio", "the audio device opened");
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    m_mix->QuerySpec(&frequency, &format, &channels);
+    if (m_frequency != 0 && (frequency != m_frequency || format != m_format || channels != m_channels))
+        freeChunks();  // made for another device format: loaded again as they play
+    m_frequency = frequency;
+    m_format = format;
+    m_channels = channels;
     m_mix->AllocateChannels(kChannels);
     m_mix->Volume(-1, mixVolume(m_effectsVolume));
     m_mix->VolumeMusic(mixVolume(m_musicVolume));
     return true;
 }
 
-SdlMixerAudioEngine::~SdlMixerAudioEngine() {
+void SdlMixerAudioEngine::closeDevice() {
     if (!m_open)
         return;
     m_mix->HaltChannel(-1);
     m_mix->HaltMusic();
     m_music.reset();
+    m_mix->CloseAudio();  // the loaded chunks stay, in the device's format
+    m_open = false;
+    Log::debug("audio", "the audio device closed: nothing plays");
+    std::fill(m_channelEffect.begin(), m_channelEffect.end(), 0u);
+}
+
+void SdlMixerAudioEngine::freeChunks() {
     for (auto& [path, chunk] : m_chunks) {
         if (chunk != nullptr)
             m_mix->FreeChunk(chunk);
     }
-    m_mix->CloseAudio();
+    m_chunks.clear();
+    m_peaks.clear();
+}
+
+SdlMixerAudioEngine::~SdlMixerAudioEngine() {
+    if (Scheduler* timers = scheduler())
+        timers->unscheduleAllForTarget(this);
+    if (!m_started)
+        return;
+    closeDevice();
+    freeChunks();
     m_mix->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Scheduler* SdlMixerAudioEngine::scheduler() const {
+    if (m_scheduler != nullptr)
+        return m_scheduler;
+    Director* director = Director::getInstanceIfExists();
+    return director != nullptr ? director->getScheduler() : nullptr;
+}
+
+bool SdlMixerAudioEngine::isQuiet() const {
+    // Paused music counts as playing: closing the device would lose its place.
+    return m_mix->Playing(-1) == 0 && (m_music == nullptr || m_mix->PlayingMusic() == 0);
+}
+
+void SdlMixerAudioEngine::checkQuietIn(float seconds) {
+    Scheduler* timers = scheduler();
+    if (timers == nullptr || !m_open)
+        return;  // without a frame clock the device stays open, as before the quiet checks
+    timers->unschedule(kQuietCheckKey, this);
+    timers->schedule([this](float) { checkQuiet(); }, this, 0.f, 1, seconds, false, kQuietCheckKey);
+}
+
+void SdlMixerAudioEngine::checkQuiet() {
+    if (!m_open)
+        return;
+    if (!isQuiet()) {
+        m_confirmQuiet = true;
+        checkQuietIn(kBusyRecheck);
+    } else if (m_confirmQuiet) {
+        // The sound ended somewhere since the last look: its end may still be in the device.
+        m_confirmQuiet = false;
+        checkQuietIn(kQuietBeforeClose);
+    } else {
+        closeDevice();
+    }
+}
+
+void SdlMixerAudioEngine::closeIfQuiet() {
+    if (!m_open || !isQuiet())
+        return;
+    if (Scheduler* timers = scheduler())
+        timers->unschedule(kQuietCheckKey, this);
+    closeDevice();
+}
+
+float SdlMixerAudioEngine::secondsOf(const Mix_Chunk& chunk) const {
+    const int frameBytes = m_channels * static_cast<int>(SDL_AUDIO_BITSIZE(m_format) / 8);
+    if (m_frequency <= 0 || frameBytes <= 0)
+        return 0.f;
+    return static_cast<float>(chunk.alen) / static_cast<float>(frameBytes) / static_cast<float>(m_frequency);
 }
 
 std::string SdlMixerAudioEngine::resolve(const std::string& path) {
@@ -117,7 +206,7 @@ Mix_Chunk* SdlMixerAudioEngine::chunkFor(const std::string& path) {
 }
 
 void SdlMixerAudioEngine::preloadEffect(const std::string& path) {
-    // Loading needs the device's format; before the first sound the file is read when it plays.
+    // Loading needs an open device; while there is none the file is read when it plays.
     if (m_open)
         chunkFor(path);
 }
@@ -127,7 +216,7 @@ void SdlMixerAudioEngine::unloadEffect(const std::string& path) {
     if (it == m_chunks.end())
         return;
     if (it->second != nullptr) {
-        for (int channel = 0; channel < kChannels; ++channel) {
+        for (int channel = 0; m_open && channel < kChannels; ++channel) {
             if (m_mix->GetChunk(channel) == it->second)
                 m_mix->HaltChannel(channel);
         }
@@ -145,6 +234,8 @@ unsigned SdlMixerAudioEngine::playEffect(const std::string& path, bool loop) {
     if (channel < 0 || channel >= kChannels)
         return 0;  // every channel busy
     balanceChannels();
+    m_confirmQuiet = false;
+    checkQuietIn(loop ? kBusyRecheck : secondsOf(*chunk) + kQuietBeforeClose);
     const unsigned id = m_nextEffectId++;
     if (m_nextEffectId == 0)
         m_nextEffectId = 1;
@@ -174,15 +265,19 @@ void SdlMixerAudioEngine::stopEffect(unsigned effectId) {
     for (int channel = 0; channel < kChannels; ++channel) {
         // A finished channel may have been reused by a newer effect: the id tells them apart.
         if (m_channelEffect[static_cast<std::size_t>(channel)] == effectId) {
-            m_mix->HaltChannel(channel);
+            if (m_open)
+                m_mix->HaltChannel(channel);
             m_channelEffect[static_cast<std::size_t>(channel)] = 0;
+            checkQuietIn(kQuietBeforeClose);
         }
     }
 }
 
 void SdlMixerAudioEngine::stopAllEffects() {
-    if (m_open)
+    if (m_open) {
         m_mix->HaltChannel(-1);
+        checkQuietIn(kQuietBeforeClose);
+    }
     std::fill(m_channelEffect.begin(), m_channelEffect.end(), 0u);
 }
 
@@ -202,11 +297,15 @@ void SdlMixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop
     m_music = std::make_unique<Music>(track);
     m_mix->VolumeMusic(mixVolume(m_musicVolume));
     m_mix->PlayMusic(m_music->track, loop ? -1 : 1);
+    m_confirmQuiet = false;
+    checkQuietIn(kBusyRecheck);
 }
 
 void SdlMixerAudioEngine::stopBackgroundMusic() {
-    if (m_open)
+    if (m_open) {
         m_mix->HaltMusic();
+        checkQuietIn(kQuietBeforeClose);
+    }
     m_music.reset();
 }
 

@@ -19,6 +19,7 @@
 #include "engine/runtime/FramePacer.h"
 #include "engine/runtime/InputRouter.h"
 #include "engine/runtime/WindowPlacement.h"
+#include "engine/sdl/GamepadWatch.h"
 #include "engine/sdl/SdlGamepads.h"
 #include "engine/sdl/SdlInputMapper.h"
 #include "engine/sdl/SdlMixerAudioEngine.h"
@@ -54,6 +55,8 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    void openGamepads();
+    void handleGamepadWake();
     void updateGeometry(bool notify);
     // `lifecycle`: the application hears of it (minimise / restore), else only drawing stops.
     void setHidden(bool hidden, bool lifecycle);
@@ -78,6 +81,10 @@ private:
     SdlInputMapper m_mapper;
     SdlGamepads m_gamepads;
     bool m_gamepadsOpen = false;  // SDL's game controller subsystem is up
+    // Wakes the loop for gamepads (null where inotify is missing: SDL then polls every 3 s), with
+    // SDL events of type m_gamepadWake.
+    std::unique_ptr<GamepadWatch> m_gamepadWatch;
+    std::uint32_t m_gamepadWake = 0;
     std::vector<InputEvent> m_pending;
     bool m_quit = false;
     bool m_hidden = false;
@@ -94,9 +101,10 @@ WindowSession::~WindowSession() {
         director->setRenderBackend(nullptr);
         director->setInputPump(nullptr);
     }
+    m_gamepadWatch.reset();  // its thread pushes SDL events: stopped before SDL goes
     if (m_gamepadsOpen) {
         m_gamepads.closeAll();
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SdlGamepads::closeSubsystem();
     }
     if (m_audioOpen)
         AudioEngine::setInstance(nullptr);  // closes the device and SDL's audio if they opened
@@ -195,15 +203,14 @@ bool WindowSession::open(std::string& error) {
     }
 
     // Controllers present now arrive as "added" events in the first frames, like those plugged later.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
-        m_gamepadsOpen = true;
-    else
-        Log::info("gamepad", std::string("no gamepads (") + SDL_GetError() + ")");
+    openGamepads();
     m_mapper.setDesktopControls(true);
 
     Director* director = Director::getInstance();
     director->setRenderBackend(m_renderer.get());
     director->setInputPump([this] {
+        if (m_gamepadWatch)
+            SdlGamepads::update();
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0)
             handle(event);
@@ -214,6 +221,30 @@ bool WindowSession::open(std::string& error) {
         InputRouter::deliver(events, *Director::getInstance()->getEventDispatcher());
     });
     return true;
+}
+
+void WindowSession::openGamepads() {
+    // Plugging and pressing wake the idle wait through the watch instead of SDL's timed look.
+    const Uint32 wake = SDL_RegisterEvents(1);
+    std::string error;
+    if (wake != static_cast<Uint32>(-1))
+        m_gamepadWatch = GamepadWatch::start(
+            GamepadWatch::systemFolders(), [wake] { SdlGamepads::pushWake(wake); }, error);
+    if (m_gamepadWatch)
+        m_gamepadWake = wake;
+    else
+        Log::info("gamepad", "gamepads are looked for every three seconds (" + error + ")");
+    if (SdlGamepads::openSubsystem(m_gamepadWatch != nullptr, error)) {
+        m_gamepadsOpen = true;
+    } else {
+        Log::info("gamepad", "no gamepads (" + error + ")");
+        m_gamepadWatch.reset();
+    }
+}
+
+void WindowSession::handleGamepadWake() {
+    m_gamepadWatch->acknowledge();
+    SdlGamepads::update();
 }
 
 void WindowSession::updateGeometry(bool notify) {
@@ -251,6 +282,9 @@ void WindowSession::setHidden(bool hidden, bool lifecycle) {
     if (hidden && !m_inBackground) {
         m_inBackground = true;
         m_application.applicationDidEnterBackground();
+        // Its animation (and the frame clock that times the audio device's quiet) stops there.
+        if (auto* mixer = dynamic_cast<SdlMixerAudioEngine*>(&AudioEngine::getInstance()))
+            mixer->closeIfQuiet();
     } else if (!hidden && m_inBackground) {
         m_inBackground = false;
         m_application.applicationWillEnterForeground();
@@ -301,8 +335,15 @@ void WindowSession::handle(const SDL_Event& event) {
         }
         return;
     }
+    if (m_gamepadWatch && event.type == m_gamepadWake) {
+        handleGamepadWake();
+        return;
+    }
     m_mapper.map(event, m_pending);
     m_gamepads.map(event, m_pending);
+    if (m_gamepadWatch &&
+        (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED))
+        m_gamepadWatch->watchDevices(m_gamepads.devicePaths());
 }
 
 bool WindowSession::handleWindowKey(const SDL_Event& event) {

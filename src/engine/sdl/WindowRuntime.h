@@ -1,12 +1,13 @@
 #pragma once
 // Runs an application in a desktop window: titled as the options say, resizable, high-DPI aware
-// (the frame size is the drawable size in pixels), vsync. The loop sleeps in SDL_WaitEventTimeout
-// whenever no action runs, no timer is due and no input waits, so an idle game draws nothing and
-// uses no CPU; a minimised or hidden window draws nothing at all. When the loop ends (the window
-// closed, the director ended) the application hears "entered the background" once more, unless it
-// already is. Sound is SDL_mixer, or silence (logged once) without an audio device.
-// F11 and Alt+Enter switch between the window and desktop fullscreen; the layout follows the new
-// size through the usual resize path.
+// (the frame size is the drawable size in pixels), vsync. The loop sleeps in SDL's event wait
+// whenever no action runs, no timer is due and no input waits (with no timeout when no timer is
+// scheduled), so an idle game draws nothing and uses no CPU; gamepads wake it through a
+// GamepadWatch rather than SDL's three-second hot-plug look. A minimised or hidden window draws
+// nothing at all. When the loop ends (the window closed, the director ended) the application
+// hears "entered the background" once more, unless it already is. Sound is SDL_mixer, or silence (logged
+// once) without an audio device. F11 and Alt+Enter switch between the window and desktop fullscreen; the
+// layout follows the new size through the usual resize path.
 
 #include <cstdint>
 #include <string>

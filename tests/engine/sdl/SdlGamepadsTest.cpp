@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/runtime/InputRouter.h"
@@ -136,6 +137,51 @@ TEST(SdlGamepadsTest, ControllersCanBePluggedAndUnpluggedWhileRunning) {
     EXPECT_EQ(pads.openCount(), before);
     pads.closeAll();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+// Brought up for a GamepadWatch, SDL reads controllers only when told to: the event pump alone
+// (what SDL's idle wait runs) neither looks at them nor wakes for them.
+TEST(SdlGamepadsTest, UpdatedByTheCallerControllersReportWhenUpdated) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    std::string error;
+    if (!SdlGamepads::openSubsystem(true, error))
+        GTEST_SKIP() << "no game controller subsystem here: " << error;
+    SdlGamepads pads;
+    auto pump = [&pads] {
+        std::vector<InputEvent> keys;
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0)
+            pads.map(event, keys);
+        return keys;
+    };
+    pump();
+    const std::size_t before = pads.openCount();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SdlGamepads::update();
+    pump();
+    ASSERT_EQ(pads.openCount(), before + 1);
+    EXPECT_EQ(pads.devicePaths().size(), 0u) << "a virtual controller has no device node to watch";
+    SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    ASSERT_NE(joystick, nullptr);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    EXPECT_TRUE(pump().empty()) << "the event pump read the controller by itself";
+    SdlGamepads::update();
+    EXPECT_EQ(pump(), Keys{InputEvent::keyEvent(InputKey::Enter, true)});
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+    SdlGamepads::update();
+    pump();
+    EXPECT_EQ(pads.openCount(), before);
+    pads.closeAll();
+    SdlGamepads::closeSubsystem();
+    SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
+    SDL_ResetHint("SDL_JOYSTICK_DISABLE_UDEV");
 }
 
 TEST(SdlInputMapperKeysTest, FocusAndShortcutKeys) {

@@ -1,15 +1,22 @@
 // The SDL_mixer engine on SDL's dummy audio driver: nothing opens SDL's audio (or starts its audio
 // thread) until the first sound or music, which then plays; a sound the device never heard of
-// plays as silence.
+// plays as silence. Frame by frame on a scheduler of the test's own (with real time passing, as
+// the dummy device plays in real time), the device closes, and its thread ends, once nothing has
+// played for a while, and opens again within the next play call.
 
 #include "engine/sdl/SdlMixerAudioEngine.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
+#include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -62,6 +69,116 @@ TEST_F(SdlMixerAudioEngineTest, OpensTheDeviceAtTheFirstSoundOrMusicOnly) {
         audio.reset();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // closed with the engine
     }
+}
+
+// Threads of this process now.
+int threadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+TEST_F(SdlMixerAudioEngineTest, TheDeviceClosesOnceQuietAndOpensAgainForTheNextSound) {
+    constexpr float kFrame = 1.f / 60.f;
+    Scheduler scheduler;
+    auto frames = [&scheduler](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) {
+            scheduler.beginFrame();
+            scheduler.update(kFrame);
+            std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        }
+    };
+    // Frames until the device closes (at most `limit` seconds' worth).
+    auto framesUntilClosed = [&](SdlMixerAudioEngine& audio, float limit) {
+        int count = 0;
+        while (audio.isDeviceOpen() && count < static_cast<int>(limit / kFrame)) {
+            frames(kFrame);
+            ++count;
+        }
+        return count * kFrame;
+    };
+    const float quiet = SdlMixerAudioEngine::kQuietBeforeClose;
+    const float recheck = SdlMixerAudioEngine::kBusyRecheck;
+    struct Case {
+        const char* name;
+        // Starts the sound and returns how long, at least, it must keep the device open.
+        std::function<float(SdlMixerAudioEngine&)> play;
+        std::function<void(SdlMixerAudioEngine&)> stop;  // null: it ends by itself
+    };
+    unsigned loopId = 0;
+    const Case cases[] = {
+        {"a click that ends by itself",
+         [](SdlMixerAudioEngine& audio) {
+             EXPECT_NE(audio.playEffect("audio/menuSound.ogg"), 0u);
+             return 0.09f;  // its length
+         },
+         nullptr},
+        {"a looping effect until stopped",
+         [&](SdlMixerAudioEngine& audio) {
+             loopId = audio.playEffect("audio/moveSound.ogg", true);
+             EXPECT_NE(loopId, 0u);
+             return 1.5f;
+         },
+         [&](SdlMixerAudioEngine& audio) { audio.stopEffect(loopId); }},
+        {"music, paused for a while, then stopped",
+         [&](SdlMixerAudioEngine& audio) {
+             audio.playBackgroundMusic("audio/backgroundMusic.ogg");
+             frames(1.2f);
+             audio.pauseBackgroundMusic();  // paused music keeps its place, and the device
+             return 1.2f;
+         },
+         [](SdlMixerAudioEngine& audio) {
+             audio.resumeBackgroundMusic();
+             EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+             audio.stopBackgroundMusic();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto audio = SdlMixerAudioEngine::create(error, &scheduler);
+        const int threadsBefore = threadCount();
+        const float held = c.play(*audio);
+        ASSERT_TRUE(audio->isDeviceOpen());
+        EXPECT_GT(threadCount(), threadsBefore) << "SDL's audio thread runs while the sound plays";
+        frames(held);
+        EXPECT_TRUE(audio->isDeviceOpen()) << "closed while the sound still played";
+        if (c.stop)
+            c.stop(*audio);
+        const float closedAfter = framesUntilClosed(*audio, 5.f);
+        EXPECT_FALSE(audio->isDeviceOpen());
+        // The end of the sound is heard (a quiet spell first), and the device does not linger.
+        EXPECT_GE(closedAfter + kFrame, quiet);
+        EXPECT_LE(closedAfter, quiet + recheck + quiet + 0.2f);
+        EXPECT_EQ(threadCount(), threadsBefore) << "the audio thread ended with the device";
+        EXPECT_FALSE(scheduler.isScheduled("audio.quiet", audio.get())) << "and no timer is left";
+
+        // The next sound opens it again within the call, so it starts in this frame.
+        EXPECT_NE(audio->playEffect("audio/menuSound.ogg"), 0u);
+        EXPECT_TRUE(audio->isDeviceOpen());
+        EXPECT_EQ(audio->getDeviceOpenCount(), 2u);
+        audio.reset();
+        EXPECT_FALSE(scheduler.isScheduled("audio.quiet", nullptr));
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+}
+
+TEST_F(SdlMixerAudioEngineTest, GoingToTheBackgroundClosesAQuietDeviceAtOnce) {
+    Scheduler scheduler;  // never updated: the animation stopped
+    std::string error;
+    auto audio = SdlMixerAudioEngine::create(error, &scheduler);
+    audio->playBackgroundMusic("audio/backgroundMusic.ogg");
+    audio->closeIfQuiet();
+    EXPECT_TRUE(audio->isDeviceOpen()) << "music still played";
+    audio->stopBackgroundMusic();
+    audio->closeIfQuiet();
+    EXPECT_FALSE(audio->isDeviceOpen());
+    EXPECT_FALSE(scheduler.isScheduled("audio.quiet", audio.get()));
+    // A click that has not finished yet is not cut.
+    EXPECT_NE(audio->playEffect("audio/clockSound.ogg"), 0u);
+    audio->closeIfQuiet();
+    EXPECT_TRUE(audio->isDeviceOpen());
 }
 
 }  // namespace
