@@ -327,6 +327,14 @@ std::vector<std::uint8_t> SoftwareCanvas::readPixels() const {
     return pixels;
 }
 
+const void* SoftwareCanvas::getPixelData() const {
+    return m_surface->pixels;
+}
+
+int SoftwareCanvas::getPitch() const {
+    return m_surface->pitch;
+}
+
 Color4B SoftwareCanvas::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h)
         return Color4B(0, 0, 0, 0);

@@ -44,6 +44,9 @@ public:
     // RGBA bytes, rows from the top.
     std::vector<std::uint8_t> readPixels() const;
     Color4B pixelAt(int x, int y) const;  // x, y in pixels from the top-left
+    // The surface's XRGB8888 rows (getPitch bytes apart), for uploading to a window.
+    const void* getPixelData() const;
+    int getPitch() const;
     SdlRenderer& renderer() { return *m_renderer; }
     void setClearColor(Color3B color);
     // On by default; off draws every frame in full (the reference the kept part must match).
