@@ -4,6 +4,10 @@
 // is timed (actions and the draw, as the window runs them), and p50 / p99 / max of those drawn
 // frames are printed beside the goal (p99 <= 2 ms) and an honest reference measured in the same
 // run, the full-surface clear every frame pays. The program exits non-zero when a style misses.
+// Each style is played twice on the same seed: redrawing only the changed region of each frame
+// (the canvas's default) and drawing everything after the kept still part; beside each, the share
+// of the screen's pixels the frames changed, and the idle frame (nothing changed: scene walked,
+// items compared, nothing drawn).
 //
 // Also, for the renderer alone: a scene of 60 rotated, tinted sprites and 30 labels, timed and
 // printed without any ratio.
@@ -120,6 +124,8 @@ double measure(void (*body)(benchmark::State&), const char* name) {
 
 struct SwipeFigures {
     std::vector<double> drawnMs;  // one per frame step that drew
+    double changedShare = 0.;     // of the pixels of the drawn frames, those they changed
+    std::vector<double> idleMs;   // frames drawn again with nothing changed
     int turns = 0;                // moves the board made
     int tilesSeen = 0;            // live tiles after the last turn
 };
@@ -142,7 +148,7 @@ void useGameFiles(const std::string& assets, const std::string& writable) {
 
 // Swipes the 5 x 5 classic screen in `style`: each turn in the next possible direction of a
 // rotating order, its frames stepped at 60 Hz until nothing moves; a lost game starts again.
-SwipeFigures swipeClassicScreen(Styles::names style, int turns) {
+SwipeFigures swipeClassicScreen(Styles::names style, int turns, bool changedRegionOnly) {
     SwipeFigures figures;
     Director::destroyInstance();
     Director* director = Director::getInstance();
@@ -157,6 +163,7 @@ SwipeFigures swipeClassicScreen(Styles::names style, int turns) {
         return figures;
     scene->addChild(layer);
     auto canvas = SoftwareCanvas::create(static_cast<int>(kScreen.width), static_cast<int>(kScreen.height));
+    canvas->setRedrawsChangedRegionOnly(changedRegionOnly);
     director->setRenderBackend(canvas.get());
     constexpr float kFrame = 1.f / 60.f;
     for (int i = 0; i < 90; ++i)
@@ -201,7 +208,19 @@ SwipeFigures swipeClassicScreen(Styles::names style, int turns) {
                 continue;
             }
             figures.drawnMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            for (const DirtyRegion::Box& box : canvas->getLastChangedBoxes())
+                figures.changedShare += static_cast<double>(box.area());
         }
+    }
+    figures.changedShare /= static_cast<double>(figures.drawnMs.size()) * kScreen.width * kScreen.height;
+    // The idle frame: the still screen walked and drawn again, as a redraw with nothing changed.
+    RenderQueue queue;
+    for (int i = 0; i < bench_support::smokeOr(200, 5); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        director->renderScene(queue);
+        canvas->drawFrame(queue, kScreen, 1.f);
+        const auto end = std::chrono::steady_clock::now();
+        figures.idleMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     figures.tilesSeen = static_cast<int>(board->getTiles().size());
     director->setRenderBackend(nullptr);
@@ -235,17 +254,22 @@ int main(int argc, char** argv) {
     bool fast = true;
     bool played = true;
     for (const Style& s : styles) {
-        const SwipeFigures figures = swipeClassicScreen(s.style, turns);
-        const double p99 = percentile(figures.drawnMs, 0.99);
-        std::printf(
-            "classic 5x5 swipe, %s: %zu drawn frames over %d turns, p50 %.3f ms, p99 %.3f ms "
-            "(goal <= %.1f ms), max %.3f ms\n",
-            s.name, figures.drawnMs.size(), figures.turns, percentile(figures.drawnMs, 0.5), p99, kGoalP99Ms,
-            percentile(figures.drawnMs, 1.0));
-        fast = fast && p99 <= kGoalP99Ms;
-        if (figures.turns == 0 || figures.drawnMs.empty() || figures.tilesSeen < 2) {
-            std::printf("classic 5x5 swipe, %s: the screen played no turn or drew nothing\n", s.name);
-            played = false;
+        for (const bool regionOnly : {true, false}) {
+            const SwipeFigures figures = swipeClassicScreen(s.style, turns, regionOnly);
+            const double p99 = percentile(figures.drawnMs, 0.99);
+            std::printf(
+                "classic 5x5 swipe, %s, %s: %zu drawn frames over %d turns, p50 %.3f ms, p99 %.3f ms "
+                "(goal <= %.1f ms), max %.3f ms; pixels changed %.1f %%; idle frame p50 %.3f ms, max %.3f "
+                "ms\n",
+                s.name, regionOnly ? "changed region" : "all after the still part", figures.drawnMs.size(),
+                figures.turns, percentile(figures.drawnMs, 0.5), p99, kGoalP99Ms,
+                percentile(figures.drawnMs, 1.0), 100. * figures.changedShare,
+                percentile(figures.idleMs, 0.5), percentile(figures.idleMs, 1.0));
+            fast = fast && p99 <= kGoalP99Ms;
+            if (figures.turns == 0 || figures.drawnMs.empty() || figures.tilesSeen < 2) {
+                std::printf("classic 5x5 swipe, %s: the screen played no turn or drew nothing\n", s.name);
+                played = false;
+            }
         }
     }
     benchmark::Shutdown();

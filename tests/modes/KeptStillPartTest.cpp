@@ -1,6 +1,8 @@
 // The classic screen drawn frame by frame through swipes, in every style, two ways from the same
 // render queue: keeping the still part of the screen (what later frames copy instead of drawing)
-// and drawing every frame in full. Every frame must match byte for byte.
+// and drawing every frame in full. Every frame must match byte for byte. The same holds for a canvas
+// that redraws only the changed region of each frame, through panels, alerts, toasts and style
+// switches.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "engine/base/Director.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/sdl/SoftwareCanvas.h"
+#include "host/ToastOverlay.h"
 
 namespace {
 
@@ -19,6 +22,127 @@ using modes_testing::kFrame;
 using modes_testing::kWindow;
 
 class KeptStillPart : public modes_testing::ModesFixture {};
+
+// Two canvases on the same frames: the changed region only, and every frame in full.
+class ChangedRegion : public modes_testing::ModesFixture {
+protected:
+    void SetUp() override {
+        ModesFixture::SetUp();
+        const int w = static_cast<int>(kWindow.width);
+        const int h = static_cast<int>(kWindow.height);
+        m_region = engine::SoftwareCanvas::create(w, h);
+        m_full = engine::SoftwareCanvas::create(w, h);
+        ASSERT_TRUE(m_region && m_full);
+        m_full->setKeepsStillPart(false);
+    }
+    // The surfaces' bytes, row by row (the unused fourth byte left out).
+    bool sameFrame() const {
+        const auto* a = static_cast<const std::uint8_t*>(m_region->getPixelData());
+        const auto* b = static_cast<const std::uint8_t*>(m_full->getPixelData());
+        for (int y = 0; y < m_full->height(); ++y) {
+            const std::uint8_t* ra = a + static_cast<std::ptrdiff_t>(y) * m_region->getPitch();
+            const std::uint8_t* rb = b + static_cast<std::ptrdiff_t>(y) * m_full->getPitch();
+            for (int x = 0; x < m_full->width() * 4; x += 4) {
+                if (ra[x] != rb[x] || ra[x + 1] != rb[x + 1] || ra[x + 2] != rb[x + 2])
+                    return false;
+            }
+        }
+        return true;
+    }
+    // Steps and draws `count` frames; the number of them that differ from the full draw.
+    int differingFrames(int count) {
+        int differing = 0;
+        for (int i = 0; i < count; ++i) {
+            engine::Director::getInstance()->mainLoop(kFrame);
+            engine::RenderQueue queue;
+            engine::Director::getInstance()->renderScene(queue);
+            m_region->drawFrame(queue, kWindow, 1.f);
+            m_full->drawFrame(queue, kWindow, 1.f);
+            if (!sameFrame())
+                ++differing;
+            ++m_frames;
+            for (const engine::DirtyRegion::Box& box : m_region->getLastChangedBoxes())
+                m_changedPixels += box.area();
+        }
+        return differing;
+    }
+    double changedShare() const {
+        return static_cast<double>(m_changedPixels) /
+               (static_cast<double>(m_frames) * kWindow.width * kWindow.height);
+    }
+
+    std::unique_ptr<engine::SoftwareCanvas> m_region;
+    std::unique_ptr<engine::SoftwareCanvas> m_full;
+    int m_frames = 0;
+    std::int64_t m_changedPixels = 0;
+};
+
+TEST_F(ChangedRegion, EveryFrameMatchesAFullDrawThroughSwipesPanelsToastsAndStyles) {
+    makeLayer(4, "changedRegion");
+    setBoard({"2 2 4 _", "_ 4 4 16", "2 _ 8 8", "32 _ _ 2"});
+    EXPECT_EQ(differingFrames(3), 0) << "the first frames";
+    // Slides, merges, spawns and the score floating up.
+    layer->moveLeft();
+    EXPECT_EQ(differingFrames(24), 0) << "a swipe left";
+    layer->moveDown();
+    EXPECT_EQ(differingFrames(24), 0) << "a swipe down";
+    layer->showRestartAlert();
+    EXPECT_EQ(differingFrames(25), 0) << "the restart alert opening";
+    layer->removeAlerts();
+    EXPECT_EQ(differingFrames(5), 0) << "the alert gone";
+    layer->showGameOver();
+    EXPECT_EQ(differingFrames(30), 0) << "the panel opening";
+    layer->hideGameOver();
+    EXPECT_EQ(differingFrames(20), 0) << "the panel closing";
+    host::ToastOverlay::present("A message over the board");
+    EXPECT_EQ(differingFrames(10), 0) << "a toast shown";
+    frames(130);  // while it stands still
+    EXPECT_EQ(differingFrames(40), 0) << "the toast fading out";
+    for (const Styles::names style : {Styles::NIGHT, Styles::BOX}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        StyleManager::getInstance()->setStyle(style);
+        layer->updateStyle();
+        EXPECT_EQ(differingFrames(3), 0) << "the style switch";
+        layer->moveRight();
+        EXPECT_EQ(differingFrames(24), 0) << "a swipe right";
+    }
+    StyleManager::getInstance()->setStyle(Styles::DAY);
+    // Otherwise the comparison says nothing about the region.
+    EXPECT_GT(m_region->getFramesFromChangedRegion(), m_frames / 2);
+    EXPECT_EQ(m_full->getFramesFromChangedRegion(), 0);
+    EXPECT_LT(changedShare(), 0.5) << "most of the screen is left alone";
+}
+
+TEST_F(ChangedRegion, AStillFrameDrawsAndChangesNothing) {
+    makeLayer(4, "changedRegionStill");
+    setBoard({"2 _ _ _", "_ _ _ _", "_ _ _ _", "_ _ _ 4"});
+    settle();
+    EXPECT_EQ(differingFrames(3), 0);
+    EXPECT_TRUE(m_region->getLastChangedBoxes().empty());
+    EXPECT_EQ(m_region->getLastDrawnItems(), 0u);
+    EXPECT_EQ(m_region->getLastRedrawnPixels().size.width, 0.f);
+    // The full canvas changes the whole frame each time.
+    ASSERT_EQ(m_full->getLastChangedBoxes().size(), 1u);
+    EXPECT_EQ(m_full->getLastChangedBoxes().front().area(),
+              static_cast<std::int64_t>(kWindow.width) * static_cast<std::int64_t>(kWindow.height));
+}
+
+TEST_F(ChangedRegion, TheDebugShadeIsWipedBeforeTheNextFrame) {
+    // The shade lies on the canvas, not in what later frames build on: once nothing changes, the
+    // shaded canvas shows the plain frame again.
+    makeLayer(4, "changedRegionShade");
+    setBoard({"2 2 _ _", "_ _ _ _", "_ _ _ _", "_ _ _ 4"});
+    m_region->setShowsRedrawnPart(true);
+    EXPECT_EQ(differingFrames(2), 2) << "shaded frames differ";
+    layer->moveLeft();
+    EXPECT_EQ(differingFrames(3), 3);
+    settle();
+    // The frame after the settling shades what it drew; the next one (nothing changed) only wipes
+    // that shade, and the one after it changes nothing at all.
+    differingFrames(3);
+    EXPECT_EQ(m_region->readPixels(), m_full->readPixels()) << "no shade left";
+    EXPECT_TRUE(m_region->getLastChangedBoxes().empty());
+}
 
 TEST_F(KeptStillPart, EveryFrameMatchesAFullDraw) {
     const Styles::names styles[] = {Styles::DAY, Styles::NIGHT, Styles::WINTER, Styles::BOX};

@@ -79,6 +79,8 @@ void CommandLine::addEngineOptions(const std::string& dataFolder) {
                   o.dataDir = value;
                   return true;
               });
+    add({"--show-redrawn", "", "", "shade the parts of the window each frame redraws (a debug view)",
+         [&o] { o.showRedrawn = true; }, nullptr});
 }
 
 bool CommandLine::add(Option option) {

@@ -24,7 +24,8 @@ struct CommandLineOptions {
     std::string scriptPath;          // empty unless --script
     std::optional<Size> windowSize;  // points; unset = the runtime's default
     std::optional<std::uint32_t> seed;
-    std::string dataDir;  // empty = the default writable folder
+    std::string dataDir;       // empty = the default writable folder
+    bool showRedrawn = false;  // the window shades the parts each frame redraws
 };
 
 class CommandLine final {

@@ -70,6 +70,7 @@ int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentit
         if (options->windowSize)
             windowOptions.windowSize = *options->windowSize;
         windowOptions.sizeGiven = options->windowSize.has_value();
+        windowOptions.showsRedrawnPart = options->showRedrawn;
         windowOptions.placementPath = FileUtils::getInstance().getWritablePath() + WindowPlacement::kFileName;
         status = WindowRuntime::run(*application, windowOptions, error);
         if (status != 0)

@@ -14,6 +14,12 @@
 
 namespace engine {
 
+namespace {
+// Tinted copies kept per texture: enough for a picture shown in a few colours at once (one picture
+// tinted several ways, a label that fades); beyond that the least recently used copy is repainted.
+constexpr std::size_t kServedTints = 4;
+}  // namespace
+
 // A texture's copies on one renderer: the picture itself and a few tinted versions of it.
 struct SdlRenderer::Uploaded {
     struct Tint {
@@ -21,12 +27,16 @@ struct SdlRenderer::Uploaded {
         SDL_Texture* texture = nullptr;  // null = slot unused
         int lastFrame = -1;              // the frame that last drew with it
     };
-    // Enough for a picture shown in a few colours at once (one picture tinted several ways, a label that
-    // fades); beyond that the least recently used copy is repainted.
-    static constexpr std::size_t kMaxTints = 4;
+    static constexpr std::size_t kMaxTints = kServedTints;
 
     SDL_Texture* texture = nullptr;
     std::array<Tint, kMaxTints> tints;
+    // The first colours quads of this texture showed in the frame colorsFrame (-1 until one did):
+    // only these are served by tinted copies, so which way a quad is drawn depends on the frame
+    // alone, never on what earlier frames left in the copies.
+    std::array<SdlRectQuad::Rgba, kMaxTints> frameColors;
+    std::size_t frameColorCount = 0;
+    int colorsFrame = -1;
     std::weak_ptr<int> renderer;
     ~Uploaded() {
         if (renderer.expired())
@@ -112,7 +122,25 @@ SdlRenderer::Uploaded* SdlRenderer::uploadFor(const Texture2D& texture) {
     return result;
 }
 
+void SdlRenderer::noteColor(Uploaded& uploaded, Rgba color) const {
+    if (uploaded.colorsFrame != m_framesDrawn) {
+        uploaded.colorsFrame = m_framesDrawn;
+        uploaded.frameColorCount = 0;
+    }
+    for (std::size_t i = 0; i < uploaded.frameColorCount; ++i) {
+        if (sameColor(uploaded.frameColors[i], color))
+            return;
+    }
+    if (uploaded.frameColorCount < Uploaded::kMaxTints)
+        uploaded.frameColors[uploaded.frameColorCount++] = color;
+}
+
 SDL_Texture* SdlRenderer::tintedTexture(Uploaded& uploaded, const Texture2D& texture, Rgba color) {
+    bool served = false;
+    for (std::size_t i = 0; uploaded.colorsFrame == m_framesDrawn && i < uploaded.frameColorCount; ++i)
+        served = served || sameColor(uploaded.frameColors[i], color);
+    if (!served)
+        return nullptr;  // a later colour of a texture shown in many: SDL modulates it
     Uploaded::Tint* slot = nullptr;
     for (Uploaded::Tint& tint : uploaded.tints) {
         if (tint.texture != nullptr && sameColor(tint.color, color)) {
@@ -224,6 +252,44 @@ struct Digest {
     }
 };
 
+// 1 when a quad of one tinted colour is past the first few colours its texture shows in the frame
+// (drawn by SDL's modulation, not from a tinted copy), else 0.
+int tintRoute(const Texture2D* texture, std::uint32_t begin, std::uint32_t end, const RenderQueue& queue,
+              bool clippedAway, std::vector<std::pair<const Texture2D*, std::vector<Color4B>>>& shown) {
+    const auto& indices = queue.indices();
+    const auto& vertices = queue.vertices();
+    if (texture == nullptr || texture->isEmpty() || clippedAway || end - begin != 6 || end > indices.size())
+        return 0;
+    for (std::uint32_t i = begin; i < end; ++i) {
+        if (indices[i] >= vertices.size())
+            return 0;
+    }
+    const Color4B c = vertices[indices[begin]].color;
+    for (std::uint32_t i = begin + 1; i < end; ++i) {
+        const Color4B o = vertices[indices[i]].color;
+        if (o.r != c.r || o.g != c.g || o.b != c.b || o.a != c.a)
+            return 0;
+    }
+    if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255)
+        return 0;
+    auto it =
+        std::find_if(shown.begin(), shown.end(), [&](const auto& entry) { return entry.first == texture; });
+    if (it == shown.end()) {
+        shown.emplace_back(texture, std::vector<Color4B>{});
+        it = shown.end() - 1;
+    }
+    std::vector<Color4B>& colors = it->second;
+    for (const Color4B& seen : colors) {
+        if (seen.r == c.r && seen.g == c.g && seen.b == c.b && seen.a == c.a)
+            return 0;
+    }
+    if (colors.size() < kServedTints) {
+        colors.push_back(c);
+        return 0;
+    }
+    return 1;
+}
+
 }  // namespace
 
 void SdlRenderer::describeItems(const RenderQueue& queue, std::vector<std::uint64_t>& items,
@@ -233,10 +299,19 @@ void SdlRenderer::describeItems(const RenderQueue& queue, std::vector<std::uint6
     if (bounds != nullptr)
         bounds->clear();
     int depth = 0;
+    // The clips in force: an item drawn under another clip draws other pixels.
+    std::vector<Rect> clips;
+    // Per texture, the first colours its quads show (as the renderer serves them from tinted
+    // copies): a quad's place among them decides how it is drawn.
+    std::vector<std::pair<const Texture2D*, std::vector<Color4B>>> shown;
     const auto& vertices = queue.vertices();
     const auto& indices = queue.indices();
     for (const RenderCommand& command : queue.commands()) {
         if (command.type != RenderCommand::Type::Triangles) {
+            if (command.type == RenderCommand::Type::PushClip)
+                clips.push_back(command.clipRect);
+            else if (!clips.empty())
+                clips.pop_back();
             Digest digest;
             digest.add(static_cast<int>(command.type));
             if (command.type == RenderCommand::Type::PushClip) {
@@ -258,6 +333,14 @@ void SdlRenderer::describeItems(const RenderQueue& queue, std::vector<std::uint6
             Digest digest;
             digest.add(command.texture);
             digest.add(command.texture != nullptr ? command.texture->getId() : 0u);
+            if (!clips.empty()) {
+                digest.add(clips.back().origin.x);
+                digest.add(clips.back().origin.y);
+                digest.add(clips.back().size.width);
+                digest.add(clips.back().size.height);
+            }
+            digest.add(tintRoute(command.texture, begin, std::min(end, begin + 6), queue,
+                                 !clips.empty() && clips.back().isEmpty(), shown));
             const std::uint32_t unitEnd = std::min(end, begin + 6);
             const std::uint32_t base = begin < indices.size() ? indices[begin] : 0u;
             float minX = 0.f, minY = 0.f, maxX = 0.f, maxY = 0.f;
@@ -286,8 +369,17 @@ void SdlRenderer::describeItems(const RenderQueue& queue, std::vector<std::uint6
     }
 }
 
+void SdlRenderer::drawMarkedItems(const RenderQueue& queue, const Size& viewSizeInPoints,
+                                  float pointsToPixels, const std::vector<bool>& marked) {
+    if (m_renderer == nullptr || !m_drawingEnabled)
+        return;
+    drawRange(queue, viewSizeInPoints, pointsToPixels, 0, SIZE_MAX, false, &marked);
+    finishFrame(m_present);
+}
+
 void SdlRenderer::drawRange(const RenderQueue& queue, const Size& viewSizeInPoints, float pointsToPixels,
-                            std::size_t first, std::size_t last, bool clear) {
+                            std::size_t first, std::size_t last, bool clear,
+                            const std::vector<bool>* marked) {
     SDL_RenderSetClipRect(m_renderer, nullptr);
     // The clear waits for the first drawing: an opaque fill of the whole target makes it needless.
     m_clearPending = clear;
@@ -326,6 +418,12 @@ void SdlRenderer::drawRange(const RenderQueue& queue, const Size& viewSizeInPoin
                 break;
             case RenderCommand::Type::Triangles: {
                 const std::size_t units = unitsOf(command);
+                if (marked != nullptr) {
+                    drawMarkedUnits(command, queue, viewSizeInPoints, pointsToPixels, *marked, item,
+                                    clippedAway);
+                    item += units;
+                    break;
+                }
                 const std::size_t from = first > item ? first - item : 0;
                 const std::size_t to = std::min(units, last - item);
                 if (from > 0 && command.indexCount != 0 &&
@@ -352,6 +450,31 @@ void SdlRenderer::drawRange(const RenderQueue& queue, const Size& viewSizeInPoin
                 break;
             }
         }
+    }
+}
+
+void SdlRenderer::drawMarkedUnits(const RenderCommand& command, const RenderQueue& queue, const Size& view,
+                                  float scale, const std::vector<bool>& marked, std::size_t firstItem,
+                                  bool clippedAway) {
+    if (clippedAway || command.indexCount == 0)
+        return;  // a full draw passes over it too
+    const std::size_t units = unitsOf(command);
+    const auto isMarked = [&](std::size_t unit) {
+        return firstItem + unit < marked.size() && marked[firstItem + unit];
+    };
+    // Runs of marked and unmarked quads in order: the unmarked ones take their tinted copies as a
+    // full draw would, so every quad goes the route it goes there.
+    for (std::size_t from = 0; from < units;) {
+        const bool draw = isMarked(from);
+        std::size_t to = from + 1;
+        while (to < units && isMarked(to) == draw)
+            ++to;
+        RenderCommand part = command;
+        part.firstIndex = command.firstIndex + static_cast<std::uint32_t>(from * 6);
+        part.indexCount = std::min(command.indexCount, static_cast<std::uint32_t>(to * 6)) -
+                          static_cast<std::uint32_t>(from * 6);
+        drawTriangles(part, queue, view, scale, !draw);
+        from = to;
     }
 }
 
@@ -421,6 +544,17 @@ void SdlRenderer::drawTriangles(const RenderCommand& command, const RenderQueue&
     std::size_t i = 0;
     for (; i + 6 <= count; i += 6) {
         const int* pair = m_indices.data() + i;
+        if (uploaded != nullptr) {
+            const SDL_Color c = m_vertices[static_cast<std::size_t>(pair[0])].color;
+            bool uniform = true;
+            for (int k = 1; k < 6; ++k) {
+                const SDL_Color o = m_vertices[static_cast<std::size_t>(pair[k])].color;
+                uniform = uniform && o.r == c.r && o.g == c.g && o.b == c.b && o.a == c.a;
+            }
+            const Rgba color{c.r, c.g, c.b, c.a};
+            if (uniform && !isWhite(color))
+                noteColor(*uploaded, color);
+        }
         SdlRectQuad quad;
         if (touchOnly) {
             // As drawRect takes them: pictures with a source, tinted.

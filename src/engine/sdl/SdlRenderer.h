@@ -69,13 +69,25 @@ public:
     void drawItems(const RenderQueue& queue, const Size& viewSizeInPoints, float pointsToPixels,
                    std::size_t first, std::size_t last, bool clear, bool endsFrame);
 
+    // Draws, onto what the target holds, the items marked in `marked` (indexed as describeItems
+    // numbers them), unclipped but by the queue's own clips, and ends the frame. Unmarked quads
+    // are passed over as a full draw would pass them.
+    void drawMarkedItems(const RenderQueue& queue, const Size& viewSizeInPoints, float pointsToPixels,
+                         const std::vector<bool>& marked);
+
 private:
     void draw(const RenderQueue& queue, const Size& view, float scale, bool present);
+    // `marked` (when given): only the marked items of [first, last) are drawn.
     void drawRange(const RenderQueue& queue, const Size& view, float scale, std::size_t first,
-                   std::size_t last, bool clear);
+                   std::size_t last, bool clear, const std::vector<bool>* marked = nullptr);
+    void drawMarkedUnits(const RenderCommand& command, const RenderQueue& queue, const Size& view,
+                         float scale, const std::vector<bool>& marked, std::size_t firstItem,
+                         bool clippedAway);
     void finishFrame(bool present);
     struct Uploaded;
     Uploaded* uploadFor(const Texture2D& texture);
+    // Notes a colour a quad of the texture shows this frame (see Uploaded::frameColors).
+    void noteColor(Uploaded& uploaded, SdlRectQuad::Rgba color) const;
     SDL_Texture* tintedTexture(Uploaded& uploaded, const Texture2D& texture, SdlRectQuad::Rgba color);
     void applyClip(const Rect* worldClip, const Size& view, float scale);
     // `touchOnly`: draws nothing, but takes the tinted copies the quads would take. Which route a

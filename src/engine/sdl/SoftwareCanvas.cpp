@@ -28,6 +28,35 @@ void copyPixels(SDL_Surface& from, SDL_Surface& to) {
     SDL_UnlockSurface(&from);
 }
 
+// The pixels of one box, byte for byte as above.
+void copyBox(SDL_Surface& from, SDL_Surface& to, const DirtyRegion::Box& box) {
+    if (box.isEmpty() || box.x0 < 0 || box.y0 < 0 || box.x1 > from.w || box.x1 > to.w || box.y1 > from.h ||
+        box.y1 > to.h)
+        return;
+    SDL_LockSurface(&from);
+    SDL_LockSurface(&to);
+    const auto rowBytes = static_cast<std::size_t>(box.x1 - box.x0) * 4;
+    const auto left = static_cast<std::size_t>(box.x0) * 4;
+    for (int y = box.y0; y < box.y1; ++y) {
+        std::memcpy(
+            static_cast<std::uint8_t*>(to.pixels) + static_cast<std::size_t>(y) * to.pitch + left,
+            static_cast<const std::uint8_t*>(from.pixels) + static_cast<std::size_t>(y) * from.pitch + left,
+            rowBytes);
+    }
+    SDL_UnlockSurface(&to);
+    SDL_UnlockSurface(&from);
+}
+
+// A pixel edge from a coordinate in pixels, kept within int range (NaN counts as far off).
+int pixelEdge(float v) {
+    constexpr float kFar = 1e6f;
+    if (!(v > -kFar))
+        return -static_cast<int>(kFar);
+    if (!(v < kFar))
+        return static_cast<int>(kFar);
+    return static_cast<int>(v);
+}
+
 }  // namespace
 
 std::unique_ptr<SoftwareCanvas> SoftwareCanvas::create(int width, int height) {
@@ -39,6 +68,8 @@ std::unique_ptr<SoftwareCanvas> SoftwareCanvas::create(int width, int height) {
 
 SoftwareCanvas::~SoftwareCanvas() {
     forgetStillPart();
+    if (m_underShade != nullptr)
+        SDL_FreeSurface(m_underShade);
     m_renderer.reset();
     if (m_surface != nullptr)
         SDL_FreeSurface(m_surface);
@@ -60,6 +91,11 @@ bool SoftwareCanvas::resize(int width, int height) {
         return false;
     }
     forgetStillPart();
+    m_holdsPrevious = false;
+    m_shaded.clear();
+    if (m_underShade != nullptr)
+        SDL_FreeSurface(m_underShade);
+    m_underShade = nullptr;
     // The old renderer goes before its surface.
     m_renderer = std::make_unique<SdlRenderer>(sdlRenderer, false);
     m_renderer->setClearColor(m_clearColor);
@@ -89,6 +125,95 @@ void SoftwareCanvas::setKeepsStillPart(bool keep) {
     forgetStillPart();
 }
 
+void SoftwareCanvas::setRedrawsChangedRegionOnly(bool only) {
+    m_regionOnly = only;
+}
+
+DirtyRegion::Box SoftwareCanvas::wholeFrame() const {
+    return DirtyRegion::Box{0, 0, m_surface->w, m_surface->h};
+}
+
+void SoftwareCanvas::boxItems(const Size& view, float scale) {
+    m_boxed.resize(m_items.size());
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        DirtyRegion::Item& item = m_boxed[i];
+        item.digest = m_items[i];
+        const Rect& r = m_bounds[i];
+        if (r.size.width == 0.f && r.size.height == 0.f && r.origin.x == 0.f && r.origin.y == 0.f) {
+            item.box = DirtyRegion::Box{};  // a clip change: no pixels of its own
+            continue;
+        }
+        // A pixel of margin all round: SDL rounds rectangle edges and triangle spans its own way.
+        item.box.x0 = pixelEdge(std::floor(r.getMinX() * scale)) - 1;
+        item.box.x1 = pixelEdge(std::ceil(r.getMaxX() * scale)) + 1;
+        item.box.y0 = pixelEdge(std::floor((view.height - r.getMaxY()) * scale)) - 1;
+        item.box.y1 = pixelEdge(std::ceil((view.height - r.getMinY()) * scale)) + 1;
+    }
+}
+
+void SoftwareCanvas::wipeShade() {
+    if (m_underShade != nullptr) {
+        for (const DirtyRegion::Box& box : m_shaded) {
+            copyBox(*m_underShade, *m_surface, box);
+            m_changed.push_back(box);
+        }
+    }
+    m_shaded.clear();
+}
+
+void SoftwareCanvas::shade(const DirtyRegion::Box& box) {
+    if (box.isEmpty())
+        return;
+    if (m_underShade == nullptr) {
+        m_underShade =
+            SDL_CreateRGBSurfaceWithFormat(0, m_surface->w, m_surface->h, 32, m_surface->format->format);
+        if (m_underShade == nullptr)
+            return;
+    }
+    copyBox(*m_surface, *m_underShade, box);
+    m_shaded.push_back(box);
+    SDL_Renderer* renderer = m_renderer->getSdlRenderer();
+    const SDL_Rect rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, 255, 0, 255, 72);
+    SDL_RenderFillRect(renderer, &rect);
+    SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);
+    SDL_RenderDrawRect(renderer, &rect);
+    SDL_RenderFlush(renderer);
+}
+
+bool SoftwareCanvas::drawChangedRegion(const RenderQueue& queue, const Size& view, float scale) {
+    // The region is measured against the last frame, which started with the same kept part.
+    if (m_previous.size() < m_kept.size() || !std::equal(m_kept.begin(), m_kept.end(), m_previous.begin()))
+        return false;
+    m_region.compute(m_previousBoxed, m_boxed, m_kept.size(), m_surface->w, m_surface->h);
+    if (m_region.isWholeFrame())
+        return false;
+    ++m_framesFromRegion;
+    ++m_framesFromKept;  // its pixels come from the kept part too
+    const std::vector<DirtyRegion::Box>& boxes = m_region.boxes();
+    m_changed.insert(m_changed.end(), boxes.begin(), boxes.end());
+    const std::vector<bool>& redrawn = m_region.redrawn();
+    m_lastDrawnItems = static_cast<std::size_t>(std::count(redrawn.begin(), redrawn.end(), true));
+    m_redrawn = Rect();
+    if (boxes.empty())
+        return true;  // nothing changed: nothing is drawn
+    DirtyRegion::Box all = boxes.front();
+    for (const DirtyRegion::Box& box : boxes) {
+        all = DirtyRegion::Box{std::min(all.x0, box.x0), std::min(all.y0, box.y0), std::max(all.x1, box.x1),
+                               std::max(all.y1, box.y1)};
+        copyBox(*m_still, *m_surface, box);
+    }
+    m_redrawn = Rect(static_cast<float>(all.x0), static_cast<float>(all.y0),
+                     static_cast<float>(all.x1 - all.x0), static_cast<float>(all.y1 - all.y0));
+    m_renderer->drawMarkedItems(queue, view, scale, redrawn);
+    if (m_showsRedrawn) {
+        for (const DirtyRegion::Box& box : boxes)
+            shade(box);
+    }
+    return true;
+}
+
 void SoftwareCanvas::setClearColor(Color3B color) {
     forgetStillPart();  // the clear is part of what is kept
     m_clearColor = color;
@@ -100,18 +225,33 @@ void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInP
     const int h = static_cast<int>(std::lround(viewSizeInPoints.height * pointsToPixels));
     if ((w != m_surface->w || h != m_surface->h) && !resize(w, h))
         return;
-    if (!m_keepsStillPart || !m_renderer->isDrawingEnabled()) {
+    m_changed.clear();
+    if (!m_renderer->isDrawingEnabled())
+        return;
+    wipeShade();
+    if (!m_keepsStillPart) {
         m_lastDrawnItems = 0;
         m_renderer->drawFrame(queue, viewSizeInPoints, pointsToPixels);
         m_redrawn = Rect(0.f, 0.f, static_cast<float>(m_surface->w), static_cast<float>(m_surface->h));
+        m_changed.assign(1, wholeFrame());
+        m_holdsPrevious = false;
         return;
     }
     SdlRenderer::describeItems(queue, m_items, m_cuts, &m_bounds);
+    boxItems(viewSizeInPoints, pointsToPixels);
     const std::size_t count = m_items.size();
     if (m_still != nullptr && (!(m_keptView == viewSizeInPoints) || m_keptScale != pointsToPixels))
         forgetStillPart();
     const bool keptStillThere = m_still != nullptr && m_kept.size() <= count &&
                                 std::equal(m_kept.begin(), m_kept.end(), m_items.begin());
+    if (keptStillThere && m_regionOnly && m_holdsPrevious &&
+        drawChangedRegion(queue, viewSizeInPoints, pointsToPixels)) {
+        m_holdsPrevious = true;
+        m_previous.swap(m_items);
+        m_previousBoxed.swap(m_boxed);
+        return;
+    }
+    m_changed.assign(1, wholeFrame());
     if (keptStillThere) {
         copyPixels(*m_still, *m_surface);
         ++m_framesFromKept;
@@ -142,7 +282,9 @@ void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInP
         }
     }
     markRedrawn(viewSizeInPoints, pointsToPixels);
+    m_holdsPrevious = true;
     m_previous.swap(m_items);
+    m_previousBoxed.swap(m_boxed);
 }
 
 void SoftwareCanvas::markRedrawn(const Size& view, float scale) {
@@ -172,15 +314,8 @@ void SoftwareCanvas::markRedrawn(const Size& view, float scale) {
     m_redrawn = Rect(x0, y0, x1 - x0, y1 - y0);
     if (!m_showsRedrawn || m_redrawn.size.width <= 0.f || m_redrawn.size.height <= 0.f)
         return;
-    SDL_Renderer* renderer = m_renderer->getSdlRenderer();
-    const SDL_Rect rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                        static_cast<int>(y1 - y0)};
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, 255, 0, 255, 72);
-    SDL_RenderFillRect(renderer, &rect);
-    SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);
-    SDL_RenderDrawRect(renderer, &rect);
-    SDL_RenderFlush(renderer);
+    shade(DirtyRegion::Box{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                           static_cast<int>(y1)});
 }
 
 std::vector<std::uint8_t> SoftwareCanvas::readPixels() const {
@@ -190,6 +325,14 @@ std::vector<std::uint8_t> SoftwareCanvas::readPixels() const {
                       m_surface->pitch, SDL_PIXELFORMAT_RGBA32, pixels.data(), m_surface->w * 4);
     SDL_UnlockSurface(m_surface);
     return pixels;
+}
+
+const void* SoftwareCanvas::getPixelData() const {
+    return m_surface->pixels;
+}
+
+int SoftwareCanvas::getPitch() const {
+    return m_surface->pitch;
 }
 
 Color4B SoftwareCanvas::pixelAt(int x, int y) const {

@@ -9,11 +9,19 @@
 // previous frame drew alike (backgrounds, the board, empty cells) is drawn once into a second
 // surface, and later frames that start with the same items copy it instead of drawing them again,
 // then draw the rest. The pixels are those of a full draw.
+//
+// Beyond that, only what changed is drawn again: the items of the frame are compared with those of
+// the frame before (DirtyRegion), the changed region is grown until every item touching it lies
+// wholly inside, its pixels are copied back from the still part and the items touching it are drawn
+// again, unclipped. Scaled pictures are never clipped (SDL's clipped scaled blits differ from its
+// unclipped ones), so the pixels are still those of a full draw; a frame that changed nothing draws
+// nothing.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/render/DirtyRegion.h"
 #include "engine/sdl/SdlRenderer.h"
 
 struct SDL_Surface;
@@ -36,10 +44,15 @@ public:
     // RGBA bytes, rows from the top.
     std::vector<std::uint8_t> readPixels() const;
     Color4B pixelAt(int x, int y) const;  // x, y in pixels from the top-left
+    // The surface's XRGB8888 rows (getPitch bytes apart), for uploading to a window.
+    const void* getPixelData() const;
+    int getPitch() const;
     SdlRenderer& renderer() { return *m_renderer; }
     void setClearColor(Color3B color);
     // On by default; off draws every frame in full (the reference the kept part must match).
     void setKeepsStillPart(bool keep);
+    // On by default (with the kept part); off redraws everything after the kept part each frame.
+    void setRedrawsChangedRegionOnly(bool only);
     // The debug view of what a frame drew: the bounds of the items it drew (not copied from the
     // kept part) are shaded magenta on the frame. Off by default.
     void setShowsRedrawnPart(bool show) { m_showsRedrawn = show; }
@@ -48,12 +61,25 @@ public:
     const Rect& getLastRedrawnPixels() const { return m_redrawn; }
     int getFramesFromKeptPart() const { return m_framesFromKept; }
     std::size_t getLastDrawnItems() const { return m_lastDrawnItems; }
+    // The pixel boxes the last frame may have changed (a window uploads only these); empty when it
+    // changed nothing. The debug view's shade is in them, and so is the shade it wiped.
+    const std::vector<DirtyRegion::Box>& getLastChangedBoxes() const { return m_changed; }
+    // Frames drawn as their changed region only.
+    int getFramesFromChangedRegion() const { return m_framesFromRegion; }
 
 private:
     SoftwareCanvas() = default;
     bool resize(int width, int height);
 
     void forgetStillPart();
+    // The items as DirtyRegion takes them: digests and the pixels each may touch.
+    void boxItems(const Size& view, float scale);
+    // Draws the changed region only; false when the whole frame after the kept part must be drawn.
+    bool drawChangedRegion(const RenderQueue& queue, const Size& view, float scale);
+    // Puts back the pixels the debug view shaded last frame.
+    void wipeShade();
+    void shade(const DirtyRegion::Box& box);
+    DirtyRegion::Box wholeFrame() const;
     // Notes the pixels this frame drew, and shades them in the debug view.
     void markRedrawn(const Size& view, float scale);
 
@@ -72,6 +98,17 @@ private:
     bool m_showsRedrawn = false;
     Rect m_redrawn;  // see getLastRedrawnPixels
     int m_framesFromKept = 0;
+    bool m_regionOnly = true;
+    // The surface holds a full draw of m_previousBoxed (false after a resize or a frame drawn
+    // without describing its items).
+    bool m_holdsPrevious = false;
+    std::vector<DirtyRegion::Item> m_boxed;          // this frame's items
+    std::vector<DirtyRegion::Item> m_previousBoxed;  // the last frame's
+    DirtyRegion m_region;
+    std::vector<DirtyRegion::Box> m_changed;  // see getLastChangedBoxes
+    SDL_Surface* m_underShade = nullptr;      // owned: the pixels under the debug shade; null until shaded
+    std::vector<DirtyRegion::Box> m_shaded;   // where the debug shade lies now
+    int m_framesFromRegion = 0;
     std::size_t m_lastDrawnItems = 0;
 };
 

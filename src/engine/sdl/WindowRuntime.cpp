@@ -19,6 +19,7 @@
 #include "engine/runtime/FramePacer.h"
 #include "engine/runtime/InputRouter.h"
 #include "engine/runtime/WindowPlacement.h"
+#include "engine/sdl/CanvasPresenter.h"
 #include "engine/sdl/GamepadWatch.h"
 #include "engine/sdl/SdlGamepads.h"
 #include "engine/sdl/SdlInputMapper.h"
@@ -73,11 +74,16 @@ private:
     // Waits, taking input as it comes, until the pacer lets the next frame begin.
     void waitForNextFrame(double frequency);
     bool writeScreenshot(const std::string& path);
+    // The canvas presenter for a software renderer (see m_presenter).
+    void openPresenter();
 
     Application& m_application;
     const WindowRuntimeOptions& m_options;
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
+    // With SDL's software renderer: frames drawn on a canvas, only what changed uploaded (null with
+    // a GPU renderer, which draws the scene itself).
+    std::unique_ptr<CanvasPresenter> m_presenter;
     SdlInputMapper m_mapper;
     SdlGamepads m_gamepads;
     bool m_gamepadsOpen = false;  // SDL's game controller subsystem is up
@@ -108,6 +114,7 @@ WindowSession::~WindowSession() {
     }
     if (m_audioOpen)
         AudioEngine::setInstance(nullptr);  // closes the device and SDL's audio if they opened
+    m_presenter.reset();                    // its texture lives on the renderer
     m_renderer.reset();
     if (m_window != nullptr)
         SDL_DestroyWindow(m_window);
@@ -187,6 +194,7 @@ bool WindowSession::open(std::string& error) {
         return false;
     }
     m_renderer = std::make_unique<SdlRenderer>(renderer, true);
+    openPresenter();
     updateGeometry(false);
     readRefreshRate();
 
@@ -207,7 +215,8 @@ bool WindowSession::open(std::string& error) {
     m_mapper.setDesktopControls(true);
 
     Director* director = Director::getInstance();
-    director->setRenderBackend(m_renderer.get());
+    director->setRenderBackend(m_presenter ? static_cast<RenderBackend*>(m_presenter.get())
+                                           : m_renderer.get());
     director->setInputPump([this] {
         if (m_gamepadWatch)
             SdlGamepads::update();
@@ -245,6 +254,16 @@ void WindowSession::openGamepads() {
 void WindowSession::handleGamepadWake() {
     m_gamepadWatch->acknowledge();
     SdlGamepads::update();
+}
+
+void WindowSession::openPresenter() {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_renderer->getSdlRenderer(), &info) != 0 ||
+        (info.flags & SDL_RENDERER_SOFTWARE) == 0)
+        return;
+    m_presenter = CanvasPresenter::create(*m_renderer);
+    if (m_presenter)
+        m_presenter->canvas().setShowsRedrawnPart(m_options.showsRedrawnPart);
 }
 
 void WindowSession::updateGeometry(bool notify) {
@@ -325,6 +344,8 @@ void WindowSession::handle(const SDL_Event& event) {
                 setHidden(false, false);
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
+                if (m_presenter)
+                    m_presenter->presentAgain();
                 Director::getInstance()->setNeedsRedraw();
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -27,6 +27,8 @@ struct WindowRuntimeOptions {
     // unless sizeGiven (the size was asked for on the command line).
     std::string placementPath;
     bool sizeGiven = false;
+    // The debug view: each frame's redrawn boxes shaded magenta (software renderer only).
+    bool showsRedrawnPart = false;
     // For tests: stop after this many frame steps (0 = run until quit) and, when set, write what
     // the window shows to this PNG before closing.
     std::uint64_t maxFrames = 0;
