@@ -53,6 +53,18 @@ void LabelButton::halveSelectedOpacity() {
 void LabelButton::fitItem() {
     m_menuItem->setContentSize(m_normalLabel->getContentSize());
     setContentSize(m_normalLabel->getContentSize() * getScale());
+    fitBackToLabel();
+}
+
+void LabelButton::fitBackToLabel() {
+    if (m_backSprite == nullptr)
+        return;
+    // A text longer than its style's back picture ("3 opponents" on a short button) stretches the
+    // picture sideways, keeping its rounded ends clear of the text; a shorter one keeps it as drawn.
+    const float back = m_backSprite->getContentSize().width;
+    const float needed =
+        m_normalLabel->getContentSize().width + m_backSprite->getContentSize().height * kBackEndShare;
+    m_backSprite->setScaleX(back > 0.f && needed > back ? needed / back : 1.f);
 }
 
 void LabelButton::setString(const std::string& text) {
@@ -124,6 +136,7 @@ void LabelButton::tryToCreateBackSprite() {
     // The labels fill the menu item, whose centre is the button's origin.
     m_backSprite->setPosition(0.f, 0.f);
     addChild(m_backSprite, 1);
+    fitBackToLabel();
 }
 
 LabelButton::~LabelButton() {

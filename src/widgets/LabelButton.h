@@ -54,6 +54,8 @@ public:
     LABELS::LabelName getDisabledStyle() const { return m_disabledStyle; }
 
     const char* getDescription() const override { return "LabelButton"; }
+    // Of the back picture's height, the room its two rounded ends take beside a stretched text.
+    static constexpr float kBackEndShare = 0.5f;
     ~LabelButton() override;
     // Null until the button is first focused.
     FocusMark* getFocusMark() const { return m_focusMark; }
@@ -61,6 +63,7 @@ public:
 private:
     void halveSelectedOpacity();
     void fitItem();
+    void fitBackToLabel();
     void showFocusMark(bool shown);
 
     Callback m_callback;
