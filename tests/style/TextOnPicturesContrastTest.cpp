@@ -151,6 +151,9 @@ TEST(TextOnPicturesContrastTest, PanelsAndCards) {
                           L::WON_GAME_LOWER_BUTTON, L::PAUSE_TITLE,          L::ALERT_TITLE,
                           L::LEAVE_CHALLENGES_TITLE};
     const L onCards[] = {L::ALERT_TITLE,
+                         L::ALERT_CONFIRM_BUTTON,
+                         L::ALERT_CANCEL_BUTTON,
+                         L::MAIN_MENU_BUTTON,
                          L::TOGGLE_VALUE,
                          L::VALUE_ROW_CAPTION,
                          L::VALUE_ROW_VALUE,
