@@ -1,5 +1,7 @@
 #include "widgets/LabelButton.h"
 
+#include <algorithm>
+
 #include "style/StringsManager.h"
 #include "style/StyleManager.h"
 #include "widgets/Helper.h"
@@ -54,6 +56,16 @@ void LabelButton::fitItem() {
     m_menuItem->setContentSize(m_normalLabel->getContentSize());
     setContentSize(m_normalLabel->getContentSize() * getScale());
     fitBackToLabel();
+}
+
+engine::Size LabelButton::getDrawnOriginSize() const {
+    engine::Size size = m_normalLabel->getContentSize();
+    if (m_backSprite != nullptr) {
+        const engine::Size back = m_backSprite->getContentSize();
+        size.width = std::max(size.width, back.width * m_backSprite->getScaleX());
+        size.height = std::max(size.height, back.height * m_backSprite->getScaleY());
+    }
+    return size;
 }
 
 void LabelButton::fitBackToLabel() {

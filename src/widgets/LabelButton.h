@@ -36,6 +36,8 @@ public:
     bool isEnabled() const { return m_menuItem->isEnabled(); }
     // The normal label's unscaled size.
     engine::Size getLabelOriginContentSize() const { return m_normalLabel->getContentSize(); }
+    // The unscaled size the button draws: its label, or its back picture where that is larger.
+    engine::Size getDrawnOriginSize() const;
     void setStyleLabel(LABELS::LabelName style);
     void setOpacity(std::uint8_t opacity) override;
     void setScale(float scale) override;

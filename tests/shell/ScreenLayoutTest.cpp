@@ -43,6 +43,7 @@
 #include "style/StyleManager.h"
 #include "support/LayoutCheck.h"
 #include "support/TempFolder.h"
+#include "tournament/NetworkLobbyLayer.h"
 #include "tournament/TournamentLobbyLayer.h"
 #include "tutorial/TutorialLayer.h"
 
@@ -313,6 +314,10 @@ TEST_P(ScreenLayoutTest, TournamentLobbyKeepsEveryButtonTextOnItsButton) {
                 lobby->nextOpponentCount();
             lobby->selectKind(TournamentLobbyLayer::Kind::SURVIVAL);
         });
+    // The network lobby before it joins: its name, join and kind buttons on the same card.
+    static const std::unique_ptr<nextpeer::NetworkTournamentBackend> network =
+        NetworkLobbyLayer::makeBackend({"127.0.0.1", 9, false, {}, "Ada", "classic", 20});
+    screens.emplace_back("lobbynetwork", [](MainScene&) { NetworkLobbyLayer::present(*network); });
     checkScreens(screens);
 }
 
