@@ -61,6 +61,8 @@ QuadrimApplication::QuadrimApplication(ApplicationOptions options) : m_options(s
 QuadrimApplication::~QuadrimApplication() {
     if (m_host)
         m_host->unregisterMethods();
+    if (m_host && engine::Director::getInstanceIfExists() != nullptr)
+        engine::Director::getInstance()->getScheduler()->unscheduleUpdate(m_host.get());
 }
 
 bool QuadrimApplication::applicationDidFinishLaunching() {
@@ -156,6 +158,9 @@ void QuadrimApplication::connectHost() {
     });
     m_host->getPostureSource().setListener([](int posture) { nativeSetOrientation(posture); });
     m_host->registerMethods(host::HostBridge::getInstance());
+    // The openers it starts are reaped on the frame clock, and a failed one is told as a toast.
+    engine::Director::getInstance()->getScheduler()->scheduleUpdate(
+        [host = m_host.get()](float dt) { host->update(dt); }, m_host.get(), 0, false);
 }
 
 void QuadrimApplication::addPostureShortcut() {

@@ -1,5 +1,6 @@
 #include "host/DesktopHost.h"
 
+#include <string>
 #include <vector>
 
 #include "core/HostBridge.h"
@@ -22,8 +23,15 @@ constexpr const char* kMethodNames[] = {
 };
 }  // namespace
 
-DesktopHost::DesktopHost(const std::string& writableDirectory, DesktopUrlOpener::Spawner spawner)
-    : m_opener(std::move(spawner)), m_analytics(writableDirectory) {}
+DesktopHost::DesktopHost(const std::string& writableDirectory, DesktopUrlOpener::Spawner spawner,
+                         std::string opener)
+    : m_opener(std::move(spawner), std::move(opener)), m_analytics(writableDirectory) {
+    m_openers.setFailureSink([this](const std::string& url, int status) {
+        engine::Log::warning(
+            kLogTag, m_opener.getProgram() + " failed (status " + std::to_string(status) + ") for " + url);
+        linkNotOpened(url);
+    });
+}
 
 DesktopHost::~DesktopHost() {
     unregisterMethods();
@@ -86,8 +94,18 @@ void DesktopHost::showShareDisplay(const std::string& text) {
 void DesktopHost::openUrl(const std::string& url) {
     // A refused link is the game's mistake, logged by the opener; only a good link that could not
     // be opened is worth telling the player.
-    if (!m_opener.open(url) && DesktopUrlOpener::isOpenableUrl(url))
-        linkNotOpened(url);
+    pid_t child = -1;
+    if (!m_opener.open(url, child)) {
+        if (DesktopUrlOpener::isOpenableUrl(url))
+            linkNotOpened(url);
+        return;
+    }
+    // An opener that starts can still fail (no browser): its exit is read in update.
+    m_openers.watch(child, url);
+}
+
+void DesktopHost::update(float dt) {
+    m_openers.update(dt);
 }
 
 void DesktopHost::linkNotOpened(const std::string& url) {

@@ -3,7 +3,9 @@
 //   "showMessage"(text)            toast in the window; the text is logged
 //   "showShareDisplay"(text)       text to the clipboard, and a toast saying so
 //   "openUrl"(text)                http/https links with the desktop opener; others refused. A link
-//                                  the opener could not be started for is toasted and copied
+//                                  the opener could not be started for, or that the opener
+//                                  failed on soon after (checked each frame, update), is toasted
+//                                  and copied
 //   "showMoPubIntersitional"(), "showMoPubBanner"(), "hideMoPubBanner"()   a debug log line
 //   "googleAnalyticEvent"(category, action, label), "googleAnalyticScreen"(name)   analytics.log
 //   "createOrientationEventListener"()   starts the posture source
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "host/AnalyticsLog.h"
+#include "host/ChildWatch.h"
 #include "host/DesktopUrlOpener.h"
 #include "host/PostureSource.h"
 
@@ -28,7 +31,9 @@ public:
     using TextSink = std::function<void(const std::string& text)>;
 
     // `writableDirectory` receives analytics.log.
-    explicit DesktopHost(const std::string& writableDirectory, DesktopUrlOpener::Spawner spawner = {});
+    // `opener` is the program links are opened with (tests name a script of their own).
+    explicit DesktopHost(const std::string& writableDirectory, DesktopUrlOpener::Spawner spawner = {},
+                         std::string opener = DesktopUrlOpener::kOpener);
     ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
@@ -43,6 +48,12 @@ public:
     PostureSource& getPostureSource() { return m_posture; }
     AnalyticsLog& getAnalyticsLog() { return m_analytics; }
     const DesktopUrlOpener& getUrlOpener() const { return m_opener; }
+    // The openers started and not yet reaped.
+    const ChildWatch& getOpenerWatch() const { return m_openers; }
+
+    // One frame-clock step from the frame loop: reaps the openers that ended, and tells the
+    // player the link of one that failed.
+    void update(float dt);
 
     static constexpr const char* kSharedToast = "Copied to the clipboard";
     static constexpr const char* kLinkNotOpenedToast = "The link could not be opened:";
@@ -59,6 +70,7 @@ private:
     void linkNotOpened(const std::string& url);
 
     DesktopUrlOpener m_opener;
+    ChildWatch m_openers;  // started by m_opener, reaped by update
     AnalyticsLog m_analytics;
     PostureSource m_posture;
     TextSink m_toast;                // empty: no window, log only

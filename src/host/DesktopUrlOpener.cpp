@@ -21,7 +21,8 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 }  // namespace
 
-DesktopUrlOpener::DesktopUrlOpener(Spawner spawner) : m_spawner(std::move(spawner)) {}
+DesktopUrlOpener::DesktopUrlOpener(Spawner spawner, std::string program)
+    : m_spawner(std::move(spawner)), m_program(std::move(program)) {}
 
 bool DesktopUrlOpener::isOpenableUrl(std::string_view url) {
     if (url.size() > kMaxLength)
@@ -46,16 +47,33 @@ bool DesktopUrlOpener::isOpenableUrl(std::string_view url) {
 }
 
 bool DesktopUrlOpener::open(const std::string& url) const {
+    return start(url, nullptr);
+}
+
+bool DesktopUrlOpener::open(const std::string& url, pid_t& child) const {
+    child = -1;
+    return start(url, &child);
+}
+
+bool DesktopUrlOpener::start(const std::string& url, pid_t* child) const {
     if (!isOpenableUrl(url)) {
         engine::Log::warning(kLogTag, "openUrl refused (only http and https links are opened): " + url);
         return false;
     }
-    const std::vector<std::string> argv{kOpener, url};
-    const bool started = m_spawner ? m_spawner(argv) : ProcessSpawner::spawnDetached(argv);
+    const std::vector<std::string> argv{m_program, url};
+    bool started = false;
+    if (m_spawner) {
+        started = m_spawner(argv);
+    } else if (child != nullptr) {
+        *child = ProcessSpawner::spawn(argv);
+        started = *child > 0;
+    } else {
+        started = ProcessSpawner::spawnDetached(argv);
+    }
     if (started)
         engine::Log::info(kLogTag, "openUrl: " + url);
     else
-        engine::Log::warning(kLogTag, std::string("openUrl: could not start ") + kOpener + " for " + url);
+        engine::Log::warning(kLogTag, "openUrl: could not start " + m_program + " for " + url);
     return started;
 }
 

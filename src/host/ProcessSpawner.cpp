@@ -38,6 +38,21 @@ int ProcessSpawner::waitForExit(pid_t pid) {
     return WEXITSTATUS(status);
 }
 
+std::optional<int> ProcessSpawner::reapIfEnded(pid_t pid) {
+    if (pid <= 0)
+        return -1;
+    int status = 0;
+    pid_t result;
+    do {
+        result = ::waitpid(pid, &status, WNOHANG);
+    } while (result < 0 && errno == EINTR);
+    if (result == 0)
+        return std::nullopt;
+    if (result != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 bool ProcessSpawner::spawnDetached(const std::vector<std::string>& argv) {
     const pid_t pid = spawn(argv);
     if (pid < 0)

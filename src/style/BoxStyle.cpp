@@ -11,10 +11,11 @@ using S = LOCALITYC::StringName;
 using T = TEXTURES::TextureName;
 using engine::Color4B;
 
-constexpr Color4B kPink{240, 115, 170, 255};
-constexpr Color4B kTeal{45, 190, 180, 255};
+// Printer's inks deep enough for 3:1 on the paper cards; the tiles are pale washes under the ink.
+constexpr Color4B kPink{175, 60, 110, 255};
+constexpr Color4B kTeal{0, 112, 105, 255};
 constexpr Color4B kGrey{130, 124, 118, 255};  // disabled buttons: still 3:1 on the window
-constexpr Color4B kDarkGrey{115, 115, 115, 255};
+constexpr Color4B kDarkGrey{105, 105, 105, 255};
 const char* const kFont = OLDED_FONT;
 const char* const kTileFile = "tileBackground_Olded.png";
 
@@ -28,7 +29,7 @@ LabelTable labels() {
         {L::CHALLENGES_PAGE_TITLE, {kPink, S::CHALLENGES_TITLE, kFont, 44, 255, T::LABEL_BACK_MENU_BUTTON}},
         {L::GAME_TITLE, {kDarkGrey, S::CHALLENGES_TITLE, kFont, 48, 255}},
         {L::CHALLENGE_ITEM_TITLE, {kDarkGrey, S::ERROR_TEXT, kFont, 30, 255}},
-        {L::CHALLENGE_ITEM_TITLE_DIMMED, {kDarkGrey, S::ERROR_TEXT, kFont, 30, 120}},
+        {L::CHALLENGE_ITEM_TITLE_DIMMED, {kDarkGrey, S::ERROR_TEXT, kFont, 30, 235}},
         {L::BACK_TO_CHALLENGES_BUTTON, {kDarkGrey, S::BACK_TO_CHALLENGES, kFont, 30, 255}},
         {L::WON_GAME_TITLE, {kDarkGrey, S::WON_THE_GAME, kFont, 56, 255}},
         {L::WON_GAME_BUTTON, {kTeal, S::KEEP_GOING, kFont, 40, 255, T::LABEL_BACK_WIDE_BUTTON}},
@@ -91,32 +92,32 @@ TextureTable textures() {
         {T::TILE_OTHER, {"playgroundTile_Olded.png", {238, 228, 218}, 90}},
         // Tile backgrounds by level, from the empty cell (level 0) up.
         {tile(0), {kTileFile, {187, 173, 160}, 255}},
-        {tile(1), {kTileFile, {240, 115, 170}, 255}},
-        {tile(2), {kTileFile, {165, 100, 170}, 255}},
-        {tile(3), {kTileFile, {45, 190, 180}, 255}},
-        {tile(4), {kTileFile, {70, 185, 120}, 255}},
-        {tile(5), {kTileFile, {255, 160, 90}, 255}},
-        {tile(6), {kTileFile, {250, 120, 120}, 255}},
-        {tile(7), {kTileFile, {100, 180, 220}, 255}},
-        {tile(8), {kTileFile, {135, 140, 240}, 255}},
-        {tile(9), {kTileFile, {240, 135, 225}, 255}},
-        {tile(10), {kTileFile, {125, 195, 70}, 255}},
+        {tile(1), {kTileFile, {248, 186, 213}, 255}},
+        {tile(2), {kTileFile, {221, 196, 223}, 255}},
+        {tile(3), {kTileFile, {135, 218, 212}, 255}},
+        {tile(4), {kTileFile, {153, 217, 181}, 255}},
+        {tile(5), {kTileFile, {255, 190, 143}, 255}},
+        {tile(6), {kTileFile, {252, 188, 188}, 255}},
+        {tile(7), {kTileFile, {162, 210, 234}, 255}},
+        {tile(8), {kTileFile, {197, 200, 248}, 255}},
+        {tile(9), {kTileFile, {246, 184, 237}, 255}},
+        {tile(10), {kTileFile, {172, 217, 137}, 255}},
         {tile(11), {kTileFile, {255, 255, 255}, 255}},
-        {tile(12), {kTileFile, {190, 160, 100}, 255}},
-        {tile(13), {kTileFile, {130, 140, 160}, 255}},
-        {tile(14), {kTileFile, {160, 130, 150}, 255}},
-        {tile(15), {kTileFile, {140, 160, 130}, 255}},
-        {tile(16), {kTileFile, {160, 145, 130}, 255}},
-        {tile(17), {kTileFile, {115, 115, 155}, 255}},
-        {tile(18), {kTileFile, {115, 115, 155}, 255}},
-        {tile(19), {kTileFile, {115, 115, 155}, 255}},
-        {tile(20), {kTileFile, {115, 115, 155}, 255}},
-        {tile(21), {kTileFile, {115, 115, 155}, 255}},
-        {tile(22), {kTileFile, {115, 115, 155}, 255}},
-        {tile(23), {kTileFile, {115, 115, 155}, 255}},
-        {tile(24), {kTileFile, {115, 115, 155}, 255}},
-        {tile(25), {kTileFile, {115, 115, 155}, 255}},
-        {tile(26), {kTileFile, {115, 115, 155}, 255}},
+        {tile(12), {kTileFile, {219, 202, 168}, 255}},
+        {tile(13), {kTileFile, {200, 204, 213}, 255}},
+        {tile(14), {kTileFile, {213, 200, 209}, 255}},
+        {tile(15), {kTileFile, {196, 207, 191}, 255}},
+        {tile(16), {kTileFile, {209, 202, 195}, 255}},
+        {tile(17), {kTileFile, {202, 202, 217}, 255}},
+        {tile(18), {kTileFile, {202, 202, 217}, 255}},
+        {tile(19), {kTileFile, {202, 202, 217}, 255}},
+        {tile(20), {kTileFile, {202, 202, 217}, 255}},
+        {tile(21), {kTileFile, {202, 202, 217}, 255}},
+        {tile(22), {kTileFile, {202, 202, 217}, 255}},
+        {tile(23), {kTileFile, {202, 202, 217}, 255}},
+        {tile(24), {kTileFile, {202, 202, 217}, 255}},
+        {tile(25), {kTileFile, {202, 202, 217}, 255}},
+        {tile(26), {kTileFile, {202, 202, 217}, 255}},
         {T::PANEL_BACKGROUND, {"playgroundBackground.png", {240, 220, 200}, 230}},
         {T::PLAYGROUND_5X5, {"playgroundBackground.png", {187, 173, 160}, 0}},
         {T::PLAYGROUND_5X5_BLINK, {"playgroundBackground.png", {230, 153, 140}, 50}},

@@ -9,12 +9,16 @@ namespace {
 using T = TEXTURES::TextureName;
 using engine::Color4B;
 
-constexpr Color4B kInk{119, 110, 101, 255};      // the usual text colour
-constexpr Color4B kHighlight{255, 127, 0, 255};  // values and the buttons that move the game on
+constexpr Color4B kInk{119, 110, 101, 255};  // the usual text colour
+// Values and the buttons that move the game on: a burnt orange, 3:1 on the panels and cards.
+constexpr Color4B kHighlight{190, 80, 0, 255};
+constexpr Color4B kHighlightOnBox{255, 190, 120, 255};  // the best score while it grows, on its box
 // Disabled buttons, secondary timer text: lighter than the ink, still 3:1 on the window.
 constexpr Color4B kGrey{140, 136, 130, 255};
 constexpr Color4B kOnBox{249, 246, 242, 255};       // text on score boxes and coloured tiles
 constexpr Color4B kBoxCaption{238, 228, 218, 255};  // score box captions
+// Score boxes: a darker taupe than the board, so their light texts read 3:1.
+constexpr engine::Color3B kBox{120, 108, 96};
 const char* const kTileFile = "tileBackground.png";
 
 T tile(int level) {
@@ -22,7 +26,7 @@ T tile(int level) {
 }
 
 LabelTable labels() {
-    return dayLayoutLabels({kInk, kInk, kHighlight, kGrey, kOnBox, kBoxCaption});
+    return dayLayoutLabels({kInk, kInk, kHighlight, kGrey, kOnBox, kBoxCaption, kHighlightOnBox});
 }
 
 TextureTable textures() {
@@ -40,20 +44,20 @@ TextureTable textures() {
         {tile(0), {kTileFile, {187, 173, 160}, 255}},
         {tile(1), {kTileFile, {238, 228, 218}, 255}},
         {tile(2), {kTileFile, {237, 224, 200}, 255}},
-        {tile(3), {kTileFile, {242, 177, 121}, 255}},
-        {tile(4), {kTileFile, {245, 149, 99}, 255}},
-        {tile(5), {kTileFile, {246, 124, 95}, 255}},
-        {tile(6), {kTileFile, {246, 94, 59}, 255}},
-        {tile(7), {kTileFile, {237, 207, 114}, 255}},
-        {tile(8), {kTileFile, {237, 204, 97}, 255}},
-        {tile(9), {kTileFile, {237, 200, 80}, 255}},
-        {tile(10), {kTileFile, {237, 197, 63}, 255}},
-        {tile(11), {kTileFile, {237, 194, 46}, 255}},
-        {tile(12), {kTileFile, {239, 103, 108}, 255}},
+        {tile(3), {kTileFile, {177, 129, 88}, 255}},
+        {tile(4), {kTileFile, {196, 119, 79}, 255}},
+        {tile(5), {kTileFile, {214, 108, 83}, 255}},
+        {tile(6), {kTileFile, {236, 90, 57}, 255}},
+        {tile(7), {kTileFile, {160, 136, 62}, 255}},
+        {tile(8), {kTileFile, {164, 135, 50}, 255}},
+        {tile(9), {kTileFile, {168, 134, 38}, 255}},
+        {tile(10), {kTileFile, {171, 133, 26}, 255}},
+        {tile(11), {kTileFile, {174, 132, 14}, 255}},
+        {tile(12), {kTileFile, {225, 97, 102}, 255}},
         {tile(13), {kTileFile, {237, 77, 88}, 255}},
         {tile(14), {kTileFile, {226, 67, 56}, 255}},
-        {tile(15), {kTileFile, {113, 180, 213}, 255}},
-        {tile(16), {kTileFile, {93, 160, 223}, 255}},
+        {tile(15), {kTileFile, {92, 146, 173}, 255}},
+        {tile(16), {kTileFile, {83, 142, 198}, 255}},
         {tile(17), {kTileFile, {0, 124, 190}, 255}},
         {tile(18), {kTileFile, {4, 121, 206}, 255}},
         {tile(19), {kTileFile, {4, 113, 206}, 255}},
@@ -69,10 +73,10 @@ TextureTable textures() {
         {T::PLAYGROUND_5X5_BLINK, {"playgroundBackground.png", {230, 153, 140}, 255}},
         {T::PLAYGROUND_4X4, {"playgroundBackground.png", {187, 173, 160}, 255}},
         {T::PLAYGROUND_4X4_BLINK, {"playgroundBackground.png", {230, 153, 140}, 255}},
-        {T::SCORE_BOX, {"scoreBackground.png", {187, 173, 160}, 255}},
-        {T::CHALLENGE_SCORE_BOX, {"scoreChallenges.png", {187, 173, 160}, 255}},
-        {T::PLAYER_BOX, {"scoreBackground.png", {187, 173, 160}, 255}},
-        {T::PLAYER_BOX_ONE_OPPONENT, {"scoreChallenges.png", {187, 173, 160}, 255}},
+        {T::SCORE_BOX, {"scoreBackground.png", {kBox}, 255}},
+        {T::CHALLENGE_SCORE_BOX, {"scoreChallenges.png", {kBox}, 255}},
+        {T::PLAYER_BOX, {"scoreBackground.png", {kBox}, 255}},
+        {T::PLAYER_BOX_ONE_OPPONENT, {"scoreChallenges.png", {kBox}, 255}},
         {T::MENU_BUTTON, {"gameMenuButton.png", {119, 110, 101}, 255}},
         {T::MENU_BUTTON_DISABLED, {"gameMenuButton.png", {166, 166, 166}, 255}},
         {T::TUTORIAL_BUTTON, {"gameTutorialButton.png", {119, 110, 101}, 255}},

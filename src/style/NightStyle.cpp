@@ -22,7 +22,7 @@ T tile(int level) {
 }
 
 LabelTable labels() {
-    return dayLayoutLabels({kInk, kPaleTileInk, kHighlight, kGrey, kOnBox, kBoxCaption});
+    return dayLayoutLabels({kInk, kPaleTileInk, kHighlight, kGrey, kOnBox, kBoxCaption, kHighlight});
 }
 
 TextureTable textures() {
@@ -40,20 +40,20 @@ TextureTable textures() {
         {tile(0), {kTileFile, {132, 122, 112}, 255}},
         {tile(1), {kTileFile, {238, 228, 218}, 255}},
         {tile(2), {kTileFile, {237, 224, 200}, 255}},
-        {tile(3), {kTileFile, {242, 177, 121}, 255}},
-        {tile(4), {kTileFile, {245, 149, 99}, 255}},
-        {tile(5), {kTileFile, {246, 124, 95}, 255}},
-        {tile(6), {kTileFile, {246, 94, 59}, 255}},
-        {tile(7), {kTileFile, {237, 207, 114}, 255}},
-        {tile(8), {kTileFile, {237, 204, 97}, 255}},
-        {tile(9), {kTileFile, {237, 200, 80}, 255}},
-        {tile(10), {kTileFile, {237, 197, 63}, 255}},
-        {tile(11), {kTileFile, {237, 194, 46}, 255}},
-        {tile(12), {kTileFile, {239, 103, 108}, 255}},
+        {tile(3), {kTileFile, {177, 129, 88}, 255}},
+        {tile(4), {kTileFile, {196, 119, 79}, 255}},
+        {tile(5), {kTileFile, {214, 108, 83}, 255}},
+        {tile(6), {kTileFile, {236, 90, 57}, 255}},
+        {tile(7), {kTileFile, {160, 136, 62}, 255}},
+        {tile(8), {kTileFile, {164, 135, 50}, 255}},
+        {tile(9), {kTileFile, {168, 134, 38}, 255}},
+        {tile(10), {kTileFile, {171, 133, 26}, 255}},
+        {tile(11), {kTileFile, {174, 132, 14}, 255}},
+        {tile(12), {kTileFile, {225, 97, 102}, 255}},
         {tile(13), {kTileFile, {237, 77, 88}, 255}},
         {tile(14), {kTileFile, {226, 67, 56}, 255}},
-        {tile(15), {kTileFile, {113, 180, 213}, 255}},
-        {tile(16), {kTileFile, {93, 160, 223}, 255}},
+        {tile(15), {kTileFile, {92, 146, 173}, 255}},
+        {tile(16), {kTileFile, {83, 142, 198}, 255}},
         {tile(17), {kTileFile, {0, 124, 190}, 255}},
         {tile(18), {kTileFile, {4, 121, 206}, 255}},
         {tile(19), {kTileFile, {4, 113, 206}, 255}},

@@ -11,20 +11,27 @@ using S = LOCALITYC::StringName;
 using T = TEXTURES::TextureName;
 using engine::Color4B;
 
-constexpr Color4B kInk{90, 105, 125, 255};         // body text on the ice-blue background
-constexpr Color4B kDeepSlate{130, 140, 150, 255};  // titles on panels
-constexpr Color4B kSlate{150, 165, 180, 255};      // captions and secondary text
-constexpr Color4B kAmber{225, 145, 40, 255};       // values
-constexpr Color4B kSunlight{255, 214, 130, 255};   // highlighted values on slate score boxes
-constexpr Color4B kIce{220, 230, 240, 255};        // score box captions
-constexpr Color4B kDimmed{100, 115, 140, 255};     // disabled buttons: paler than the ink, 3:1 on the window
-constexpr Color4B kWhite{255, 255, 255, 255};      // on button backs and tiles
+constexpr Color4B kInk{90, 105, 125, 255};        // body text on the ice-blue background
+constexpr Color4B kDeepSlate{85, 95, 108, 255};   // titles on panels: 3:1 on their frosted glass
+constexpr Color4B kSlate{90, 102, 122, 255};      // captions and secondary text
+constexpr Color4B kAmber{160, 88, 0, 255};        // values: a deep amber, 3:1 on the panels
+constexpr Color4B kSunlight{255, 214, 130, 255};  // highlighted values on slate score boxes
+constexpr Color4B kIce{220, 230, 240, 255};       // score box captions
+constexpr Color4B kDimmed{100, 115, 140, 255};    // disabled buttons: paler than the ink, 3:1 on the window
+constexpr Color4B kWhite{255, 255, 255, 255};     // on button backs and tiles
 constexpr Color4B kLogoBrown{119, 110, 101, 255};
-// The four tile colours the title words and the logo letters are painted in.
+// The four tile colours the logo letters are painted in, and the deeper shades of three of them
+// that the won-game title's words take on its pale panel.
 constexpr Color4B kGreen{80, 185, 70, 255};
 constexpr Color4B kYellow{230, 180, 45, 255};
 constexpr Color4B kBlue{2, 190, 210, 255};
 constexpr Color4B kCoral{240, 130, 100, 255};
+constexpr Color4B kDeepGreen{40, 110, 35, 255};
+constexpr Color4B kDeepYellow{130, 95, 0, 255};
+constexpr Color4B kDeepBlue{0, 100, 120, 255};
+// Slate behind white text (button backs) and the score boxes, dark enough for 3:1.
+constexpr engine::Color3B kButtonBack{140, 150, 170};
+constexpr engine::Color3B kScoreBox{110, 120, 140};
 const char* const kFont = ROUNDED_FONT;
 const char* const kTileFile = "tileBackground_RDStyle.png";
 
@@ -38,7 +45,7 @@ LabelTable labels() {
         {L::CHALLENGES_PAGE_TITLE, {kWhite, S::CHALLENGES_TITLE, kFont, 40, 255, T::LABEL_BACK_TOGGLE}},
         {L::GAME_TITLE, {kDeepSlate, S::CHALLENGES_TITLE, kFont, 48, 255}},
         {L::CHALLENGE_ITEM_TITLE, {kInk, S::ERROR_TEXT, kFont, 30, 255}},
-        {L::CHALLENGE_ITEM_TITLE_DIMMED, {kSlate, S::ERROR_TEXT, kFont, 30, 150}},
+        {L::CHALLENGE_ITEM_TITLE_DIMMED, {kSlate, S::ERROR_TEXT, kFont, 30, 255}},
         {L::BACK_TO_CHALLENGES_BUTTON, {kAmber, S::BACK_TO_CHALLENGES, kFont, 32, 255}},
         {L::WON_GAME_TITLE,
          {kWhite,
@@ -47,7 +54,7 @@ LabelTable labels() {
           75,
           255,
           T::NONE,
-          {{0, 3, kGreen}, {4, 3, kYellow}, {8, 4, kBlue}}}},
+          {{0, 3, kDeepGreen}, {4, 3, kDeepYellow}, {8, 4, kDeepBlue}}}},
         {L::WON_GAME_BUTTON, {kWhite, S::KEEP_GOING, kFont, 40, 255, T::LABEL_BACK_WIDE_BUTTON}},
         {L::WON_GAME_LOWER_BUTTON, {kInk, S::ERROR_TEXT, kFont, 28, 255}},
         {L::SURVIVAL_TIMER_DIGITS, {kDeepSlate, S::TIMER_ZERO, kFont, 58, 255}},
@@ -66,7 +73,7 @@ LabelTable labels() {
         {L::VALUE_ROW_CAPTION, {kInk, S::ERROR_TEXT, kFont, 30, 255}},
         {L::VALUE_ROW_VALUE, {kAmber, S::ERROR_TEXT, kFont, 30, 255}},
         {L::MENU_PAGE_LOWER_BUTTON, {kInk, S::ERROR_TEXT, kFont, 28, 255}},
-        {L::MODE_DESCRIPTION, {kInk, S::ERROR_TEXT, kFont, 26, 230}},
+        {L::MODE_DESCRIPTION, {kInk, S::ERROR_TEXT, kFont, 26, 255}},
         {L::MAIN_MENU_BUTTON, {kWhite, S::MULTIPLAYER, kFont, 44, 255, T::LABEL_BACK_MENU_BUTTON}},
         {L::RESTART_BUTTON, {kInk, S::RESTART, kFont, 34, 255}},
         {L::RESTART_BUTTON_DISABLED, {kDimmed, S::RESTART_DISABLED, kFont, 34, 255}},
@@ -115,21 +122,21 @@ TextureTable textures() {
         {T::TILE_OTHER, {"tileBackground_RDStyle.png", {255, 255, 255}, 0}},
         // Tile backgrounds by level, from the empty cell (level 0) up.
         {tile(0), {kTileFile, {187, 173, 160}, 255}},
-        {tile(1), {kTileFile, {230, 180, 45}, 255}},
-        {tile(2), {kTileFile, {225, 145, 40}, 255}},
-        {tile(3), {kTileFile, {25, 190, 210}, 255}},
+        {tile(1), {kTileFile, {184, 144, 36}, 255}},
+        {tile(2), {kTileFile, {207, 133, 37}, 255}},
+        {tile(3), {kTileFile, {22, 165, 183}, 255}},
         {tile(4), {kTileFile, {0, 150, 200}, 255}},
-        {tile(5), {kTileFile, {80, 184, 70}, 255}},
+        {tile(5), {kTileFile, {74, 169, 64}, 255}},
         {tile(6), {kTileFile, {0, 170, 80}, 255}},
         {tile(7), {kTileFile, {245, 100, 100}, 255}},
         {tile(8), {kTileFile, {230, 85, 85}, 255}},
-        {tile(9), {kTileFile, {120, 160, 220}, 255}},
+        {tile(9), {kTileFile, {114, 152, 209}, 255}},
         {tile(10), {kTileFile, {90, 130, 190}, 255}},
-        {tile(11), {kTileFile, {220, 130, 210}, 255}},
+        {tile(11), {kTileFile, {205, 121, 195}, 255}},
         {tile(12), {kTileFile, {190, 110, 220}, 255}},
-        {tile(13), {kTileFile, {160, 190, 90}, 255}},
-        {tile(14), {kTileFile, {120, 195, 20}, 255}},
-        {tile(15), {kTileFile, {150, 165, 180}, 255}},
+        {tile(13), {kTileFile, {133, 158, 75}, 255}},
+        {tile(14), {kTileFile, {102, 166, 17}, 255}},
+        {tile(15), {kTileFile, {138, 152, 166}, 255}},
         {tile(16), {kTileFile, {130, 135, 150}, 255}},
         {tile(17), {kTileFile, {130, 135, 150}, 255}},
         {tile(18), {kTileFile, {130, 135, 150}, 255}},
@@ -146,14 +153,14 @@ TextureTable textures() {
         {T::PLAYGROUND_5X5_BLINK, {"playgroundBackground_5x5_RDStyle.png", {225, 225, 255}, 170}},
         {T::PLAYGROUND_4X4, {"playgroundBackground_RDStyle.png", {255, 255, 255}, 255}},
         {T::PLAYGROUND_4X4_BLINK, {"playgroundBackground_RDStyle.png", {225, 225, 255}, 170}},
-        {T::SCORE_BOX, {"scoreBackground_RDStyle.png", {180, 190, 210}, 255}},
-        {T::CHALLENGE_SCORE_BOX, {"scoreChallenges_RDStyle.png", {180, 190, 210}, 255}},
-        {T::PLAYER_BOX, {"scoreBackground_RDStyle.png", {180, 190, 210}, 255}},
-        {T::PLAYER_BOX_ONE_OPPONENT, {"scoreChallenges_RDStyle.png", {180, 190, 210}, 255}},
-        {T::LABEL_BACK_MENU_BUTTON, {"menuButtonsBack_RDStyle.png", {180, 190, 210}, 255}},
-        {T::LABEL_BACK_WIDE_BUTTON, {"small_button_back_RDStyle.png", {180, 190, 210}, 255}},
-        {T::LABEL_BACK_SHORT_BUTTON, {"short_button_back_RDStyle.png", {180, 190, 210}, 255}},
-        {T::LABEL_BACK_TOGGLE, {"menuToggle_RDStyle.png", {180, 190, 210}, 255}},
+        {T::SCORE_BOX, {"scoreBackground_RDStyle.png", kScoreBox, 255}},
+        {T::CHALLENGE_SCORE_BOX, {"scoreChallenges_RDStyle.png", kScoreBox, 255}},
+        {T::PLAYER_BOX, {"scoreBackground_RDStyle.png", kScoreBox, 255}},
+        {T::PLAYER_BOX_ONE_OPPONENT, {"scoreChallenges_RDStyle.png", kScoreBox, 255}},
+        {T::LABEL_BACK_MENU_BUTTON, {"menuButtonsBack_RDStyle.png", kButtonBack, 255}},
+        {T::LABEL_BACK_WIDE_BUTTON, {"small_button_back_RDStyle.png", kButtonBack, 255}},
+        {T::LABEL_BACK_SHORT_BUTTON, {"short_button_back_RDStyle.png", kButtonBack, 255}},
+        {T::LABEL_BACK_TOGGLE, {"menuToggle_RDStyle.png", kButtonBack, 255}},
         {T::MENU_BUTTON, {"gameMenuButton_RDStyle.png", {255, 255, 255}, 255}},
         {T::MENU_BUTTON_DISABLED, {"gameMenuButton_RDStyle.png", {220, 230, 240}, 255}},
         {T::TUTORIAL_BUTTON, {"gameTutorialButton_RDStyle.png", {255, 255, 255}, 255}},

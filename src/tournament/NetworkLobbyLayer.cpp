@@ -89,8 +89,8 @@ bool NetworkLobbyLayer::initLobby(nextpeer::NetworkTournamentBackend* backend) {
     if (!m_card.addFrame(this))
         return false;
     m_status = ColorLabel::createLabel(LABELS::ALERT_TITLE, "");
-    m_server = ColorLabel::createLabel(LABELS::ALERT_CANCEL_BUTTON, "Server " + backend->getServerText());
-    m_nameCaption = ColorLabel::createLabel(LABELS::ALERT_CANCEL_BUTTON, "Your name (press to type)");
+    m_server = ColorLabel::createLabel(LABELS::VALUE_ROW_CAPTION, "Server " + backend->getServerText());
+    m_nameCaption = ColorLabel::createLabel(LABELS::VALUE_ROW_CAPTION, "Your name (press to type)");
     if (m_status == nullptr || m_server == nullptr || m_nameCaption == nullptr)
         return false;
     addChild(m_nameCaption, 2);
@@ -262,8 +262,8 @@ void NetworkLobbyLayer::update(float) {
 void NetworkLobbyLayer::updateStyle() {
     m_card.updateStyle();
     HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_TITLE, m_status, false);
-    HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_CANCEL_BUTTON, m_server, false);
-    HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_CANCEL_BUTTON, m_nameCaption, false);
+    HELPER::updateLabelStyleWithStyleName(LABELS::VALUE_ROW_CAPTION, m_server, false);
+    HELPER::updateLabelStyleWithStyleName(LABELS::VALUE_ROW_CAPTION, m_nameCaption, false);
     for (LabelButton* button : {m_nameButton, m_joinButton})
         button->updateStyle();
     updateKindLook();

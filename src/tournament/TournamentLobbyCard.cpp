@@ -108,7 +108,9 @@ float TournamentLobbyCard::buttonScale(std::initializer_list<LabelButton*> other
     const float h = m_size.height;
     float scale = 1.f;
     auto shrinkFor = [&](LabelButton* button, float room) {
-        const engine::Size label = button->getLabelOriginContentSize();
+        // A button with a back picture takes the picture's room (Winter's pills are taller than
+        // their text).
+        const engine::Size label = button->getDrawnOriginSize();
         if (label.width > 0.f && button != widthFree)
             scale = std::min(scale, w * room / label.width);
         if (label.height > 0.f)

@@ -17,8 +17,9 @@ constexpr float kOpponentsY = 0.64f;
 constexpr float kStartY = 0.52f;
 constexpr float kRankingTitleY = 0.41f;
 constexpr float kRankingStep = 0.055f;
-// Ranking lines are read, not pressed: smaller than the buttons.
-constexpr float kRankingScale = 0.72f;
+// Ranking lines are read, not pressed: in the card's caption and value inks (the button inks are
+// white on Winter's pills and the lines have none), smaller than the buttons.
+constexpr float kRankingScale = 1.1f;
 constexpr float kBackY = 0.07f;
 
 std::string opponentsText(int count) {
@@ -113,7 +114,7 @@ void TournamentLobbyLayer::refresh() {
         int place = 1;
         for (const auto& standing : ranking) {
             ColorLabel* line = ColorLabel::createLabel(
-                standing.isLocal ? LABELS::ALERT_CONFIRM_BUTTON : LABELS::ALERT_CANCEL_BUTTON,
+                standing.isLocal ? LABELS::VALUE_ROW_VALUE : LABELS::VALUE_ROW_CAPTION,
                 rankingLine(place++, standing));
             if (line == nullptr)
                 continue;

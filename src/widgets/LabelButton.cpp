@@ -1,5 +1,7 @@
 #include "widgets/LabelButton.h"
 
+#include <algorithm>
+
 #include "style/StringsManager.h"
 #include "style/StyleManager.h"
 #include "widgets/Helper.h"
@@ -53,6 +55,28 @@ void LabelButton::halveSelectedOpacity() {
 void LabelButton::fitItem() {
     m_menuItem->setContentSize(m_normalLabel->getContentSize());
     setContentSize(m_normalLabel->getContentSize() * getScale());
+    fitBackToLabel();
+}
+
+engine::Size LabelButton::getDrawnOriginSize() const {
+    engine::Size size = m_normalLabel->getContentSize();
+    if (m_backSprite != nullptr) {
+        const engine::Size back = m_backSprite->getContentSize();
+        size.width = std::max(size.width, back.width * m_backSprite->getScaleX());
+        size.height = std::max(size.height, back.height * m_backSprite->getScaleY());
+    }
+    return size;
+}
+
+void LabelButton::fitBackToLabel() {
+    if (m_backSprite == nullptr)
+        return;
+    // A text longer than its style's back picture ("3 opponents" on a short button) stretches the
+    // picture sideways, keeping its rounded ends clear of the text; a shorter one keeps it as drawn.
+    const float back = m_backSprite->getContentSize().width;
+    const float needed =
+        m_normalLabel->getContentSize().width + m_backSprite->getContentSize().height * kBackEndShare;
+    m_backSprite->setScaleX(back > 0.f && needed > back ? needed / back : 1.f);
 }
 
 void LabelButton::setString(const std::string& text) {
@@ -124,6 +148,7 @@ void LabelButton::tryToCreateBackSprite() {
     // The labels fill the menu item, whose centre is the button's origin.
     m_backSprite->setPosition(0.f, 0.f);
     addChild(m_backSprite, 1);
+    fitBackToLabel();
 }
 
 LabelButton::~LabelButton() {

@@ -36,6 +36,8 @@ public:
     bool isEnabled() const { return m_menuItem->isEnabled(); }
     // The normal label's unscaled size.
     engine::Size getLabelOriginContentSize() const { return m_normalLabel->getContentSize(); }
+    // The unscaled size the button draws: its label, or its back picture where that is larger.
+    engine::Size getDrawnOriginSize() const;
     void setStyleLabel(LABELS::LabelName style);
     void setOpacity(std::uint8_t opacity) override;
     void setScale(float scale) override;
@@ -54,6 +56,8 @@ public:
     LABELS::LabelName getDisabledStyle() const { return m_disabledStyle; }
 
     const char* getDescription() const override { return "LabelButton"; }
+    // Of the back picture's height, the room its two rounded ends take beside a stretched text.
+    static constexpr float kBackEndShare = 0.5f;
     ~LabelButton() override;
     // Null until the button is first focused.
     FocusMark* getFocusMark() const { return m_focusMark; }
@@ -61,6 +65,7 @@ public:
 private:
     void halveSelectedOpacity();
     void fitItem();
+    void fitBackToLabel();
     void showFocusMark(bool shown);
 
     Callback m_callback;

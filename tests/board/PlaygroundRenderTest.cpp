@@ -26,9 +26,9 @@ struct Tint {
 
 // The Day tile tints by level.
 constexpr Tint kDayTints[] = {
-    {1, {238, 228, 218}}, {2, {237, 224, 200}}, {3, {242, 177, 121}}, {4, {245, 149, 99}},
-    {5, {246, 124, 95}},  {6, {246, 94, 59}},   {7, {237, 207, 114}}, {8, {237, 204, 97}},
-    {9, {237, 200, 80}},  {10, {237, 197, 63}}, {11, {237, 194, 46}},
+    {1, {238, 228, 218}}, {2, {237, 224, 200}}, {3, {177, 129, 88}},  {4, {196, 119, 79}},
+    {5, {214, 108, 83}},  {6, {236, 90, 57}},   {7, {160, 136, 62}},  {8, {164, 135, 50}},
+    {9, {168, 134, 38}},  {10, {171, 133, 26}}, {11, {174, 132, 14}},
 };
 
 ::testing::AssertionResult near(engine::Color4B actual, engine::Color3B expected, int tolerance) {
@@ -109,7 +109,7 @@ TEST_F(BoardRender, NumberIsDrawnOverTheFace) {
         return ink;
     };
     EXPECT_GT(inkAcross(0, {238, 228, 218}), 0) << "the 2 shows its number";
-    EXPECT_GT(inkAcross(1, {237, 194, 46}), 0) << "the 2048 shows its number";
+    EXPECT_GT(inkAcross(1, {174, 132, 14}), 0) << "the 2048 shows its number";
 }
 
 // Tiles a merge consumed come back as later spawns. A reused tile must draw exactly as a new one:

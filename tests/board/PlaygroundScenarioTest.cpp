@@ -179,8 +179,8 @@ void expectTiles(const std::map<unsigned, DumpedTile>& tiles, const std::vector<
     }
 }
 
-constexpr engine::Color3B kTwo{238, 228, 218}, kFour{237, 224, 200}, kEight{242, 177, 121},
-    kSixteen{245, 149, 99};
+constexpr engine::Color3B kTwo{238, 228, 218}, kFour{237, 224, 200}, kEight{177, 129, 88},
+    kSixteen{196, 119, 79};
 
 TEST_F(BoardScenario, SwipesMoveTilesWhereTheRulesPutThem) {
     std::string script = readFile(fs::path(QUADRIM_TEST_DATA) / ".." / "scenarios" / "board_swipe.script");

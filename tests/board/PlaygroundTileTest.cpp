@@ -223,7 +223,7 @@ TEST_F(Tiles, StyleSwitchRestylesLabelsOnTheBoard) {
     EXPECT_EQ(two->getValueLabel()->getStyle().font, "Rounded");
     EXPECT_EQ(two->getValueLabel()->getPieces()[0]->getColor(),
               (engine::Color3B{winterTwo.color.r, winterTwo.color.g, winterTwo.color.b}));
-    EXPECT_EQ(two->getBackgroundSprite()->getColor(), (engine::Color3B{230, 180, 45}));
+    EXPECT_EQ(two->getBackgroundSprite()->getColor(), (engine::Color3B{184, 144, 36}));
     EXPECT_EQ(board->getTileFromPlaygroundIndex(5)->getValueLabel()->getString(), "8");
     EXPECT_EQ(board->getTileFromPlaygroundIndex(5)->getValueLabel()->getStyle().font, "Rounded");
 }

@@ -44,6 +44,8 @@
 #include "style/StyleManager.h"
 #include "support/LayoutCheck.h"
 #include "support/TempFolder.h"
+#include "tournament/NetworkLobbyLayer.h"
+#include "tournament/TournamentLobbyLayer.h"
 #include "tutorial/TutorialLayer.h"
 
 namespace {
@@ -301,6 +303,28 @@ TEST_P(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
         {"achievements", [achievements](MainScene&) { GameServiceOverlay::showAchievements(achievements); }},
         {"leaderboards", [boards](MainScene&) { GameServiceOverlay::showLeaderboards(boards); }},
     });
+}
+
+// The tournament lobby with each number of opponents and a last ranking: every button's text on
+// its button's picture in every style.
+TEST_P(ScreenLayoutTest, TournamentLobbyKeepsEveryButtonTextOnItsButton) {
+    static const std::unique_ptr<nextpeer::EmbeddedTournamentBackend> backend =
+        TournamentLobbyLayer::makeDefaultBackend();
+    std::vector<std::pair<std::string, Opener>> screens;
+    for (int opponents = 1; opponents <= nextpeer::EmbeddedTournamentBackend::kMaxOpponents; ++opponents)
+        screens.emplace_back("lobby" + std::to_string(opponents), [opponents](MainScene&) {
+            TournamentLobbyLayer* lobby = TournamentLobbyLayer::present(*backend);
+            if (lobby == nullptr)
+                return;
+            while (lobby->getOpponentCount() != opponents)
+                lobby->nextOpponentCount();
+            lobby->selectKind(TournamentLobbyLayer::Kind::SURVIVAL);
+        });
+    // The network lobby before it joins: its name, join and kind buttons on the same card.
+    static const std::unique_ptr<nextpeer::NetworkTournamentBackend> network =
+        NetworkLobbyLayer::makeBackend({"127.0.0.1", 9, false, {}, "Ada", "classic", 20});
+    screens.emplace_back("lobbynetwork", [](MainScene&) { NetworkLobbyLayer::present(*network); });
+    checkScreens(screens);
 }
 
 // The tutorial's five steps, each as the player first sees it (arrows and message settled).

@@ -60,7 +60,7 @@ TEST_F(StyleManagerTest, LookupsFollowTheCurrentStyle) {
     EXPECT_EQ(won.scale, 1.f);
     EXPECT_EQ(won.fontSize, 75.f);
     EXPECT_EQ(won.colorRanges.size(), 3u);
-    EXPECT_EQ(styles.getTextureInfo(TEXTURES::tileTextureForLevel(1))->tint, (engine::Color3B{230, 180, 45}));
+    EXPECT_EQ(styles.getTextureInfo(TEXTURES::tileTextureForLevel(1))->tint, (engine::Color3B{184, 144, 36}));
     EXPECT_EQ(styles.getColorLayerStyleInfo(LAYERS::BACKGROUND_LAYER), (Color4B{200, 215, 240, 255}));
 
     styles.setStyle(Styles::NIGHT);

@@ -59,11 +59,11 @@ TEST(StyleTablesTest, TellingRowsPerStyle) {
         Color4B color;
     };
     const Color4B dayInk{119, 110, 101, 255}, nightInk{219, 210, 201, 255}, grey{166, 166, 166, 255},
-        boxInk{115, 115, 115, 255}, winterInk{90, 105, 125, 255};
+        boxInk{105, 105, 105, 255}, winterInk{90, 105, 125, 255};
     const Case cases[] = {
         {Styles::DAY, 12, "MainFont", 88, 255, dayInk},
         {Styles::NIGHT, 12, "MainFont", 88, 255, nightInk},
-        {Styles::WINTER, 12, "Rounded", 88, 255, {130, 140, 150, 255}},
+        {Styles::WINTER, 12, "Rounded", 88, 255, {85, 95, 108, 255}},
         {Styles::BOX, 12, "Olded", 88, 255, boxInk},
         {Styles::DAY, 36, "MainFont", 22, 255, dayInk},
         {Styles::NIGHT, 36, "MainFont", 22, 255, nightInk},
@@ -130,7 +130,7 @@ TEST(StyleTablesTest, TileNumberSizesShrinkWithDigits) {
         const Color4B dayExpected = level <= 2 ? Color4B{119, 110, 101, 255} : Color4B{249, 246, 242, 255};
         EXPECT_EQ(row(Styles::DAY, label).color, dayExpected);
         EXPECT_EQ(row(Styles::NIGHT, label).color, dayExpected);
-        EXPECT_EQ(row(Styles::BOX, label).color, (Color4B{115, 115, 115, 255}));
+        EXPECT_EQ(row(Styles::BOX, label).color, (Color4B{105, 105, 105, 255}));
     }
     for (Styles::names style : {Styles::DAY, Styles::NIGHT, Styles::BOX})
         EXPECT_EQ(row(style, 44).fontSize, 60.f);
@@ -139,17 +139,19 @@ TEST(StyleTablesTest, TileNumberSizesShrinkWithDigits) {
 TEST(StyleTablesTest, OnlyWinterPaintsColourRanges) {
     const Color4B green{80, 185, 70, 255}, yellow{230, 180, 45, 255}, blue{2, 190, 210, 255},
         coral{240, 130, 100, 255};
+    // The won title's words take deeper shades of the tile colours, readable on its pale panel.
+    const Color4B deepGreen{40, 110, 35, 255}, deepYellow{130, 95, 0, 255}, deepBlue{0, 100, 120, 255};
     const auto& won = row(Styles::WINTER, L::WON_GAME_TITLE).colorRanges;
     ASSERT_EQ(won.size(), 3u);
     EXPECT_EQ(won[0].first, 0);
     EXPECT_EQ(won[0].count, 3);
-    EXPECT_EQ(won[0].color, green);
+    EXPECT_EQ(won[0].color, deepGreen);
     EXPECT_EQ(won[1].first, 4);
     EXPECT_EQ(won[1].count, 3);
-    EXPECT_EQ(won[1].color, yellow);
+    EXPECT_EQ(won[1].color, deepYellow);
     EXPECT_EQ(won[2].first, 8);
     EXPECT_EQ(won[2].count, 4);
-    EXPECT_EQ(won[2].color, blue);
+    EXPECT_EQ(won[2].color, deepBlue);
     const auto& logo = row(Styles::WINTER, L::HEADER_LOGO).colorRanges;
     ASSERT_EQ(logo.size(), 4u);
     const Color4B letters[] = {green, yellow, blue, coral};
@@ -195,10 +197,10 @@ TEST(StyleTablesTest, BackTexturesAndBoxInks) {
     const std::set<int> pink = {1, 16, 19, 21, 23, 26, 31}, teal = {7, 13, 14, 24, 42, 43},
                         grey = {10, 28, 30};
     for (int label = 0; label < 72; ++label) {
-        const Color4B expected = pink.count(label)   ? Color4B{240, 115, 170, 255}
-                                 : teal.count(label) ? Color4B{45, 190, 180, 255}
+        const Color4B expected = pink.count(label)   ? Color4B{175, 60, 110, 255}
+                                 : teal.count(label) ? Color4B{0, 112, 105, 255}
                                  : grey.count(label) ? Color4B{130, 124, 118, 255}
-                                                     : Color4B{115, 115, 115, 255};
+                                                     : Color4B{105, 105, 105, 255};
         EXPECT_EQ(row(Styles::BOX, label).color, expected) << label;
     }
 }

@@ -37,7 +37,9 @@ inline LayoutRules gameLayoutRules() {
                          "MMChallenges", "GameServiceScreen", "ToastOverlay"};
     rules.floatingClasses = {"ToastOverlay"};
     rules.cardTextures = {"playgroundBackground"};
-    rules.boxTextures = {"tileBackground", "scoreBackground"};
+    // Button backs too: a button's text must lie on its picture.
+    rules.boxTextures = {"tileBackground",   "scoreBackground",   "small_button_back",
+                         "long_button_back", "short_button_back", "menuButtonsBack"};
     return rules;
 }
 

@@ -155,7 +155,7 @@ TEST(RenderedColourRanges, WinterWonTitlePaintsEachWord) {
     const struct {
         const char* word;
         Color3B colour;
-    } words[] = {{"Won", {80, 185, 70}}, {"the", {230, 180, 45}}, {"Game", {2, 190, 210}}};
+    } words[] = {{"Won", {40, 110, 35}}, {"the", {130, 95, 0}}, {"Game", {0, 100, 120}}};
     for (const auto& word : words) {
         const BMLabel* piece = nullptr;
         for (const auto& candidate : label->getPieces())

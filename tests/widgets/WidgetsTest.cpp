@@ -142,11 +142,11 @@ TEST_F(WidgetsTest, ColorLabelSplitsItsTextByRanges) {
     StyleManager::getInstance()->setStyle(Styles::WINTER);
     const Case cases[] = {
         {LABELS::WON_GAME_TITLE,
-         {{"Won", {80, 185, 70}},
+         {{"Won", {40, 110, 35}},
           {" ", {255, 255, 255}},
-          {"the", {230, 180, 45}},
+          {"the", {130, 95, 0}},
           {" ", {255, 255, 255}},
-          {"Game", {2, 190, 210}},
+          {"Game", {0, 100, 120}},
           {"", {255, 255, 255}}}},
         {LABELS::HEADER_LOGO,
          {{"Q", {80, 185, 70}},
