@@ -14,7 +14,9 @@
 
 namespace {
 constexpr const char* kSystemFont = "MainFont";
-constexpr float kFitShare = 0.95f;
+// Texts keep clear of the box's drawn border: the hand-drawn box takes about a twentieth of each
+// side, and a label's width holds a little padding beyond its ink.
+constexpr float kFitShare = 0.88f;
 constexpr float kShrinkStep = 0.4f;
 }  // namespace
 

@@ -108,7 +108,7 @@ TEST_F(GamePartsTest, SevenDigitScoreShrinksToFitTheCard) {
     GameScoreLayer* box = GameScoreLayer::createScoreLayer();
     ASSERT_NE(box, nullptr);
     m_scene->addChild(box);
-    const float limit = 0.95f * box->getBackground()->getContentSize().width;
+    const float limit = 0.88f * box->getBackground()->getContentSize().width;
     box->setScore(7);
     const float oneDigit = box->getScoreLabel()->getContentSize().height;
     box->setScore(8888888);
@@ -117,12 +117,31 @@ TEST_F(GamePartsTest, SevenDigitScoreShrinksToFitTheCard) {
     EXPECT_LE(box->getScoreLabel()->getContentSize().height, oneDigit);
 }
 
+// The largest scores stay clear of the box's drawn border in every style (BOX's hand-drawn frame
+// touched the last digit of a nine-digit score).
+TEST_F(GamePartsTest, NineDigitScoresKeepClearOfTheBoxBorderInEveryStyle) {
+    for (const Styles::names style : {Styles::DAY, Styles::NIGHT, Styles::WINTER, Styles::BOX}) {
+        SCOPED_TRACE(style);
+        StyleManager::getInstance()->setStyle(style);
+        GameUpperLayer* header = GameUpperLayer::createLayer({500.f, 0.f});
+        ASSERT_NE(header, nullptr);
+        m_scene->addChild(header);
+        for (GameScoreLayer* box : {header->getScoreBox(), header->getBestBox()}) {
+            box->setScore(987654321);
+            EXPECT_LE(box->getScoreLabel()->getContentSize().width,
+                      0.88f * box->getBackground()->getContentSize().width);
+        }
+        header->removeFromParent();
+    }
+    StyleManager::getInstance()->setStyle(Styles::DAY);
+}
+
 TEST_F(GamePartsTest, ScoreBoxTitleIsCutToTheCard) {
     GameScoreLayer* box = GameScoreLayer::createScoreLayer();
     ASSERT_NE(box, nullptr);
     box->setTitle("A VERY VERY VERY LONG TITLE FOR A SMALL CARD");
     EXPECT_LE(box->getTitleLabel()->getContentSize().width,
-              0.95f * box->getBackground()->getContentSize().width);
+              0.88f * box->getBackground()->getContentSize().width);
     EXPECT_FALSE(box->getTitle().empty());
     EXPECT_EQ(std::string("A VERY VERY VERY LONG TITLE FOR A SMALL CARD").rfind(box->getTitle(), 0), 0u);
 }
