@@ -231,9 +231,9 @@ std::string SaveController::serializeSettings() const {
 }
 
 bool SaveController::writeWithRetries(const std::string& path, const std::string& data,
-                                      std::chrono::milliseconds& pauseBudget) const {
+                                      std::chrono::milliseconds& pauseBudget, bool syncFolder) const {
     for (int attempt = 1;; ++attempt) {
-        if (m_writer.write(path, data))
+        if (m_writer.write(path, data, syncFolder))
             return true;
         engine::Log::warning(kLogTag,
                              "writing " + path + " failed (attempt " + std::to_string(attempt) + ")");
@@ -282,14 +282,19 @@ bool SaveController::flush() {
             fs::remove(journal, error);  // an older one must not roll these files back later
         }
     }
-    if (!writeWithRetries(getSettingsPath(), files.front().second, budget)) {
+    // Journalled, the files' renames are made durable by one folder sync, the last file's: until
+    // it, the journal (synced before any file changed) brings the whole save point back.
+    const bool syncEachFolder = !journalled;
+    if (!writeWithRetries(getSettingsPath(), files.front().second, budget,
+                          syncEachFolder || m_pendingBoards.empty())) {
         report("MAIN_SETTINGS_Write_failed");
         ok = false;
     }
     // The boards' bytes follow the settings in `files`, in the same (path) order.
     auto bytes = std::next(files.begin());
     for (auto it = m_pendingBoards.begin(); it != m_pendingBoards.end(); ++bytes) {
-        if (writeWithRetries(it->first, bytes->second, budget)) {
+        const bool last = std::next(it) == m_pendingBoards.end();
+        if (writeWithRetries(it->first, bytes->second, budget, syncEachFolder || last)) {
             it = m_pendingBoards.erase(it);
             continue;
         }

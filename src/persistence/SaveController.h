@@ -155,7 +155,7 @@ private:
     static bool isAlreadyKept(const std::string& path);
     // Writes with retries within the flush's pause budget.
     bool writeWithRetries(const std::string& path, const std::string& data,
-                          std::chrono::milliseconds& pauseBudget) const;
+                          std::chrono::milliseconds& pauseBudget, bool syncFolder = true) const;
     static std::string serialize(const pugi::xml_document& document);
     // The same into `text` (emptied first, its storage kept).
     static void serializeInto(const pugi::xml_document& document, std::string& text);
