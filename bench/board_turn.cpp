@@ -11,8 +11,10 @@
 //   sprites, each moved by one eased MoveTo over the same frames (what animating the tiles costs
 //   the engine without any rules, records or labels);
 // - 5x5 against 4x4 (target <= 2: the turn grows with the cells, not faster);
-// - the allocations of one move call, counted by this program's own operator new (goal 0 once
-//   the board has played a while: tiles, labels and animations come from pools).
+// - the allocations of the move calls, counted by this program's own operator new after a
+//   warm-up of some thousand turns (goal: none at all once the board has played a while: tiles,
+//   labels, turn records and animations come from pools; the warm-up lets the pool reach the
+//   most tiles a board ever has at once, turns in, consumed tiles still leaving).
 //
 // Goals: the move call <= 4 us on 4x4 and <= 5 us on 5x5, no allocation per turn; the program
 // exits non-zero when one misses, except in a smoke run (QUADRIM_BENCH_SMOKE=1), which checks
@@ -48,7 +50,7 @@ namespace {
 
 // Counted only while a move call runs (the bench's own operator new below).
 std::atomic<bool> g_countAllocations{false};
-std::atomic<long long> g_allocations{0};
+std::atomic<long long> g_allocationsNow{0};
 
 }  // namespace
 
@@ -60,7 +62,7 @@ std::atomic<long long> g_allocations{0};
 
 void* operator new(std::size_t size) {
     if (g_countAllocations.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
+        g_allocationsNow.fetch_add(1, std::memory_order_relaxed);
     if (void* memory = std::malloc(size == 0 ? 1 : size))
         return memory;
     throw std::bad_alloc();
@@ -93,12 +95,13 @@ constexpr float kMoveDuration = 0.1f;
 constexpr float kFrame = 0.12f;
 constexpr int kFramesPerTurn = 3;
 
-std::map<int, double> g_turnSeconds;         // board size -> seconds per turn (the move call)
-std::map<int, double> g_playedSeconds;       // board size -> seconds per turn with its animations
-std::map<int, double> g_referenceSeconds;    // board size -> seconds per reference step
-std::map<int, double> g_tilesPerTurn;        // board size -> live tiles on average
-std::map<int, double> g_allocationsPerTurn;  // board size -> allocations per move call
-std::string g_assets;                        // the build's resource root, beside bench/
+std::map<int, double> g_turnSeconds;       // board size -> seconds per turn (the move call)
+std::map<int, double> g_playedSeconds;     // board size -> seconds per turn with its animations
+std::map<int, double> g_referenceSeconds;  // board size -> seconds per reference step
+std::map<int, double> g_tilesPerTurn;      // board size -> live tiles on average
+std::map<int, long long> g_allocations;    // board size -> allocations in the counted move calls
+std::map<int, long long> g_countedTurns;   // board size -> move calls counted
+std::string g_assets;                      // the build's resource root, beside bench/
 
 void setUpEngine() {
     engine::FileUtils::getInstance().setResourceRoot(g_assets);
@@ -162,8 +165,10 @@ void playTurns(benchmark::State& state, bool timeAnimations) {
     runFrames(kFramesPerTurn);
     int order = 0;
     double tiles = 0.;
-    // Warm-up turns, untimed: pools fill, caches grow to the board's needs.
-    for (int i = 0; i < 64; ++i) {
+    // Warm-up turns, untimed: pools fill, caches grow to the board's needs. (The last new tile
+    // a seeded 5x5 game needs comes after about three thousand turns.)
+    const int warmUpTurns = bench_support::smokeOr(5000, 64);
+    for (int i = 0; i < warmUpTurns; ++i) {
         if (!turnOnce(board, order))
             board->loadPlayground(start);
         runFrames(kFramesPerTurn);
@@ -171,14 +176,14 @@ void playTurns(benchmark::State& state, bool timeAnimations) {
     long long allocations = 0;
     long long countedTurns = 0;
     for (auto _ : state) {
-        g_allocations.store(0, std::memory_order_relaxed);
+        g_allocationsNow.store(0, std::memory_order_relaxed);
         g_countAllocations.store(true, std::memory_order_relaxed);
         const auto begin = std::chrono::steady_clock::now();
         const bool turned = turnOnce(board, order);
         auto end = std::chrono::steady_clock::now();
         g_countAllocations.store(false, std::memory_order_relaxed);
         if (turned) {
-            allocations += g_allocations.load(std::memory_order_relaxed);
+            allocations += g_allocationsNow.load(std::memory_order_relaxed);
             ++countedTurns;
         }
         if (!turned) {
@@ -201,8 +206,9 @@ void playTurns(benchmark::State& state, bool timeAnimations) {
     g_tilesPerTurn[size] = tiles / static_cast<double>(state.iterations());
     state.counters["tiles"] = g_tilesPerTurn[size];
     if (!timeAnimations && countedTurns > 0) {
-        g_allocationsPerTurn[size] = static_cast<double>(allocations) / static_cast<double>(countedTurns);
-        state.counters["allocs"] = g_allocationsPerTurn[size];
+        g_allocations[size] = allocations;
+        g_countedTurns[size] = countedTurns;
+        state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(countedTurns);
     }
     engine::Director::destroyInstance();
 }
@@ -281,10 +287,11 @@ int main(int argc, char** argv) {
         if (!g_turnSeconds.count(size))
             continue;
         const double goal = size == 4 ? kGoal4x4Seconds : kGoal5x5Seconds;
-        const double allocations = g_allocationsPerTurn.count(size) ? g_allocationsPerTurn[size] : 0.;
-        std::printf("turn %dx%d: %.2f us (goal <= %.0f us), %.1f allocations per move call (goal 0)\n", size,
-                    size, g_turnSeconds[size] * 1e6, goal * 1e6, allocations);
-        ok = ok && g_turnSeconds[size] <= goal && allocations == 0.;
+        const long long allocations = g_allocations.count(size) ? g_allocations[size] : 0;
+        const long long counted = g_countedTurns.count(size) ? g_countedTurns[size] : 0;
+        std::printf("turn %dx%d: %.2f us (goal <= %.0f us), %lld allocations in %lld move calls (goal 0)\n",
+                    size, size, g_turnSeconds[size] * 1e6, goal * 1e6, allocations, counted);
+        ok = ok && g_turnSeconds[size] <= goal && allocations == 0;
         if (g_playedSeconds.count(size) && g_referenceSeconds.count(size)) {
             std::printf("turn %dx%d played out: %.2f us, ratio to moving the same sprites: %.3f\n", size,
                         size, g_playedSeconds[size] * 1e6, g_playedSeconds[size] / g_referenceSeconds[size]);

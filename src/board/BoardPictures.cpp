@@ -89,6 +89,9 @@ PlaygroundTile* BoardPictures::create(unsigned cell, int level, float delay, flo
     } else {
         tile =
             delay > 0.f ? PlaygroundTile::createTileWithDelay(size, delay) : PlaygroundTile::createTile(size);
+        // Made while the board makes new things anyway: its first turns then build nothing.
+        if (tile != nullptr)
+            tile->prepareTurnActions(m_slideDuration, kSlideEaseRate, [this, tile] { recycle(tile); });
     }
     if (tile == nullptr)
         return nullptr;
@@ -108,7 +111,7 @@ PlaygroundTile* BoardPictures::create(unsigned cell, int level, float delay, flo
 void BoardPictures::removeTiles() {
     for (auto& tile : m_tiles) {
         if (tile)
-            tile->removeFromParent();
+            recycle(tile.get());
         tile = nullptr;
     }
 }
@@ -205,6 +208,6 @@ void BoardPictures::consume(PlaygroundTile* tile) {
 void BoardPictures::recycle(PlaygroundTile* tile) {
     const engine::RefPtr<PlaygroundTile> keep(tile);
     tile->removeFromParentAndCleanup(true);
-    if (m_pool.size() < m_tiles.size())
+    if (m_pool.size() < 2 * m_tiles.size())
         m_pool.push_back(keep);
 }

@@ -37,7 +37,11 @@ public:
     // A picture of the model's tile on its cell, drawn above every picture shown, turned by
     // `angle`; hidden for `delay` seconds when delay > 0. False when none could be made.
     bool show(const BoardTile& tile, float delay, float angle);
+    // Takes every picture off the board into the pool, where the next tiles find them.
     void removeTiles();
+    // Lets the pooled pictures go (the board leaves the scene: the style may change before it
+    // comes back).
+    void emptyPool() { m_pool.clear(); }
     // A new turn: every picture stays where and what it is until the slide says otherwise.
     void beginTurn();
     // The model's slide: pictures move, merge and the consumed ones leave when the slide ends.
@@ -61,7 +65,9 @@ private:
     float m_slideDuration = 0.13f;                        // seconds per slide
     std::vector<engine::RefPtr<PlaygroundTile>> m_cells;  // one TILE_EMPTY tile per cell
     std::vector<engine::RefPtr<PlaygroundTile>> m_tiles;  // the picture on each cell, or null
-    // Tiles that left the board, kept with their pictures and labels for the next spawn: a turn
-    // then builds no node. At most one board's worth; emptied with attach and restyle.
+    // Tiles that left the board, kept with their pictures, labels and actions for the next spawn
+    // or load: a turn then builds no node. At most two boards' worth (a full board's tiles
+    // taken off at once while the tiles its last turn consumed are still leaving); emptied with
+    // attach, restyle and emptyPool.
     std::vector<engine::RefPtr<PlaygroundTile>> m_pool;
 };

@@ -356,10 +356,16 @@ void Playground::disableTilesControlWithDuration(float seconds) {
         return;  // a layer that disabled the board keeps it disabled across moves
     m_isTileControlEnabled = false;
     stopActionByTag(kControlTag);
-    // Built once per delay and run again each turn (a turn builds no actions for it).
-    if (!m_controlDelay || m_controlDelaySeconds != seconds || m_controlDelay->getTarget() != nullptr) {
-        m_controlDelay = engine::Sequence::create(engine::DelayTime::create(seconds),
+    // Built once and run again each turn (a turn builds no actions for it); another delay (a new
+    // game waits for its two tiles) retimes the same parts.
+    if (!m_controlDelay || m_controlDelay->getTarget() != nullptr) {
+        m_controlWait = engine::DelayTime::create(seconds);
+        m_controlDelay = engine::Sequence::create(m_controlWait.get(),
                                                   engine::CallFunc::create([this] { enableTilesControl(); }));
+        m_controlDelaySeconds = seconds;
+    } else if (m_controlDelaySeconds != seconds) {
+        m_controlWait->init(seconds);
+        m_controlDelay->retime();
         m_controlDelaySeconds = seconds;
     }
     m_controlDelay->setTag(kControlTag);
@@ -371,7 +377,9 @@ void Playground::disableTilesControlWithDuration(float seconds) {
 void Playground::startNewTurn() {
     m_model.beginTurn();
     m_pictures.beginTurn();
-    m_history.beginTurn(static_cast<unsigned>(m_model.getTiles().size()));
+    // Room for the most records a turn can hold: one per tile standing (moved, stayed, merged or
+    // consumed) and the spawn, on a full board. Recycled turns then never grow.
+    m_history.beginTurn(static_cast<unsigned>(m_rowCount * m_columnCount) + 1u);
 }
 
 void Playground::tileDestroyed(PlaygroundTile* tile) {
@@ -639,6 +647,7 @@ void Playground::onExit() {
     // The pictures and the turn records go; the model keeps the board, and entering the scene
     // again shows it.
     m_pictures.removeTiles();
+    m_pictures.emptyPool();
     m_pictures.removeCells();
     m_history.clear();
     engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);

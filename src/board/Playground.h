@@ -28,6 +28,8 @@
 
 namespace engine {
 class Action;
+class DelayTime;
+class Sequence;
 class Event;
 class EventListenerTouchOneByOne;
 class Sprite;
@@ -261,8 +263,9 @@ private:
     Callback m_gameWonCallback;
     engine::Sprite* m_playgroundSprite = nullptr;  // weak: child at z-order 1, parent of all tiles
     engine::EventListenerTouchOneByOne* m_touchListener = nullptr;  // weak: the dispatcher retains it
-    engine::RefPtr<engine::Action> m_controlDelay;  // re-enables control; null until the first move
-    float m_controlDelaySeconds = -1.f;             // the delay m_controlDelay was built for
+    engine::RefPtr<engine::Sequence> m_controlDelay;  // re-enables control; null until the first move
+    engine::RefPtr<engine::DelayTime> m_controlWait;  // inside m_controlDelay, retimed per delay
+    float m_controlDelaySeconds = -1.f;               // the delay m_controlDelay runs with now
 
     float m_tileRotation = 0.f;
     int m_rowCount = 0;

@@ -62,15 +62,42 @@ bool PlaygroundTile::initTileWithDelay(const engine::Size& size, float delay) {
 
 void PlaygroundTile::runDelayedCall(DelaySlot slot, int tag, float delay, const std::function<void()>& call) {
     stopActionByTag(tag);
+    engine::Action* action = delayedCall(slot, delay, call);
+    action->setTag(tag);
+    runAction(action);
+}
+
+engine::Action* PlaygroundTile::delayedCall(DelaySlot slot, float delay, const std::function<void()>& call) {
     DelayedCall& cached = m_delayed[slot];
     // Still running under another tag: this call needs its own.
-    if (!cached.action || cached.delay != delay || cached.action->getTarget() != nullptr) {
-        cached.action =
-            engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create(call));
+    if (!cached.action || cached.action->getTarget() != nullptr) {
+        cached.wait = engine::DelayTime::create(delay);
+        cached.action = engine::Sequence::create(cached.wait.get(), engine::CallFunc::create(call));
+        cached.delay = delay;
+    } else if (cached.delay != delay) {
+        // Another delay (a new game's second tile pops in later): the same parts, retimed.
+        cached.wait->init(delay);
+        cached.action->retime();
         cached.delay = delay;
     }
-    cached.action->setTag(tag);
-    runAction(cached.action.get());
+    return cached.action.get();
+}
+
+void PlaygroundTile::prepareTurnActions(float slideDuration, float slideRate,
+                                        const std::function<void()>& leave) {
+    // A slot already built (a tile made hidden has its pop-in running) is left as it is.
+    if (!m_delayed[LEVEL_DELAY].action)
+        delayedCall(LEVEL_DELAY, slideDuration, [this] { showRaisedLevel(); });
+    if (!m_delayed[POP_DELAY].action)
+        delayedCall(POP_DELAY, slideDuration, [this] { respawnAnimation(); });
+    if (!m_delayed[LEAVE_DELAY].action)
+        delayedCall(LEAVE_DELAY, slideDuration, leave);
+    if (!m_slide || m_slideDuration != slideDuration || m_slideRate != slideRate) {
+        m_slideMove = engine::MoveTo::create(slideDuration, getPosition());
+        m_slide = engine::EaseOut::create(m_slideMove.get(), slideRate);
+        m_slideDuration = slideDuration;
+        m_slideRate = slideRate;
+    }
 }
 
 void PlaygroundTile::slideTo(const engine::Vec2& position, float duration, float rate) {
@@ -93,7 +120,8 @@ void PlaygroundTile::reuse(const engine::Size& size, int level, float delay) {
          {static_cast<engine::Node*>(m_background), static_cast<engine::Node*>(m_label)}) {
         if (face != nullptr) {
             face->stopAllActions();
-            face->setScale(1.f);
+            // At rest: a number kept from before keeps the scale that fits it in the picture.
+            face->setScale(restScaleOf(face));
         }
     }
     m_currentLevel = level;
@@ -160,10 +188,12 @@ void PlaygroundTile::increaseLevel() {
 void PlaygroundTile::increaseLevelWithDelay(float delay) {
     m_previousLevel = m_currentLevel;
     ++m_currentLevel;
-    runDelayedCall(LEVEL_DELAY, kLevelDelayTag, delay, [this] {
-        updateTileData();
-        newLevelAnimation();
-    });
+    runDelayedCall(LEVEL_DELAY, kLevelDelayTag, delay, [this] { showRaisedLevel(); });
+}
+
+void PlaygroundTile::showRaisedLevel() {
+    updateTileData();
+    newLevelAnimation();
 }
 
 void PlaygroundTile::updateTileData() {
@@ -188,6 +218,8 @@ void PlaygroundTile::createTitle(LABELS::LabelName labelName) {
     m_labelStyle = labelName;
     if (label == nullptr)
         return;
+    // Every number a tile can show fits the label's storage: a merge lays out without allocating.
+    label->reserveLayout(kLongestTitle);
     label->setPosition(engine::Vec2(0.f, 0.f));
     addChild(label, 2);
     m_label = label;
@@ -228,8 +260,7 @@ void PlaygroundTile::applyLook(bool force) {
             // Restyled in place: the label keeps its pieces and only lays out what changed.
             const LABELS::LabelStyleInfo style = styles->getLabelStyleInfo(labelName);
             m_labelStyle = labelName;
-            m_label->updateStringWithStyle(style);
-            m_label->setString(style.text);
+            m_label->updateStringWithStyle(style, style.text);
             fitLabel();
         }
     }

@@ -15,6 +15,8 @@
 
 namespace engine {
 class Action;
+class DelayTime;
+class Sequence;
 class MoveTo;
 class Sprite;
 }  // namespace engine
@@ -30,6 +32,13 @@ public:
     static constexpr int kLevelDelayTag = 1818;  // tile: picture catches up with a merged level
     static constexpr float kLabelRoom = 0.86f;   // of the picture's width a number may take
     static constexpr float kPopDuration = 0.07f;
+    // Characters of the longest number a tile shows (2^kMaxTileLevel = 67108864).
+    static constexpr std::size_t kLongestTitle = [] {
+        std::size_t digits = 1;
+        for (long long value = 1LL << kMaxTileLevel; value >= 10; value /= 10)
+            ++digits;
+        return digits;
+    }();
 
     // Visible at once; null on failure.
     static PlaygroundTile* createTile(const engine::Size& size);
@@ -91,6 +100,11 @@ public:
     void runDelayedCall(DelaySlot slot, int tag, float delay, const std::function<void()>& call);
     // The eased move to `position` under kSlideTag (EaseOut of `rate`); one kept and re-aimed.
     void slideTo(const engine::Vec2& position, float duration, float rate);
+    // Builds, without running them, what a turn runs on the tile: the slide, the merged level
+    // shown and the pop-in after `slideDuration`, and `leave` after it when the tile is consumed
+    // (as runDelayedCall would take it for LEAVE_DELAY). A new tile's first turns then build
+    // nothing; the board calls it on the tiles it makes, which it does only with an empty pool.
+    void prepareTurnActions(float slideDuration, float slideRate, const std::function<void()>& leave);
 
     void respawnAnimation();
     void newLevelAnimation();
@@ -109,6 +123,10 @@ public:
 
 private:
     void applyScale();
+    // The delayed call of the slot, built for `delay` unless it already is and stands idle.
+    engine::Action* delayedCall(DelaySlot slot, float delay, const std::function<void()>& call);
+    // What LEVEL_DELAY calls: the picture catches up with the merged level and bounces.
+    void showRaisedLevel();
     // `force` re-reads the styles even where the level's roles did not change (a style switch).
     void applyLook(bool force);
     // Runs `make()` on the sprite and the label (each gets its own action).
@@ -116,8 +134,9 @@ private:
     void runOnFaces(int tag, MakeAction make);
 
     struct DelayedCall {
-        engine::RefPtr<engine::Action> action;  // a Sequence of the delay and the call; null until built
-        float delay = -1.f;                     // the delay it was built for
+        engine::RefPtr<engine::Sequence> action;  // `wait`, then the call; null until built
+        engine::RefPtr<engine::DelayTime> wait;   // inside `action`; retimed for another delay
+        float delay = -1.f;                       // the delay it runs with now
     };
     DelayedCall m_delayed[kDelaySlotCount];
     engine::RefPtr<engine::MoveTo> m_slideMove;  // inside m_slide; re-aimed by each slide

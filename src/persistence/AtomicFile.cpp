@@ -18,10 +18,11 @@ std::string AtomicFile::temporaryPrefix(const std::string& fileName) {
     return engine::atomicWriteTemporaryPrefix(fileName);
 }
 
-bool AtomicFile::write(const std::string& path, const std::string& data) const {
+bool AtomicFile::write(const std::string& path, const std::string& data, bool syncFolder) const {
     if (!m_hook)
-        return engine::writeFileAtomically(path, data);
-    return engine::writeFileAtomically(path, data, [this, &path](Step step) { return m_hook(step, path); });
+        return engine::writeFileAtomically(path, data, {}, syncFolder);
+    return engine::writeFileAtomically(
+        path, data, [this, &path](Step step) { return m_hook(step, path); }, syncFolder);
 }
 
 void AtomicFile::removeStaleTemporaries(const std::string& path) {

@@ -16,7 +16,8 @@ public:
     void setStepHook(StepHook hook) { m_hook = std::move(hook); }
 
     // True when `path` holds `data` afterwards; false with the old file untouched otherwise.
-    bool write(const std::string& path, const std::string& data) const;
+    // `syncFolder` false leaves the folder's sync to a later write (see engine::writeFileAtomically).
+    bool write(const std::string& path, const std::string& data, bool syncFolder = true) const;
 
     // The prefix of the temporary files of `path` (".name.tmp-"), for clean-up after a crash.
     static std::string temporaryPrefix(const std::string& fileName);

@@ -36,7 +36,8 @@ std::string withUnderscores(std::string text) {
 }
 
 struct StringWriter final : pugi::xml_writer {
-    std::string text;
+    explicit StringWriter(std::string& target) : text(target) {}
+    std::string& text;
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
 
@@ -214,9 +215,15 @@ void SaveController::createXMLfile() {
 }
 
 std::string SaveController::serialize(const pugi::xml_document& document) {
-    StringWriter writer;
+    std::string text;
+    serializeInto(document, text);
+    return text;
+}
+
+void SaveController::serializeInto(const pugi::xml_document& document, std::string& text) {
+    text.clear();
+    StringWriter writer(text);
     document.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
-    return writer.text;
 }
 
 std::string SaveController::serializeSettings() const {
@@ -224,9 +231,9 @@ std::string SaveController::serializeSettings() const {
 }
 
 bool SaveController::writeWithRetries(const std::string& path, const std::string& data,
-                                      std::chrono::milliseconds& pauseBudget) const {
+                                      std::chrono::milliseconds& pauseBudget, bool syncFolder) const {
     for (int attempt = 1;; ++attempt) {
-        if (m_writer.write(path, data))
+        if (m_writer.write(path, data, syncFolder))
             return true;
         engine::Log::warning(kLogTag,
                              "writing " + path + " failed (attempt " + std::to_string(attempt) + ")");
@@ -250,13 +257,24 @@ bool SaveController::flush() {
     // Several files are one save point: the journal holds them all before the first is replaced.
     // A journal left by an earlier save point is replaced too, so it can never roll this one back.
     bool journalled = false;
+    // Each document is serialised once: the journal and the file get the same bytes. The texts
+    // go into the storage of the last save point's (a save point of a long game is large, and
+    // fresh storage of that size costs more than the copy).
+    std::vector<SavePointJournal::Entry>& files = m_flushFiles;
+    files.resize(1 + m_pendingBoards.size());
+    files.front().first = kSettingsFileName;
+    serializeInto(m_document, files.front().second);
+    auto board = std::next(files.begin());
+    for (const auto& [path, document] : m_pendingBoards) {
+        board->first = fs::path(path).filename().string();
+        serializeInto(*document, board->second);
+        ++board;
+    }
     if (!m_pendingBoards.empty() || fs::exists(fs::symlink_status(journal, error))) {
-        std::vector<SavePointJournal::Entry> files{{kSettingsFileName, serializeSettings()}};
-        for (const auto& [path, document] : m_pendingBoards)
-            files.emplace_back(fs::path(path).filename().string(), serialize(*document));
         // Not through the step hook: until the journal is in place no file of the save point has
         // changed, so a stop while writing it leaves the previous save point whole.
-        journalled = engine::writeFileAtomically(journal, SavePointJournal::encode(files));
+        SavePointJournal::encodeInto(files, m_journalText);
+        journalled = engine::writeFileAtomically(journal, m_journalText);
         // Without a journal (a full disk) the files are still written one by one: a torn save
         // point is better than a lost one.
         if (!journalled) {
@@ -264,12 +282,19 @@ bool SaveController::flush() {
             fs::remove(journal, error);  // an older one must not roll these files back later
         }
     }
-    if (!writeWithRetries(getSettingsPath(), serializeSettings(), budget)) {
+    // Journalled, the files' renames are made durable by one folder sync, the last file's: until
+    // it, the journal (synced before any file changed) brings the whole save point back.
+    const bool syncEachFolder = !journalled;
+    if (!writeWithRetries(getSettingsPath(), files.front().second, budget,
+                          syncEachFolder || m_pendingBoards.empty())) {
         report("MAIN_SETTINGS_Write_failed");
         ok = false;
     }
-    for (auto it = m_pendingBoards.begin(); it != m_pendingBoards.end();) {
-        if (writeWithRetries(it->first, serialize(*it->second), budget)) {
+    // The boards' bytes follow the settings in `files`, in the same (path) order.
+    auto bytes = std::next(files.begin());
+    for (auto it = m_pendingBoards.begin(); it != m_pendingBoards.end(); ++bytes) {
+        const bool last = std::next(it) == m_pendingBoards.end();
+        if (writeWithRetries(it->first, bytes->second, budget, syncEachFolder || last)) {
             it = m_pendingBoards.erase(it);
             continue;
         }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -154,8 +155,10 @@ private:
     static bool isAlreadyKept(const std::string& path);
     // Writes with retries within the flush's pause budget.
     bool writeWithRetries(const std::string& path, const std::string& data,
-                          std::chrono::milliseconds& pauseBudget) const;
+                          std::chrono::milliseconds& pauseBudget, bool syncFolder = true) const;
     static std::string serialize(const pugi::xml_document& document);
+    // The same into `text` (emptied first, its storage kept).
+    static void serializeInto(const pugi::xml_document& document, std::string& text);
 
     std::string m_currentUserName;
     pugi::xml_node m_usersNode;      // null until loadData
@@ -164,6 +167,10 @@ private:
     std::map<std::string, std::unique_ptr<pugi::xml_document>> m_pendingBoards;
     std::string m_writablePath;
     pugi::xml_document m_document;
+
+    // flush's texts of the files of a save point and of its journal, kept for the next one.
+    std::vector<std::pair<std::string, std::string>> m_flushFiles;
+    std::string m_journalText;
 
     ValueCipher m_cipher;
     AtomicFile m_writer;

@@ -26,14 +26,28 @@ bool takeLine(const std::string& text, std::size_t& pos, std::string& line) {
 }  // namespace
 
 std::string SavePointJournal::encode(const std::vector<Entry>& files) {
-    std::string text = kHeader;
+    std::string text;
+    encodeInto(files, text);
+    return text;
+}
+
+void SavePointJournal::encodeInto(const std::vector<Entry>& files, std::string& text) {
+    // Sized once: the journal holds every file of a save point, so growing it would copy them again.
+    std::size_t size = std::char_traits<char>::length(kHeader) + std::char_traits<char>::length(kEnd);
+    for (const auto& [name, bytes] : files)
+        size += name.size() + bytes.size() + 24;  // two "\n", the length's digits, the closing "\n"
+    text.clear();
+    text.reserve(size);
+    text += kHeader;
     for (const auto& [name, bytes] : files) {
-        text += name + "\n" + std::to_string(bytes.size()) + "\n";
+        text += name;
+        text += '\n';
+        text += std::to_string(bytes.size());
+        text += '\n';
         text += bytes;
-        text += "\n";
+        text += '\n';
     }
     text += kEnd;
-    return text;
 }
 
 std::optional<std::vector<SavePointJournal::Entry>> SavePointJournal::decode(const std::string& text) {

@@ -17,6 +17,8 @@ public:
     using Entry = std::pair<std::string, std::string>;
 
     static std::string encode(const std::vector<Entry>& files);
+    // The same into `text` (emptied first, its storage kept).
+    static void encodeInto(const std::vector<Entry>& files, std::string& text);
     // The files of a whole journal; nullopt for a text that is cut short, tampered with, or names a
     // file outside the data folder.
     static std::optional<std::vector<Entry>> decode(const std::string& text);

@@ -10,11 +10,46 @@ namespace {
 constexpr std::array<const char*, 5> kAttributes = {"currentIndex", "previousIndex", "currentLevel",
                                                     "previousLevel", "action"};
 
+// The enciphered texts of one board's attribute values. The cipher gives the same text for the
+// same value under the same name, and a board holds few distinct values (cells, levels, actions)
+// many times over, so each is enciphered once per board instead of once per record.
+class EncodedValues final {
+public:
+    explicit EncodedValues(const ValueCipher& cipher)
+        : m_cipher(cipher), m_texts(kAttributes.size() * kValueCount) {
+        for (std::size_t i = 0; i < kAttributes.size(); ++i)
+            m_names[i] = kAttributes[i];
+    }
+
+    const std::string& of(std::size_t attribute, int value) {
+        if (value < kLowest || value > kHighest) {
+            m_other = m_cipher.encode(std::to_string(value), m_names[attribute]);
+            return m_other;
+        }
+        std::string& text = m_texts[attribute * kValueCount + static_cast<std::size_t>(value - kLowest)];
+        if (text.empty())
+            text = m_cipher.encode(std::to_string(value), m_names[attribute]);
+        return text;
+    }
+
+private:
+    // Values a board holds: -1 (a new tile's previous cell and level), cells of a 16 x 16
+    // board, levels, the wall (998 is outside and goes through m_other) and actions.
+    static constexpr int kLowest = -1;
+    static constexpr int kHighest = 255;
+    static constexpr std::size_t kValueCount = kHighest - kLowest + 1;
+    const ValueCipher& m_cipher;
+    std::array<std::string, kAttributes.size()> m_names;
+    std::vector<std::string> m_texts;  // by attribute, then value; empty until enciphered
+    std::string m_other;
+};
+
 }  // namespace
 
 std::unique_ptr<pugi::xml_document> SavedBoard::build(const std::vector<PlaygroundTurn*>& turns,
                                                       const ValueCipher& cipher) {
     auto document = std::make_unique<pugi::xml_document>();
+    EncodedValues encoded(cipher);
     for (const PlaygroundTurn* turn : turns) {
         if (!turn)
             continue;
@@ -25,8 +60,7 @@ std::unique_ptr<pugi::xml_document> SavedBoard::build(const std::vector<Playgrou
                                                static_cast<int>(stats->getAction())};
             pugi::xml_node statsNode = turnNode.append_child("TILE_STATS");
             for (std::size_t i = 0; i < kAttributes.size(); ++i)
-                statsNode.append_attribute(kAttributes[i])
-                    .set_value(cipher.encode(std::to_string(fields[i]), kAttributes[i]).c_str());
+                statsNode.append_attribute(kAttributes[i]).set_value(encoded.of(i, fields[i]).c_str());
         }
     }
     return document;

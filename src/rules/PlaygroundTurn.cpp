@@ -31,6 +31,15 @@ void PlaygroundTurn::recycle() {
     m_stats.clear();
 }
 
+void PlaygroundTurn::reserve(unsigned records) {
+    while (m_stats.size() + m_spare.size() < records)
+        m_spare.push_back(std::make_unique<TileStats>());
+    // recycle moves every record into m_spare, addTileStats every one into m_stats.
+    const std::size_t owned = m_stats.size() + m_spare.size();
+    m_stats.reserve(owned);
+    m_spare.reserve(owned);
+}
+
 TileStats PlaygroundTurn::getStatsAtIndex(unsigned i) const {
     if (m_stats.empty())
         return TileStats();

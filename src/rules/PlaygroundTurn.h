@@ -21,6 +21,9 @@ public:
     void addTileStats(TileStats stats);
     // Empties the turn for another use; the records' storage is kept for the next addTileStats.
     void recycle();
+    // Makes room for `records` records: until the turn holds more, addTileStats and recycle
+    // allocate nothing (the board's turns are recycled every turn).
+    void reserve(unsigned records);
     // Returned as a double: callers compare their int counters against it.
     double count() const { return static_cast<double>(m_stats.size()); }
     // A copy of record min(i, count - 1); a default record for a turn without records.

@@ -1,18 +1,21 @@
 #include "rules/TurnHistory.h"
 
+#include <algorithm>
 #include <cmath>
 
 PlaygroundTurn* TurnHistory::beginTurn(unsigned capacity) {
-    if (m_spare) {
-        PlaygroundTurn* turn = m_spare.get();
-        m_turns.push_back(std::move(m_spare));
-        m_spare = nullptr;
-        return turn;
+    engine::RefPtr<PlaygroundTurn> turn;
+    if (!m_spares.empty()) {
+        turn = std::move(m_spares.back());
+        m_spares.pop_back();
+    } else {
+        turn = PlaygroundTurn::create(capacity);
+        if (!turn)
+            return nullptr;
     }
-    PlaygroundTurn* turn = PlaygroundTurn::create(capacity);
-    if (turn != nullptr)
-        m_turns.emplace_back(turn);
-    return turn;
+    turn->reserve(capacity);
+    m_turns.push_back(std::move(turn));
+    return m_turns.back().get();
 }
 
 void TurnHistory::endTurn() {
@@ -20,11 +23,26 @@ void TurnHistory::endTurn() {
         return;
     engine::RefPtr<PlaygroundTurn> dropped = std::move(m_turns.front());
     m_turns.erase(m_turns.begin());
+    keepSpare(std::move(dropped));
+}
+
+void TurnHistory::keepSpare(engine::RefPtr<PlaygroundTurn> turn) {
     // Held elsewhere (a save, an undo in flight), the record stays as it is.
-    if (dropped && dropped->getReferenceCount() == 1) {
-        dropped->recycle();
-        m_spare = std::move(dropped);
-    }
+    if (!turn || turn->getReferenceCount() != 1)
+        return;
+    const std::size_t room = static_cast<std::size_t>(std::max(m_maxCount, 0)) + 1;
+    if (m_spares.size() >= room)
+        return;
+    if (m_spares.capacity() < room)
+        m_spares.reserve(room);
+    turn->recycle();
+    m_spares.push_back(std::move(turn));
+}
+
+void TurnHistory::clear() {
+    for (engine::RefPtr<PlaygroundTurn>& turn : m_turns)
+        keepSpare(std::move(turn));
+    m_turns.clear();
 }
 
 engine::RefPtr<PlaygroundTurn> TurnHistory::popNewest() {
@@ -38,13 +56,16 @@ engine::RefPtr<PlaygroundTurn> TurnHistory::popNewest() {
 void TurnHistory::assign(const TurnList& turns) {
     if (&turns == &m_turns)
         return;
-    TurnList copy;
-    copy.reserve(turns.size());
+    // The turns go into the list's own storage, with room for a full history: the turns that
+    // follow a load then add no storage.
+    for (engine::RefPtr<PlaygroundTurn>& turn : m_turns)
+        keepSpare(std::move(turn));
+    m_turns.clear();
+    m_turns.reserve(std::max(turns.size(), static_cast<std::size_t>(std::max(m_maxCount, 0)) + 1));
     for (const auto& turn : turns) {
         if (turn)
-            copy.push_back(turn);
+            m_turns.push_back(turn);
     }
-    m_turns = std::move(copy);
 }
 
 int TurnHistory::getScoreOfNewest() const {

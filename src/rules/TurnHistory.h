@@ -21,13 +21,13 @@ public:
     int getMaxCount() const { return m_maxCount; }
     void setMaxCount(int count) { m_maxCount = count; }
 
-    // A new empty turn at the end; the capacity is only a hint.
+    // A new empty turn at the end, with room for `capacity` records (more still fit).
     PlaygroundTurn* beginTurn(unsigned capacity);
     // Drops the oldest turn when the list has grown past the limit.
     void endTurn();
     // Takes back the newest turn; returns it (still alive through the returned reference).
     engine::RefPtr<PlaygroundTurn> popNewest();
-    void clear() { m_turns.clear(); }
+    void clear();
     // Takes over another list's turns, leaving out missing ones.
     void assign(const TurnList& turns);
 
@@ -36,8 +36,11 @@ public:
 
 private:
     TurnList m_turns;  // oldest first
-    // The last turn dropped while nothing else held it, emptied; the next beginTurn reuses it (a
-    // turn then allocates no record). Null when there is none.
-    engine::RefPtr<PlaygroundTurn> m_spare;
+    // Turns dropped while nothing else held them (the oldest after a turn, the whole list on a
+    // clear or a load), emptied; beginTurn takes them before making new ones, so a turn, also
+    // the first ones after a new game, allocates no record. At most a full history.
+    std::vector<engine::RefPtr<PlaygroundTurn>> m_spares;
+    // Moves the turn into m_spares when only the caller holds it and there is room.
+    void keepSpare(engine::RefPtr<PlaygroundTurn> turn);
     int m_maxCount = kDefaultMaxCount;
 };

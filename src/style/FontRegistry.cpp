@@ -29,6 +29,19 @@ std::pair<std::string, float> FontRegistry::chooseFont(const std::string& fontNa
     return {chosen->second.file, chosen->first};
 }
 
+const std::string& FontRegistry::chooseFontFile(const std::string& fontName, float fontSize, float& size) {
+    static const std::string kNone;
+    size = 0.f;
+    auto family = fonts().find(fontName);
+    if (family == fonts().end() || family->second.empty())
+        return kNone;
+    auto chosen = family->second.lower_bound(fontSize);
+    if (chosen == family->second.end())
+        chosen = std::prev(family->second.end());  // above every size: the largest, scaled up
+    size = chosen->first;
+    return chosen->second.file;
+}
+
 void FontRegistry::markUsed(const std::string& fontName, float size) {
     auto family = fonts().find(fontName);
     if (family == fonts().end())

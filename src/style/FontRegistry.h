@@ -19,6 +19,9 @@ public:
     // The file for `fontSize` of `fontName` and its registered size: the smallest size not below
     // the request, else the largest; {"", 0} for an unknown family.
     static std::pair<std::string, float> chooseFont(const std::string& fontName, float fontSize);
+    // The same choice without a copy of the name: the registry's own file (valid until the family
+    // is registered again) and its size in `size`; an empty name and 0 for an unknown family.
+    static const std::string& chooseFontFile(const std::string& fontName, float fontSize, float& size);
     // Called when a label draws with a registered size, so that its pages are kept across styles.
     static void markUsed(const std::string& fontName, float size);
     // Files of the registered sizes some label has drawn with.

@@ -72,7 +72,9 @@ void BMLabel::setFont(const std::string& fontName, float fontSize) {
 void BMLabel::selectFont() {
     const float scaleX = getScaleX();
     const float scaleY = getScaleY();
-    auto [file, size] = chooseFont(m_fontName, m_fontSize);
+    // The registry's own name, copied into the label's kept string: a font switch builds none.
+    float size = 0.f;
+    const std::string& file = FontRegistry::chooseFontFile(m_fontName, m_fontSize, size);
     if (size > 0.f)
         FontRegistry::markUsed(m_fontName, size);
     m_fontFile = file;

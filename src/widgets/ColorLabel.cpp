@@ -6,21 +6,16 @@
 
 namespace {
 
-// The text split into characters (UTF-8 sequences), so ranges count characters, not bytes.
-std::vector<std::string> characters(const std::string& text) {
-    std::vector<std::string> result;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 1;
-        length = std::min(length, text.size() - i);
-        result.push_back(text.substr(i, length));
-        i += length;
-    }
-    return result;
+// The length in bytes of the character (UTF-8 sequence) starting at `i`, so ranges count
+// characters, not bytes; a stray byte is a character of its own.
+std::size_t characterLength(const std::string& text, std::size_t i) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 1;
+    return std::min(length, text.size() - i);
 }
 
 }  // namespace
@@ -55,6 +50,22 @@ void ColorLabel::updateStringWithStyle(const LABELS::LabelStyleInfo& style) {
     updateString();
 }
 
+void ColorLabel::updateStringWithStyle(const LABELS::LabelStyleInfo& style, const std::string& text) {
+    m_style = style;
+    m_text = text;
+    updateString();
+}
+
+void ColorLabel::reserveLayout(std::size_t characters) {
+    m_reservedCharacters = std::max(m_reservedCharacters, characters);
+    m_text.reserve(characters);
+    m_runText.reserve(characters);
+    // A plain run around each coloured one, and the closing run.
+    m_runs.reserve(2 * m_style.colorRanges.size() + 1);
+    for (const auto& piece : m_pieces)
+        piece->reserveLayout(m_reservedCharacters);
+}
+
 void ColorLabel::setSystemFontName(const std::string& fontName) {
     m_style.font = fontName;
     updateString();
@@ -76,6 +87,8 @@ void ColorLabel::addPiece(const std::string& text, const engine::Color4B& color)
     if (!piece)
         return;
     piece->setAlignment(engine::TextHAlignment::CENTER);
+    if (m_reservedCharacters > 0)
+        piece->reserveLayout(m_reservedCharacters);
     addChild(piece, static_cast<int>(m_pieces.size()) + 5);
     m_pieces.emplace_back(piece);
     stylePiece(*piece, color);
@@ -87,12 +100,12 @@ void ColorLabel::stylePiece(BMLabel& piece, const engine::Color4B& color) const 
 }
 
 void ColorLabel::updateString() {
-    // The text cut where the colour changes.
-    std::vector<std::pair<std::string, engine::Color4B>> wanted;
-    const std::vector<std::string> chars = characters(m_text);
-    const int count = static_cast<int>(chars.size());
-    std::string plain;
-    for (int i = 0; i < count;) {
+    // The text cut where the colour changes, as byte ranges of m_text (kept storage: a new text
+    // of a label builds no strings).
+    m_runs.clear();
+    std::size_t plainBegin = 0;
+    std::size_t byte = 0;
+    for (int i = 0; byte < m_text.size();) {
         const LABELS::ColorRange* range = nullptr;
         for (const LABELS::ColorRange& candidate : m_style.colorRanges) {
             if (candidate.count > 0 && candidate.first <= i && i < candidate.first + candidate.count) {
@@ -101,35 +114,36 @@ void ColorLabel::updateString() {
             }
         }
         if (!range) {
-            plain += chars[i++];
+            byte += characterLength(m_text, byte);
+            ++i;
             continue;
         }
-        if (!plain.empty()) {
-            wanted.emplace_back(plain, m_style.color);
-            plain.clear();
-        }
-        std::string coloured;
-        const int end = std::min(count, range->first + range->count);
-        for (; i < end; ++i)
-            coloured += chars[i];
-        wanted.emplace_back(coloured, range->color);
+        if (byte > plainBegin)
+            m_runs.push_back({plainBegin, byte, m_style.color});
+        const std::size_t colouredBegin = byte;
+        const int end = range->first + range->count;
+        for (; i < end && byte < m_text.size(); ++i)
+            byte += characterLength(m_text, byte);
+        m_runs.push_back({colouredBegin, byte, range->color});
+        plainBegin = byte;
     }
-    wanted.emplace_back(plain, m_style.color);
+    m_runs.push_back({plainBegin, byte, m_style.color});
 
-    if (wanted.size() == m_pieces.size()) {
+    if (m_runs.size() == m_pieces.size()) {
         // A restyle or a new text keeps the pieces: only what changed is laid out again.
-        for (std::size_t i = 0; i < wanted.size(); ++i) {
+        for (std::size_t i = 0; i < m_runs.size(); ++i) {
             BMLabel& piece = *m_pieces[i];
             piece.setFont(m_style.font, m_style.fontSize);
-            piece.setString(wanted[i].first);
-            stylePiece(piece, wanted[i].second);
+            m_runText.assign(m_text, m_runs[i].begin, m_runs[i].end - m_runs[i].begin);
+            piece.setString(m_runText);
+            stylePiece(piece, m_runs[i].color);
         }
     } else {
         for (const auto& piece : m_pieces)
             removeChild(piece.get());
         m_pieces.clear();
-        for (const auto& [text, colour] : wanted)
-            addPiece(text, colour);
+        for (const Run& run : m_runs)
+            addPiece(m_text.substr(run.begin, run.end - run.begin), run.color);
     }
     updateSizeAndPositions();
 }

@@ -22,6 +22,11 @@ public:
     void updateStyle();
     // Adopts another style record (the role name is kept).
     void updateStringWithStyle(const LABELS::LabelStyleInfo& style);
+    // Both at once: the text is laid out once, in the new style.
+    void updateStringWithStyle(const LABELS::LabelStyleInfo& style, const std::string& text);
+    // Makes room for texts of up to `characters` characters, so that a new text that short
+    // allocates nothing (a tile's number changes every merge); see LabelBMFont::reserveLayout.
+    void reserveLayout(std::size_t characters);
     void setSystemFontName(const std::string& fontName);
     void setSystemFontSize(float fontSize);
     void setOpacity(std::uint8_t opacity) override;
@@ -43,4 +48,13 @@ private:
     LABELS::LabelStyleInfo m_style;
     std::string m_text;
     std::vector<engine::RefPtr<BMLabel>> m_pieces;  // children, left to right
+    // updateString's working storage, kept so that a new text allocates nothing.
+    struct Run {
+        std::size_t begin = 0;  // bytes [begin, end) of m_text
+        std::size_t end = 0;
+        engine::Color4B color;
+    };
+    std::vector<Run> m_runs;               // one per piece
+    std::string m_runText;                 // the text of the piece being set
+    std::size_t m_reservedCharacters = 0;  // what reserveLayout asked of every piece; 0 until then
 };

@@ -229,3 +229,26 @@ TEST_F(Tiles, StyleSwitchRestylesLabelsOnTheBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tile taken from the board's pool at the level it showed keeps its number's fitted scale: a
+// number shrunk to fit the picture must not come back at full width.
+TEST_F(Tiles, ReusedTileKeepsItsNumberFittedToThePicture) {
+    PlaygroundTile* tile = add(PlaygroundTile::createTile(engine::Size(98.f, 98.f)));
+    int shrunk = 0;
+    for (int level = 1; level <= kMaxTileLevel; ++level) {
+        tile->setLevel(level);
+        const float fitted = tile->getValueLabel()->getScaleX();
+        shrunk += fitted < 1.f ? 1 : 0;
+        for (const float delay : {0.f, 0.1f}) {
+            tile->reuse(engine::Size(98.f, 98.f), level, delay);
+            frames(20);  // a delayed tile pops in
+            EXPECT_FLOAT_EQ(tile->getValueLabel()->getScaleX(), fitted) << level << " after " << delay;
+            EXPECT_FLOAT_EQ(tile->getBackgroundSprite()->getScaleX(), 1.f) << level;
+        }
+    }
+    EXPECT_GT(shrunk, 0) << "some numbers are wider than the picture allows";
+}
+
+}  // namespace

@@ -113,3 +113,44 @@ TEST_F(SavedBoardTest, DamagedOrMissingAttributesReadAsZeroWithAnAlert) {
 }
 
 }  // namespace
+
+namespace {
+
+// A board enciphers each distinct value once per attribute name: the file must still hold, for
+// every attribute, exactly what the cipher gives for that value under that name, values at the
+// edges of what is enciphered once (and past them) included.
+TEST_F(SavedBoardTest, RepeatedValuesAreStoredAsTheCipherWritesThemUnderEachName) {
+    const std::vector<TileStats> records = {
+        TileStats(255, 256, 998, -1, TILE_MERGED), TileStats(255, 255, 998, 998, TILE_MERGED),
+        TileStats(-1, -2, 0, 0, TILE_MOVED),       TileStats(3, 3, 3, 3, TileAction(3)),
+        TileStats(3, 4, 3, 4, TILE_STAYED),        TileStats(256, -1, 26, -1, TILE_CREATED)};
+    auto store = openStore(m_folder.path(), m_events);
+    store->setPlaygroundTurns({makeTurn(records), makeTurn(records)}, "classic4x4");
+    ASSERT_TRUE(store->flush());
+
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(m_folder.file("classic4x4.xml").c_str()));
+    const char* const names[] = {"currentIndex", "previousIndex", "currentLevel", "previousLevel", "action"};
+    int checked = 0;
+    for (const pugi::xml_node turn : document.children("TURN")) {
+        std::size_t i = 0;
+        for (const pugi::xml_node stats : turn.children("TILE_STATS")) {
+            ASSERT_LT(i, records.size());
+            const TileStats& r = records[i++];
+            const int values[] = {r.getCurrentIndex(), r.getPreviousIndex(), r.getCurrentLevel(),
+                                  r.getPreviousLevel(), static_cast<int>(r.getAction())};
+            for (std::size_t a = 0; a < 5; ++a) {
+                EXPECT_EQ(std::string(stats.attribute(names[a]).value()),
+                          store->str_encode(std::to_string(values[a]), names[a]))
+                    << names[a] << " = " << values[a];
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 2 * 6 * 5);
+    EXPECT_EQ(contents(openStore(m_folder.path(), m_events)->getPlaygroundTurns("classic4x4")),
+              (std::vector<std::vector<TileStats>>{records, records}));
+    EXPECT_TRUE(m_events.reports.empty());
+}
+
+}  // namespace

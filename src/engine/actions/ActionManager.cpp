@@ -7,7 +7,14 @@
 
 namespace engine {
 
-ActionManager::ActionManager() = default;
+ActionManager::ActionManager() {
+    // Room for the targets a busy screen animates at once (a board's tiles, their pictures and
+    // labels): reaching a new number of them in the middle of a game then allocates nothing.
+    m_targets.reserve(kReservedTargets);
+    m_order.reserve(kReservedTargets);
+    m_orderScratch.reserve(kReservedTargets);
+    m_spareEntries.reserve(kMaxSpareEntries);
+}
 
 ActionManager::~ActionManager() {
     removeAllActions();
@@ -28,6 +35,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
             it = m_targets.insert(std::move(entry)).position;
         } else {
             it = m_targets.try_emplace(target).first;
+            it->second.actions.reserve(kReservedActionsPerTarget);
         }
         it->second.target = target;
         it->second.paused = paused;

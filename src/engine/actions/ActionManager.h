@@ -65,6 +65,8 @@ private:
 
     using TargetMap = std::unordered_map<const Node*, TargetEntry>;
     static constexpr std::size_t kMaxSpareEntries = 64;
+    static constexpr std::size_t kReservedTargets = 256;
+    static constexpr std::size_t kReservedActionsPerTarget = 4;
 
     TargetMap m_targets;
     std::vector<const Node*> m_order;  // targets in the order their first action started

@@ -28,6 +28,17 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     return initWithDuration(static_cast<float>(start));
 }
 
+bool Sequence::retime() {
+    if (m_target != nullptr)
+        return false;
+    double start = 0.0;
+    for (Part& part : m_actions) {
+        part.start = start;
+        start += part.action->getDuration();
+    }
+    return initWithDuration(static_cast<float>(start));
+}
+
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
     copies.reserve(m_actions.size());

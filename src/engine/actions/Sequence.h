@@ -35,6 +35,9 @@ public:
     void update(float t) override;
 
     std::size_t size() const { return m_actions.size(); }
+    // Reads the parts' durations again after one of them changed (a sequence kept to run again
+    // with another delay), so that it needs no new parts; false, and nothing changes, while it runs.
+    bool retime();
 
 private:
     enum class State : std::uint8_t { Waiting, Running, Finished };

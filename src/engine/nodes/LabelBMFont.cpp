@@ -11,24 +11,26 @@ namespace engine {
 
 namespace {
 
-// UTF-8 to code points; malformed bytes, overlong forms and surrogates are dropped.
-std::u32string decodeText(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
+// UTF-8 to code points into `out` (its storage kept); malformed bytes, overlong forms and
+// surrogates are dropped.
+void decodeText(std::string_view text, std::u32string& out) {
+    out.clear();
     std::size_t pos = 0;
     char32_t codePoint = 0;
     while (pos < text.size()) {
         if (decodeUtf8(text, pos, codePoint))
             out.push_back(codePoint);
     }
-    return out;
 }
 
-// Width of a line in font pixels: the sum of advances and kerning of the glyphs the font has.
-float measure(const BMFontConfiguration& font, const std::u32string& line) {
+// Width of text[begin, end) in font pixels: the sum of advances and kerning of the glyphs the
+// font has.
+float measure(const BMFontConfiguration& font, const std::u32string& text, std::size_t begin,
+              std::size_t end) {
     float pen = 0.f;
     char32_t previous = 0;
-    for (char32_t codePoint : line) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const char32_t codePoint = text[i];
         const BMFontConfiguration::Glyph* glyph = font.getGlyph(codePoint);
         if (glyph == nullptr)
             continue;
@@ -40,46 +42,46 @@ float measure(const BMFontConfiguration& font, const std::u32string& line) {
     return pen;
 }
 
-// Breaks the text into lines at '\n' and, when `maxWidth` > 0 (font pixels), at spaces.
-std::vector<std::u32string> breakLines(const BMFontConfiguration& font, const std::u32string& text,
-                                       float maxWidth) {
-    std::vector<std::u32string> lines;
+}  // namespace
+
+// Breaks the text into lines at '\n' and, when `maxWidth` > 0 (font pixels), at spaces. A line
+// is a range of the text: words split at single spaces and joined again by one space are the
+// text itself, so a line never needs its own copy.
+void LabelBMFont::breakLines(const BMFontConfiguration& font, float maxWidth) {
+    m_lines.clear();
+    const std::u32string& text = m_codePoints;
     std::size_t start = 0;
     while (true) {
-        std::size_t end = text.find(U'\n', start);
-        const std::u32string paragraph =
-            text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
+        const std::size_t found = text.find(U'\n', start);
+        const std::size_t end = found == std::u32string::npos ? text.size() : found;
         if (maxWidth <= 0.f) {
-            lines.push_back(paragraph);
+            m_lines.push_back({start, end});
         } else {
-            std::u32string line;
+            std::size_t lineStart = start;
             bool lineHasWord = false;
-            std::size_t wordStart = 0;
-            while (wordStart <= paragraph.size()) {
-                std::size_t wordEnd = paragraph.find(U' ', wordStart);
-                if (wordEnd == std::u32string::npos)
-                    wordEnd = paragraph.size();
-                const std::u32string word = paragraph.substr(wordStart, wordEnd - wordStart);
-                std::u32string candidate = lineHasWord ? line + U' ' + word : word;
+            std::size_t wordStart = start;
+            std::size_t lineEnd = start;
+            while (wordStart <= end) {
+                std::size_t wordEnd = text.find(U' ', wordStart);
+                if (wordEnd == std::u32string::npos || wordEnd > end)
+                    wordEnd = end;
                 // A word that does not fit moves to a new line; the space before it is dropped.
-                if (lineHasWord && !word.empty() && measure(font, candidate) > maxWidth + 1e-3f) {
-                    lines.push_back(line);
-                    candidate = word;
+                if (lineHasWord && wordEnd > wordStart &&
+                    measure(font, text, lineStart, wordEnd) > maxWidth + 1e-3f) {
+                    m_lines.push_back({lineStart, lineEnd});
+                    lineStart = wordStart;
                 }
-                line = std::move(candidate);
+                lineEnd = wordEnd;
                 lineHasWord = true;
                 wordStart = wordEnd + 1;
             }
-            lines.push_back(line);
+            m_lines.push_back({lineStart, lineEnd});
         }
-        if (end == std::u32string::npos)
+        if (found == std::u32string::npos)
             break;
-        start = end + 1;
+        start = found + 1;
     }
-    return lines;
 }
-
-}  // namespace
 
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float maxLineWidth,
                                  TextHAlignment alignment) {
@@ -115,17 +117,38 @@ bool LabelBMFont::setFntFile(const std::string& fntFile) {
     m_drawnPixelSize = 0.f;
     m_sizedConfiguration = nullptr;
     m_sizedPages.clear();
-    m_configuration = BMFontConfiguration::getOrLoad(fntFile);
-    m_pages.clear();
-    if (m_configuration) {
-        // The configuration resolved page names against the .fnt's own folder.
-        for (const std::string& page : m_configuration->getPageFiles()) {
-            m_pages.emplace_back(page.empty() ? Texture2D::createEmpty()
-                                              : TextureCache::getInstance().addImage(page));
-        }
+    if (const Face* loaded = face(fntFile)) {
+        m_configuration = loaded->configuration;
+        m_pages = loaded->pages;
+    } else {
+        m_configuration = nullptr;
+        m_pages.clear();
     }
     updateLabel();
     return hasFont();
+}
+
+const LabelBMFont::Face* LabelBMFont::face(const std::string& fntFile) {
+    for (const Face& kept : m_faces) {
+        if (kept.file == fntFile)
+            return &kept;
+    }
+    BMFontConfiguration* configuration = BMFontConfiguration::getOrLoad(fntFile);
+    if (configuration == nullptr)
+        return nullptr;
+    if (m_faces.size() >= kKeptFaces)
+        m_faces.erase(m_faces.begin());
+    else if (m_faces.capacity() < kKeptFaces)
+        m_faces.reserve(kKeptFaces);
+    Face& loaded = m_faces.emplace_back();
+    loaded.file = fntFile;
+    loaded.configuration = configuration;
+    // The configuration resolved page names against the .fnt's own folder.
+    for (const std::string& page : configuration->getPageFiles()) {
+        loaded.pages.emplace_back(page.empty() ? Texture2D::createEmpty()
+                                               : TextureCache::getInstance().addImage(page));
+    }
+    return &loaded;
 }
 
 void LabelBMFont::setString(const std::string& text) {
@@ -196,8 +219,8 @@ bool LabelBMFont::pickRendering(float drawnPixelSize) {
         chosen = std::prev(renderings.end());  // above every size: the largest, enlarged
     if (chosen->second == m_drawnFile)
         return false;
-    RefPtr<BMFontConfiguration> configuration(BMFontConfiguration::getOrLoad(chosen->second));
-    if (!configuration) {
+    const Face* loaded = face(chosen->second);
+    if (loaded == nullptr) {
         // A rendering that cannot load is not asked for again: the own font draws from now on.
         m_renderings = nullptr;
         const bool hadRendering = !m_drawnFile.empty();
@@ -207,14 +230,20 @@ bool LabelBMFont::pickRendering(float drawnPixelSize) {
         m_sizedPages.clear();
         return hadRendering;
     }
-    m_sizedPages.clear();
-    for (const std::string& page : configuration->getPageFiles())
-        m_sizedPages.emplace_back(page.empty() ? Texture2D::createEmpty()
-                                               : TextureCache::getInstance().addImage(page));
-    m_sizedConfiguration = configuration;
+    m_sizedPages = loaded->pages;
+    m_sizedConfiguration = loaded->configuration;
     m_drawnFile = chosen->second;
     m_drawnPixelSize = chosen->first;
     return true;
+}
+
+void LabelBMFont::reserveLayout(std::size_t characters) {
+    m_string.reserve(characters);
+    m_codePoints.reserve(characters);
+    m_quads.reserve(characters);
+    m_lines.reserve(1);
+    m_lineWidths.reserve(1);
+    m_lineFirstQuad.reserve(1);
 }
 
 void LabelBMFont::updateLabel() {
@@ -225,29 +254,31 @@ void LabelBMFont::updateLabel() {
 void LabelBMFont::layOut() {
     m_quads.clear();
     m_lineCount = 0;
-    const std::u32string text = decodeText(m_string);
-    if (!m_configuration || text.empty()) {
+    decodeText(m_string, m_codePoints);
+    if (!m_configuration || m_codePoints.empty()) {
         setContentSize(Size());
         return;
     }
     const BMFontConfiguration& font = *m_configuration;
     const float scale = pixelsPerPoint();
-    const std::vector<std::u32string> lines = breakLines(font, text, m_maxLineWidth * scale);
+    breakLines(font, m_maxLineWidth * scale);
+    const std::vector<LineRange>& lines = m_lines;
     m_lineCount = lines.size();
     const float lineHeight = font.getLineHeight();
 
     // First pass in font pixels with y measured down from the text's top; then flip into node
     // space once the total size is known.
-    std::vector<float> lineWidths;
-    lineWidths.reserve(lines.size());
-    std::vector<std::size_t> lineFirstQuad;
-    lineFirstQuad.reserve(lines.size());
+    std::vector<float>& lineWidths = m_lineWidths;
+    lineWidths.clear();
+    std::vector<std::size_t>& lineFirstQuad = m_lineFirstQuad;
+    lineFirstQuad.clear();
     for (std::size_t lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {
         lineFirstQuad.push_back(m_quads.size());
         float pen = 0.f;
         char32_t previous = 0;
         const float lineTop = static_cast<float>(lineIndex) * lineHeight;
-        for (char32_t codePoint : lines[lineIndex]) {
+        for (std::size_t c = lines[lineIndex].begin; c < lines[lineIndex].end; ++c) {
+            const char32_t codePoint = m_codePoints[c];
             const BMFontConfiguration::Glyph* glyph = font.getGlyph(codePoint);
             if (glyph == nullptr)
                 continue;

@@ -64,6 +64,10 @@ public:
     // The same without the blank padding the font leaves around each glyph picture: where ink can be.
     Rect getGlyphInkRect(std::size_t index) const;
     std::size_t getLineCount() const { return m_lineCount; }
+    // Makes room for texts of up to `characters` characters on one line, so that laying out a new
+    // text that short allocates nothing (a label whose text changes often, such as a counter).
+    // Storage only grows: a longer text still lays out, and what a layout grew is kept for the next.
+    void reserveLayout(std::size_t characters);
 
     const char* getDescription() const override { return "LabelBMFont"; }
     void draw(RenderQueue& queue, const AffineTransform& toWorld) override;
@@ -85,13 +89,32 @@ private:
 
     // Lays the text out again and asks for a redraw.
     void updateLabel();
-    // Lays the text out (quads and content size) without asking for a redraw.
+    // Lays the text out (quads and content size) without asking for a redraw. Works in the
+    // label's own buffers, cleared and refilled: a new text no longer than one laid out before
+    // allocates nothing.
     void layOut();
+    // m_codePoints cut into m_lines, at '\n' and, when `maxWidth` > 0 (font pixels), at spaces.
+    void breakLines(const BMFontConfiguration& font, float maxWidth);
     // Switches the glyph pictures to the rendering that suits `drawnPixelSize` (the own font's
     // pixel size as it appears on screen); true when the quads changed.
     bool pickRendering(float drawnPixelSize);
     // Font pixels per point, from the first page that loaded (else the texture cache's factor).
     float pixelsPerPoint() const;
+
+    // A font this label has drawn with: its configuration and pages, kept so that switching back
+    // to it (a tile's number growing a digit, a pooled tile shown at another level) looks nothing
+    // up and allocates nothing. The newest last, at most kKeptFaces.
+    struct Face {
+        std::string file;                           // as asked for (before the search paths)
+        RefPtr<BMFontConfiguration> configuration;  // never null
+        std::vector<RefPtr<Texture2D>> pages;       // by page id; empty textures for missing pictures
+    };
+    // Enough for a few own fonts and the renderings a label passes through while it pops in or
+    // bounces (from half size up, a rendering about every tenth).
+    static constexpr std::size_t kKeptFaces = 24;
+    // The kept face of `fntFile`, else the font loaded (and kept); null when it cannot be loaded.
+    const Face* face(const std::string& fntFile);
+    std::vector<Face> m_faces;
 
     std::string m_string;
     std::string m_fntFile;
@@ -101,6 +124,15 @@ private:
     TextHAlignment m_alignment = TextHAlignment::LEFT;
     std::vector<GlyphQuad> m_quads;
     std::size_t m_lineCount = 0;
+    // The layout's working storage, kept between layouts (see layOut).
+    struct LineRange {
+        std::size_t begin = 0;  // code points [begin, end) of m_codePoints
+        std::size_t end = 0;
+    };
+    std::u32string m_codePoints;                       // the text decoded
+    std::vector<LineRange> m_lines;                    // its lines
+    std::vector<float> m_lineWidths;                   // font pixels, per line
+    std::vector<std::size_t> m_lineFirstQuad;          // index into m_quads, per line
     float m_fontPixelSize = 0.f;                       // pixel size of the own font; 0 without renderings
     std::shared_ptr<const Renderings> m_renderings;    // smallest first; null: own font only
     std::string m_drawnFile;                           // the rendering in use; empty: own font

@@ -24,7 +24,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-void syncFolder(const std::string& folder) {
+void syncFolderAt(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -38,7 +38,8 @@ std::string atomicWriteTemporaryPrefix(const std::string& fileName) {
     return "." + fileName + ".tmp-";
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view data, const AtomicWriteHook& beforeStep) {
+bool writeFileAtomically(const std::string& path, std::string_view data, const AtomicWriteHook& beforeStep,
+                         bool syncFolder) {
     const auto allowed = [&beforeStep](AtomicWriteStep step) { return !beforeStep || beforeStep(step); };
     const std::filesystem::path target(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
@@ -65,8 +66,8 @@ bool writeFileAtomically(const std::string& path, std::string_view data, const A
     }
     // The rename is only durable once the folder entry is on the disk. The new file is already in
     // place, so a failure here is not a failed write.
-    if (allowed(AtomicWriteStep::SyncFolder))
-        syncFolder(folder);
+    if (allowed(AtomicWriteStep::SyncFolder) && syncFolder)
+        syncFolderAt(folder);
     return true;
 }
 

@@ -16,8 +16,11 @@ enum class AtomicWriteStep { CreateTemporary, Write, Sync, Close, Rename, SyncFo
 using AtomicWriteHook = std::function<bool(AtomicWriteStep step)>;
 
 // True when `path` holds `data` afterwards; false with the old file untouched otherwise.
+// `syncFolder` false leaves the folder's sync (the SyncFolder step, whose hook still runs) to the
+// caller: for one of several files renamed in one folder, whose last write syncs it for all, when
+// a journal on the disk already holds them should the renames be lost.
 bool writeFileAtomically(const std::string& path, std::string_view data,
-                         const AtomicWriteHook& beforeStep = {});
+                         const AtomicWriteHook& beforeStep = {}, bool syncFolder = true);
 
 // The prefix of the temporary files written for a file called `fileName` (".name.tmp-").
 std::string atomicWriteTemporaryPrefix(const std::string& fileName);
