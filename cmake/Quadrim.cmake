@@ -57,8 +57,9 @@ function(quadrim_subsystem folder)
   set_property(GLOBAL APPEND PROPERTY QUADRIM_LAYERS "${folder}:${deps}")
 endfunction()
 
-# The GoogleTest headers precompiled once, for every suite to take (REUSE_FROM): each suite compiling
-# its own copy cost a few seconds a suite in both CI builds. A precompiled header is only taken with
+# The GoogleTest headers, the common standard headers and the engine's node (which nearly every test
+# includes) precompiled once, for every suite to take (REUSE_FROM): each suite compiling its own
+# copy cost a few seconds a suite in both CI builds. A precompiled header is only taken with
 # the flags it was made with, so this target compiles like a suite (unoptimised, the same
 # definitions); a suite with other flags of its own makes its own header instead.
 function(quadrim_test_precompiled_headers)
@@ -66,13 +67,14 @@ function(quadrim_test_precompiled_headers)
     return()
   endif()
   set(source "${PROJECT_BINARY_DIR}/quadrim_test_pch.cpp")
-  file(CONFIGURE OUTPUT "${source}" CONTENT "// Only carries the suites' precompiled GoogleTest headers.\n")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// Only carries the suites' precompiled headers.\n")
   add_library(quadrim_test_pch OBJECT "${source}")
-  target_link_libraries(quadrim_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_link_libraries(quadrim_test_pch PRIVATE quadrim_engine GTest::gtest GTest::gmock)
   target_compile_options(quadrim_test_pch PRIVATE -O0)
   target_compile_definitions(quadrim_test_pch PRIVATE QUADRIM_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
                                                       QUADRIM_BUILD_DIR="${PROJECT_BINARY_DIR}")
-  target_precompile_headers(quadrim_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  target_precompile_headers(quadrim_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${quadrim_common_headers}
+                            "${PROJECT_SOURCE_DIR}/src/engine/nodes/Node.h")
 endfunction()
 
 # quadrim_test_suite(NAME DIR [DEPS ...] [OWN_PCH]) - one GoogleTest program of DIR/*.cpp, registered
