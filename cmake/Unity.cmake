@@ -34,6 +34,7 @@ set(quadrim_unity_alone
     tests/engine/LogTest.cpp
     tests/engine/Utf8Test.cpp
     tests/engine/sdl/SdlRendererTest.cpp
+    tests/host/OpenerFailureTest.cpp
     tests/modes/GameSurvivalLayerTest.cpp
     tests/modes/GameWithUndoLayerTest.cpp
     tests/promo/DownloadTest.cpp

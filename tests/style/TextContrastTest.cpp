@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ContrastMath.h"
 #include "style/StyleTables.h"
 
 namespace {
@@ -17,28 +18,10 @@ using namespace STYLE_TABLES;
 using L = LABELS::LabelName;
 using T = TEXTURES::TextureName;
 
-struct Rgb {
-    double r = 0, g = 0, b = 0;
-};
-
-Rgb over(Rgb top, double alpha, Rgb below) {
-    return {top.r * alpha + below.r * (1 - alpha), top.g * alpha + below.g * (1 - alpha),
-            top.b * alpha + below.b * (1 - alpha)};
-}
-
-double luminance(Rgb c) {
-    const auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
-
-double contrast(Rgb a, Rgb b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using style_testing::contrast;
+using style_testing::luminance;
+using style_testing::over;
+using style_testing::Rgb;
 
 // What a text lies on: the window, then these pictures in drawing order.
 struct Ground {

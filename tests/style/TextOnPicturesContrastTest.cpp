@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ContrastMath.h"
 #include "StyleTestSupport.h"
 #include "engine/platform/Image.h"
 #include "style/StyleTables.h"
@@ -22,31 +23,13 @@ using namespace STYLE_TABLES;
 using L = LABELS::LabelName;
 using T = TEXTURES::TextureName;
 
-struct Rgb {
-    double r = 0, g = 0, b = 0;
-};
+using style_testing::contrast;
+using style_testing::luminance;
+using style_testing::over;
+using style_testing::Rgb;
 
 Rgb rgb(engine::Color4B c) {
     return {static_cast<double>(c.r), static_cast<double>(c.g), static_cast<double>(c.b)};
-}
-
-Rgb over(Rgb top, double alpha, Rgb below) {
-    return {top.r * alpha + below.r * (1 - alpha), top.g * alpha + below.g * (1 - alpha),
-            top.b * alpha + below.b * (1 - alpha)};
-}
-
-double luminance(Rgb c) {
-    const auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
-
-double contrast(Rgb a, Rgb b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 constexpr int kSamples = 24;          // sample points across and up the middle of a picture

@@ -22,7 +22,7 @@
 namespace engine {
 namespace {
 
-constexpr Size kView{120.f, 80.f};
+constexpr Size kWindowSize{120.f, 80.f};
 
 Texture2D* picture(int w, int h) {
     std::vector<std::uint8_t> px;
@@ -36,9 +36,10 @@ class CanvasPresenterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::destroyInstance();
-        Director::getInstance()->setFrameSize(kView);
+        Director::getInstance()->setFrameSize(kWindowSize);
         Scene* scene = Scene::create();
-        scene->addChild(LayerColor::create(Color4B(30, 60, 90, 255), kView.width, kView.height), -10);
+        scene->addChild(LayerColor::create(Color4B(30, 60, 90, 255), kWindowSize.width, kWindowSize.height),
+                        -10);
         Texture2D* texture = picture(9, 7);
         for (int i = 0; i < 4; ++i) {
             Sprite* still = Sprite::createWithTexture(texture);
@@ -54,15 +55,17 @@ protected:
         Director::getInstance()->runWithScene(scene);
         Director::getInstance()->mainLoop(0.f);
 
-        m_target = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kView.width),
-                                                  static_cast<int>(kView.height), 32, SDL_PIXELFORMAT_RGB888);
+        m_target =
+            SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kWindowSize.width),
+                                           static_cast<int>(kWindowSize.height), 32, SDL_PIXELFORMAT_RGB888);
         ASSERT_NE(m_target, nullptr);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(m_target);
         ASSERT_NE(renderer, nullptr);
         m_window = std::make_unique<SdlRenderer>(renderer, true);
         m_presenter = CanvasPresenter::create(*m_window);
         ASSERT_NE(m_presenter, nullptr);
-        m_full = SoftwareCanvas::create(static_cast<int>(kView.width), static_cast<int>(kView.height));
+        m_full =
+            SoftwareCanvas::create(static_cast<int>(kWindowSize.width), static_cast<int>(kWindowSize.height));
         m_full->setKeepsStillPart(false);
     }
     void TearDown() override {
@@ -77,15 +80,15 @@ protected:
         Director::getInstance()->mainLoop(1.f / 60.f);
         RenderQueue queue;
         Director::getInstance()->renderScene(queue);
-        m_presenter->drawFrame(queue, kView, 1.f);
-        m_full->drawFrame(queue, kView, 1.f);
+        m_presenter->drawFrame(queue, kWindowSize, 1.f);
+        m_full->drawFrame(queue, kWindowSize, 1.f);
         std::vector<std::uint8_t> shown(static_cast<std::size_t>(m_target->w) * m_target->h * 4);
         SDL_ConvertPixels(m_target->w, m_target->h, m_target->format->format, m_target->pixels,
                           m_target->pitch, SDL_PIXELFORMAT_RGBA32, shown.data(), m_target->w * 4);
         return shown == m_full->readPixels();
     }
     static constexpr std::int64_t kAll =
-        static_cast<std::int64_t>(kView.width) * static_cast<std::int64_t>(kView.height);
+        static_cast<std::int64_t>(kWindowSize.width) * static_cast<std::int64_t>(kWindowSize.height);
 
     Sprite* m_mover = nullptr;        // weak: the scene holds it
     SDL_Surface* m_target = nullptr;  // owned: the stand-in window's pixels
