@@ -43,6 +43,15 @@ void MultiplayerSurvivalLayer::placeTimer() {
         return;
     }
     m_timer->setRotation(0.f);
+    if (m_sideBySide) {
+        // At the foot of the column, level with the board's bottom edge.
+        const float scale = m_playground->getScale();
+        m_timer->setScale(scale);
+        m_timer->setPosition(board.x + size.width * 1.1f + timer.width * 0.5f * scale,
+                             board.y - size.height * 0.5f + timer.height * 0.5f * scale);
+        return;
+    }
+    m_timer->setScale(s);
     m_timer->setPosition(board.x + size.width * 0.5f - timer.width * 0.5f * s,
                          board.y + size.height * 0.5f + timer.height / 1.5f * s);
 }
