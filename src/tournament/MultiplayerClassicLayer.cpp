@@ -293,11 +293,33 @@ void MultiplayerClassicLayer::updatePositions() {
         placePortrait(s);
 }
 
-void MultiplayerClassicLayer::placePortrait(float s) {
+float MultiplayerClassicLayer::fittedPortraitScale(float staffScale) const {
+    const float w = m_visibleRect.size.width;
+    const float h = m_visibleRect.size.height;
+    const engine::Size base = m_playground->getBasePlaygroundSize();
+    if (base.width <= 0.f || base.height <= 0.f || w <= 0.f || h <= 0.f)
+        return staffScale;
+    // A very narrow window must still hold the board across.
+    const float across = std::min(staffScale, w * 0.92f / base.width);
+    // A phone-shaped window (7:5 upright or taller) has room above the board as it stands; a
+    // squarer one fits the bar, the header with its description's wrapped lines and the row just
+    // above the board into the 60 % of the height above the board's centre.
+    if (h >= w * 1.4f)
+        return across;
+    const float line =
+        m_upperLayer->getModeLabel() != nullptr ? m_upperLayer->getModeLabel()->getContentSize().height : 0.f;
+    const float above = m_buttonsLayer->getContentSize().height * 1.2f +
+                        m_upperLayer->getContentSize().height + line * 3.f + rowAboveBoard();
+    return std::min(across, h * 0.6f / (base.height / 2.f + above));
+}
+
+void MultiplayerClassicLayer::placePortrait(float staffScale) {
     const float w = m_visibleRect.size.width;
     const float h = m_visibleRect.size.height;
     const engine::Vec2 origin = m_visibleRect.origin;
-    m_playground->setScale(s);  // side by side may have drawn it smaller
+    const bool phoneShaped = h >= w * 1.4f;
+    const float s = fittedPortraitScale(staffScale);
+    m_playground->setScale(s);  // side by side or a squarer window may have drawn it smaller
     m_playground->setPosition(w * 0.5f, h / 2.5f);
     const engine::Size board = m_playground->getPlaygroundSize();
     const float boardLeft = m_playground->getPositionX() - board.width / 2.f;
@@ -316,9 +338,12 @@ void MultiplayerClassicLayer::placePortrait(float s) {
     m_upperLayer->setScale(1.f);
     m_upperLayer->setLayerSize({m_playground->getBasePlaygroundSize().width, 0.f});
     m_upperLayer->setScale(s);
-    const float headerHeight = m_upperLayer->getLayerSize().height;
+    const float headerHeight = m_upperLayer->getContentSize().height;  // packed in its own units, drawn at s
     const float free = std::max(0.f, barY - boardTop - headerHeight * s);
-    m_upperLayer->setPosition(origin.x + boardLeft, barY - headerHeight * s - free * 0.25f);
+    // In a squarer window the header stays under the bar: the room below it takes the
+    // description's second line and the row above the board.
+    m_upperLayer->setPosition(origin.x + boardLeft,
+                              barY - headerHeight * s - (phoneShaped ? free * 0.25f : 0.f));
 
     const engine::Size title = m_title->getContentSize();
     m_title->setRotation(0.f);

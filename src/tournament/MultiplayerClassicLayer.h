@@ -87,7 +87,11 @@ public:
 
 protected:
     void updatePositions();
-    void placePortrait(float s);
+    void placePortrait(float staffScale);
+    // The scale the stacked screen is drawn at: the staff scale, less in a narrow or squarer window.
+    float fittedPortraitScale(float staffScale) const;
+    // The height, in the screen's own units, of what stands just above the board's top edge upright.
+    virtual float rowAboveBoard() const { return 0.f; }
     void placeLandscape(float s);
     // A landscape posture laid out upright: the board on the left, the bar, the title and every
     // player's box in a column as wide on its right, the pair centred in the window.

@@ -51,9 +51,16 @@ void MultiplayerSurvivalLayer::placeTimer() {
                              board.y - size.height * 0.5f + timer.height * 0.5f * scale);
         return;
     }
-    m_timer->setScale(s);
-    m_timer->setPosition(board.x + size.width * 0.5f - timer.width * 0.5f * s,
-                         board.y + size.height * 0.5f + timer.height / 1.5f * s);
+    // Above the board's right corner, drawn at the board's scale.
+    const float scale = m_playground->getScale();
+    m_timer->setScale(scale);
+    m_timer->setPosition(board.x + size.width * 0.5f - timer.width * 0.5f * scale,
+                         board.y + size.height * 0.5f + timer.height / 1.5f * scale);
+}
+
+float MultiplayerSurvivalLayer::rowAboveBoard() const {
+    // The timer's top stands 7/6 of its height above the board's edge.
+    return m_timer != nullptr ? m_timer->getContentSize().height * 1.2f : 0.f;
 }
 
 void MultiplayerSurvivalLayer::loadStats() {
