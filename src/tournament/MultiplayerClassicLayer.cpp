@@ -262,9 +262,16 @@ void MultiplayerClassicLayer::playKeyMove(int windowDirection) {
 
 // --- posture, layout and style -------------------------------------------------------------------
 
-void MultiplayerClassicLayer::setOrientation(GAME::GameOrientation orientation) {
-    if (!GAME::isPortrait(orientation) && !GAME::isLandscape(orientation))
+void MultiplayerClassicLayer::setOrientation(GAME::GameOrientation posture) {
+    if (!GAME::isPortrait(posture) && !GAME::isLandscape(posture))
         return;
+    // A landscape posture drawn upright is the portrait screen with the board beside its column.
+    const bool forced = GlobalSettings::getInstance()->getGameOrientationSupportType() ==
+                        GAME_SETTINGS::ORIENTATION_LANDSCAPE;
+    const bool sideways =
+        GAME::isSidewaysLandscape(posture, m_visibleRect.size.width, m_visibleRect.size.height, forced);
+    m_sideBySide = GAME::isLandscape(posture) && !sideways;
+    const GAME::GameOrientation orientation = GAME::uprightPosture(posture, sideways);
     RootGameLayer::setOrientation(orientation);
     m_playground->setTileRotation(GAME::isLandscape(orientation) ? 90.f : 0.f);
     updatePositions();
@@ -280,14 +287,39 @@ void MultiplayerClassicLayer::updatePositions() {
     const float s = staffScale();
     if (GAME::isLandscape(m_layerOrientation))
         placeLandscape(s);
+    else if (m_sideBySide)
+        placeSideBySide(s);
     else
         placePortrait(s);
 }
 
-void MultiplayerClassicLayer::placePortrait(float s) {
+float MultiplayerClassicLayer::fittedPortraitScale(float staffScale) const {
+    const float w = m_visibleRect.size.width;
+    const float h = m_visibleRect.size.height;
+    const engine::Size base = m_playground->getBasePlaygroundSize();
+    if (base.width <= 0.f || base.height <= 0.f || w <= 0.f || h <= 0.f)
+        return staffScale;
+    // A very narrow window must still hold the board across.
+    const float across = std::min(staffScale, w * 0.92f / base.width);
+    // A phone-shaped window (7:5 upright or taller) has room above the board as it stands; a
+    // squarer one fits the bar, the header with its description's wrapped lines and the row just
+    // above the board into the 60 % of the height above the board's centre.
+    if (h >= w * 1.4f)
+        return across;
+    const float line =
+        m_upperLayer->getModeLabel() != nullptr ? m_upperLayer->getModeLabel()->getContentSize().height : 0.f;
+    const float above = m_buttonsLayer->getContentSize().height * 1.2f +
+                        m_upperLayer->getContentSize().height + line * 3.f + rowAboveBoard();
+    return std::min(across, h * 0.6f / (base.height / 2.f + above));
+}
+
+void MultiplayerClassicLayer::placePortrait(float staffScale) {
     const float w = m_visibleRect.size.width;
     const float h = m_visibleRect.size.height;
     const engine::Vec2 origin = m_visibleRect.origin;
+    const bool phoneShaped = h >= w * 1.4f;
+    const float s = fittedPortraitScale(staffScale);
+    m_playground->setScale(s);  // side by side or a squarer window may have drawn it smaller
     m_playground->setPosition(w * 0.5f, h / 2.5f);
     const engine::Size board = m_playground->getPlaygroundSize();
     const float boardLeft = m_playground->getPositionX() - board.width / 2.f;
@@ -306,9 +338,12 @@ void MultiplayerClassicLayer::placePortrait(float s) {
     m_upperLayer->setScale(1.f);
     m_upperLayer->setLayerSize({m_playground->getBasePlaygroundSize().width, 0.f});
     m_upperLayer->setScale(s);
-    const float headerHeight = m_upperLayer->getLayerSize().height;
+    const float headerHeight = m_upperLayer->getContentSize().height;  // packed in its own units, drawn at s
     const float free = std::max(0.f, barY - boardTop - headerHeight * s);
-    m_upperLayer->setPosition(origin.x + boardLeft, barY - headerHeight * s - free * 0.25f);
+    // In a squarer window the header stays under the bar: the room below it takes the
+    // description's second line and the row above the board.
+    m_upperLayer->setPosition(origin.x + boardLeft,
+                              barY - headerHeight * s - (phoneShaped ? free * 0.25f : 0.f));
 
     const engine::Size title = m_title->getContentSize();
     m_title->setRotation(0.f);
@@ -318,6 +353,53 @@ void MultiplayerClassicLayer::placePortrait(float s) {
     if (title.width * s > room && title.width > 0.f)
         m_title->setScale(room / title.width);
     m_title->setPosition(origin.x + w / 2.f, barY + title.height * 0.5f * s);
+
+    m_gameOverLayer->setScale(1.f);
+    m_gameOverLayer->setPosition(m_playground->getPosition());
+}
+
+void MultiplayerClassicLayer::placeSideBySide(float staffScale) {
+    const float w = m_visibleRect.size.width;
+    const float h = m_visibleRect.size.height;
+    const engine::Vec2 origin = m_visibleRect.origin;
+    constexpr float kGap = 0.1f;  // between the board and its column, a share of the board's width
+    const engine::Size base = m_playground->getBasePlaygroundSize();
+    // The board and a column as wide fill most of the window's width or height, whichever is less.
+    float s = staffScale;
+    if (base.width > 0.f && base.height > 0.f)
+        s = std::min(w * 0.9f / (base.width * (2.f + kGap)), h * 0.8f / base.height);
+    m_playground->setScale(s);
+    const engine::Size board = m_playground->getPlaygroundSize();
+    const float left = (w - board.width * (2.f + kGap)) / 2.f;
+    m_playground->setPosition(origin.x + left + board.width / 2.f, origin.y + h / 2.f);
+    const float boardTop = m_playground->getPositionY() + board.height / 2.f;
+    const float column = origin.x + left + board.width * (1.f + kGap);
+
+    m_buttonsLayer->setIsNeedUpdateScale(false);
+    m_buttonsLayer->setRotation(0.f);
+    m_buttonsLayer->setLayerSize({base.width, 0.f});  // the bar packs its own height
+    m_buttonsLayer->setScale(s);
+    const float barHeight = m_buttonsLayer->getContentSize().height;
+    m_buttonsLayer->setPosition(column, boardTop - barHeight * s);
+    m_buttonsLayer->updateButtons();
+    const float barY = m_buttonsLayer->getPositionY();
+
+    // The title stands on the bar's row, centred in the column, right of the exit button.
+    const engine::Size title = m_title->getContentSize();
+    m_title->setRotation(0.f);
+    m_title->setScale(s);
+    const float room = board.width * 0.62f;
+    if (title.width * s > room && title.width > 0.f)
+        m_title->setScale(room / title.width);
+    m_title->setPosition(column + board.width / 2.f, barY + s * barHeight / 2.f);
+
+    // Every player's box below the bar, as wide as the board; packed in its own units, drawn at s.
+    m_upperLayer->setRotation(0.f);
+    m_upperLayer->setScale(1.f);
+    m_upperLayer->setLayerSize({base.width, 0.f});
+    m_upperLayer->setScale(s);
+    const float headerHeight = m_upperLayer->getContentSize().height;
+    m_upperLayer->setPosition(column, barY - headerHeight * s - barHeight * s * 0.4f);
 
     m_gameOverLayer->setScale(1.f);
     m_gameOverLayer->setPosition(m_playground->getPosition());

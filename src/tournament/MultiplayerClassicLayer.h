@@ -67,7 +67,7 @@ public:
     void setIncomingData(nextpeer::TournamentP2PData* data) override;
     void startGame() override;
     void showExitAlert() override;
-    void setOrientation(GAME::GameOrientation orientation) override;
+    void setOrientation(GAME::GameOrientation posture) override;
     void updateStyle() override;
 
     Playground* getPlayground() const { return m_playground; }
@@ -87,8 +87,15 @@ public:
 
 protected:
     void updatePositions();
-    void placePortrait(float s);
+    void placePortrait(float staffScale);
+    // The scale the stacked screen is drawn at: the staff scale, less in a narrow or squarer window.
+    float fittedPortraitScale(float staffScale) const;
+    // The height, in the screen's own units, of what stands just above the board's top edge upright.
+    virtual float rowAboveBoard() const { return 0.f; }
     void placeLandscape(float s);
+    // A landscape posture laid out upright: the board on the left, the bar, the title and every
+    // player's box in a column as wide on its right, the pair centred in the window.
+    void placeSideBySide(float staffScale);
     void sendEvent(int category, int action, const std::string& label);
     static void unlockIfLocked(int achievement);
     void playKeyMove(int windowDirection) override;
@@ -103,6 +110,7 @@ protected:
     int m_maxTile = 0;    // best face value of the 4x4 classic statistics, raised after every turn
     int m_bestScore = 0;  // the stored best score (seconds in survival)
     std::string m_modeWord = "classic";
+    bool m_sideBySide = false;   // a landscape posture laid out upright (placeSideBySide)
     bool m_isCompleted = false;  // the final score went to the service ("Show Result" or capitulation)
     Callback m_exitCallback;
 };

@@ -42,9 +42,24 @@ void MultiplayerSurvivalLayer::placeTimer() {
                              board.y - size.height * 0.5f + timer.width * 0.5f * s);
         return;
     }
+    // Upright the timer is drawn at the board's scale, which a window may make smaller.
+    const float scale = m_playground->getScale();
     m_timer->setRotation(0.f);
-    m_timer->setPosition(board.x + size.width * 0.5f - timer.width * 0.5f * s,
-                         board.y + size.height * 0.5f + timer.height / 1.5f * s);
+    m_timer->setScale(scale);
+    if (m_sideBySide) {
+        // At the foot of the column, level with the board's bottom edge.
+        m_timer->setPosition(board.x + size.width * 1.1f + timer.width * 0.5f * scale,
+                             board.y - size.height * 0.5f + timer.height * 0.5f * scale);
+        return;
+    }
+    // Above the board's right corner.
+    m_timer->setPosition(board.x + size.width * 0.5f - timer.width * 0.5f * scale,
+                         board.y + size.height * 0.5f + timer.height / 1.5f * scale);
+}
+
+float MultiplayerSurvivalLayer::rowAboveBoard() const {
+    // The timer's top stands 7/6 of its height above the board's edge.
+    return m_timer != nullptr ? m_timer->getContentSize().height * 1.2f : 0.f;
 }
 
 void MultiplayerSurvivalLayer::loadStats() {

@@ -32,6 +32,7 @@ public:
     void saveStates() override;
     void showGameOver() override;
     void setOrientation(GAME::GameOrientation orientation) override;
+    float rowAboveBoard() const override;
     void updateStyle() override;
     std::string getStatsKey() const override { return "survival4x4"; }
 

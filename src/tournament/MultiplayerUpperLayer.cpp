@@ -186,6 +186,12 @@ void MultiplayerUpperLayer::placePortrait() {
     for (std::size_t i = 0; i < m_boards.size(); ++i) {
         PlayerScoreBoard* board = m_boards[i].get();
         board->setRotation(0.f);
+        // A crowd's cards wider than their share of the header are drawn smaller, a gap between
+        // each two, so no box covers its neighbour's score.
+        const float card = board->getContentSize().width;
+        const float natural = m_boards.size() == 1 ? kSingleBoardScale : 1.f;
+        board->setScale(card > 0.f ? natural * std::min(1.f, 2.f * w * kBoxShare / (card * natural))
+                                   : natural);
         const float y = m_modeLabel->getPositionY() + mode.height + board->getBoardSize().height / 2.5f;
         board->setPosition(w * (2.f * static_cast<float>(i) + 1.f), y);
     }

@@ -24,6 +24,8 @@ class MultiplayerUpperLayer final : public engine::Layer {
 public:
     // With no opponent the lone local box is drawn this much larger.
     static constexpr float kSingleBoardScale = 1.25f;
+    // The most of its share of the header's width a box may take.
+    static constexpr float kBoxShare = 0.94f;
     static constexpr const char* kLocalPlayerName = "You";
 
     static MultiplayerUpperLayer* createLayer(const std::vector<nextpeer::NextpeerPlayer>& players,

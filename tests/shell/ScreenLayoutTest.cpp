@@ -13,6 +13,7 @@
 
 #include "board/Playground.h"
 #include "challenges/ChallengeHighscoreLayer.h"
+#include "core/Config.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
@@ -34,6 +35,7 @@
 #include "modes/GameClassicLayer.h"
 #include "modes/GameSurvivalLayer.h"
 #include "modes/GameUpperLayer.h"
+#include "multiplayer/TournamentStartData.h"
 #include "persistence/GlobalSettings.h"
 #include "rules/TileValue.h"
 #include "services/GameServiceOverlay.h"
@@ -44,6 +46,8 @@
 #include "style/StyleManager.h"
 #include "support/LayoutCheck.h"
 #include "support/TempFolder.h"
+#include "tournament/MultiplayerClassicLayer.h"
+#include "tournament/MultiplayerSurvivalLayer.h"
 #include "tournament/NetworkLobbyLayer.h"
 #include "tournament/TournamentLobbyLayer.h"
 #include "tutorial/TutorialLayer.h"
@@ -74,6 +78,41 @@ const struct StyleCase {
     const char* name;
 } kStyles[] = {
     {Styles::DAY, "day"}, {Styles::NIGHT, "night"}, {Styles::WINTER, "winter"}, {Styles::BOX, "box"}};
+
+// A tournament against `opponents` other players (0 to 3), started as the service starts one,
+// every box showing the widest score a game reaches; the classic or the survival screen.
+MultiplayerClassicLayer* startTournament(MainScene& m, bool survival, int opponents) {
+    static const char* const kNames[] = {"Ada", "Bruno", "Chiara"};
+    auto data = nextpeer::TournamentStartData::make();
+    data->tournamentUuid = survival ? Config::getInstance().getTournamentSurvivalId()
+                                    : Config::getInstance().getTournamentClassicId();
+    data->numberOfPlayers = opponents + 1;
+    for (int i = 0; i < opponents; ++i)
+        data->players.push_back({kNames[i], "bot-" + std::to_string(i + 1), "", true});
+    m.startMultiplayerGame(data.get());
+    auto* screen = dynamic_cast<MultiplayerClassicLayer*>(m.getMultiplayerLayer());
+    if (screen == nullptr)
+        return nullptr;
+    for (const auto& box : screen->getUpperLayer()->getBoards())
+        box->setPlayerScore(survival ? 5999u : 999999u);
+    return screen;
+}
+
+// Every tournament screen the layout walk shows: both kinds, with none to three opponents.
+struct TournamentCase {
+    bool survival;
+    int opponents;
+    std::string name() const {
+        return std::string(survival ? "survival" : "classic") + std::to_string(opponents);
+    }
+};
+std::vector<TournamentCase> tournamentCases() {
+    std::vector<TournamentCase> cases;
+    for (const bool survival : {false, true})
+        for (int opponents = 0; opponents <= 3; ++opponents)
+            cases.push_back({survival, opponents});
+    return cases;
+}
 
 void useTestEnvironment() {
     static const bool done = [] {
@@ -342,6 +381,16 @@ TEST_P(ScreenLayoutTest, TutorialStepsKeepTheirTextsInPlace) {
     checkScreens(screens);
 }
 
+// The tournament screens with every crowd size, in the posture the window gives them.
+TEST_P(ScreenLayoutTest, TournamentScreensKeepTheirTextsInPlace) {
+    std::vector<std::pair<std::string, Opener>> screens;
+    for (const TournamentCase& c : tournamentCases())
+        screens.emplace_back("tournament" + c.name(), [c](MainScene& m) {
+            ASSERT_NE(startTournament(m, c.survival, c.opponents), nullptr);
+        });
+    checkScreens(screens);
+}
+
 // The Orientation setting Portrait keeps the portrait game screen, upright and whole, in a window
 // of any shape.
 TEST_P(ScreenLayoutTest, PortraitSettingKeepsTheGameScreenWholeInAnyWindow) {
@@ -400,6 +449,48 @@ TEST_P(LandscapeSettingLayoutTest, GameAndChallengeScreensStandUprightSideBySide
         expectSideBySide(m, challenge->getPlayground(), challenge->getUpperLayer(),
                          challenge->getRestartButton());
     });
+    checkScreens(screens);
+}
+
+// Under the same setting the tournament screens stand upright too: the board on the left, the
+// bar and every player's box in the column beside it, all within the window.
+TEST_P(LandscapeSettingLayoutTest, TournamentScreensStandUprightSideBySide) {
+    std::vector<std::pair<std::string, Opener>> screens;
+    for (const TournamentCase& c : tournamentCases())
+        screens.emplace_back("landscapesettingtournament" + c.name(), [c](MainScene& m) {
+            forceLandscape(m);
+            MultiplayerClassicLayer* screen = startTournament(m, c.survival, c.opponents);
+            ASSERT_NE(screen, nullptr);
+            MultiplayerUpperLayer* header = screen->getUpperLayer();
+            expectSideBySide(m, screen->getPlayground(), header, screen->getButtonsLayer());
+            EXPECT_EQ(header->getRotation(), 0.f);
+            EXPECT_EQ(screen->getTitle()->getRotation(), 0.f);
+            // Each box in the screen's coordinates (the header is scaled, never turned here).
+            const Playground* board = screen->getPlayground();
+            const float boardRight = board->getPositionX() + board->getPlaygroundSize().width / 2.f;
+            const float boardBottom = board->getPositionY() - board->getPlaygroundSize().height / 2.f;
+            const engine::Size window = engine::Director::getInstance()->getVisibleSize();
+            const float s = header->getScale();
+            float lastRight = boardRight;
+            for (const auto& box : header->getBoards()) {
+                const engine::Vec2 centre = header->getPosition() + box->getPosition() * s;
+                const engine::Size size(box->getBoardSize().width * s, box->getBoardSize().height * s);
+                EXPECT_EQ(box->getRotation(), 0.f) << box->getPlayerName();
+                EXPECT_GE(centre.x - size.width / 2.f, lastRight) << box->getPlayerName() << " overlaps";
+                EXPECT_LE(centre.x + size.width / 2.f, window.width) << box->getPlayerName();
+                EXPECT_GE(centre.y - size.height / 2.f, boardBottom) << box->getPlayerName();
+                EXPECT_LE(centre.y + size.height / 2.f, screen->getButtonsLayer()->getPositionY())
+                    << box->getPlayerName() << " under the bar";
+                lastRight = centre.x + size.width / 2.f;
+            }
+            if (auto* survival = dynamic_cast<MultiplayerSurvivalLayer*>(screen)) {
+                const SurvivalTimer* timer = survival->getTimer();
+                EXPECT_EQ(timer->getRotation(), 0.f);
+                EXPECT_GT(timer->getPositionX(), boardRight) << "timer in the column";
+                EXPECT_LT(timer->getPositionX(), window.width);
+                EXPECT_GE(timer->getPositionY(), boardBottom);
+            }
+        });
     checkScreens(screens);
 }
 
