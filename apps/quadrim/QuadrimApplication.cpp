@@ -158,9 +158,15 @@ void QuadrimApplication::connectHost() {
     });
     m_host->getPostureSource().setListener([](int posture) { nativeSetOrientation(posture); });
     m_host->registerMethods(host::HostBridge::getInstance());
-    // The openers it starts are reaped on the frame clock, and a failed one is told as a toast.
-    engine::Director::getInstance()->getScheduler()->scheduleUpdate(
-        [host = m_host.get()](float dt) { host->update(dt); }, m_host.get(), 0, false);
+    // The openers it starts are reaped on the frame clock, and a failed one is told as a toast;
+    // stepped only while one is watched, since an update every frame keeps the idle loop awake.
+    m_host->setOpenerWatchListener([host = m_host.get()](bool watching) {
+        engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+        if (watching)
+            scheduler->scheduleUpdate([host](float dt) { host->update(dt); }, host, 0, false);
+        else
+            scheduler->unscheduleUpdate(host);
+    });
 }
 
 void QuadrimApplication::addPostureShortcut() {

@@ -101,11 +101,18 @@ void DesktopHost::openUrl(const std::string& url) {
         return;
     }
     // An opener that starts can still fail (no browser): its exit is read in update.
+    const bool first = m_openers.getWatchedCount() == 0;
     m_openers.watch(child, url);
+    if (first && m_watchListener)
+        m_watchListener(true);
 }
 
 void DesktopHost::update(float dt) {
+    if (m_openers.getWatchedCount() == 0)
+        return;
     m_openers.update(dt);
+    if (m_openers.getWatchedCount() == 0 && m_watchListener)
+        m_watchListener(false);
 }
 
 void DesktopHost::linkNotOpened(const std::string& url) {

@@ -29,6 +29,10 @@ class HostBridge;
 class DesktopHost final {
 public:
     using TextSink = std::function<void(const std::string& text)>;
+    // Told `true` when an opener starts being watched and `false` when the last one is reaped, so
+    // that the frame loop steps update only while there is something to reap (an idle window
+    // stays asleep).
+    using WatchListener = std::function<void(bool watching)>;
 
     // `writableDirectory` receives analytics.log.
     // `opener` is the program links are opened with (tests name a script of their own).
@@ -40,6 +44,7 @@ public:
 
     void setToastPresenter(TextSink presenter) { m_toast = std::move(presenter); }
     void setClipboardSetter(TextSink setter) { m_clipboard = std::move(setter); }
+    void setOpenerWatchListener(WatchListener listener) { m_watchListener = std::move(listener); }
 
     // Registers every host method; a second bridge takes them from the first.
     void registerMethods(HostBridge& bridge);
@@ -51,8 +56,8 @@ public:
     // The openers started and not yet reaped.
     const ChildWatch& getOpenerWatch() const { return m_openers; }
 
-    // One frame-clock step from the frame loop: reaps the openers that ended, and tells the
-    // player the link of one that failed.
+    // One frame-clock step from the frame loop while openers are watched: reaps the openers that
+    // ended, and tells the player the link of one that failed.
     void update(float dt);
 
     static constexpr const char* kSharedToast = "Copied to the clipboard";
@@ -75,6 +80,7 @@ private:
     PostureSource m_posture;
     TextSink m_toast;                // empty: no window, log only
     TextSink m_clipboard;            // empty: no clipboard
+    WatchListener m_watchListener;   // empty: the caller steps update all the time
     HostBridge* m_bridge = nullptr;  // weak: where the methods are registered, null if nowhere
 };
 

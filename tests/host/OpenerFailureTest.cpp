@@ -86,6 +86,24 @@ TEST_F(OpenerFailureTest, AnOpenerThatFailsSoonAfterItsStartIsToldLikeOneThatCan
     }
 }
 
+// The frame loop steps the host only while an opener is watched: an update every frame would keep
+// an idle window awake.
+TEST_F(OpenerFailureTest, TheWatchListenerHearsTheFirstOpenerAndTheLastReaped) {
+    DesktopHost& h = hostWithOpener("exit 0");
+    std::vector<bool> heard;
+    h.setOpenerWatchListener([&heard](bool watching) { heard.push_back(watching); });
+    h.update(kFrame);
+    EXPECT_TRUE(heard.empty()) << "nothing watched, nothing to say";
+    h.openUrl(kLink);
+    h.openUrl(kLink);
+    EXPECT_EQ(heard, std::vector<bool>{true});
+    ASSERT_TRUE(stepUntilReaped());
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    h.openUrl(kLink);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
+    ASSERT_TRUE(stepUntilReaped());
+}
+
 TEST_F(OpenerFailureTest, AnOpenerStillRunningAfterAFewSecondsSaysNothing) {
     DesktopHost& h = hostWithOpener("sleep 1; exit 1");
     h.openUrl(kLink);

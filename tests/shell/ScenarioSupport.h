@@ -81,6 +81,13 @@ public:
     }
     bool ok() const { return m_ok; }
     const rapidjson::Value& scene() const { return m_document["scene"]; }
+    // The frame loop needs no next frame and has no timer due: a window would sleep.
+    bool loopIsIdle() const {
+        if (!m_document.HasMember("loop"))
+            return false;
+        const rapidjson::Value& loop = m_document["loop"];
+        return !loop["needsNextFrame"].GetBool() && loop["secondsUntilNextTimer"].IsNull();
+    }
 
     // Class names of the main layer's children, in draw order, with their visibility.
     std::vector<std::string> mainChildren() const {

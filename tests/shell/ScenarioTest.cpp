@@ -157,6 +157,10 @@ TEST_F(ScenarioTest, SwipesMoveTilesAndMergesScore) {
     EXPECT_GT(first.tiles().size(), start.tiles().size() - 1);  // a new tile after a real move
     EXPECT_GT(end.score(), 0);
     EXPECT_EQ(end.score() % 2, 0);  // merged values are even
+    // A game at rest keeps no frame, action or timer coming: an idle window sleeps.
+    const Dump idle = dump("idle.json");
+    ASSERT_TRUE(idle.ok());
+    EXPECT_TRUE(idle.loopIsIdle()) << scenario_testing::readText(m_out + "/idle.json").substr(0, 200);
 }
 
 TEST_F(ScenarioTest, BackgroundThenANewProcessBringsTheSameGameBack) {

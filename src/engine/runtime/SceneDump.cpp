@@ -131,6 +131,18 @@ std::string SceneDump::toJson(const Director& director) {
     writeNumber(w, win.width);
     writeNumber(w, win.height);
     w.EndArray();
+    // Whether the frame loop could sleep now: a window waits for input while nothing is due.
+    w.Key("loop");
+    w.StartObject();
+    w.Key("needsNextFrame");
+    w.Bool(director.needsNextFrame());
+    w.Key("secondsUntilNextTimer");
+    const double untilTimer = director.secondsUntilNextTimer();
+    if (std::isfinite(untilTimer))
+        writeNumber(w, untilTimer);
+    else
+        w.Null();
+    w.EndObject();
     writeRoot(w, "scene", director.getRunningScene());
     writeRoot(w, "overlay", director.getOverlayNode());
     w.EndObject();
