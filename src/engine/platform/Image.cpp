@@ -71,10 +71,8 @@ std::vector<std::uint8_t> Image::encodePng() const {
     image.width = static_cast<png_uint_32>(m_width);
     image.height = static_cast<png_uint_32>(m_height);
     image.format = PNG_FORMAT_RGBA;
-    // First pass measures, second writes.
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, m_pixels.data(), 0, nullptr))
-        return {};
+    // One pass into a buffer that holds the worst case: measuring first would compress twice.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::vector<std::uint8_t> encoded(size);
     if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, m_pixels.data(), 0, nullptr))
         return {};
