@@ -1,14 +1,19 @@
 #include "ReviewSheets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/math/AffineTransform.h"
@@ -83,15 +88,43 @@ bool listShots(const std::string& folder, std::map<GroupKey, std::vector<Shot>>&
 
 struct Thumbnail {
     std::string screen;
-    engine::Image image;
+    const engine::Image* image = nullptr;  // owned by the caller, never null
 };
+
+// The thumbnail of each shot, in order; an empty image where a file could not be read or decoded.
+// Only files and pixels are touched here (no engine singletons), so the threads share nothing but
+// the index of the next shot.
+std::vector<engine::Image> thumbnailsOf(const std::vector<Shot>& shots) {
+    std::vector<engine::Image> thumbnails(shots.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t index = next++; index < shots.size(); index = next++) {
+            std::ifstream in(shots[index].path, std::ios::binary);
+            const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                                 std::istreambuf_iterator<char>());
+            engine::Image image;
+            if (image.initWithPngData(data.data(), data.size()))
+                thumbnails[index] = thumbnailOf(image);
+        }
+    };
+    const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    std::vector<std::thread> threads;
+    for (unsigned thread = 1; thread < count; ++thread)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    return thumbnails;
+}
 
 // Draws one sheet and writes it; false when it cannot be drawn or written.
 bool drawSheet(const std::vector<Thumbnail>& thumbnails, const std::string& fontFile,
                const std::string& file) {
+    // The sheet's textures and nodes go when it is written, not at the end of the run.
+    engine::AutoreleasePool pool;
     int widest = 1;
     for (const Thumbnail& thumbnail : thumbnails)
-        widest = std::max(widest, thumbnail.image.getWidth());
+        widest = std::max(widest, thumbnail.image->getWidth());
     const ReviewSheets::Grid grid = ReviewSheets::gridFor(static_cast<int>(thumbnails.size()), widest);
     engine::RefPtr<engine::Node> sheet(engine::Node::create());
     if (!sheet)
@@ -105,7 +138,7 @@ bool drawSheet(const std::vector<Thumbnail>& thumbnails, const std::string& font
         const float centreX = static_cast<float>(column * grid.cellWidth) + grid.cellWidth / 2.f;
         const float cellTop = static_cast<float>(grid.height - row * grid.cellHeight);
         engine::Texture2D* texture = engine::Texture2D::createWithPixels(
-            thumbnail.image.getWidth(), thumbnail.image.getHeight(), thumbnail.image.getData());
+            thumbnail.image->getWidth(), thumbnail.image->getHeight(), thumbnail.image->getData());
         engine::Sprite* sprite = texture ? engine::Sprite::createWithTexture(texture) : nullptr;
         if (!sprite)
             return false;
@@ -212,24 +245,27 @@ ReviewSheets::Result ReviewSheets::writeAll(const std::string& folder, const std
     for (auto& [key, shots] : groups) {
         std::sort(shots.begin(), shots.end(),
                   [](const Shot& a, const Shot& b) { return a.screen < b.screen; });
-        std::vector<Thumbnail> thumbnails;
-        for (const Shot& shot : shots) {
-            engine::Image image;
-            if (!image.initWithFile(shot.path.string())) {
-                engine::Log::warning(kTag, "skipped " + shot.path.string() + ": not a readable PNG");
+        // Decoding and shrinking the screenshots is most of the work, and each is on its own: they
+        // are shared out between threads. The sheet is then drawn on this one, which the engine's
+        // nodes belong to.
+        const std::vector<engine::Image> thumbnails = thumbnailsOf(shots);
+        std::vector<Thumbnail> sheetThumbnails;
+        for (std::size_t index = 0; index < shots.size(); ++index) {
+            if (thumbnails[index].isEmpty()) {
+                engine::Log::warning(kTag, "skipped " + shots[index].path.string() + ": not a readable PNG");
                 ++result.skipped;
                 continue;
             }
-            thumbnails.push_back({shot.screen, thumbnailOf(image)});
+            sheetThumbnails.push_back({shots[index].screen, &thumbnails[index]});
         }
-        if (thumbnails.empty())
+        if (sheetThumbnails.empty())
             continue;
         const auto& [style, width, height] = key;
         const std::string file =
             (std::filesystem::path(folder) /
              ("sheet_" + style + "_" + std::to_string(width) + "x" + std::to_string(height) + ".png"))
                 .string();
-        if (!drawSheet(thumbnails, fontFile, file)) {
+        if (!drawSheet(sheetThumbnails, fontFile, file)) {
             result.error = "cannot draw or write " + file;
             return result;
         }
