@@ -277,7 +277,15 @@ public:
 int main(int argc, char** argv) {
     // Absolute: resolved file names are read again through the resource root, so a relative root
     // would find no fonts.
-    g_assets = (std::filesystem::absolute(argv[0]).parent_path().parent_path() / "assets").string();
+    g_assets = (std::filesystem::absolute(argv[0]).lexically_normal().parent_path().parent_path() / "assets")
+                   .string();
+    // Without the pictures and fonts every tile would draw nothing and log a warning a turn, which
+    // is not the work being measured.
+    if (!std::filesystem::is_directory(std::filesystem::path(g_assets) / "ImagesBig")) {
+        std::fprintf(stderr, "no generated assets in %s: build the quadrim_assets target first\n",
+                     g_assets.c_str());
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -235,7 +235,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // Absolute: resolved file names are read again through the resource root.
     const std::string assets =
-        (std::filesystem::absolute(argv[0]).parent_path().parent_path() / "assets").string();
+        (std::filesystem::absolute(argv[0]).lexically_normal().parent_path().parent_path() / "assets")
+            .string();
+    // Without the pictures and fonts every tile would draw nothing and log a warning a turn, which
+    // is not the work being measured.
+    if (!std::filesystem::is_directory(std::filesystem::path(assets) / "ImagesBig")) {
+        std::fprintf(stderr, "no generated assets in %s: build the quadrim_assets target first\n",
+                     assets.c_str());
+        return 1;
+    }
     const test_support::TempFolder writable;  // the screen's saved state and settings go here
     useGameFiles(assets, writable.path());
 
