@@ -144,53 +144,62 @@ TEST_F(ChangedRegion, TheDebugShadeIsWipedBeforeTheNextFrame) {
     EXPECT_TRUE(m_region->getLastChangedBoxes().empty());
 }
 
-TEST_F(KeptStillPart, EveryFrameMatchesAFullDraw) {
-    const Styles::names styles[] = {Styles::DAY, Styles::NIGHT, Styles::WINTER, Styles::BOX};
+// One style a case, so that the sanitizer suite can leave the other three to the Release suite.
+class KeptStillPartInStyle : public modes_testing::ModesFixture,
+                             public ::testing::WithParamInterface<Styles::names> {};
+
+TEST_P(KeptStillPartInStyle, EveryFrameMatchesAFullDraw) {
     const int w = static_cast<int>(kWindow.width);
     const int h = static_cast<int>(kWindow.height);
-    for (const Styles::names style : styles) {
-        SCOPED_TRACE(static_cast<int>(style));
-        StyleManager::getInstance()->setStyle(style);
-        makeLayer(5, "keptStillPart");
-        setBoard({"2 2 4 _ 8", "_ 4 4 16 _", "2 _ 8 8 2", "32 _ _ 2 2", "4 4 _ _ 64"});
-        auto kept = engine::SoftwareCanvas::create(w, h);
-        auto full = engine::SoftwareCanvas::create(w, h);
-        ASSERT_NE(kept, nullptr);
-        ASSERT_NE(full, nullptr);
-        full->setKeepsStillPart(false);
-        int framesCompared = 0;
-        int differing = 0;
-        auto compareFrames = [&](int count) {
-            for (int i = 0; i < count; ++i) {
-                engine::Director::getInstance()->mainLoop(kFrame);
-                engine::RenderQueue queue;
-                engine::Director::getInstance()->renderScene(queue);
-                kept->drawFrame(queue, kWindow, 1.f);
-                full->drawFrame(queue, kWindow, 1.f);
-                ++framesCompared;
-                if (kept->readPixels() != full->readPixels())
-                    ++differing;
-            }
-        };
-        compareFrames(2);
-        // Slides, merges, spawns and the score; then one turn after a style switch of the screen.
-        layer->moveLeft();
-        compareFrames(14);
-        layer->moveDown();
-        compareFrames(14);
-        layer->moveRight();
-        compareFrames(14);
-        layer->getPlayground()->setTileRotation(90.f);
-        compareFrames(3);
-        layer->moveUp();
-        compareFrames(14);
-        EXPECT_EQ(differing, 0) << "of " << framesCompared << " frames";
-        // Otherwise the comparison says nothing about the kept part.
-        EXPECT_GT(kept->getFramesFromKeptPart(), framesCompared / 2);
-        EXPECT_EQ(full->getFramesFromKeptPart(), 0);
-    }
+    StyleManager::getInstance()->setStyle(GetParam());
+    makeLayer(5, "keptStillPart");
+    setBoard({"2 2 4 _ 8", "_ 4 4 16 _", "2 _ 8 8 2", "32 _ _ 2 2", "4 4 _ _ 64"});
+    auto kept = engine::SoftwareCanvas::create(w, h);
+    auto full = engine::SoftwareCanvas::create(w, h);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(full, nullptr);
+    full->setKeepsStillPart(false);
+    int framesCompared = 0;
+    int differing = 0;
+    auto compareFrames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            engine::Director::getInstance()->mainLoop(kFrame);
+            engine::RenderQueue queue;
+            engine::Director::getInstance()->renderScene(queue);
+            kept->drawFrame(queue, kWindow, 1.f);
+            full->drawFrame(queue, kWindow, 1.f);
+            ++framesCompared;
+            if (kept->readPixels() != full->readPixels())
+                ++differing;
+        }
+    };
+    compareFrames(2);
+    // Slides, merges, spawns and the score; then one turn after a style switch of the screen.
+    layer->moveLeft();
+    compareFrames(14);
+    layer->moveDown();
+    compareFrames(14);
+    layer->moveRight();
+    compareFrames(14);
+    layer->getPlayground()->setTileRotation(90.f);
+    compareFrames(3);
+    layer->moveUp();
+    compareFrames(14);
+    EXPECT_EQ(differing, 0) << "of " << framesCompared << " frames";
+    // Otherwise the comparison says nothing about the kept part.
+    EXPECT_GT(kept->getFramesFromKeptPart(), framesCompared / 2);
+    EXPECT_EQ(full->getFramesFromKeptPart(), 0);
     StyleManager::getInstance()->setStyle(Styles::DAY);
 }
+
+std::string styleCaseName(const ::testing::TestParamInfo<Styles::names>& info) {
+    const char* const names[] = {"Day", "Night", "Winter", "Box"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, KeptStillPartInStyle,
+                         ::testing::Values(Styles::DAY, Styles::NIGHT, Styles::WINTER, Styles::BOX),
+                         styleCaseName);
 
 TEST_F(KeptStillPart, AChangeUnderTheKeptPartIsDrawn) {
     // The board's own picture changes colour: it lies under everything, so the kept part is stale
