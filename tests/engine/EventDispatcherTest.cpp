@@ -309,6 +309,33 @@ TEST_F(EventDispatcherTest, RemovedListenerCanBeAddedAgain) {
     EXPECT_EQ(takeLog(), (Log{"a:began"}));
 }
 
+// The dispatcher calls handlers in place: one that replaces or unsets itself mid-call must still
+// finish with its own captures (a long string, so that a freed one shows under the sanitizers).
+TEST_F(EventDispatcherTest, AHandlerReplacingItselfFinishesItsCallAndTheNewOneRunsNext) {
+    Node* node = addNode(nullptr);
+    EventListenerTouchOneByOne* listener = addTouchLogger("a", node);
+    const std::string first = "the first began handler, long enough to live on the heap";
+    listener->onTouchBegan = [this, listener, first](Touch*, Event*) {
+        listener->onTouchBegan = [this](Touch*, Event*) {
+            m_log.push_back("second:began");
+            return true;
+        };
+        m_log.push_back(first);  // read after its own replacement
+        return true;
+    };
+    const std::string ending = "the ended handler that unsets itself, also on the heap";
+    listener->onTouchEnded = [this, listener, ending](Touch*, Event*) {
+        listener->onTouchEnded = nullptr;
+        m_log.push_back(ending);
+    };
+    touchDown(0);
+    touchUp(0);
+    touchDown(1);
+    touchUp(1);
+    EXPECT_EQ(takeLog(), (Log{first, ending, "second:began"}));
+    EXPECT_FALSE(listener->onTouchEnded);
+}
+
 // --- who receives --------------------------------------------------------------------------------
 
 struct AvailabilityCase {

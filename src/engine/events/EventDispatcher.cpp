@@ -359,8 +359,8 @@ void EventDispatcher::dispatchBegan(const std::vector<RefPtr<Touch>>& touches) {
             if (!canReceive(listener))
                 continue;
             auto* single = static_cast<EventListenerTouchOneByOne*>(listener);
-            // A copy: the handler may replace itself while it runs.
-            const EventListenerTouchOneByOne::BeganCallback began = single->onTouchBegan;
+            // Called in place: a handler that replaces itself is kept until its call ends.
+            EventListenerTouchOneByOne::BeganCallback& began = single->onTouchBegan;
             if (!began)
                 continue;
             event.setCurrentTarget(listener->m_node);
@@ -443,24 +443,24 @@ void EventDispatcher::dispatchTouchPhase(EventTouch::EventCode code, const Touch
             if (!canReceive(listener.get()))
                 continue;
             auto* single = static_cast<EventListenerTouchOneByOne*>(listener.get());
-            EventListenerTouchOneByOne::TouchCallback callback;
+            EventListenerTouchOneByOne::TouchCallback* callback = nullptr;
             switch (code) {
                 case EventTouch::EventCode::MOVED:
-                    callback = single->onTouchMoved;
+                    callback = &single->onTouchMoved;
                     break;
                 case EventTouch::EventCode::ENDED:
-                    callback = single->onTouchEnded;
+                    callback = &single->onTouchEnded;
                     break;
                 case EventTouch::EventCode::CANCELLED:
-                    callback = single->onTouchCancelled;
+                    callback = &single->onTouchCancelled;
                     break;
                 case EventTouch::EventCode::BEGAN:
                     break;
             }
-            if (!callback)
+            if (callback == nullptr || !*callback)
                 continue;
             event.setCurrentTarget(listener->m_node);
-            callback(active.touch.get(), &event);
+            (*callback)(active.touch.get(), &event);
         }
         if (event.isStopped())
             return;

@@ -3,9 +3,8 @@
 // claimers receive its moves and its end. A swallowing claimer keeps the touch from every listener
 // after it (including all-at-once listeners) for the rest of the touch.
 
-#include <functional>
-
 #include "engine/events/EventListener.h"
+#include "engine/events/ListenerCallback.h"
 
 namespace engine {
 
@@ -14,8 +13,9 @@ class Touch;
 
 class EventListenerTouchOneByOne final : public EventListener {
 public:
-    using BeganCallback = std::function<bool(Touch*, Event*)>;
-    using TouchCallback = std::function<void(Touch*, Event*)>;
+    // Set with any callable; a handler may replace or unset itself while it runs.
+    using BeganCallback = ListenerCallback<bool(Touch*, Event*)>;
+    using TouchCallback = ListenerCallback<void(Touch*, Event*)>;
 
     static EventListenerTouchOneByOne* create();
     bool init() { return true; }
