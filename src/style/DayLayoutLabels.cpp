@@ -64,4 +64,38 @@ LabelTable dayLayoutLabels(const DayLayoutInks& inks) {
     return table;
 }
 
+void addDayTileBackgrounds(TextureTable& table) {
+    // Numbers on levels 3 and up are light: every tint is dark enough for them to read 3:1.
+    const char* const kTileFile = "tileBackground.png";
+    const TextureTable tints = {
+        {TEXTURES::tileTextureForLevel(1), {kTileFile, {238, 228, 218}, 255}},
+        {TEXTURES::tileTextureForLevel(2), {kTileFile, {237, 224, 200}, 255}},
+        {TEXTURES::tileTextureForLevel(3), {kTileFile, {177, 129, 88}, 255}},
+        {TEXTURES::tileTextureForLevel(4), {kTileFile, {196, 119, 79}, 255}},
+        {TEXTURES::tileTextureForLevel(5), {kTileFile, {214, 108, 83}, 255}},
+        {TEXTURES::tileTextureForLevel(6), {kTileFile, {236, 90, 57}, 255}},
+        {TEXTURES::tileTextureForLevel(7), {kTileFile, {160, 136, 62}, 255}},
+        {TEXTURES::tileTextureForLevel(8), {kTileFile, {164, 135, 50}, 255}},
+        {TEXTURES::tileTextureForLevel(9), {kTileFile, {168, 134, 38}, 255}},
+        {TEXTURES::tileTextureForLevel(10), {kTileFile, {171, 133, 26}, 255}},
+        {TEXTURES::tileTextureForLevel(11), {kTileFile, {174, 132, 14}, 255}},
+        {TEXTURES::tileTextureForLevel(12), {kTileFile, {225, 97, 102}, 255}},
+        {TEXTURES::tileTextureForLevel(13), {kTileFile, {237, 77, 88}, 255}},
+        {TEXTURES::tileTextureForLevel(14), {kTileFile, {226, 67, 56}, 255}},
+        {TEXTURES::tileTextureForLevel(15), {kTileFile, {92, 146, 173}, 255}},
+        {TEXTURES::tileTextureForLevel(16), {kTileFile, {83, 142, 198}, 255}},
+        {TEXTURES::tileTextureForLevel(17), {kTileFile, {0, 124, 190}, 255}},
+        {TEXTURES::tileTextureForLevel(18), {kTileFile, {4, 121, 206}, 255}},
+        {TEXTURES::tileTextureForLevel(19), {kTileFile, {4, 113, 206}, 255}},
+        {TEXTURES::tileTextureForLevel(20), {kTileFile, {4, 105, 191}, 255}},
+        {TEXTURES::tileTextureForLevel(21), {kTileFile, {0, 89, 165}, 255}},
+        {TEXTURES::tileTextureForLevel(22), {kTileFile, {0, 89, 165}, 255}},
+        {TEXTURES::tileTextureForLevel(23), {kTileFile, {0, 89, 165}, 255}},
+        {TEXTURES::tileTextureForLevel(24), {kTileFile, {0, 89, 165}, 255}},
+        {TEXTURES::tileTextureForLevel(25), {kTileFile, {0, 89, 165}, 255}},
+        {TEXTURES::tileTextureForLevel(26), {kTileFile, {0, 89, 165}, 255}},
+    };
+    table.insert(tints.begin(), tints.end());
+}
+
 }  // namespace STYLE_TABLES

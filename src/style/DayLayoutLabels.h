@@ -1,6 +1,6 @@
 #pragma once
-// The label layout Day and Night share: the same texts, fonts, sizes and opacities, inked from
-// each style's own palette.
+// The layout Day and Night share: the same label texts, fonts, sizes and opacities, inked from
+// each style's own palette, and the same tile backgrounds for every level.
 
 #include "engine/math/Color.h"
 #include "style/StyleTables.h"
@@ -19,5 +19,8 @@ struct DayLayoutInks {
 
 // All 73 label roles in the Day layout with the given inks.
 LabelTable dayLayoutLabels(const DayLayoutInks& inks);
+
+// Adds the tile backgrounds of levels 1 to 26 (each style keeps its own empty cell, level 0).
+void addDayTileBackgrounds(TextureTable& table);
 
 }  // namespace STYLE_TABLES

@@ -30,7 +30,7 @@ LabelTable labels() {
 }
 
 TextureTable textures() {
-    return {
+    TextureTable table = {
         {T::TUTORIAL_ARROW_MOVE, {"tutorialArrowMove.png", {255, 255, 255}, 255}},
         {T::TUTORIAL_ARROW_PLUS, {"tutorialArrowPlus.png", {255, 255, 255}, 255}},
         {T::BIG_STAR_EMPTY, {"big_star_empty.png", {119, 110, 101}, 200}},
@@ -40,34 +40,8 @@ TextureTable textures() {
         {T::STAR_EMPTY_DIMMED, {"star_empty.png", {119, 110, 101}, 100}},
         {T::TILE_X, {"tileBackground.png", {250, 248, 239}, 255}},
         {T::TILE_OTHER, {"tileBackground.png", {238, 228, 218}, 90}},
-        // Tile backgrounds by level, from the empty cell (level 0) up.
+        // The empty cell; the tiles of every level are the Day layout's own (addDayTileBackgrounds).
         {tile(0), {kTileFile, {187, 173, 160}, 255}},
-        {tile(1), {kTileFile, {238, 228, 218}, 255}},
-        {tile(2), {kTileFile, {237, 224, 200}, 255}},
-        {tile(3), {kTileFile, {177, 129, 88}, 255}},
-        {tile(4), {kTileFile, {196, 119, 79}, 255}},
-        {tile(5), {kTileFile, {214, 108, 83}, 255}},
-        {tile(6), {kTileFile, {236, 90, 57}, 255}},
-        {tile(7), {kTileFile, {160, 136, 62}, 255}},
-        {tile(8), {kTileFile, {164, 135, 50}, 255}},
-        {tile(9), {kTileFile, {168, 134, 38}, 255}},
-        {tile(10), {kTileFile, {171, 133, 26}, 255}},
-        {tile(11), {kTileFile, {174, 132, 14}, 255}},
-        {tile(12), {kTileFile, {225, 97, 102}, 255}},
-        {tile(13), {kTileFile, {237, 77, 88}, 255}},
-        {tile(14), {kTileFile, {226, 67, 56}, 255}},
-        {tile(15), {kTileFile, {92, 146, 173}, 255}},
-        {tile(16), {kTileFile, {83, 142, 198}, 255}},
-        {tile(17), {kTileFile, {0, 124, 190}, 255}},
-        {tile(18), {kTileFile, {4, 121, 206}, 255}},
-        {tile(19), {kTileFile, {4, 113, 206}, 255}},
-        {tile(20), {kTileFile, {4, 105, 191}, 255}},
-        {tile(21), {kTileFile, {0, 89, 165}, 255}},
-        {tile(22), {kTileFile, {0, 89, 165}, 255}},
-        {tile(23), {kTileFile, {0, 89, 165}, 255}},
-        {tile(24), {kTileFile, {0, 89, 165}, 255}},
-        {tile(25), {kTileFile, {0, 89, 165}, 255}},
-        {tile(26), {kTileFile, {0, 89, 165}, 255}},
         {T::PANEL_BACKGROUND, {"playgroundBackground.png", {255, 255, 255}, 200}},
         {T::PLAYGROUND_5X5, {"playgroundBackground.png", {187, 173, 160}, 255}},
         {T::PLAYGROUND_5X5_BLINK, {"playgroundBackground.png", {230, 153, 140}, 255}},
@@ -87,6 +61,8 @@ TextureTable textures() {
         {T::SHRINK_BUTTON, {"game_min.png", {235, 233, 224}, 255}},
         {T::APP_ICON, {"Icon-100.png", {255, 255, 255}, 255}},
     };
+    addDayTileBackgrounds(table);
+    return table;
 }
 
 }  // namespace
