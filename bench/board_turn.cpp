@@ -11,7 +11,7 @@
 //   sprites, each moved by one eased MoveTo over the same frames (what animating the tiles costs
 //   the engine without any rules, records or labels);
 // - 5x5 against 4x4 (target <= 2: the turn grows with the cells, not faster);
-// - the allocations of the move calls, counted by this program's own operator new after a
+// - the allocations of the move calls, counted by AllocationCounter's operator new after a
 //   warm-up of some thousand turns (goal: none at all once the board has played a while: tiles,
 //   labels, turn records and animations come from pools; the warm-up lets the pool reach the
 //   most tiles a board ever has at once, turns in, consumed tiles still leaving).
@@ -22,14 +22,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -44,44 +41,8 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "style/StyleManager.h"
+#include "support/AllocationCounter.h"
 #include "support/TempFolder.h"
-
-namespace {
-
-// Counted only while a move call runs (the bench's own operator new below).
-std::atomic<bool> g_countAllocations{false};
-std::atomic<long long> g_allocationsNow{0};
-
-}  // namespace
-
-// GCC pairs the inlined operator new below with its malloc and warns at every delete's free:
-// both are this program's own replacements and do match.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    if (g_countAllocations.load(std::memory_order_relaxed))
-        g_allocationsNow.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -176,14 +137,14 @@ void playTurns(benchmark::State& state, bool timeAnimations) {
     long long allocations = 0;
     long long countedTurns = 0;
     for (auto _ : state) {
-        g_allocationsNow.store(0, std::memory_order_relaxed);
-        g_countAllocations.store(true, std::memory_order_relaxed);
+        test_support::AllocationCounter::reset();
+        test_support::AllocationCounter::setCounting(true);
         const auto begin = std::chrono::steady_clock::now();
         const bool turned = turnOnce(board, order);
         auto end = std::chrono::steady_clock::now();
-        g_countAllocations.store(false, std::memory_order_relaxed);
+        test_support::AllocationCounter::setCounting(false);
         if (turned) {
-            allocations += g_allocationsNow.load(std::memory_order_relaxed);
+            allocations += test_support::AllocationCounter::count();
             ++countedTurns;
         }
         if (!turned) {

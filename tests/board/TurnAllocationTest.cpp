@@ -1,14 +1,10 @@
 // A board turn in the steady state allocates nothing: once a game has played a while, the move
 // call (rules, records, slides, merges, the spawn and its label) takes everything from pools and
-// kept storage. Counted by this program's own operator new, which counts only inside a move call.
+// kept storage. Counted by the replaced operator new of AllocationCounter, only inside a move call.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstddef>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <ostream>
 #include <string>
 
@@ -19,103 +15,8 @@
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "style/StyleManager.h"
+#include "support/AllocationCounter.h"
 #include "support/TempFolder.h"
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-// GCC pairs an inlined operator new below with its malloc and warns at every delete's free: both
-// are this program's own replacements and do match.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-
-void* allocate(std::size_t size, std::size_t alignment) {
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    size = size == 0 ? 1 : size;
-    if (alignment <= alignof(std::max_align_t))
-        return std::malloc(size);
-    // aligned_alloc wants a multiple of the alignment.
-    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-}
-
-void* allocateOrThrow(std::size_t size, std::size_t alignment) {
-    if (void* memory = allocate(size, alignment))
-        return memory;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-// Every form is replaced, so that each allocation the library makes is counted and every one is
-// freed by the same pair (the sanitizers check that new and delete match).
-void* operator new(std::size_t size) {
-    return allocateOrThrow(size, 0);
-}
-void* operator new[](std::size_t size) {
-    return allocateOrThrow(size, 0);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size, 0);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size, 0);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocateOrThrow(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return allocateOrThrow(size, static_cast<std::size_t>(alignment));
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocate(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::align_val_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::align_val_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -155,7 +56,7 @@ protected:
         runFrames(1);
     }
     void TearDown() override {
-        g_counting = false;
+        test_support::AllocationCounter::setCounting(false);
         engine::Director::destroyInstance();
         engine::Random::set(nullptr);
     }
@@ -170,12 +71,12 @@ protected:
         const TurnCase& c = GetParam();
         for (int attempt = 0; attempt < 4; ++attempt) {
             const int direction = (m_order + attempt) % 4;
-            g_counting = counted;
+            test_support::AllocationCounter::setCounting(counted);
             const bool moved = direction == 0   ? board.moveLeft(c.spawn)
                                : direction == 1 ? board.moveDown(c.spawn)
                                : direction == 2 ? board.moveRight(c.spawn)
                                                 : board.moveUp(c.spawn);
-            g_counting = false;
+            test_support::AllocationCounter::setCounting(false);
             if (moved) {
                 m_order = (m_order + 1) % 4;
                 return true;
@@ -231,12 +132,13 @@ TEST_P(TurnAllocationTest, AMoveAllocatesNothingOnceTheBoardHasPlayedAWhile) {
     }
 
     play(*board, start, kWarmUpTurns, false);
-    g_allocations = 0;
+    test_support::AllocationCounter::reset();
     m_played = 0;
     play(*board, start, kCountedTurns, true);
 
     EXPECT_GT(m_played, kCountedTurns / 2) << "the board was stuck more than it played";
-    EXPECT_EQ(g_allocations.load(), 0) << "allocations in " << m_played << " counted moves";
+    EXPECT_EQ(test_support::AllocationCounter::count(), 0)
+        << "allocations in " << m_played << " counted moves";
 }
 
 INSTANTIATE_TEST_SUITE_P(
