@@ -35,6 +35,26 @@ Keys tap(InputKey key) {
     return {InputEvent::keyEvent(key, true), InputEvent::keyEvent(key, false)};
 }
 
+// The keys of every event SDL has queued, as `pads` maps them.
+Keys mapPendingEvents(SdlGamepads& pads) {
+    Keys keys;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        pads.map(event, keys);
+    return keys;
+}
+
+// Plugs in a virtual game controller with every axis and button; its device index, or < 0.
+int attachVirtualPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    return SDL_JoystickAttachVirtualEx(&desc);
+}
+
 TEST(SdlGamepadsTest, ButtonsAreTheKeysTheKeyboardGives) {
     const struct {
         Uint8 button;
@@ -105,22 +125,10 @@ TEST(SdlGamepadsTest, ControllersCanBePluggedAndUnpluggedWhileRunning) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         GTEST_SKIP() << "no game controller subsystem here: " << SDL_GetError();
     SdlGamepads pads;
-    auto pump = [&pads] {
-        std::vector<InputEvent> keys;
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0)
-            pads.map(event, keys);
-        return keys;
-    };
+    auto pump = [&pads] { return mapPendingEvents(pads); };
     pump();
     const std::size_t before = pads.openCount();
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    const int index = attachVirtualPad();
     ASSERT_GE(index, 0) << SDL_GetError();
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
     pump();
@@ -147,22 +155,10 @@ TEST(SdlGamepadsTest, UpdatedByTheCallerControllersReportWhenUpdated) {
     if (!SdlGamepads::openSubsystem(true, error))
         GTEST_SKIP() << "no game controller subsystem here: " << error;
     SdlGamepads pads;
-    auto pump = [&pads] {
-        std::vector<InputEvent> keys;
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0)
-            pads.map(event, keys);
-        return keys;
-    };
+    auto pump = [&pads] { return mapPendingEvents(pads); };
     pump();
     const std::size_t before = pads.openCount();
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    const int index = attachVirtualPad();
     ASSERT_GE(index, 0) << SDL_GetError();
     SdlGamepads::update();
     pump();
