@@ -228,7 +228,7 @@ public:
     void rotatePlayground(bool clockwise);
     void blink(float duration);
     void updateSettings();
-    void updateStyle();
+    void updateStyle() override;
 
     void onEnter() override;
     void onExit() override;

@@ -179,9 +179,7 @@ void ChallengeUpperLayer::setScale(float scale) {
 }
 
 void ChallengeUpperLayer::updateStyle() {
-    m_caption.updateStyle(m_modeStyleKey, m_descriptionStyleKey);
-    m_scoreBox->updateStyle();
-    m_movesBox->updateStyle();
+    m_caption.restyle(m_modeStyleKey, m_descriptionStyleKey);
     updateStaffs();
     updateDescriptionLabel();
 }

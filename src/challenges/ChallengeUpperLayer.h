@@ -48,7 +48,7 @@ public:
     float defineLayerHeight() const;
     using engine::Node::setScale;
     void setScale(float scale) override;
-    void updateStyle();
+    void updateStyle() override;
 
     GameScoreLayer* getScoreBox() const { return m_scoreBox; }
     GameScoreLayer* getMovesBox() const { return m_movesBox; }

@@ -193,29 +193,6 @@ void MMStatistics::fitLowerButton(LabelButton* button, float widest) {
         button->setScale(widest / width);
 }
 
-void MMStatistics::updateLowerButtonsStyle() {
-    for (const auto& button : m_lowerButtons)
-        button->updateStyle();
-}
-
-std::vector<MenuValue*> MMStatistics::allRows() const {
-    std::vector<MenuValue*> rows(m_bestScores.begin(), m_bestScores.end());
-    rows.insert(rows.end(), m_maxTiles.begin(), m_maxTiles.end());
-    rows.insert(rows.end(), m_gamesWon.begin(), m_gamesWon.end());
-    rows.insert(rows.end(), m_survivalTimes.begin(), m_survivalTimes.end());
-    rows.push_back(m_onlineMatches);
-    rows.push_back(m_stars);
-    return rows;
-}
-
-void MMStatistics::updateStyle() {
-    m_toggle->updateStyle();
-    for (MenuValue* row : allRows())
-        if (row)
-            row->updateStyle();
-    updateLowerButtonsStyle();
-}
-
 void MMStatistics::onExit() {
     MMLayer::onExit();
     m_lowerButtons.clear();

@@ -48,8 +48,6 @@ public:
     std::string getHighscoreChallengesStarSTR() const;
 
     void addLowerButton(LOCALITYC::StringName text, std::function<void(engine::Ref*)> action);
-    void updateLowerButtonsStyle();
-    void updateStyle() override;
     void onExit() override;
 
     MenuToggle* getPanelToggle() const { return m_toggle; }
@@ -85,7 +83,6 @@ private:
     static void fitLowerButton(LabelButton* button, float widest);
     MenuValue* addRow(engine::Node* panel, LOCALITYC::StringName title, int column, int line,
                       bool aloneOnItsLine = false);
-    std::vector<MenuValue*> allRows() const;
 
     MenuToggle* m_toggle = nullptr;                                  // weak: child, z 1
     std::array<engine::RefPtr<engine::Node>, PANEL_COUNT> m_panels;  // children too

@@ -386,8 +386,6 @@ void GameOverLayer::updateStyle() {
     HELPER::updateSpriteStyleWithStyleName(m_backgroundStyle, m_background);
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_OVER_TITLE, m_title, false);
     fitTitle();
-    if (m_mainButton != nullptr)
-        m_mainButton->updateStyle();
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_OVER_LOWER_TEXT, m_lowerText, false);
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_OVER_LOWER_TEXT, m_secondLowerText, false);
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_OVER_SCORE, m_lowerNumber, false);

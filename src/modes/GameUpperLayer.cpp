@@ -207,10 +207,7 @@ void GameUpperLayer::updateDescriptionLabel() {
 }
 
 void GameUpperLayer::updateStyle() {
-    m_caption.updateStyle(m_modeStyleKey, m_descriptionStyleKey);
-    m_bestBox->updateStyle();
-    m_scoreBox->updateStyle();
-    m_logo->updateStyle();
+    m_caption.restyle(m_modeStyleKey, m_descriptionStyleKey);
     updateStaffs();
     updateDescriptionLabel();
 }

@@ -45,7 +45,7 @@ public:
     void updateStaffs();
     void updateDescriptionLabel();
     float defineLayerHeight() const;
-    void updateStyle();
+    void updateStyle() override;
     using engine::Node::setScale;
     void setScale(float scale) override;
     void logoClicked(engine::Ref* sender);

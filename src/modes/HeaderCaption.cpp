@@ -27,7 +27,7 @@ bool HeaderCaption::create(engine::Node& parent, LABELS::LabelName modeKey,
     return true;
 }
 
-void HeaderCaption::updateStyle(LABELS::LabelName modeKey, LABELS::LabelName descriptionKey) {
+void HeaderCaption::restyle(LABELS::LabelName modeKey, LABELS::LabelName descriptionKey) {
     HELPER::updateLabelStyleWithStyleName(modeKey, modeLabel, false);
     modeFontSize = modeLabel->getFontSize();
     HELPER::updateLabelStyleWithStyleName(descriptionKey, descriptionBox, false);

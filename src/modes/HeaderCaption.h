@@ -12,7 +12,7 @@ struct HeaderCaption final {
     // lays it out); false when a font cannot be loaded.
     bool create(engine::Node& parent, LABELS::LabelName modeKey, LABELS::LabelName descriptionKey);
     // Takes the current style's fonts and colours again.
-    void updateStyle(LABELS::LabelName modeKey, LABELS::LabelName descriptionKey);
+    void restyle(LABELS::LabelName modeKey, LABELS::LabelName descriptionKey);
 
     BMLabel* modeLabel = nullptr;          // weak: a child of the header
     BMLabelBox* descriptionBox = nullptr;  // weak: a child of the header

@@ -733,17 +733,16 @@ void MainScene::setStyle(Styles::names style) {
     StyleManager::getInstance()->setStyle(style);
     disableTouches();
     stopActionByTag(kStyleSwitchTag);
-    runActionReplacingTag(engine::Sequence::create(engine::CallFunc::create([this] { updateStyle(); }),
+    runActionReplacingTag(engine::Sequence::create(engine::CallFunc::create([] {
+                                                       engine::Director::getInstance()->updateStyleOfScene();
+                                                   }),
                                                    engine::CallFunc::create([this] { enableTouches(); })),
                           kStyleSwitchTag);
 }
 
+// After every node below restyled itself: the game screen is made afresh in the new style.
 void MainScene::updateStyle() {
-    m_background->updateStyle();
-    m_menu->updateStyle();
     m_menu->loadGameLayer(m_currentGameLayerName);
-    if (m_tutorialLayer != nullptr)
-        m_tutorialLayer->updateStyle();
 }
 
 void MainScene::enableTouches() {

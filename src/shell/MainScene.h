@@ -114,7 +114,7 @@ public:
     void updateScreenSize();
 
     void setStyle(Styles::names style);
-    void updateStyle();
+    void updateStyle() override;
 
     // The whole engine's event dispatcher: touches and keys alike.
     void enableTouches();

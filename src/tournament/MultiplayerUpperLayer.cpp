@@ -208,7 +208,5 @@ void MultiplayerUpperLayer::updateStyle() {
     HELPER::updateLabelStyleWithStyleName(LABELS::HEADER_MODE_NAME, m_modeLabel, false);
     m_modeFontSize = m_modeLabel->getFontSize();
     HELPER::updateLabelStyleWithStyleName(LABELS::HEADER_MODE_DESCRIPTION, m_descriptionBox, false);
-    for (const auto& board : m_boards)
-        board->updateStyle();
     updateStaffs();
 }

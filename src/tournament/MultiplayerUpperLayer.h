@@ -60,7 +60,7 @@ public:
     using engine::Node::setScale;
     void setScale(float scale) override;
     void updateStaffs();
-    void updateStyle();
+    void updateStyle() override;
 
     const std::vector<engine::RefPtr<PlayerScoreBoard>>& getBoards() const { return m_boards; }
     PlayerScoreBoard* getMainPlayerBoard() const { return m_mainBoard; }

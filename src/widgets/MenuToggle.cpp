@@ -38,7 +38,7 @@ bool MenuToggle::initToggleWithCallback(LABELS::LabelName titleStyle, LABELS::La
         addChild(button, 2);
         m_buttons.emplace_back(button);
     }
-    updateStyle();
+    updateStyleOfTree();
     return true;
 }
 
@@ -236,9 +236,6 @@ void MenuToggle::tryToCreateBackSprite() {
 }
 
 void MenuToggle::updateStyle() {
-    m_title->updateStyle();
-    for (const auto& button : m_buttons)
-        button->updateStyle();
     defineBiggestSize();
     setLabelOnPositions();
     updateButtons();
