@@ -178,6 +178,14 @@ void MMStatistics::addLowerButton(LOCALITYC::StringName text, std::function<void
         return;
     addChild(button, 99);
     m_lowerButtons.emplace_back(button);
+    placeLowerButtons();
+}
+
+void MMStatistics::updateStyle() {
+    placeLowerButtons();  // their texts' widths changed with the font
+}
+
+void MMStatistics::placeLowerButtons() {
     const float w = getContentSize().width;
     const float c = w / (2.f * static_cast<float>(m_lowerButtons.size()));
     for (std::size_t i = 0; i < m_lowerButtons.size(); ++i) {

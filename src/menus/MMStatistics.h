@@ -48,6 +48,7 @@ public:
     std::string getHighscoreChallengesStarSTR() const;
 
     void addLowerButton(LOCALITYC::StringName text, std::function<void(engine::Ref*)> action);
+    void updateStyle() override;
     void onExit() override;
 
     MenuToggle* getPanelToggle() const { return m_toggle; }
@@ -81,6 +82,8 @@ private:
     // A row on `panel` in column 0 (4x4) or 1 (5x5), line 0 at the top.
     // Draws a lower button smaller when its text is wider than its share of the card.
     static void fitLowerButton(LabelButton* button, float widest);
+    // Side by side along the bottom, each narrowed to its share of the card.
+    void placeLowerButtons();
     MenuValue* addRow(engine::Node* panel, LOCALITYC::StringName title, int column, int line,
                       bool aloneOnItsLine = false);
 

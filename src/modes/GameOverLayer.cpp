@@ -392,8 +392,13 @@ void GameOverLayer::updateStyle() {
     layoutLowerRow();
     const LABELS::LabelStyleInfo style = StyleManager::getInstance()->getLabelStyleInfo(m_lowerButtonStyle);
     for (auto* list : {&m_leftNormalLabels, &m_centralNormalLabels, &m_rightNormalLabels})
-        for (auto& label : *list)
+        for (auto& label : *list) {
             HELPER::updateLabelStyle(style, label.get(), false);
+            // The item takes its size from its picture when given it: the same picture again
+            // sizes it to the text in the new font.
+            if (auto* item = dynamic_cast<engine::MenuItemSprite*>(label->getParent()))
+                item->setNormalImage(label.get());
+        }
     for (auto* list : {&m_leftSelectedLabels, &m_centralSelectedLabels, &m_rightSelectedLabels})
         for (auto& label : *list) {
             HELPER::updateLabelStyle(style, label.get(), false);

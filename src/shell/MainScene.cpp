@@ -740,11 +740,6 @@ void MainScene::setStyle(Styles::names style) {
                           kStyleSwitchTag);
 }
 
-// After every node below restyled itself: the game screen is made afresh in the new style.
-void MainScene::updateStyle() {
-    m_menu->loadGameLayer(m_currentGameLayerName);
-}
-
 void MainScene::enableTouches() {
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
 }

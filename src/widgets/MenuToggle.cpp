@@ -236,10 +236,11 @@ void MenuToggle::tryToCreateBackSprite() {
 }
 
 void MenuToggle::updateStyle() {
+    // The pill first: the options' room depends on whether the style draws one.
+    tryToCreateBackSprite();
     defineBiggestSize();
     setLabelOnPositions();
     updateButtons();
-    tryToCreateBackSprite();
 }
 
 void MenuToggle::onExit() {
