@@ -1,14 +1,11 @@
 #include "tournament/MultiplayerUpperLayer.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "engine/base/Ref.h"
 #include "multiplayer/Nextpeer.h"
 #include "multiplayer/TournamentP2PData.h"
 #include "style/StringsManager.h"
-#include "style/StyleManager.h"
-#include "widgets/Helper.h"
 
 namespace {
 
