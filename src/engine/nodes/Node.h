@@ -140,8 +140,9 @@ public:
     // nodes that take theirs from a replaceable table override it. Nothing for a plain node.
     virtual void updateStyle() {}
     // Calls `updateStyle` on every node of this subtree, children before their parent, so that a
-    // parent lays itself out over its children's new sizes. A node added during the walk is made
-    // in the new look already and is skipped; one removed during it is not visited.
+    // parent lays itself out over its children's new sizes. A node removed during the walk is not
+    // visited; one added under a node the walk has not reached yet is, one added behind it is not
+    // (it was made in the new look).
     void updateStyleOfTree();
 
     // --- actions -----------------------------------------------------------------------------------
