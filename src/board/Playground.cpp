@@ -481,7 +481,7 @@ void Playground::touchMoved(engine::Touch* touch, engine::Event*) {
     const int direction = getDirection(start, current);
     if (direction == DIRECTION_NONE)
         return;
-    move(direction, m_isNeedToAddTileAfterTurn);
+    moveTowards(direction, m_isNeedToAddTileAfterTurn);
     m_swipe.markHandled();
 }
 
@@ -516,10 +516,10 @@ int Playground::boardDirectionForWindow(int windowDirection) const {
 }
 
 bool Playground::moveTowardsWindow(int windowDirection, bool addTile) {
-    return move(boardDirectionForWindow(windowDirection), addTile);
+    return moveTowards(boardDirectionForWindow(windowDirection), addTile);
 }
 
-bool Playground::move(int direction, bool addTile) {
+bool Playground::moveTowards(int direction, bool addTile) {
     switch (direction) {
         case DIRECTION_RIGHT:
             return moveRight(addTile);

@@ -124,7 +124,7 @@ public:
     // One turn in the window's direction (a DIRECTION_ code); false when nothing moved.
     bool moveTowardsWindow(int windowDirection, bool addTile);
     // One turn in the board's own direction (a DIRECTION_ code); false when nothing moved.
-    bool move(int direction, bool addTile);
+    bool moveTowards(int direction, bool addTile);
     // The slide-and-merge step alone.
     void moveTilesLeft();
     void moveTilesRight();
