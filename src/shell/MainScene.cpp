@@ -204,8 +204,8 @@ GameLayer* MainScene::createGameLayer(GAME::GameLayerNames name) {
 void MainScene::setGameLayer(GAME::GameLayerNames requested) {
     m_status = STATUS_MAIN;
     if (m_gameLayer != nullptr) {
-        // The screen that comes next (the same one again after a style switch or a resize) starts
-        // from the stored state: it must be the state shown now.
+        // The screen that comes next (the same one again after a resize) starts from the stored
+        // state: it must be the state shown now.
         m_gameLayer->saveStates();
         m_gameLayer->removeFromParent();
         m_gameLayer = nullptr;
