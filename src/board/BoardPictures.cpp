@@ -177,7 +177,7 @@ void BoardPictures::restyle() {
     m_pool.clear();  // drawn in the old style and size
     for (const auto& tile : m_tiles) {
         if (tile) {
-            tile->updateStyle(m_geometry->getTileSize());
+            tile->restyle(m_geometry->getTileSize());
             tile->setPosition(m_geometry->getCellCentre(tile->getPlaygroundIndex()));
         }
     }

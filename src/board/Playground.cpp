@@ -478,22 +478,10 @@ void Playground::touchMoved(engine::Touch* touch, engine::Event*) {
         return;
     const engine::Vec2 start = convertToNodeSpace(touch->getStartLocation());
     const engine::Vec2 current = convertToNodeSpace(touch->getLocation());
-    switch (getDirection(start, current)) {
-        case DIRECTION_RIGHT:
-            moveRight(m_isNeedToAddTileAfterTurn);
-            break;
-        case DIRECTION_LEFT:
-            moveLeft(m_isNeedToAddTileAfterTurn);
-            break;
-        case DIRECTION_UP:
-            moveUp(m_isNeedToAddTileAfterTurn);
-            break;
-        case DIRECTION_DOWN:
-            moveDown(m_isNeedToAddTileAfterTurn);
-            break;
-        default:
-            return;
-    }
+    const int direction = getDirection(start, current);
+    if (direction == DIRECTION_NONE)
+        return;
+    moveTowards(direction, m_isNeedToAddTileAfterTurn);
     m_swipe.markHandled();
 }
 
@@ -524,15 +512,15 @@ int Playground::boardDirectionForWindow(int windowDirection) const {
     // axis wins, so a twist still turning picks the nearer quarter.
     const engine::Vec2 from = convertToNodeSpace(engine::Vec2(0.f, 0.f));
     const engine::Vec2 to = convertToNodeSpace(step * 100.f);
-    const float dx = to.x - from.x;
-    const float dy = to.y - from.y;
-    if (std::abs(dx) >= std::abs(dy))
-        return dx >= 0.f ? DIRECTION_RIGHT : DIRECTION_LEFT;
-    return dy >= 0.f ? DIRECTION_UP : DIRECTION_DOWN;
+    return SwipeRecognizer::nearestDirection(engine::Vec2(to.x - from.x, to.y - from.y));
 }
 
 bool Playground::moveTowardsWindow(int windowDirection, bool addTile) {
-    switch (boardDirectionForWindow(windowDirection)) {
+    return moveTowards(boardDirectionForWindow(windowDirection), addTile);
+}
+
+bool Playground::moveTowards(int direction, bool addTile) {
+    switch (direction) {
         case DIRECTION_RIGHT:
             return moveRight(addTile);
         case DIRECTION_LEFT:

@@ -123,6 +123,8 @@ public:
     int boardDirectionForWindow(int windowDirection) const;
     // One turn in the window's direction (a DIRECTION_ code); false when nothing moved.
     bool moveTowardsWindow(int windowDirection, bool addTile);
+    // One turn in the board's own direction (a DIRECTION_ code); false when nothing moved.
+    bool moveTowards(int direction, bool addTile);
     // The slide-and-merge step alone.
     void moveTilesLeft();
     void moveTilesRight();
@@ -228,7 +230,7 @@ public:
     void rotatePlayground(bool clockwise);
     void blink(float duration);
     void updateSettings();
-    void updateStyle();
+    void updateStyle() override;
 
     void onEnter() override;
     void onExit() override;

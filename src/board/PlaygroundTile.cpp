@@ -201,7 +201,7 @@ void PlaygroundTile::updateTileData() {
     applyLook(false);
 }
 
-void PlaygroundTile::updateStyle(const engine::Size& size) {
+void PlaygroundTile::restyle(const engine::Size& size) {
     m_displayedLevel = m_currentLevel;
     applyLook(true);
     m_tileSize = size;

@@ -88,7 +88,7 @@ public:
 
     void updateTileData();
     // Refresh the look for the current style and resize to a new tile size.
-    void updateStyle(const engine::Size& size);
+    void restyle(const engine::Size& size);
     // (Re)creates the value label in that label style, with the style's text, at the tile's origin.
     void createTitle(LABELS::LabelName labelName);
 

@@ -1,5 +1,6 @@
 #include "board/SwipeRecognizer.h"
 
+#include <cmath>
 #include <cstdlib>
 
 SwipeRecognizer::Direction SwipeRecognizer::directionOf(const engine::Vec2& start,
@@ -11,4 +12,10 @@ SwipeRecognizer::Direction SwipeRecognizer::directionOf(const engine::Vec2& star
     if (static_cast<float>(std::abs(static_cast<long long>(dy))) > m_length)
         return dy > 0.f ? DOWN : UP;
     return NONE;
+}
+
+SwipeRecognizer::Direction SwipeRecognizer::nearestDirection(const engine::Vec2& travel) {
+    if (std::abs(travel.x) >= std::abs(travel.y))
+        return travel.x >= 0.f ? RIGHT : LEFT;
+    return travel.y >= 0.f ? UP : DOWN;
 }

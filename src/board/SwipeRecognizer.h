@@ -16,6 +16,9 @@ public:
     // whole points before it is compared; NONE while neither passes the length.
     Direction directionOf(const engine::Vec2& start, const engine::Vec2& current) const;
 
+    // The axis a travel goes furthest along (the horizontal one on a tie), and its sign.
+    static Direction nearestDirection(const engine::Vec2& travel);
+
     // A new touch, which may give one swipe.
     void beginTouch() { m_handled = false; }
     bool isHandled() const { return m_handled; }

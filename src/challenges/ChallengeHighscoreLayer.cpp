@@ -461,11 +461,6 @@ void ChallengeHighscoreLayer::placeLandscape(float s) {
 }
 
 void ChallengeHighscoreLayer::updateStyle() {
-    m_playground->updateStyle();
-    m_upperLayer->updateStyle();
-    m_buttonsLayer->updateStyle();
-    m_panel->updateStyle();
-    m_restartButton->updateStyle();
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_TITLE, m_title, false);
     updatePositions();
 }

@@ -5,14 +5,6 @@
 #include "engine/base/Ref.h"
 #include "style/StringsManager.h"
 
-namespace {
-
-engine::Size labelSize(const BMLabel* label) {
-    return label != nullptr ? label->getScaledSize() : engine::Size();
-}
-
-}  // namespace
-
 ChallengeUpperLayer* ChallengeUpperLayer::createLayer(engine::Size size) {
     return engine::makeAutoreleased<ChallengeUpperLayer>(size);
 }
@@ -33,10 +25,9 @@ bool ChallengeUpperLayer::initLayer(engine::Size size) {
     addChild(m_scoreBox, 4);
     addChild(m_movesBox, 3);
 
-    m_layerSize = size;
     setIgnoreAnchorPointForPosition(false);
     setAnchorPoint({0.f, 0.f});
-    setContentSize(size);
+    m_caption.setLayerSize(size);
     enableLayer();
     return true;
 }
@@ -74,8 +65,7 @@ void ChallengeUpperLayer::decreaseMoves(unsigned n) {
 }
 
 void ChallengeUpperLayer::setModeName(const std::string& name) {
-    m_caption.modeLabel->setString(name);
-    m_caption.modeFontSize = m_caption.modeLabel->getFontSize();
+    m_caption.setModeName(name);
     updateStaffs();
     updateDescriptionLabel();
 }
@@ -87,22 +77,15 @@ void ChallengeUpperLayer::setModeDescription(const std::string& description) {
 }
 
 void ChallengeUpperLayer::setOrientation(GAME::GameOrientation orientation) {
-    if (static_cast<int>(orientation) == m_layerOrientation)
-        return;
-    m_layerOrientation = orientation;
-    m_caption.descriptionBox->setVisible(false);
-    scheduleOnce([this](float) { updateDescriptionLabel(); }, 0.0001f, kDescriptionScheduleKey);
+    m_caption.setOrientation(orientation, [this] { updateDescriptionLabel(); });
 }
 
 void ChallengeUpperLayer::setLayerSize(engine::Size size) {
-    m_layerSize = size;
-    setContentSize(size);
+    m_caption.setLayerSize(size);
 }
 
 engine::Size ChallengeUpperLayer::getLayerSize() const {
-    const float sx = getScaleX() != 0.f ? getScaleX() : 1.f;
-    const float sy = getScaleY() != 0.f ? getScaleY() : 1.f;
-    return {m_layerSize.width / sx, m_layerSize.height / sy};
+    return m_caption.getLayerSize();
 }
 
 float ChallengeUpperLayer::defineLayerHeight() const {
@@ -110,28 +93,28 @@ float ChallengeUpperLayer::defineLayerHeight() const {
 }
 
 void ChallengeUpperLayer::updateStaffs() {
-    const engine::Size mode = labelSize(m_caption.modeLabel);
-    if (GAME::isPortrait(m_layerOrientation)) {
+    const engine::Size mode = m_caption.modeSize();
+    if (GAME::isPortrait(m_caption.orientation)) {
         for (engine::Node* node :
              {static_cast<engine::Node*>(m_scoreBox), static_cast<engine::Node*>(m_movesBox),
               static_cast<engine::Node*>(m_caption.modeLabel)})
             node->setRotation(0.f);
         m_scoreBox->setScale(1.f);
         m_movesBox->setScale(1.f);
-        const float lw = m_layerSize.width;
+        const float lw = m_caption.layerSize.width;
         const engine::Size score = m_scoreBox->getLayerSize();
         const engine::Size moves = m_movesBox->getLayerSize();
         m_caption.modeLabel->setPosition(mode.width / 2.f, m_caption.modeFontSize / 2.f);
         const float y = m_caption.modeLabel->getPositionY() + mode.height + score.height / 2.5f;
         m_scoreBox->setPosition(lw / 2.f + score.width / 1.65f, y);
         m_movesBox->setPosition(lw / 2.f - moves.width / 1.65f, y);
-        m_layerSize = engine::Size(m_layerSize.width, defineLayerHeight());
-        setContentSize(m_layerSize);
+        m_caption.layerSize = engine::Size(m_caption.layerSize.width, defineLayerHeight());
+        setContentSize(m_caption.layerSize);
         return;
     }
-    if (!GAME::isLandscape(m_layerOrientation))
+    if (!GAME::isLandscape(m_caption.orientation))
         return;  // no posture yet
-    const engine::Size area = m_layerSize;
+    const engine::Size area = m_caption.layerSize;
     const engine::Size score = m_scoreBox->getLayerSize();
     const float boxScale =
         score.width > area.height && score.width > 0.f ? 0.85f * area.height / score.width : 1.f;
@@ -149,12 +132,13 @@ void ChallengeUpperLayer::updateStaffs() {
 }
 
 void ChallengeUpperLayer::updateDescriptionLabel() {
-    const engine::Size mode = labelSize(m_caption.modeLabel);
-    if (!GAME::isLandscape(m_layerOrientation)) {
+    const engine::Size mode = m_caption.modeSize();
+    if (!GAME::isLandscape(m_caption.orientation)) {
         m_caption.descriptionBox->setRotation(0.f);
         m_caption.descriptionBox->setVisible(true);
-        const float width = m_layerSize.width - mode.width;
-        m_caption.descriptionBox->setDimensions(std::max(width, 1.f), std::max(m_layerSize.height, 1.f));
+        const float width = m_caption.layerSize.width - mode.width;
+        m_caption.descriptionBox->setDimensions(std::max(width, 1.f),
+                                                std::max(m_caption.layerSize.height, 1.f));
         const engine::Size box = m_caption.descriptionBox->getDimensions();
         m_caption.descriptionBox->setPosition(
             m_caption.modeLabel->getPositionX() + mode.width / 2.f + box.width / 2.f,
@@ -165,7 +149,7 @@ void ChallengeUpperLayer::updateDescriptionLabel() {
     m_caption.descriptionBox->setVisible(true);
     const float scale = m_movesBox->getScale();
     const float moves = m_movesBox->getLayerSize().height;
-    const float across = 0.7f * m_layerSize.height;
+    const float across = 0.7f * m_caption.layerSize.height;
     m_caption.descriptionBox->setDimensions(std::max(across, 1.f), std::max(moves * scale, 1.f));
     const engine::Size box = m_caption.descriptionBox->getDimensions();
     m_caption.descriptionBox->setPosition(
@@ -179,9 +163,7 @@ void ChallengeUpperLayer::setScale(float scale) {
 }
 
 void ChallengeUpperLayer::updateStyle() {
-    m_caption.updateStyle(m_modeStyleKey, m_descriptionStyleKey);
-    m_scoreBox->updateStyle();
-    m_movesBox->updateStyle();
+    m_caption.restyle(m_modeStyleKey, m_descriptionStyleKey);
     updateStaffs();
     updateDescriptionLabel();
 }

@@ -14,7 +14,7 @@
 
 class ChallengeUpperLayer final : public engine::Layer {
 public:
-    static constexpr const char* kDescriptionScheduleKey = "updateDestLabel";
+    static constexpr const char* kDescriptionScheduleKey = HeaderCaption::kDescriptionScheduleKey;
 
     static ChallengeUpperLayer* createLayer(engine::Size size);
     bool initLayer(engine::Size size);
@@ -39,7 +39,7 @@ public:
 
     // A change of posture hides the description and places it again just after the new layout.
     void setOrientation(GAME::GameOrientation orientation);
-    int getLayerOrientation() const { return m_layerOrientation; }
+    int getLayerOrientation() const { return m_caption.orientation; }
     void updateStaffs();
     void updateDescriptionLabel();
     void setLayerSize(engine::Size size);
@@ -48,7 +48,7 @@ public:
     float defineLayerHeight() const;
     using engine::Node::setScale;
     void setScale(float scale) override;
-    void updateStyle();
+    void updateStyle() override;
 
     GameScoreLayer* getScoreBox() const { return m_scoreBox; }
     GameScoreLayer* getMovesBox() const { return m_movesBox; }
@@ -58,11 +58,8 @@ public:
     const char* getDescription() const override { return "ChallengeUpperLayer"; }
 
 private:
-    engine::Size m_layerSize;
     bool m_isLayerEnabled = false;
-    // GO_NONE until the first posture, so that the first setOrientation always lays out.
-    int m_layerOrientation = GAME::GO_NONE;
-    HeaderCaption m_caption;               // the mode name (z-order 5) and its description box (6)
+    HeaderCaption m_caption;  // the mode name (z-order 5), its description box (6), the size and posture
     GameScoreLayer* m_scoreBox = nullptr;  // weak: child, z-order 4
     GameScoreLayer* m_movesBox = nullptr;  // weak: child, z-order 3; its number is the moves left
     LABELS::LabelName m_modeStyleKey = LABELS::HEADER_MODE_NAME;

@@ -98,9 +98,6 @@ void ScrollItem::setOpacity(std::uint8_t opacity) {
 
 void ScrollItem::updateStyle() {
     readFactor(m_isEnabled ? m_enabledStyle : m_disabledStyle);
-    m_button->updateStyle();
-    for (ScrollItemStar* star : m_stars)
-        star->updateStyle();
     placeStars();
 }
 

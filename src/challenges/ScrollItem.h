@@ -30,7 +30,7 @@ public:
     void enabledItem();
     void disableItem();
     void setOpacity(std::uint8_t opacity) override;
-    void updateStyle();
+    void updateStyle() override;
     void clicked(engine::Ref* sender);
 
     virtual bool getIsEnabled() const { return m_isEnabled; }

@@ -170,8 +170,6 @@ bool ScrollLayer::scrollByRows(int rows) {
 }
 
 void ScrollLayer::updateStyle() {
-    for (const auto& item : m_items)
-        item->updateStyle();
     updateItemsLayer();
 }
 

@@ -53,7 +53,7 @@ public:
     // the list is off or already at that end.
     bool scrollByRows(int rows);
     bool scrollBy(int steps) override { return scrollByRows(steps); }
-    void updateStyle();
+    void updateStyle() override;
 
     virtual bool getIsEnabled() const { return m_isEnabled; }
     virtual void setIsEnabled(bool enabled) { m_isEnabled = enabled; }

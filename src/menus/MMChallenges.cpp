@@ -31,7 +31,7 @@ bool MMChallenges::initMenuLayer(const engine::Size& size) {
         m_scrollLayer->addItem(CHALLENGES::getTitleName(static_cast<CHALLENGES::HIGHSCORE_NAME>(index)),
                                index, [this](int level) { startHighscoreChallenge(level); });
     m_widgets.emplace_back(m_scrollLayer);
-    updateStyle();
+    updateStyleOfTree();
     return true;
 }
 
@@ -58,11 +58,6 @@ void MMChallenges::startHighscoreChallenge(int index) {
     playClickSound();
     if (m_startCallback)
         m_startCallback(index);
-}
-
-void MMChallenges::updateStyle() {
-    m_title->updateStyle();
-    m_scrollLayer->updateStyle();
 }
 
 void MMChallenges::onExit() {

@@ -26,7 +26,6 @@ public:
     // The menu sound, then the start callback.
     void startHighscoreChallenge(int index);
     void setStartCallback(StartCallback callback) { m_startCallback = std::move(callback); }
-    void updateStyle() override;
     void onExit() override;
 
     ScrollLayer* getScrollLayer() const { return m_scrollLayer; }

@@ -53,7 +53,6 @@ void MMLayer::addBackControl() {
 void MMLayer::restyleBackControl() {
     if (!m_backControl)
         return;
-    m_backControl->updateStyle();
     m_backControl->setString(kBackText);
     placeBackControl();
 }

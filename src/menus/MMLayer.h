@@ -20,7 +20,6 @@ public:
     virtual void setLayerSize(const engine::Size& size);
     virtual bool getIsChanged() const { return m_isChanged; }
     virtual void setIsChanged(bool changed) { m_isChanged = changed; }
-    virtual void updateStyle() {}
 
     void setBackCallBack(BackCallback callback);
     // The back callback (when set) with this page as sender, then the click sound.
@@ -31,7 +30,8 @@ public:
     static void playClickSound();
 
     // A visible way back: "< Back" in the card's top-left corner, pressing it goes back as the
-    // back key does. Made once; restyled with restyleBackControl().
+    // back key does. Made once; restyleBackControl() gives it its text and place again after a
+    // change of look.
     void addBackControl();
     void restyleBackControl();
     LabelButton* getBackControl() const { return m_backControl.get(); }

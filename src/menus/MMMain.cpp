@@ -23,11 +23,6 @@ void MMMain::updateButtonsPositions() {
         m_buttons[i]->setPosition(size.width / 2.f, size.height - static_cast<float>(i + 1) * step);
 }
 
-void MMMain::updateStyle() {
-    for (const auto& button : m_buttons)
-        button->updateStyle();
-}
-
 void MMMain::onExit() {
     MMLayer::onExit();
     m_buttons.clear();

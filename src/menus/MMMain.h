@@ -21,7 +21,6 @@ public:
                    std::function<void(engine::Ref*)> action);
     // With n buttons on a w x h page, button i (from 1) stands at (w / 2, h - i * h / (n + 1)).
     void updateButtonsPositions();
-    void updateStyle() override;
     void onExit() override;
 
     const std::vector<engine::RefPtr<LabelButton>>& getButtons() const { return m_buttons; }

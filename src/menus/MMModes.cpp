@@ -161,16 +161,8 @@ void MMModes::updateDescriptionsStyles() {
         HELPER::updateLabelStyleWithStyleName(LABELS::MODE_DESCRIPTION, box.get(), false);
 }
 
-void MMModes::updateLowerButtonsStyle() {
-    for (const auto& button : m_lowerButtons)
-        button->updateStyle();
-}
-
 void MMModes::updateStyle() {
-    updateLowerButtonsStyle();
     updateDescriptionsStyles();
-    m_modeToggle->updateStyle();
-    m_sizeToggle->updateStyle();
     MenuToggle::lineUpBacks({m_sizeToggle, m_modeToggle});
 }
 

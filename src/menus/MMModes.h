@@ -49,7 +49,6 @@ public:
     void showDescribtionAtIndex(int index);
     void createDescription();
     void updateDescriptionsStyles();
-    void updateLowerButtonsStyle();
     void updateStyle() override;
     void onExit() override;
 

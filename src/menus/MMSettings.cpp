@@ -177,9 +177,6 @@ void MMSettings::drawOffItemsAsTitles() {
 }
 
 void MMSettings::updateStyle() {
-    for (MenuToggle* toggle : {m_styleToggle, m_soundsToggle, m_musicToggle, m_animationToggle, m_swipeToggle,
-                               m_orientationToggle})
-        toggle->updateStyle();
     drawOffItemsAsTitles();
     lineUpToggleBacks();
 }

@@ -178,6 +178,14 @@ void MMStatistics::addLowerButton(LOCALITYC::StringName text, std::function<void
         return;
     addChild(button, 99);
     m_lowerButtons.emplace_back(button);
+    placeLowerButtons();
+}
+
+void MMStatistics::updateStyle() {
+    placeLowerButtons();  // their texts' widths changed with the font
+}
+
+void MMStatistics::placeLowerButtons() {
     const float w = getContentSize().width;
     const float c = w / (2.f * static_cast<float>(m_lowerButtons.size()));
     for (std::size_t i = 0; i < m_lowerButtons.size(); ++i) {
@@ -191,29 +199,6 @@ void MMStatistics::fitLowerButton(LabelButton* button, float widest) {
     const float width = button->getLabelOriginContentSize().width;
     if (width > widest && width > 0.f)
         button->setScale(widest / width);
-}
-
-void MMStatistics::updateLowerButtonsStyle() {
-    for (const auto& button : m_lowerButtons)
-        button->updateStyle();
-}
-
-std::vector<MenuValue*> MMStatistics::allRows() const {
-    std::vector<MenuValue*> rows(m_bestScores.begin(), m_bestScores.end());
-    rows.insert(rows.end(), m_maxTiles.begin(), m_maxTiles.end());
-    rows.insert(rows.end(), m_gamesWon.begin(), m_gamesWon.end());
-    rows.insert(rows.end(), m_survivalTimes.begin(), m_survivalTimes.end());
-    rows.push_back(m_onlineMatches);
-    rows.push_back(m_stars);
-    return rows;
-}
-
-void MMStatistics::updateStyle() {
-    m_toggle->updateStyle();
-    for (MenuValue* row : allRows())
-        if (row)
-            row->updateStyle();
-    updateLowerButtonsStyle();
 }
 
 void MMStatistics::onExit() {

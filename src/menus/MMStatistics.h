@@ -48,7 +48,6 @@ public:
     std::string getHighscoreChallengesStarSTR() const;
 
     void addLowerButton(LOCALITYC::StringName text, std::function<void(engine::Ref*)> action);
-    void updateLowerButtonsStyle();
     void updateStyle() override;
     void onExit() override;
 
@@ -83,9 +82,10 @@ private:
     // A row on `panel` in column 0 (4x4) or 1 (5x5), line 0 at the top.
     // Draws a lower button smaller when its text is wider than its share of the card.
     static void fitLowerButton(LabelButton* button, float widest);
+    // Side by side along the bottom, each narrowed to its share of the card.
+    void placeLowerButtons();
     MenuValue* addRow(engine::Node* panel, LOCALITYC::StringName title, int column, int line,
                       bool aloneOnItsLine = false);
-    std::vector<MenuValue*> allRows() const;
 
     MenuToggle* m_toggle = nullptr;                                  // weak: child, z 1
     std::array<engine::RefPtr<engine::Node>, PANEL_COUNT> m_panels;  // children too

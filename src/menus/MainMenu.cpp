@@ -391,10 +391,8 @@ void MainMenu::updateScale(bool, bool followBoard) {
 }
 
 void MainMenu::updateStyle() {
-    for (const auto& page : m_pages) {
-        page->updateStyle();
+    for (const auto& page : m_pages)
         page->restyleBackControl();
-    }
     HELPER::updateSpriteStyleWithStyleName(m_panelStyle, m_panel);
     updateScaleFull();
 }

@@ -88,7 +88,7 @@ public:
     // The first flag has no effect; with `followBoard` the panel takes the board's place and scale.
     void updateScale(bool, bool followBoard);
     void updateScaleFull() { updateScale(false, true); }
-    void updateStyle();
+    void updateStyle() override;
     void setVisible(bool visible) override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);

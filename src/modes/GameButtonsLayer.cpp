@@ -109,10 +109,6 @@ void GameButtonsLayer::disableLayer() {
 }
 
 void GameButtonsLayer::updateStyle() {
-    for (auto& button : m_rightButtons)
-        button->updateStyle();
-    for (auto& button : m_leftButtons)
-        button->updateStyle();
     updateButtons();
 }
 

@@ -35,7 +35,7 @@ public:
     void updateButtons();
     void enableLayer();
     void disableLayer();
-    void updateStyle();
+    void updateStyle() override;
 
     virtual bool getIsNeedUpdateScale() const { return m_isNeedUpdateScale; }
     virtual void setIsNeedUpdateScale(bool on) { m_isNeedUpdateScale = on; }

@@ -446,12 +446,6 @@ void GameClassicLayer::multiplayerAction(engine::Ref*) {
 // --- style, board reports ------------------------------------------------------------------------
 
 void GameClassicLayer::updateStyle() {
-    m_playground->updateStyle();
-    m_upperLayer->updateStyle();
-    m_buttonsLayer->updateStyle();
-    m_gameOverLayer->updateStyle();
-    m_restartButton->updateStyle();
-    m_zoom.updateStyle();
     updatePositions();
 }
 

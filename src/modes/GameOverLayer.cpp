@@ -386,16 +386,19 @@ void GameOverLayer::updateStyle() {
     HELPER::updateSpriteStyleWithStyleName(m_backgroundStyle, m_background);
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_OVER_TITLE, m_title, false);
     fitTitle();
-    if (m_mainButton != nullptr)
-        m_mainButton->updateStyle();
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_OVER_LOWER_TEXT, m_lowerText, false);
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_OVER_LOWER_TEXT, m_secondLowerText, false);
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_OVER_SCORE, m_lowerNumber, false);
     layoutLowerRow();
     const LABELS::LabelStyleInfo style = StyleManager::getInstance()->getLabelStyleInfo(m_lowerButtonStyle);
     for (auto* list : {&m_leftNormalLabels, &m_centralNormalLabels, &m_rightNormalLabels})
-        for (auto& label : *list)
+        for (auto& label : *list) {
             HELPER::updateLabelStyle(style, label.get(), false);
+            // The item takes its size from its picture when given it: the same picture again
+            // sizes it to the text in the new font.
+            if (auto* item = dynamic_cast<engine::MenuItemSprite*>(label->getParent()))
+                item->setNormalImage(label.get());
+        }
     for (auto* list : {&m_leftSelectedLabels, &m_centralSelectedLabels, &m_rightSelectedLabels})
         for (auto& label : *list) {
             HELPER::updateLabelStyle(style, label.get(), false);

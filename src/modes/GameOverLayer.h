@@ -62,7 +62,7 @@ public:
     void mainButtonAction(engine::Ref* sender);
     virtual void setMark(int, bool) {}
     virtual void setMarkDelay(float) {}
-    virtual void updateStyle();
+    void updateStyle() override;
 
     virtual float getMainButtonButtonDelay() const { return m_mainButtonDelay; }
     virtual void setMainButtonButtonDelay(float seconds) { m_mainButtonDelay = seconds; }

@@ -177,7 +177,3 @@ void GameOverLayerWithStars::nextLevel(engine::Ref*) {
     if (m_nextLevelCallback)
         m_nextLevelCallback();
 }
-
-void GameOverLayerWithStars::updateStyle() {
-    GameOverLayer::updateStyle();
-}

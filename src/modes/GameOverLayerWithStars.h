@@ -26,7 +26,6 @@ public:
     // Marks above three count as three, below zero as zero.
     void setMark(int mark, bool hasNext) override;
     void setMarkDelay(float seconds) override { m_markDelay = seconds; }
-    void updateStyle() override;
     virtual bool getIsWithStars() const { return m_isWithStars; }
 
     void setMinimumMarkForCompleteLevel(int mark);

@@ -165,10 +165,6 @@ void GameScoreLayer::updateStyle() {
     m_disabledScoreStyle = styles->getLabelStyleInfo(LABELS::SCORE_BOX_VALUE_HIGHLIGHTED);
     m_dropStyle = styles->getLabelStyleInfo(LABELS::SCORE_BOX_VALUE_FADED);
     m_scoreLabel->updateStringWithStyle(currentScoreStyle());
-    const std::string title = m_titleLabel->getString();
-    m_titleLabel->updateStyle();
-    m_titleLabel->setString(title);
-    m_dropLabel->updateStyle();
     setContentSize(m_background->getContentSize());
     updateScoreLabel();
     updatePositions();

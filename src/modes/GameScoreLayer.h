@@ -36,7 +36,7 @@ public:
     void updatePositions();
     // The score in decimal, in a smaller font (steps of 0.4) until it fits 95% of the card.
     void updateScoreLabel();
-    void updateStyle();
+    void updateStyle() override;
     void dropValueAnimation(int value);
 
     ColorLabel* getTitleLabel() const { return m_titleLabel; }

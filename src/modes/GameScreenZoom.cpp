@@ -63,11 +63,6 @@ void GameScreenZoom::setButtonsEnabled(bool enabled) {
         button->setButtonEnabled(enabled);
 }
 
-void GameScreenZoom::updateStyle() {
-    for (auto& button : m_buttons)
-        button->updateStyle();
-}
-
 bool GameScreenZoom::isZooming() const {
     return m_screen != nullptr && m_screen->getActionByTag(kActionTag) != nullptr;
 }

@@ -40,7 +40,6 @@ public:
     // Hides all buttons but the one at the settings' current scale index.
     void showCurrentStepButton();
     void setButtonsEnabled(bool enabled);
-    void updateStyle();
     // The nodes go with the screen; only the list is emptied.
     void forgetButtons() { m_buttons.clear(); }
 

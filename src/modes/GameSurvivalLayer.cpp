@@ -209,10 +209,3 @@ void GameSurvivalLayer::resizeWithAnimation(float duration, float scale, engine:
     if (m_timer != nullptr)
         zoomCornerItem(m_timer, m_timer->getContentSize(), duration, scale, boardSize);
 }
-
-void GameSurvivalLayer::updateStyle() {
-    GameClassicLayer::updateStyle();
-    if (m_timer != nullptr)
-        m_timer->updateStyle();
-    updatePositions();
-}

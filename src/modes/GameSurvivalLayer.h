@@ -29,7 +29,6 @@ public:
 
     void enabledGameLayer() override;
     void disableGameLayer() override;
-    void updateStyle() override;
     void resizeWithAnimation(float duration, float scale, engine::Size boardSize) override;
     void restart() override;
     void loadStats() override;

@@ -3,14 +3,6 @@
 #include "engine/base/Ref.h"
 #include "style/StringsManager.h"
 
-namespace {
-
-engine::Size labelSize(const BMLabel* label) {
-    return label != nullptr ? label->getScaledSize() : engine::Size();
-}
-
-}  // namespace
-
 GameUpperLayer* GameUpperLayer::createLayer(engine::Size size) {
     return engine::makeAutoreleased<GameUpperLayer>(size);
 }
@@ -38,10 +30,9 @@ bool GameUpperLayer::initLayer(engine::Size size) {
     m_logo->setEnabled(false);
     addChild(m_logo, 2);
 
-    m_layerSize = size;
     setIgnoreAnchorPointForPosition(false);
     setAnchorPoint({0.f, 0.f});
-    setContentSize(size);
+    m_caption.setLayerSize(size);
     enableLayer();
     return true;
 }
@@ -76,8 +67,7 @@ void GameUpperLayer::decreaseScore(unsigned n) {
 }
 
 void GameUpperLayer::setModeName(LOCALITYC::StringName name) {
-    m_caption.modeLabel->setString(StringsManager::getInstance()->getString(name));
-    m_caption.modeFontSize = m_caption.modeLabel->getFontSize();
+    m_caption.setModeName(StringsManager::getInstance()->getString(name));
     updateStaffs();
     updateDescriptionLabel();
 }
@@ -112,22 +102,15 @@ void GameUpperLayer::logoClicked(engine::Ref* sender) {
 }
 
 void GameUpperLayer::setOrientation(GAME::GameOrientation orientation) {
-    if (static_cast<int>(orientation) == m_layerOrientation)
-        return;
-    m_layerOrientation = orientation;
-    m_caption.descriptionBox->setVisible(false);
-    scheduleOnce([this](float) { updateDescriptionLabel(); }, 0.0001f, kDescriptionScheduleKey);
+    m_caption.setOrientation(orientation, [this] { updateDescriptionLabel(); });
 }
 
 void GameUpperLayer::setLayerSize(engine::Size size) {
-    m_layerSize = size;
-    setContentSize(size);
+    m_caption.setLayerSize(size);
 }
 
 engine::Size GameUpperLayer::getLayerSize() const {
-    const float sx = getScaleX() != 0.f ? getScaleX() : 1.f;
-    const float sy = getScaleY() != 0.f ? getScaleY() : 1.f;
-    return {m_layerSize.width / sx, m_layerSize.height / sy};
+    return m_caption.getLayerSize();
 }
 
 float GameUpperLayer::defineLayerHeight() const {
@@ -135,7 +118,7 @@ float GameUpperLayer::defineLayerHeight() const {
 }
 
 void GameUpperLayer::updateStaffs() {
-    const engine::Size mode = labelSize(m_caption.modeLabel);
+    const engine::Size mode = m_caption.modeSize();
     if (isPortraitLayout()) {
         m_logo->setScale(1.f);
         for (engine::Node* node :
@@ -153,8 +136,8 @@ void GameUpperLayer::updateStaffs() {
         if (m_logo->getContentSize().width > room && room > 0.f)
             m_logo->setScale(room / (m_logo->getContentSize().width / m_logo->getScale()));
         m_logo->setPosition(m_logo->getContentSize().width / 2.f, bestY);
-        m_layerSize = engine::Size(m_layerSize.width, defineLayerHeight());
-        setContentSize(m_layerSize);
+        m_caption.layerSize = engine::Size(m_caption.layerSize.width, defineLayerHeight());
+        setContentSize(m_caption.layerSize);
         return;
     }
     const engine::Size area = getContentSize();
@@ -175,27 +158,27 @@ void GameUpperLayer::updateStaffs() {
 }
 
 void GameUpperLayer::updateDescriptionLabel() {
-    const engine::Size mode = labelSize(m_caption.modeLabel);
+    const engine::Size mode = m_caption.modeSize();
     if (isPortraitLayout()) {
         m_caption.descriptionBox->setRotation(0.f);
         m_caption.descriptionBox->setVisible(true);
         // In the header's own units, as the boxes are placed: the content size carries the scale
         // the header is drawn at, which would squeeze the text into a word a line on small scales.
         const float width = getLayerSize().width - mode.width;
-        m_caption.descriptionBox->setDimensions(width > 1.f ? width : 1.f,
-                                                m_layerSize.height > 1.f ? m_layerSize.height : 1.f);
+        m_caption.descriptionBox->setDimensions(
+            width > 1.f ? width : 1.f, m_caption.layerSize.height > 1.f ? m_caption.layerSize.height : 1.f);
         const engine::Size box = m_caption.descriptionBox->getDimensions();
         m_caption.descriptionBox->setPosition(
             m_caption.modeLabel->getPositionX() + mode.width / 2.f + box.width / 2.f,
             m_caption.modeLabel->getPositionY() - box.height / 2.f + mode.height / 2.f);
         return;
     }
-    if (!GAME::isLandscape(m_layerOrientation))
+    if (!GAME::isLandscape(m_caption.orientation))
         return;
     m_caption.descriptionBox->setRotation(90.f);
     m_caption.descriptionBox->setVisible(true);
     const float width = m_logo->getContentSize().width * 1.2f;  // the button's size already carries its scale
-    const float height = m_layerSize.width / 2.f;
+    const float height = m_caption.layerSize.width / 2.f;
     m_caption.descriptionBox->setDimensions(width > 1.f ? width : 1.f, height > 1.f ? height : 1.f);
     const engine::Size box = m_caption.descriptionBox->getDimensions();
     float textWidth = 0.f;
@@ -207,10 +190,7 @@ void GameUpperLayer::updateDescriptionLabel() {
 }
 
 void GameUpperLayer::updateStyle() {
-    m_caption.updateStyle(m_modeStyleKey, m_descriptionStyleKey);
-    m_bestBox->updateStyle();
-    m_scoreBox->updateStyle();
-    m_logo->updateStyle();
+    m_caption.restyle(m_modeStyleKey, m_descriptionStyleKey);
     updateStaffs();
     updateDescriptionLabel();
 }

@@ -18,7 +18,7 @@
 class GameUpperLayer : public engine::Layer {
 public:
     using LogoCallback = std::function<void(engine::Ref* sender)>;
-    static constexpr const char* kDescriptionScheduleKey = "updateDestLabel";
+    static constexpr const char* kDescriptionScheduleKey = HeaderCaption::kDescriptionScheduleKey;
 
     static GameUpperLayer* createLayer(engine::Size size);
     bool initLayer(engine::Size size);
@@ -45,14 +45,14 @@ public:
     void updateStaffs();
     void updateDescriptionLabel();
     float defineLayerHeight() const;
-    void updateStyle();
+    void updateStyle() override;
     using engine::Node::setScale;
     void setScale(float scale) override;
     void logoClicked(engine::Ref* sender);
 
     virtual bool getIsLogoClickabel() const { return m_isLogoClickabel; }
     virtual bool getIsLayerEnabled() const { return m_isLayerEnabled; }
-    virtual int getLayerOrientation() const { return m_layerOrientation; }
+    virtual int getLayerOrientation() const { return m_caption.orientation; }
 
     GameScoreLayer* getScoreBox() const { return m_scoreBox; }
     GameScoreLayer* getBestBox() const { return m_bestBox; }
@@ -63,17 +63,15 @@ public:
     const char* getDescription() const override { return "GameUpperLayer"; }
 
 private:
-    bool isPortraitLayout() const { return !GAME::isLandscape(m_layerOrientation); }
+    bool isPortraitLayout() const { return !GAME::isLandscape(m_caption.orientation); }
 
     LogoCallback m_logoCallback;
-    LabelButton* m_logo = nullptr;         // weak: child, z-order 2
-    HeaderCaption m_caption;               // the mode name (z-order 5) and its description box (6)
+    LabelButton* m_logo = nullptr;  // weak: child, z-order 2
+    HeaderCaption m_caption;  // the mode name (z-order 5), its description box (6), the size and posture
     GameScoreLayer* m_bestBox = nullptr;   // weak: child, z-order 3
     GameScoreLayer* m_scoreBox = nullptr;  // weak: child, z-order 4
-    engine::Size m_layerSize;
     LABELS::LabelName m_modeStyleKey = LABELS::HEADER_MODE_NAME;
     LABELS::LabelName m_descriptionStyleKey = LABELS::HEADER_MODE_DESCRIPTION;
     bool m_isLogoClickabel = false;
     bool m_isLayerEnabled = false;
-    int m_layerOrientation = GAME::GO_NONE;  // none until the first posture
 };

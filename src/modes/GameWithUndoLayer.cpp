@@ -65,12 +65,6 @@ void GameWithUndoLayer::disableGameLayer() {
         m_undoButton->setEnabled(false);
 }
 
-void GameWithUndoLayer::updateStyle() {
-    GameClassicLayer::updateStyle();
-    m_undoButton->updateStyle();
-    updatePositions();
-}
-
 void GameWithUndoLayer::updatePositions() {
     GameClassicLayer::updatePositions();
     if (m_undoButton != nullptr)

@@ -21,7 +21,6 @@ public:
 
     void disableGameLayer() override;
     void enabledGameLayer() override;
-    void updateStyle() override;
     void savePlayground() override;
     void newTurnEnded() override;
     void updatePositions() override;

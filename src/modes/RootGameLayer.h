@@ -34,7 +34,6 @@ public:
     virtual bool touchBegan(engine::Touch* touch, engine::Event* event);
     virtual void disableGameLayer();
     virtual void enabledGameLayer();
-    virtual void updateStyle() {}
     // The arrow keys: each plays the slide towards its side of the window (playKeyMove).
     virtual void moveUp();
     virtual void moveDown();

@@ -27,7 +27,7 @@ public:
     bool isStarDisabled() const { return m_disabled; }
     // The sprite takes o times the opacity share of its current look.
     void setOpacity(std::uint8_t opacity) override;
-    void updateStyle();
+    void updateStyle() override;
 
     engine::Sprite* getSprite() const { return m_sprite; }
     const char* getDescription() const override { return "ScrollItemStar"; }

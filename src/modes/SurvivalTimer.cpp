@@ -265,6 +265,10 @@ void SurvivalTimer::updateStyle() {
     m_dropLabel->setOpacity(alpha(m_timerStyle.opacity / 2.f));
     if (m_isDisabled)
         applyDisabledLook();
+    // Laid out on zeros, as when made: the digits keep the places they count in.
+    const std::string zero = StringsManager::getInstance()->getString(LOCALITYC::TIMER_ZERO);
+    m_minutesLabel->setString(zero);
+    m_secondsLabel->setString(zero);
     layoutLabels();
     updateTimeLabels();
 }

@@ -66,7 +66,7 @@ public:
     void enableTimer();
     void disableTimer();
     void updateTimeLabels();
-    void updateStyle();
+    void updateStyle() override;
 
     BMLabel* getMinutesLabel() const { return m_minutesLabel; }
     BMLabel* getSecondsLabel() const { return m_secondsLabel; }

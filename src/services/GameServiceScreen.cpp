@@ -53,27 +53,17 @@ bool GameServiceScreen::init(const std::string& title, const std::vector<Row>& r
         rows.empty() ? 0.f : std::min(kMaxRowHeight, (maxHeight - chrome) / static_cast<float>(rows.size()));
     const float cardHeight = std::min(maxHeight, chrome + rowHeight * static_cast<float>(rows.size()) +
                                                      (rows.empty() ? maxHeight * 0.1f : 0.f));
-    engine::Color4B cardColor = StyleManager::getInstance()->getColorLayerStyleInfo(LAYERS::BACKGROUND_LAYER);
-    cardColor.a = 255;
-    m_card = engine::LayerColor::create(cardColor, cardWidth, cardHeight);
+    m_card = engine::LayerColor::create(engine::Color4B(), cardWidth, cardHeight);
     m_card->setPosition((window.width - cardWidth) / 2.f, (window.height - cardHeight) / 2.f);
     addChild(m_card, 1);
-
-    const float header = maxHeight * kHeaderShare;
-    const float footer = maxHeight * kFooterShare;
-    const float inner = cardWidth * 0.94f;
-    const float left = cardWidth * 0.03f;
+    m_header = maxHeight * kHeaderShare;
+    m_footer = maxHeight * kFooterShare;
+    m_rowHeight = rowHeight;
 
     m_title = ColorLabel::createLabel(LABELS::ALERT_TITLE, title);
-    if (m_title) {
-        fit(m_title, header * 0.6f, inner);
-        m_title->setPosition(cardWidth / 2.f, cardHeight - header / 2.f);
+    if (m_title)
         m_card->addChild(m_title, 1);
-    }
-
-    float top = cardHeight - header;
     for (const Row& row : rows) {
-        const float middle = top - rowHeight / 2.f;
         ColorLabel* name = ColorLabel::createLabel(LABELS::VALUE_ROW_CAPTION, row.title);
         ColorLabel* line = ColorLabel::createLabel(LABELS::MODE_DESCRIPTION, row.description);
         ColorLabel* status = ColorLabel::createLabel(
@@ -81,20 +71,13 @@ bool GameServiceScreen::init(const std::string& title, const std::vector<Row>& r
         for (ColorLabel* label : {name, line, status})
             if (label == nullptr)
                 return false;
-        fit(status, rowHeight * 0.45f, inner * 0.25f);
         status->setAnchorPoint(engine::Vec2(1.f, 0.5f));
-        status->setPosition(left + inner, middle);
-        fit(name, rowHeight * 0.45f, inner * 0.7f);
         name->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-        name->setPosition(left, middle + rowHeight * 0.2f);
-        fit(line, rowHeight * 0.32f, inner * 0.7f);
         line->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-        line->setPosition(left, middle - rowHeight * 0.25f);
         for (ColorLabel* label : {name, line, status}) {
             m_card->addChild(label, 1);
             m_rowLabels.push_back(label);
         }
-        top -= rowHeight;
     }
 
     m_button =
@@ -108,14 +91,49 @@ bool GameServiceScreen::init(const std::string& title, const std::vector<Row>& r
         });
     if (m_button) {
         m_button->setString(button);
-        const engine::Size size = m_button->getLabelOriginContentSize();
-        if (size.height > footer * 0.6f && size.height > 0.f)
-            m_button->setScale(footer * 0.6f / size.height);
-        m_button->setPosition(cardWidth / 2.f, footer / 2.f);
         m_card->addChild(m_button, 2);
     }
+    layout();
     addListeners();
     return true;
+}
+
+void GameServiceScreen::layout() {
+    engine::Color4B cardColor = StyleManager::getInstance()->getColorLayerStyleInfo(LAYERS::BACKGROUND_LAYER);
+    m_card->setColor(engine::Color3B{cardColor.r, cardColor.g, cardColor.b});
+    m_card->setOpacity(255);
+    const engine::Size card = m_card->getContentSize();
+    const float inner = card.width * 0.94f;
+    const float left = card.width * 0.03f;
+    if (m_title) {
+        fit(m_title, m_header * 0.6f, inner);
+        m_title->setPosition(card.width / 2.f, card.height - m_header / 2.f);
+    }
+    float top = card.height - m_header;
+    for (std::size_t i = 0; i + 2 < m_rowLabels.size(); i += 3) {
+        ColorLabel* name = m_rowLabels[i];
+        ColorLabel* line = m_rowLabels[i + 1];
+        ColorLabel* status = m_rowLabels[i + 2];
+        const float middle = top - m_rowHeight / 2.f;
+        fit(status, m_rowHeight * 0.45f, inner * 0.25f);
+        status->setPosition(left + inner, middle);
+        fit(name, m_rowHeight * 0.45f, inner * 0.7f);
+        name->setPosition(left, middle + m_rowHeight * 0.2f);
+        fit(line, m_rowHeight * 0.32f, inner * 0.7f);
+        line->setPosition(left, middle - m_rowHeight * 0.25f);
+        top -= m_rowHeight;
+    }
+    if (m_button) {
+        m_button->setScale(1.f);
+        const engine::Size size = m_button->getLabelOriginContentSize();
+        if (size.height > m_footer * 0.6f && size.height > 0.f)
+            m_button->setScale(m_footer * 0.6f / size.height);
+        m_button->setPosition(card.width / 2.f, m_footer / 2.f);
+    }
+}
+
+void GameServiceScreen::updateStyle() {
+    layout();
 }
 
 void GameServiceScreen::addListeners() {

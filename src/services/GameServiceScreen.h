@@ -44,12 +44,16 @@ public:
     // The row labels in row order: title, description, status for each row.
     const std::vector<ColorLabel*>& getRowLabels() const { return m_rowLabels; }
 
+    // The card's colour and every text fitted and placed again in the current style.
+    void updateStyle() override;
+
     const char* getDescription() const override { return "GameServiceScreen"; }
 
 private:
     // The label scaled down (never up) to fit `height` and `width`.
     static void fit(ColorLabel* label, float height, float width);
     void addListeners();
+    void layout();
 
     std::vector<Row> m_rows;
     Action m_action;
@@ -58,4 +62,7 @@ private:
     ColorLabel* m_title = nullptr;
     LabelButton* m_button = nullptr;
     std::vector<ColorLabel*> m_rowLabels;
+    float m_header = 0.f;  // heights of the title strip, the button strip and one row
+    float m_footer = 0.f;
+    float m_rowHeight = 0.f;
 };

@@ -204,8 +204,8 @@ GameLayer* MainScene::createGameLayer(GAME::GameLayerNames name) {
 void MainScene::setGameLayer(GAME::GameLayerNames requested) {
     m_status = STATUS_MAIN;
     if (m_gameLayer != nullptr) {
-        // The screen that comes next (the same one again after a style switch or a resize) starts
-        // from the stored state: it must be the state shown now.
+        // The screen that comes next (the same one again after a resize) starts from the stored
+        // state: it must be the state shown now.
         m_gameLayer->saveStates();
         m_gameLayer->removeFromParent();
         m_gameLayer = nullptr;
@@ -733,17 +733,11 @@ void MainScene::setStyle(Styles::names style) {
     StyleManager::getInstance()->setStyle(style);
     disableTouches();
     stopActionByTag(kStyleSwitchTag);
-    runActionReplacingTag(engine::Sequence::create(engine::CallFunc::create([this] { updateStyle(); }),
+    runActionReplacingTag(engine::Sequence::create(engine::CallFunc::create([] {
+                                                       engine::Director::getInstance()->updateStyleOfScene();
+                                                   }),
                                                    engine::CallFunc::create([this] { enableTouches(); })),
                           kStyleSwitchTag);
-}
-
-void MainScene::updateStyle() {
-    m_background->updateStyle();
-    m_menu->updateStyle();
-    m_menu->loadGameLayer(m_currentGameLayerName);
-    if (m_tutorialLayer != nullptr)
-        m_tutorialLayer->updateStyle();
 }
 
 void MainScene::enableTouches() {

@@ -114,7 +114,6 @@ public:
     void updateScreenSize();
 
     void setStyle(Styles::names style);
-    void updateStyle();
 
     // The whole engine's event dispatcher: touches and keys alike.
     void enableTouches();

@@ -446,10 +446,6 @@ void MultiplayerClassicLayer::placeLandscape(float s) {
 }
 
 void MultiplayerClassicLayer::updateStyle() {
-    m_playground->updateStyle();
-    m_upperLayer->updateStyle();
-    m_buttonsLayer->updateStyle();
-    m_gameOverLayer->updateStyle();
     HELPER::updateLabelStyleWithStyleName(LABELS::GAME_TITLE, m_title, false);
     updatePositions();
 }

@@ -197,8 +197,6 @@ void MultiplayerSurvivalLayer::setOrientation(GAME::GameOrientation orientation)
 
 void MultiplayerSurvivalLayer::updateStyle() {
     MultiplayerClassicLayer::updateStyle();
-    if (m_timer != nullptr) {
-        m_timer->updateStyle();
+    if (m_timer != nullptr)
         placeTimer();
-    }
 }

@@ -1,14 +1,11 @@
 #include "tournament/MultiplayerUpperLayer.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "engine/base/Ref.h"
 #include "multiplayer/Nextpeer.h"
 #include "multiplayer/TournamentP2PData.h"
 #include "style/StringsManager.h"
-#include "style/StyleManager.h"
-#include "widgets/Helper.h"
 
 namespace {
 
@@ -16,10 +13,6 @@ constexpr int kLocalBoardZ = 10;
 constexpr int kOpponentBoardZ = 15;  // the n-th board (the local one is 0) goes at 15 + n
 constexpr int kModeLabelZ = 9;
 constexpr int kDescriptionZ = 8;
-
-engine::Size labelSize(const BMLabel* label) {
-    return label != nullptr ? label->getScaledSize() : engine::Size();
-}
 
 }  // namespace
 
@@ -32,6 +25,7 @@ bool MultiplayerUpperLayer::initLayer(const std::vector<nextpeer::NextpeerPlayer
                                       engine::Size size) {
     if (!engine::Layer::init())
         return false;
+    m_caption.header = this;
     setLayerSize(size);
     setIgnoreAnchorPointForPosition(false);
     setAnchorPoint({0.f, 0.f});
@@ -68,25 +62,12 @@ void MultiplayerUpperLayer::createPlayersBoards(const std::vector<nextpeer::Next
 }
 
 bool MultiplayerUpperLayer::createLabels() {
-    const auto styles = StyleManager::getInstance();
-    const LABELS::LabelStyleInfo mode = styles->getLabelStyleInfo(LABELS::HEADER_MODE_NAME);
-    m_modeLabel = BMLabel::createLabel(StringsManager::getInstance()->getString(LOCALITYC::HEADER_CLASSIC),
-                                       mode.fontSize, mode.font);
-    if (m_modeLabel == nullptr)
+    const auto strings = StringsManager::getInstance();
+    if (!m_caption.create(*this, LABELS::HEADER_MODE_NAME, LABELS::HEADER_MODE_DESCRIPTION, kModeLabelZ,
+                          kDescriptionZ, strings->getString(LOCALITYC::HEADER_CLASSIC),
+                          strings->getString(LOCALITYC::TOURNAMENT_RULE)))
         return false;
-    HELPER::updateLabelStyle(mode, m_modeLabel, false);
-    m_modeFontSize = m_modeLabel->getFontSize();
-    addChild(m_modeLabel, kModeLabelZ);
-
-    const LABELS::LabelStyleInfo description = styles->getLabelStyleInfo(LABELS::HEADER_MODE_DESCRIPTION);
-    m_descriptionBox =
-        BMLabelBox::createBox(StringsManager::getInstance()->getString(LOCALITYC::TOURNAMENT_RULE),
-                              description.fontSize, description.font, {1.f, 1.f});
-    if (m_descriptionBox == nullptr)
-        return false;
-    m_descriptionBox->setOpacity(static_cast<std::uint8_t>(description.opacity));
-    m_descriptionBox->setColor({description.color.r, description.color.g, description.color.b});
-    addChild(m_descriptionBox, kDescriptionZ);
+    m_caption.descriptionBox->setVisible(true);  // laid out with the boxes, no posture to wait for
     return true;
 }
 
@@ -96,13 +77,12 @@ void MultiplayerUpperLayer::updateLayerSize() {
 }
 
 void MultiplayerUpperLayer::setModeName(const std::string& name) {
-    m_modeLabel->setString(name);
-    m_modeFontSize = m_modeLabel->getFontSize();
+    m_caption.setModeName(name);
     updateStaffs();
 }
 
 void MultiplayerUpperLayer::setModeDescription(const std::string& description) {
-    m_descriptionBox->setString(description);
+    m_caption.descriptionBox->setString(description);
     updateStaffs();
 }
 
@@ -155,14 +135,11 @@ void MultiplayerUpperLayer::setData(nextpeer::TournamentP2PData* packet) {
 }
 
 void MultiplayerUpperLayer::setLayerSize(engine::Size size) {
-    m_layerSize = size;
-    setContentSize(size);
+    m_caption.setLayerSize(size);
 }
 
 engine::Size MultiplayerUpperLayer::getLayerSize() const {
-    const float sx = getScaleX() != 0.f ? getScaleX() : 1.f;
-    const float sy = getScaleY() != 0.f ? getScaleY() : 1.f;
-    return {m_layerSize.width / sx, m_layerSize.height / sy};
+    return m_caption.getLayerSize();
 }
 
 void MultiplayerUpperLayer::setScale(float scale) {
@@ -171,18 +148,18 @@ void MultiplayerUpperLayer::setScale(float scale) {
 }
 
 void MultiplayerUpperLayer::updateStaffs() {
-    if (m_mainBoard == nullptr || m_modeLabel == nullptr || m_descriptionBox == nullptr)
+    if (m_mainBoard == nullptr || m_caption.modeLabel == nullptr || m_caption.descriptionBox == nullptr)
         return;
     placePortrait();
 }
 
 void MultiplayerUpperLayer::placePortrait() {
-    m_modeLabel->setRotation(0.f);
-    m_descriptionBox->setRotation(0.f);
-    const engine::Size mode = labelSize(m_modeLabel);
-    m_modeLabel->setPosition(mode.width * 0.5f, m_modeFontSize * 0.5f);
+    m_caption.modeLabel->setRotation(0.f);
+    m_caption.descriptionBox->setRotation(0.f);
+    const engine::Size mode = m_caption.modeSize();
+    m_caption.modeLabel->setPosition(mode.width * 0.5f, m_caption.modeFontSize * 0.5f);
     const float n = static_cast<float>(m_boards.size());
-    const float w = m_layerSize.width / (2.f * n);
+    const float w = m_caption.layerSize.width / (2.f * n);
     for (std::size_t i = 0; i < m_boards.size(); ++i) {
         PlayerScoreBoard* board = m_boards[i].get();
         board->setRotation(0.f);
@@ -192,23 +169,21 @@ void MultiplayerUpperLayer::placePortrait() {
         const float natural = m_boards.size() == 1 ? kSingleBoardScale : 1.f;
         board->setScale(card > 0.f ? natural * std::min(1.f, 2.f * w * kBoxShare / (card * natural))
                                    : natural);
-        const float y = m_modeLabel->getPositionY() + mode.height + board->getBoardSize().height / 2.5f;
+        const float y =
+            m_caption.modeLabel->getPositionY() + mode.height + board->getBoardSize().height / 2.5f;
         board->setPosition(w * (2.f * static_cast<float>(i) + 1.f), y);
     }
-    m_layerSize.height = m_mainBoard->getPositionY() + m_mainBoard->getBoardSize().height * 0.5f;
-    setContentSize(m_layerSize);
-    m_descriptionBox->setDimensions(std::max(m_layerSize.width - mode.width, 1.f),
-                                    std::max(mode.height, 1.f));
-    const engine::Size box = m_descriptionBox->getDimensions();
-    m_descriptionBox->setPosition(m_modeLabel->getPositionX() + mode.width * 0.5f + box.width * 0.5f,
-                                  m_modeLabel->getPositionY() - box.height * 0.5f + mode.height * 0.5f);
+    m_caption.layerSize.height = m_mainBoard->getPositionY() + m_mainBoard->getBoardSize().height * 0.5f;
+    setContentSize(m_caption.layerSize);
+    m_caption.descriptionBox->setDimensions(std::max(m_caption.layerSize.width - mode.width, 1.f),
+                                            std::max(mode.height, 1.f));
+    const engine::Size box = m_caption.descriptionBox->getDimensions();
+    m_caption.descriptionBox->setPosition(
+        m_caption.modeLabel->getPositionX() + mode.width * 0.5f + box.width * 0.5f,
+        m_caption.modeLabel->getPositionY() - box.height * 0.5f + mode.height * 0.5f);
 }
 
 void MultiplayerUpperLayer::updateStyle() {
-    HELPER::updateLabelStyleWithStyleName(LABELS::HEADER_MODE_NAME, m_modeLabel, false);
-    m_modeFontSize = m_modeLabel->getFontSize();
-    HELPER::updateLabelStyleWithStyleName(LABELS::HEADER_MODE_DESCRIPTION, m_descriptionBox, false);
-    for (const auto& board : m_boards)
-        board->updateStyle();
+    m_caption.restyle(LABELS::HEADER_MODE_NAME, LABELS::HEADER_MODE_DESCRIPTION);
     updateStaffs();
 }

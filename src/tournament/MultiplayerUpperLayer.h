@@ -9,6 +9,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Layer.h"
+#include "modes/HeaderCaption.h"
 #include "multiplayer/NextpeerPlayer.h"
 #include "multiplayer/ScoreMessage.h"
 #include "style/LabelStyles.h"
@@ -60,12 +61,12 @@ public:
     using engine::Node::setScale;
     void setScale(float scale) override;
     void updateStaffs();
-    void updateStyle();
+    void updateStyle() override;
 
     const std::vector<engine::RefPtr<PlayerScoreBoard>>& getBoards() const { return m_boards; }
     PlayerScoreBoard* getMainPlayerBoard() const { return m_mainBoard; }
-    BMLabel* getModeLabel() const { return m_modeLabel; }
-    BMLabelBox* getDescriptionBox() const { return m_descriptionBox; }
+    BMLabel* getModeLabel() const { return m_caption.modeLabel; }
+    BMLabelBox* getDescriptionBox() const { return m_caption.descriptionBox; }
 
     const char* getDescription() const override { return "MultiplayerUpperLayer"; }
 
@@ -77,9 +78,8 @@ private:
 
     std::vector<engine::RefPtr<PlayerScoreBoard>> m_boards;  // children; the local one first
     PlayerScoreBoard* m_mainBoard = nullptr;                 // weak: m_boards.front()
-    BMLabel* m_modeLabel = nullptr;                          // weak: child, z-order 9
-    BMLabelBox* m_descriptionBox = nullptr;                  // weak: child, z-order 8
-    float m_modeFontSize = 0.f;  // the mode label's font size, its line height upright
-    engine::Size m_layerSize;    // unscaled; the height follows the boxes upright
+    // The mode name (z-order 9), its description box (8) and the stored size, whose height
+    // follows the boxes upright.
+    HeaderCaption m_caption;
     bool m_isLayerEnabled = false;
 };

@@ -104,7 +104,7 @@ bool NetworkLobbyLayer::initLobby(nextpeer::NetworkTournamentBackend* backend) {
     if (m_nameButton == nullptr || m_joinButton == nullptr || !m_card.addBackButton([this] { close(); }))
         return false;
     updateNameText();
-    updateStyle();
+    updateStyleOfTree();
     return true;
 }
 
@@ -260,12 +260,10 @@ void NetworkLobbyLayer::update(float) {
 }
 
 void NetworkLobbyLayer::updateStyle() {
-    m_card.updateStyle();
+    m_card.restyle();
     HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_TITLE, m_status, false);
     HELPER::updateLabelStyleWithStyleName(LABELS::VALUE_ROW_CAPTION, m_server, false);
     HELPER::updateLabelStyleWithStyleName(LABELS::VALUE_ROW_CAPTION, m_nameCaption, false);
-    for (LabelButton* button : {m_nameButton, m_joinButton})
-        button->updateStyle();
     updateKindLook();
     m_statusText.clear();
     refreshStatus();

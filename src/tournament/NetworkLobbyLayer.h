@@ -60,7 +60,7 @@ public:
     // Reads the backend's state and shows it (every frame).
     void refreshStatus();
     void updateScreenSize();
-    void updateStyle();
+    void updateStyle() override;
 
     LabelButton* getClassicButton() const { return m_card.getClassicButton(); }
     LabelButton* getSurvivalButton() const { return m_card.getSurvivalButton(); }

@@ -46,6 +46,5 @@ engine::Size PlayerScoreBoard::getBoardSize() const {
 }
 
 void PlayerScoreBoard::updateStyle() {
-    m_scoreBox->updateStyle();
     setContentSize(m_scoreBox->getLayerSize());
 }

@@ -31,7 +31,7 @@ public:
     TEXTURES::TextureName getBackgroundStyle() const { return m_backgroundStyle; }
     // The box's size times the node's scale.
     engine::Size getBoardSize() const;
-    void updateStyle();
+    void updateStyle() override;
 
     GameScoreLayer* getScoreBox() const { return m_scoreBox; }
     const char* getDescription() const override { return "PlayerScoreBoard"; }

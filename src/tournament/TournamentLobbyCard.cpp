@@ -130,14 +130,13 @@ void TournamentLobbyCard::fit(engine::Node* node, float share, float largest) co
     node->setScale(width > w * share && width > 0.f ? largest * w * share / width : largest);
 }
 
-void TournamentLobbyCard::updateStyle() {
+void TournamentLobbyCard::restyle() {
     const engine::Color4B shade =
         ColorLayerManager::getInstance()->getColorLayerStyleInfo(LAYERS::BACKGROUND_LAYER);
     m_shade->setColor({shade.r, shade.g, shade.b});
     m_shade->setOpacity(kShadeOpacity);
     HELPER::updateSpriteStyleWithStyleName(TEXTURES::PANEL_BACKGROUND, m_background);
     HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_TITLE, m_title, false);
-    m_backButton->updateStyle();
 }
 
 void TournamentLobbyCard::swallowTouches() {

@@ -44,8 +44,9 @@ public:
     void fit(engine::Node* node, float share, float largest = 1.f) const;
     const engine::Size& getSize() const { return m_size; }
 
-    // The shade's, panel's, title's and back button's style (the kind buttons follow showKind).
-    void updateStyle();
+    // The shade's, panel's and title's style (the kind buttons follow showKind); the lobby calls it
+    // from its own updateStyle, after its buttons restyled themselves.
+    void restyle();
     // Modal: every touch that reaches the lobby stops there (from the lobby's onEnter).
     void swallowTouches();
     // Removes the lobby, which lives until the frame ends, so the press that closed it finishes on a

@@ -86,7 +86,7 @@ bool TournamentLobbyLayer::initLobby(nextpeer::EmbeddedTournamentBackend* backen
     if (m_opponentsButton == nullptr || m_startButton == nullptr ||
         !m_card.addBackButton([this] { close(); }))
         return false;
-    updateStyle();
+    updateStyleOfTree();
     return true;
 }
 
@@ -180,10 +180,8 @@ bool TournamentLobbyLayer::confirmByKey() {
 }
 
 void TournamentLobbyLayer::updateStyle() {
-    m_card.updateStyle();
+    m_card.restyle();
     HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_TITLE, m_rankingTitle, false);
-    for (LabelButton* button : {m_opponentsButton, m_startButton})
-        button->updateStyle();
     updateKindLook();
     refresh();
 }

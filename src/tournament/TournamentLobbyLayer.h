@@ -50,7 +50,7 @@ public:
     void refresh();
     // Centres the card on the window again and fits it (the window was resized).
     void updateScreenSize();
-    void updateStyle();
+    void updateStyle() override;
 
     LabelButton* getClassicButton() const { return m_card.getClassicButton(); }
     LabelButton* getSurvivalButton() const { return m_card.getSurvivalButton(); }

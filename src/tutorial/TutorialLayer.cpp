@@ -482,8 +482,6 @@ void TutorialLayer::updateScreenSize() {
 }
 
 void TutorialLayer::updateStyle() {
-    m_playground->updateStyle();
-    m_buttonsLayer->updateStyle();
     HELPER::updateLabelStyleWithStyleName(LABELS::TUTORIAL_MESSAGE, m_descriptionLabel, false);
     updateStep();
 }

@@ -46,27 +46,45 @@ bool AlertLayer::initCommon(engine::Size size, LABELS::LabelName titleStyle,
     m_closeAfterCancel = true;
     const StyleManager& styles = *StyleManager::getInstance();
     m_titleStyle = styles.getLabelStyleInfo(titleStyle);
-    m_backgroundStyle = *styles.getTextureInfo(TEXTURES::PANEL_BACKGROUND);
 
     m_background = engine::Sprite::create();
-    HELPER::updateSpriteStyle(&m_backgroundStyle, m_background);
-    const float pictureWidth = m_background->getContentSize().width;
-    m_cardScale = pictureWidth > 0.f ? size.width / pictureWidth : 1.f;
-    m_background->setScale(m_cardScale);
     addChild(m_background, 1);
-
     m_title = ColorLabel::createLabel(titleStyle, StringsManager::getInstance()->getString(titleText));
     if (!m_title)
         return false;
     m_title->setPosition(0.f, size.height / 3.f * 1.8f - size.height / 2.f);
-    // A long title in a large style (Winter's won-game title) is narrowed to stay on the card.
-    const float titleWidth = m_title->getContentSize().width * m_cardScale;
-    const float room = size.width * kTitleWidthShare;
-    m_title->setScale(titleWidth > room ? m_cardScale * room / titleWidth : m_cardScale);
     addChild(m_title, 2);
-    setContentSize(m_background->getContentSize() * m_cardScale);
+    applyCardLook();
     setVisible(false);
     return true;
+}
+
+void AlertLayer::applyCardLook() {
+    m_backgroundStyle = *StyleManager::getInstance()->getTextureInfo(TEXTURES::PANEL_BACKGROUND);
+    HELPER::updateSpriteStyle(&m_backgroundStyle, m_background);
+    const float pictureWidth = m_background->getContentSize().width;
+    m_cardScale = pictureWidth > 0.f ? m_size.width / pictureWidth : 1.f;
+    m_background->setScale(m_cardScale);
+    // A long title in a large style (Winter's won-game title) is narrowed to stay on the card.
+    const float titleWidth = m_title->getContentSize().width * m_cardScale;
+    const float room = m_size.width * kTitleWidthShare;
+    m_title->setScale(titleWidth > room ? m_cardScale * room / titleWidth : m_cardScale);
+    setContentSize(m_background->getContentSize() * m_cardScale);
+}
+
+void AlertLayer::updateStyle() {
+    applyCardLook();
+    for (LabelButton* button : {m_confirmButton, m_cancelButton})
+        if (button != nullptr)
+            button->setScale(m_cardScale);
+    for (std::size_t i = 0; i < m_lowerButtons.size(); ++i)
+        tintLowerButton(*m_lowerButtons[i], m_lowerButtonStyles[i]);
+}
+
+void AlertLayer::tintLowerButton(LabelButton& button, LABELS::LabelName style) {
+    const LABELS::LabelStyleInfo info = StyleManager::getInstance()->getLabelStyleInfo(style);
+    button.setColor(engine::Color3B{info.color.r, info.color.g, info.color.b});
+    button.setOpacity(static_cast<std::uint8_t>(std::clamp(info.opacity, 0.f, 255.f)));
 }
 
 LabelButton* AlertLayer::addButton(LABELS::LabelName style, LOCALITYC::StringName text, bool confirm,
@@ -162,11 +180,10 @@ void AlertLayer::addLowerButton(LABELS::LabelName style, LOCALITYC::StringName t
     LabelButton* button = LabelButton::createButton(style, text, std::move(callback));
     if (!button)
         return;
-    const LABELS::LabelStyleInfo info = StyleManager::getInstance()->getLabelStyleInfo(style);
-    button->setColor(engine::Color3B{info.color.r, info.color.g, info.color.b});
-    button->setOpacity(static_cast<std::uint8_t>(std::clamp(info.opacity, 0.f, 255.f)));
+    tintLowerButton(*button, style);
     m_background->addChild(button, 69 + static_cast<int>(m_lowerButtons.size()));
     m_lowerButtons.emplace_back(button);
+    m_lowerButtonStyles.push_back(style);
     const engine::Size card = m_background->getContentSize();
     const float n = static_cast<float>(m_lowerButtons.size());
     for (std::size_t i = 0; i < m_lowerButtons.size(); ++i)

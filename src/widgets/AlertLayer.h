@@ -63,6 +63,9 @@ public:
     LabelButton* getCancelButton() const { return m_cancelButton; }
     const std::vector<engine::RefPtr<LabelButton>>& getLowerButtons() const { return m_lowerButtons; }
 
+    // The card's picture and scale, the title's fit and the lower buttons' tint of the current style.
+    void updateStyle() override;
+
     const char* getDescription() const override { return "AlertLayer"; }
     bool cancelByKey() override;
     // The one-button form's Enter presses its button.
@@ -70,6 +73,9 @@ public:
 
 private:
     bool initCommon(engine::Size size, LABELS::LabelName titleStyle, LOCALITYC::StringName titleText);
+    // The card picture, its scale to the alert's width and the title narrowed to fit on it.
+    void applyCardLook();
+    static void tintLowerButton(LabelButton& button, LABELS::LabelName style);
     LabelButton* addButton(LABELS::LabelName style, LOCALITYC::StringName text, bool confirm, engine::Vec2 at,
                            int z);
     static void playMenuSound();
@@ -87,6 +93,7 @@ private:
     LabelButton* m_confirmButton = nullptr;                   // weak: child, z-order 3
     LabelButton* m_cancelButton = nullptr;                    // weak: child, z-order 4 (3 alone)
     std::vector<engine::RefPtr<LabelButton>> m_lowerButtons;  // children of the background
+    std::vector<LABELS::LabelName> m_lowerButtonStyles;       // one per lower button
     bool m_closeAfterConfirm = true;
     bool m_closeAfterCancel = true;
 };

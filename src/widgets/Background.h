@@ -12,7 +12,7 @@ public:
 
     engine::Size getBackgroundSize() const { return m_size; }
     // Recolours to the current style; the layer's opacity is kept.
-    void updateStyle();
+    void updateStyle() override;
 
     const char* getDescription() const override { return "Background"; }
 

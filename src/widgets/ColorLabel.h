@@ -19,7 +19,7 @@ public:
     void setString(const std::string& text);
     const std::string& getString() const { return m_text; }
     // Re-reads the label style of the current visual style.
-    void updateStyle();
+    void updateStyle() override;
     // Adopts another style record (the role name is kept).
     void updateStringWithStyle(const LABELS::LabelStyleInfo& style);
     // Both at once: the text is laid out once, in the new style.

@@ -18,7 +18,7 @@ public:
     // Frames a box of `size` centred on the mark's origin.
     void frame(engine::Size size);
     // The colour of the current style.
-    void updateStyle();
+    void updateStyle() override;
     engine::Color4B getColor() const;
     const char* getDescription() const override { return "FocusMark"; }
 

@@ -167,6 +167,5 @@ void LabelButton::showFocusMark(bool shown) {
         addChild(m_focusMark, 3);
     }
     m_focusMark->frame(m_normalLabel->getContentSize());
-    m_focusMark->updateStyle();
     m_focusMark->setVisible(shown);
 }

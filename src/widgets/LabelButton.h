@@ -41,7 +41,7 @@ public:
     void setStyleLabel(LABELS::LabelName style);
     void setOpacity(std::uint8_t opacity) override;
     void setScale(float scale) override;
-    void updateStyle();
+    void updateStyle() override;
     void tryToCreateBackSprite();
     // False: the button never draws its style's back picture (an option of a toggle, which draws
     // one back for the whole row).

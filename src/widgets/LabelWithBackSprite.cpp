@@ -27,7 +27,6 @@ void LabelWithBackSprite::setString(const std::string& text) {
 }
 
 void LabelWithBackSprite::updateStyle() {
-    m_label->updateStyle();
     tryToCreateBackSprite();
     layout();
 }

@@ -17,7 +17,7 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return m_label->getString(); }
-    void updateStyle();
+    void updateStyle() override;
     void tryToCreateBackSprite();
 
     ColorLabel* getLabel() const { return m_label; }

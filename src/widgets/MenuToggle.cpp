@@ -38,7 +38,7 @@ bool MenuToggle::initToggleWithCallback(LABELS::LabelName titleStyle, LABELS::La
         addChild(button, 2);
         m_buttons.emplace_back(button);
     }
-    updateStyle();
+    updateStyleOfTree();
     return true;
 }
 
@@ -236,13 +236,11 @@ void MenuToggle::tryToCreateBackSprite() {
 }
 
 void MenuToggle::updateStyle() {
-    m_title->updateStyle();
-    for (const auto& button : m_buttons)
-        button->updateStyle();
+    // The pill first: the options' room depends on whether the style draws one.
+    tryToCreateBackSprite();
     defineBiggestSize();
     setLabelOnPositions();
     updateButtons();
-    tryToCreateBackSprite();
 }
 
 void MenuToggle::onExit() {

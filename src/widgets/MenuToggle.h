@@ -54,7 +54,7 @@ public:
     void setBackSpan(float left, float right);
     // Gives rows at the same x one pill length: from the leftmost start to the rightmost end.
     static void lineUpBacks(const std::vector<MenuToggle*>& rows);
-    void updateStyle();
+    void updateStyle() override;
     void onExit() override;
 
     ColorLabel* getTitle() const { return m_title; }

@@ -27,7 +27,7 @@ public:
     // Points the title (left of the indent) and the value may take at most; 0: no limit.
     void setMaxWidths(float title, float value);
     void setLabelOnPositions();
-    void updateStyle();
+    void updateStyle() override;
     void onExit() override;
 
     BMLabel* getTitleLabel() const { return m_title; }

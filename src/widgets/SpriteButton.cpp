@@ -148,6 +148,5 @@ void SpriteButton::setFocusMarked(bool marked) {
         addChild(m_focusMark, 4);
     }
     m_focusMark->frame(m_touchRect.size);
-    m_focusMark->updateStyle();
     m_focusMark->setVisible(marked);
 }

@@ -41,7 +41,7 @@ public:
     void setTouchSize(engine::Size size);
     engine::Size getTouchSize() const { return m_touchRect.size; }
     void setScale(float scale) override;
-    void updateStyle();
+    void updateStyle() override;
     void registerTouches();
 
     engine::Sprite* getNormalSprite() const { return m_normalSprite; }

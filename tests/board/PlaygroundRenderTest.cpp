@@ -48,7 +48,7 @@ protected:
         engine::Director::getInstance()->setFrameSize(kWindow);
         BoardFixture::SetUp();
         StyleManager::getInstance()->setStyle(Styles::DAY);
-        board->updateStyle();
+        board->updateStyleOfTree();
         board->setPosition(kWindow.width / 2.f, kWindow.height / 2.f);
         ASSERT_GT(board->getTileSize().width, 1.f) << "the board picture did not load";
         canvas =
@@ -136,7 +136,7 @@ TEST_F(BoardRender, ReusedTilesDrawLikeNewOnes) {
     const std::vector<std::uint8_t> reused = canvas->readPixels();
 
     makeBoard(4, 4);
-    board->updateStyle();
+    board->updateStyleOfTree();
     board->setPosition(kWindow.width / 2.f, kWindow.height / 2.f);
     setBoard(played);
     // The old board leaves the scene with the frame drawn next.

@@ -65,7 +65,7 @@ TEST_F(Tiles, NewTileDefaultsAndScale) {
     EXPECT_FLOAT_EQ(tile->getScaleX(), 0.5f);
     EXPECT_FLOAT_EQ(tile->getScaleY(), 0.25f);
     EXPECT_EQ(tile->getBackgroundSprite()->getLocalZOrder(), 1);
-    tile->updateStyle(engine::Size(98.f, 98.f));
+    tile->restyle(engine::Size(98.f, 98.f));
     EXPECT_FLOAT_EQ(tile->getScaleX(), 1.f);
     EXPECT_FLOAT_EQ(tile->getTileSize().width, 98.f);
 }
@@ -85,7 +85,7 @@ TEST_F(Tiles, DayStyleTintsPerLevel) {
     }
     // The board plate and the empty cells.
     EXPECT_EQ(board->getPlaygroundSprite()->getColor(), (engine::Color3B{187, 173, 160}));
-    board->updateStyle();
+    board->updateStyleOfTree();
     EXPECT_EQ(board->getCellTiles()[0]->getBackgroundSprite()->getOpacity(), 90);
 }
 
@@ -215,7 +215,7 @@ TEST_F(Tiles, StyleSwitchRestylesLabelsOnTheBoard) {
     ASSERT_TRUE(board->addTile(0, static_cast<TileValue>(1)));
     ASSERT_TRUE(board->addTile(5, static_cast<TileValue>(3)));
     StyleManager::getInstance()->setStyle(Styles::WINTER);
-    board->updateStyle();
+    board->updateStyleOfTree();
     const auto winterTwo = StyleManager::getInstance()->getLabelStyleInfo(static_cast<LABELS::LabelName>(46));
     PlaygroundTile* two = board->getTileFromPlaygroundIndex(0);
     ASSERT_NE(two, nullptr);

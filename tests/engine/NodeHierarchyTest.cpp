@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -258,6 +259,69 @@ TEST_F(NodeHierarchyTest, OpacityAndColourCascadeOnlyWhereEnabled) {
     EXPECT_EQ(leaf->getDrawOpacity(), leaf->getDisplayedOpacity());
     EXPECT_EQ(leaf->getDrawColor(), leaf->getDisplayedColor());
     EXPECT_EQ(middle->getDrawOpacity(), middle->getDisplayedOpacity());
+}
+
+// A node whose restyle logs its name and runs `then` (which may change the tree).
+class RestyleProbe final : public Node {
+public:
+    static RestyleProbe* create(std::string name, std::vector<std::string>* log) {
+        RestyleProbe* node = makeAutoreleased<RestyleProbe>();
+        if (node != nullptr) {
+            node->m_label = std::move(name);
+            node->m_log = log;
+        }
+        return node;
+    }
+    void updateStyle() override {
+        m_log->push_back(m_label);
+        if (then)
+            then();
+    }
+    std::function<void()> then;
+
+private:
+    std::string m_label;
+    std::vector<std::string>* m_log = nullptr;
+};
+
+// A change of look reaches every node once, children before their parent (which lays itself out
+// over their new sizes), also while restyles add and remove nodes; the scene and the overlay both.
+TEST_F(NodeHierarchyTest, AStyleChangeReachesEveryNodeOnceChildrenFirst) {
+    AutoreleasePool pool;
+    std::vector<std::string> log;
+    Scene* scene = Scene::create();
+    RestyleProbe* screen = RestyleProbe::create("screen", &log);
+    RestyleProbe* board = RestyleProbe::create("board", &log);
+    RestyleProbe* tile = RestyleProbe::create("tile", &log);
+    RestyleProbe* header = RestyleProbe::create("header", &log);
+    board->addChild(tile);
+    screen->addChild(header, 2);  // drawn above the board, restyled in insertion order
+    screen->addChild(board, 1);
+    scene->addChild(screen);
+    Director::getInstance()->runWithScene(scene);
+    RestyleProbe* toast = RestyleProbe::create("toast", &log);
+    Director::getInstance()->setOverlayNode(toast);
+
+    Director::getInstance()->updateStyleOfScene();
+    EXPECT_EQ(log, (std::vector<std::string>{"header", "tile", "board", "screen", "toast"}));
+
+    // The header's restyle drops the board's tile and adds a new one before the walk reaches the
+    // board: the dropped tile is not visited, the new one is.
+    log.clear();
+    header->then = [&] {
+        tile->removeFromParent();
+        board->addChild(RestyleProbe::create("new tile", &log));
+    };
+    screen->updateStyleOfTree();
+    EXPECT_EQ(log, (std::vector<std::string>{"header", "new tile", "board", "screen"}));
+
+    // A restyle that removes a later sibling leaves it out of the walk; a parent's restyle adding
+    // a child behind the walk does not see it restyled.
+    log.clear();
+    header->then = [&] { board->removeFromParent(); };
+    screen->then = [&] { screen->addChild(RestyleProbe::create("late", &log)); };
+    screen->updateStyleOfTree();
+    EXPECT_EQ(log, (std::vector<std::string>{"header", "screen"}));
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ TEST_F(MenuFocusTest, TheFocusFrameTakesTheStylesColourAndAMouseMoveHidesIt) {
     EXPECT_EQ(button->getFocusMark()->getColor(), day);
     EXPECT_NE(day, StyleManager::getInstance()->getColorLayerStyleInfo(LAYERS::BACKGROUND_LAYER));
     StyleManager::getInstance()->setStyle(Styles::NIGHT);
-    button->updateStyle();
+    button->updateStyleOfTree();
     const engine::Color4B night =
         StyleManager::getInstance()->getColorLayerStyleInfo(LAYERS::FOCUS_MARK_LAYER);
     EXPECT_NE(night, day);

@@ -177,7 +177,7 @@ TEST_F(MMSettingsTest, ItemsAreInValueOrder) {
             EXPECT_EQ(toggle->getButton(0)->getNormalStyle(), LABELS::TOGGLE_CAPTION);
             EXPECT_EQ(toggle->getButton(1)->getNormalStyle(), LABELS::TOGGLE_VALUE);
         }
-        menu->updateStyle();
+        menu->updateStyleOfTree();
     }
 }
 

@@ -389,7 +389,7 @@ TEST_F(GameLayerCallbacksTest, StyleSwitchKeepsTheGameAndTheLayout) {
     const engine::Vec2 restart = layer->getRestartButton()->getPosition();
     for (const Styles::names style : {Styles::NIGHT, Styles::WINTER, Styles::BOX, Styles::DAY}) {
         StyleManager::getInstance()->setStyle(style);
-        layer->updateStyle();
+        layer->updateStyleOfTree();
         EXPECT_EQ(layer->getUpperLayer()->getScore(), 16) << style;
         EXPECT_EQ(layer->getUpperLayer()->getScoreBox()->getScoreLabel()->getString(), "16");
         EXPECT_EQ(layer->getPlayground()->getPosition(), board);

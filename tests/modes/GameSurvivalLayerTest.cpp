@@ -309,7 +309,7 @@ TEST_F(GameSurvivalLayerTest, TimerSitsAboveTheBoardsTopRightCorner) {
     survival->setOrientation(GAME::GO_LANDSCAPE);
     expectAt("landscape");
     survival->setOrientation(GAME::GO_PORTRAIT);
-    survival->updateStyle();
+    survival->updateStyleOfTree();
     expectAt("after a restyle");
     if (settings->getIsCanResize()) {
         survival->tryToResize(nullptr);

@@ -235,7 +235,7 @@ TEST_F(GameWithUndoLayerTest, UndoButtonSitsAboveTheTopRightCornerOrBesideTheFar
     practice->setOrientation(GAME::GO_LANDSCAPE);
     expectAt("landscape");
     practice->setOrientation(GAME::GO_PORTRAIT);
-    practice->updateStyle();
+    practice->updateStyleOfTree();
     expectAt("after a restyle");
 
     if (settings->getIsCanResize()) {

@@ -101,7 +101,7 @@ TEST_F(ChangedRegion, EveryFrameMatchesAFullDrawThroughSwipesPanelsToastsAndStyl
     for (const Styles::names style : {Styles::NIGHT, Styles::BOX}) {
         SCOPED_TRACE(static_cast<int>(style));
         StyleManager::getInstance()->setStyle(style);
-        layer->updateStyle();
+        layer->updateStyleOfTree();
         EXPECT_EQ(differingFrames(3), 0) << "the style switch";
         layer->moveRight();
         EXPECT_EQ(differingFrames(24), 0) << "a swipe right";

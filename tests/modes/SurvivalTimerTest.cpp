@@ -209,7 +209,7 @@ TEST_F(SurvivalTimerTest, RestyleKeepsTheTimeAndTheDisabledColour) {
     timer->setCurrentTime(75);
     timer->disableTimer();
     StyleManager::getInstance()->setStyle(Styles::NIGHT);
-    timer->updateStyle();
+    timer->updateStyleOfTree();
     const LABELS::LabelStyleInfo off =
         StyleManager::getInstance()->getLabelStyleInfo(LABELS::SURVIVAL_TIMER_TEXT);
     EXPECT_EQ(timer->getDisplayedTime(), "01:15");

@@ -324,9 +324,9 @@ TEST_F(MainSceneTest, AChallengeSlidesInOverTheGameAndLeavesBackToTheMenu) {
     EXPECT_TRUE(main->getMenu()->getChallengesPage()->isVisible());
 }
 
-TEST_F(MainSceneTest, StyleSwitchRebuildsTheScreenWithInputOffUntilDone) {
+TEST_F(MainSceneTest, StyleSwitchRestylesTheScreenInPlaceWithInputOffUntilDone) {
     ASSERT_NE(start(), nullptr);
-    // Turns played since the last save point live only in memory: the rebuilt screen still shows them.
+    // Turns played since the last save point live only in memory: the restyled screen still shows them.
     const std::vector<std::string> fresh = board(main);
     for (int i = 0; i < 4 && board(main) == fresh; ++i) {
         main->keyMoveLeft();
@@ -336,13 +336,13 @@ TEST_F(MainSceneTest, StyleSwitchRebuildsTheScreenWithInputOffUntilDone) {
     }
     const std::vector<std::string> played = board(main);
     ASSERT_NE(played, fresh);
-    const engine::RefPtr<GameLayer> before(main->getGameLayer());  // kept: its address stays its own
+    const engine::RefPtr<GameLayer> before(main->getGameLayer());
     main->setStyle(Styles::NIGHT);
     EXPECT_FALSE(main->isTouchEnabled());
     frames(2);
     EXPECT_TRUE(main->isTouchEnabled());
-    EXPECT_NE(main->getGameLayer(), before.get());
-    EXPECT_EQ(before->getParent(), nullptr);
+    EXPECT_EQ(main->getGameLayer(), before.get());
+    EXPECT_EQ(before->getParent(), main);
     EXPECT_EQ(board(main), played);
     main->setStyle(Styles::DAY);
     frames(2);

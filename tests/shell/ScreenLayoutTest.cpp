@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "board/Playground.h"
 #include "challenges/ChallengeHighscoreLayer.h"
+#include "challenges/ChallengeLevels.h"
 #include "core/Config.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
@@ -128,6 +130,10 @@ void useTestEnvironment() {
     (void)done;
 }
 
+// Opens one screen on a started program; fails the test when the screen did not open.
+using Opener = std::function<void(MainScene&)>;
+using Screens = std::vector<std::pair<std::string, Opener>>;
+
 // One window size a test case: ctest runs the sizes side by side.
 class ScreenLayoutTest : public ::testing::TestWithParam<WindowSize> {
 protected:
@@ -176,15 +182,13 @@ protected:
             engine::Director::getInstance()->mainLoop(kFrame);
     }
     // Lays the screen out for every size and style, shows it with `open` and collects the faults.
-    using Opener = std::function<void(MainScene&)>;
-    void checkScreens(const std::vector<std::pair<std::string, Opener>>& screens) {
+    void checkScreens(const Screens& screens) {
         std::vector<std::string> faults;
         const WindowSize& size = GetParam();
         for (const StyleCase& style : kStyles)
             for (const auto& [name, open] : screens) {
                 start(size, style.style);
-                if (main == nullptr)
-                    return;
+                ASSERT_NE(main, nullptr);
                 open(*main);
                 frames(90);  // every slide and fade settled
                 const std::string where = name + " " + style.name + " " +
@@ -204,18 +208,24 @@ protected:
     }
 
     // The screen as drawn, into the build folder's screenshots/ for review.
-    static void save(const WindowSize& size, const std::string& file) {
-        auto canvas =
-            engine::SoftwareCanvas::create(static_cast<int>(size.width), static_cast<int>(size.height));
-        ASSERT_NE(canvas, nullptr);
-        engine::RenderQueue queue;
-        engine::Director::getInstance()->renderScene(queue);
-        canvas->drawFrame(queue, engine::Size(size.width, size.height), 1.f);
+    static void save(const WindowSize& size, const std::string& file) { save(size, file, drawn(size)); }
+    static void save(const WindowSize& size, const std::string& file, const std::vector<std::uint8_t>& rgba) {
         const std::filesystem::path folder = std::filesystem::path(QUADRIM_BUILD_DIR) / "screenshots";
         std::filesystem::create_directories(folder);
         engine::Image image;
-        ASSERT_TRUE(image.initWithRawData(canvas->width(), canvas->height(), canvas->readPixels()));
+        ASSERT_TRUE(image.initWithRawData(static_cast<int>(size.width), static_cast<int>(size.height), rgba));
         EXPECT_TRUE(image.saveToFile((folder / file).string())) << file;
+    }
+    // The screen's RGBA bytes as the software renderer draws it; empty when no canvas could be made.
+    static std::vector<std::uint8_t> drawn(const WindowSize& size) {
+        auto canvas =
+            engine::SoftwareCanvas::create(static_cast<int>(size.width), static_cast<int>(size.height));
+        if (canvas == nullptr)
+            return {};
+        engine::RenderQueue queue;
+        engine::Director::getInstance()->renderScene(queue);
+        canvas->drawFrame(queue, engine::Size(size.width, size.height), 1.f);
+        return canvas->readPixels();
     }
 
     MainScene* main = nullptr;               // weak: the running scene retains it
@@ -223,8 +233,8 @@ protected:
     float m_fontFactor = 1.f;
 };
 
-TEST_P(ScreenLayoutTest, MenuPagesKeepTheirTextsInsideTheirCards) {
-    checkScreens({
+Screens menuPages() {
+    return {
         {"menu", [](MainScene& m) { m.getMenu()->openMenu(); }},
         {"modes",
          [](MainScene& m) {
@@ -241,11 +251,11 @@ TEST_P(ScreenLayoutTest, MenuPagesKeepTheirTextsInsideTheirCards) {
              m.getMenu()->openMenu();
              m.getMenu()->showStatistics(nullptr);
          }},
-    });
+    };
 }
 
-TEST_P(ScreenLayoutTest, StatisticsPanelsAndChallengesKeepTheirTextsInsideTheirCards) {
-    std::vector<std::pair<std::string, Opener>> screens;
+Screens statisticsPanelsAndChallenges() {
+    Screens screens;
     for (unsigned panel = 1; panel < 3; ++panel)
         screens.emplace_back("statistics" + std::to_string(panel), [panel](MainScene& m) {
             m.getMenu()->openMenu();
@@ -257,12 +267,12 @@ TEST_P(ScreenLayoutTest, StatisticsPanelsAndChallengesKeepTheirTextsInsideTheirC
         m.getMenu()->openMenu();
         m.getMenu()->showChallenges(nullptr);
     });
-    checkScreens(screens);
+    return screens;
 }
 
 // The game screen of every mode, its panels and alerts, with the largest numbers they show.
-TEST_P(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
-    std::vector<std::pair<std::string, Opener>> screens;
+Screens gameScreensPanelsAndAlerts() {
+    Screens screens;
     for (int name = 0; name < GAME::kGameLayerCount; ++name)
         screens.emplace_back(GAME::getGameLayerKey(name), [name](MainScene& m) {
             m.setGameLayer(static_cast<GAME::GameLayerNames>(name));
@@ -273,8 +283,7 @@ TEST_P(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
         screens.emplace_back(std::string("tiles") + GAME::getGameLayerKey(name), [name](MainScene& m) {
             m.setGameLayer(name);
             auto* game = dynamic_cast<GameClassicLayer*>(m.getGameLayer());
-            if (game == nullptr)
-                return;
+            ASSERT_NE(game, nullptr) << "the game screen did not open";
             Playground* board = game->getPlayground();
             // Only the tiles are looked at here: no won or game-over panel over them.
             board->setGameWonCallback([] {});
@@ -293,40 +302,44 @@ TEST_P(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
         return dynamic_cast<GameClassicLayer*>(m.getGameLayer());
     };
     screens.emplace_back("gameover", [classic](MainScene& m) {
-        if (GameClassicLayer* game = classic(m)) {
-            game->getUpperLayer()->setScore(123456789);
-            game->getUpperLayer()->setBestScore(987654321);
-            game->showGameOver();
-        }
+        GameClassicLayer* game = classic(m);
+        ASSERT_NE(game, nullptr) << "the game screen did not open";
+        game->getUpperLayer()->setScore(123456789);
+        game->getUpperLayer()->setBestScore(987654321);
+        game->showGameOver();
     });
     screens.emplace_back("won", [classic](MainScene& m) {
-        if (GameClassicLayer* game = classic(m))
-            game->gameWon();
+        GameClassicLayer* game = classic(m);
+        ASSERT_NE(game, nullptr) << "the game screen did not open";
+        game->gameWon();
     });
     screens.emplace_back("restart", [classic](MainScene& m) {
-        if (GameClassicLayer* game = classic(m))
-            game->showRestartAlert();
+        GameClassicLayer* game = classic(m);
+        ASSERT_NE(game, nullptr) << "the game screen did not open";
+        game->showRestartAlert();
     });
     screens.emplace_back("exit", [classic](MainScene& m) {
-        if (GameClassicLayer* game = classic(m))
-            game->showExit();
+        GameClassicLayer* game = classic(m);
+        ASSERT_NE(game, nullptr) << "the game screen did not open";
+        game->showExit();
     });
     screens.emplace_back("timeout", [](MainScene& m) {
         m.setGameLayer(GAME::SURVIVAL_4X4);
-        if (auto* game = dynamic_cast<GameSurvivalLayer*>(m.getGameLayer()))
-            game->timeOut();
+        auto* game = dynamic_cast<GameSurvivalLayer*>(m.getGameLayer());
+        ASSERT_NE(game, nullptr) << "the survival screen did not open";
+        game->timeOut();
     });
-    checkScreens(screens);
+    return screens;
 }
 
-TEST_P(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
+Screens toastsAndServiceScreens() {
     std::vector<LocalGameService::AchievementView> achievements;
     for (const GameServiceEntry& entry : GameServicesConfig::defaults().achievements)
         achievements.push_back({entry, true, entry.totalSteps});
     std::vector<LocalGameService::LeaderboardView> boards;
     for (const GameServiceEntry& entry : GameServicesConfig::defaults().leaderboards)
         boards.push_back({entry, int64_t{123456789}});
-    checkScreens({
+    return {
         {"toast", [](MainScene&) { host::ToastOverlay::present("Tournaments are not available"); }},
         {"toastlink",
          [](MainScene&) {
@@ -341,20 +354,19 @@ TEST_P(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
          }},
         {"achievements", [achievements](MainScene&) { GameServiceOverlay::showAchievements(achievements); }},
         {"leaderboards", [boards](MainScene&) { GameServiceOverlay::showLeaderboards(boards); }},
-    });
+    };
 }
 
 // The tournament lobby with each number of opponents and a last ranking: every button's text on
 // its button's picture in every style.
-TEST_P(ScreenLayoutTest, TournamentLobbyKeepsEveryButtonTextOnItsButton) {
+Screens lobbies() {
     static const std::unique_ptr<nextpeer::EmbeddedTournamentBackend> backend =
         TournamentLobbyLayer::makeDefaultBackend();
-    std::vector<std::pair<std::string, Opener>> screens;
+    Screens screens;
     for (int opponents = 1; opponents <= nextpeer::EmbeddedTournamentBackend::kMaxOpponents; ++opponents)
         screens.emplace_back("lobby" + std::to_string(opponents), [opponents](MainScene&) {
             TournamentLobbyLayer* lobby = TournamentLobbyLayer::present(*backend);
-            if (lobby == nullptr)
-                return;
+            ASSERT_NE(lobby, nullptr) << "the lobby did not open";
             while (lobby->getOpponentCount() != opponents)
                 lobby->nextOpponentCount();
             lobby->selectKind(TournamentLobbyLayer::Kind::SURVIVAL);
@@ -362,34 +374,167 @@ TEST_P(ScreenLayoutTest, TournamentLobbyKeepsEveryButtonTextOnItsButton) {
     // The network lobby before it joins: its name, join and kind buttons on the same card.
     static const std::unique_ptr<nextpeer::NetworkTournamentBackend> network =
         NetworkLobbyLayer::makeBackend({"127.0.0.1", 9, false, {}, "Ada", "classic", 20});
-    screens.emplace_back("lobbynetwork", [](MainScene&) { NetworkLobbyLayer::present(*network); });
-    checkScreens(screens);
+    screens.emplace_back("lobbynetwork", [](MainScene&) {
+        ASSERT_NE(NetworkLobbyLayer::present(*network), nullptr) << "the network lobby did not open";
+    });
+    return screens;
 }
 
 // The tutorial's five steps, each as the player first sees it (arrows and message settled).
-TEST_P(ScreenLayoutTest, TutorialStepsKeepTheirTextsInPlace) {
-    std::vector<std::pair<std::string, Opener>> screens;
+Screens tutorialSteps() {
+    Screens screens;
     for (int step = 0; step <= TutorialLayer::kLastStep; ++step)
         screens.emplace_back("tutorial" + std::to_string(step), [step](MainScene& m) {
             m.startTutorialDirectly();
             TutorialLayer* tutorial = m.getTutorialLayer();
-            if (tutorial == nullptr)
-                return;
+            ASSERT_NE(tutorial, nullptr) << "the tutorial did not open";
             for (int i = 0; i < step; ++i)
                 tutorial->nextStep();
         });
-    checkScreens(screens);
+    return screens;
 }
 
 // The tournament screens with every crowd size, in the posture the window gives them.
-TEST_P(ScreenLayoutTest, TournamentScreensKeepTheirTextsInPlace) {
-    std::vector<std::pair<std::string, Opener>> screens;
+Screens tournamentScreens() {
+    Screens screens;
     for (const TournamentCase& c : tournamentCases())
         screens.emplace_back("tournament" + c.name(), [c](MainScene& m) {
             ASSERT_NE(startTournament(m, c.survival, c.opponents), nullptr);
         });
-    checkScreens(screens);
+    return screens;
 }
+
+TEST_P(ScreenLayoutTest, MenuPagesKeepTheirTextsInsideTheirCards) {
+    checkScreens(menuPages());
+}
+
+TEST_P(ScreenLayoutTest, StatisticsPanelsAndChallengesKeepTheirTextsInsideTheirCards) {
+    checkScreens(statisticsPanelsAndChallenges());
+}
+
+TEST_P(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
+    checkScreens(gameScreensPanelsAndAlerts());
+}
+
+TEST_P(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
+    checkScreens(toastsAndServiceScreens());
+}
+
+TEST_P(ScreenLayoutTest, TournamentLobbyKeepsEveryButtonTextOnItsButton) {
+    checkScreens(lobbies());
+}
+
+TEST_P(ScreenLayoutTest, TutorialStepsKeepTheirTextsInPlace) {
+    checkScreens(tutorialSteps());
+}
+
+TEST_P(ScreenLayoutTest, TournamentScreensKeepTheirTextsInPlace) {
+    checkScreens(tournamentScreens());
+}
+
+// A change of look while a screen shows draws what a program started in that look draws, byte for
+// byte: every node restyled, none left in the old look or out of place. Each screen is opened in
+// the style after the target, switched, and drawn; then opened fresh in the target style. Both
+// starts draw the same random numbers, and the switched one goes first, so the fresh start finds
+// what it left in the save store, as a restart after the switch would.
+class StyleSwitchTest : public ScreenLayoutTest {
+protected:
+    // The tutorial starts its step's arrows again in the new style, so their looping nudge is in
+    // another phase than a fresh start's: they are left out of both pictures.
+    static void hideTutorialArrows(engine::Node& node) {
+        if (std::string(node.getDescription()) == "TutorialArrow")
+            node.setVisible(false);
+        for (engine::Node* child : node.getChildren())
+            hideTutorialArrows(*child);
+    }
+    // On the settings page as the player does it, pressing the Style row until it shows the
+    // style; elsewhere as the program does it.
+    static void switchStyle(MainScene& m, Styles::names style) {
+        MMSettings* settings = m.getMenu()->getSettingsPage();
+        if (m.getMenu()->isVisible() && settings != nullptr && settings->isVisible()) {
+            MenuToggle* row = settings->getStyleToggle();
+            for (int presses = 0; row->getSelecteedIndex() != style && presses < row->getItemsCount();
+                 ++presses)
+                row->switchItem(nullptr);
+            ASSERT_EQ(row->getSelecteedIndex(), style);
+        } else {
+            m.setStyle(style);
+        }
+    }
+    void compare(const Screens& screens) {
+        const WindowSize& size = GetParam();
+        const std::string window = std::to_string(static_cast<int>(size.width)) + "x" +
+                                   std::to_string(static_cast<int>(size.height));
+        for (const auto& [name, open] : screens)
+            for (std::size_t to = 0; to < std::size(kStyles); ++to) {
+                const StyleCase& target = kStyles[to];
+                const StyleCase& from = kStyles[(to + 1) % std::size(kStyles)];
+                SCOPED_TRACE(name + " " + from.name + " to " + target.name + " " + window);
+                engine::Random::set(std::make_unique<engine::SeededRandom>(11u));
+                start(size, from.style);
+                ASSERT_NE(main, nullptr);
+                open(*main);
+                frames(90);  // settled, as a player sees it before switching
+                switchStyle(*main, target.style);
+                frames(90);
+                hideTutorialArrows(*engine::Director::getInstance()->getRunningScene());
+                const std::vector<std::uint8_t> switched = drawn(size);
+                engine::Random::set(std::make_unique<engine::SeededRandom>(11u));
+                start(size, target.style);
+                ASSERT_NE(main, nullptr);
+                open(*main);
+                frames(180);
+                hideTutorialArrows(*engine::Director::getInstance()->getRunningScene());
+                const std::vector<std::uint8_t> fresh = drawn(size);
+                ASSERT_FALSE(fresh.empty());
+                ASSERT_EQ(switched.size(), fresh.size());
+                std::size_t differing = 0;
+                for (std::size_t i = 0; i < fresh.size(); i += 4)
+                    differing += std::memcmp(&fresh[i], &switched[i], 4) != 0 ? 1 : 0;
+                if (differing == 0)
+                    continue;
+                const std::string file =
+                    "styleswitch_" + name + "_" + from.name + "_to_" + target.name + "_" + window;
+                save(size, file + "_switched.png", switched);
+                save(size, file + "_fresh.png", fresh);
+                ADD_FAILURE() << differing << " pixels differ from a fresh start; see screenshots/" << file
+                              << "_*.png";
+            }
+    }
+};
+
+TEST_P(StyleSwitchTest, MenuPagesPanelsAndChallengesRestyleAsAFreshStartDraws) {
+    Screens screens = menuPages();
+    for (auto& screen : statisticsPanelsAndChallenges())
+        screens.push_back(std::move(screen));
+    compare(screens);
+}
+
+TEST_P(StyleSwitchTest, GameAndChallengeScreensRestyleAsAFreshStartDraws) {
+    Screens screens = gameScreensPanelsAndAlerts();
+    for (int level : {0, CHALLENGES::kLevelCount - 1})
+        screens.emplace_back("challenge" + std::to_string(level), [level](MainScene& m) {
+            m.startHighscoreChallengeGame(level);
+            ASSERT_NE(m.getChallengeLayer(), nullptr) << "the challenge did not open";
+        });
+    compare(screens);
+}
+
+TEST_P(StyleSwitchTest, TutorialTournamentScreensLobbiesAndToastsRestyleAsAFreshStartDraws) {
+    Screens screens = tutorialSteps();
+    for (Screens more : {tournamentScreens(), lobbies(), toastsAndServiceScreens()})
+        for (auto& screen : more)
+            screens.push_back(std::move(screen));
+    compare(screens);
+}
+
+// One window of each posture: the switch is the same code in every size.
+INSTANTIATE_TEST_SUITE_P(Windows, StyleSwitchTest,
+                         ::testing::Values(WindowSize{540.f, 960.f}, WindowSize{1280.f, 720.f}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
 
 // The Orientation setting Portrait keeps the portrait game screen, upright and whole, in a window
 // of any shape.

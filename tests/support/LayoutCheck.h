@@ -72,7 +72,7 @@ public:
     };
 
     // The faults of one dump, each "what: where"; empty when the screen is clean. `screen` starts
-    // every line.
+    // every line. A screen that shows no text at all is a fault.
     static std::vector<std::string> faults(const std::string& json, const std::string& screen,
                                            const LayoutRules& rules = gameLayoutRules()) {
         rapidjson::Document document;
@@ -89,6 +89,9 @@ public:
             if (t.box.overlaps(window, 0.f))
                 texts.push_back(t);
         std::vector<std::string> found;
+        // Every screen the game shows carries a text: none means it did not open, or drew blank.
+        if (texts.empty())
+            found.push_back(screen + ": no text on show");
         for (const Card& floating : walk.cards) {
             if (!floating.floating)
                 continue;

@@ -198,7 +198,7 @@ protected:
             Background* background = Background::createBackground(modes_testing::kWindow);
             ASSERT_NE(background, nullptr);
             m_scene->addChild(background, -1);
-            lobby->updateStyle();
+            lobby->updateStyleOfTree();
             frames(2);
             render();
             for (engine::Node* node : {static_cast<engine::Node*>(lobby->getClassicButton()),
@@ -211,7 +211,7 @@ protected:
             background->removeFromParent();
         }
         StyleManager::getInstance()->setStyle(Styles::DAY);
-        lobby->updateStyle();
+        lobby->updateStyleOfTree();
     }
 
     nextpeer::TournamentEventQueue m_queue;

@@ -53,7 +53,7 @@ TEST_F(RestyleTest, LabelKeepsItsPiecesUnlessTheRangesChangeThem) {
     };
     for (const Step& step : steps) {
         switchTo(step.style);
-        label->updateStyle();
+        label->updateStyleOfTree();
         const auto& pieces = label->getPieces();
         ASSERT_EQ(pieces.size(), step.pieces) << step.style;
         EXPECT_EQ(pieces[0].get() == dayPiece, step.samePiece) << step.style;

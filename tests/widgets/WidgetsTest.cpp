@@ -171,12 +171,12 @@ TEST_F(WidgetsTest, BackSpritesFollowTheStyle) {
     LabelWithBackSprite* label = LabelWithBackSprite::createLabel(LABELS::MAIN_MENU_BUTTON);
     EXPECT_EQ(label->getBackSprite(), nullptr);  // Day names no back texture
     StyleManager::getInstance()->setStyle(Styles::WINTER);
-    label->updateStyle();
+    label->updateStyleOfTree();
     ASSERT_NE(label->getBackSprite(), nullptr);
     EXPECT_NE(label->getBackSprite()->getTexture()->getPath().find("menuButtonsBack_RDStyle.png"),
               std::string::npos);
     StyleManager::getInstance()->setStyle(Styles::DAY);
-    label->updateStyle();
+    label->updateStyleOfTree();
     EXPECT_EQ(label->getBackSprite(), nullptr);
 }
 
@@ -329,7 +329,7 @@ TEST_F(WidgetsTest, BackgroundTakesEachStylesColourAndKeepsItsOpacity) {
     const engine::Color3B colours[] = {{250, 248, 239}, {47, 37, 27}, {200, 215, 240}, {240, 220, 200}};
     for (int style = 0; style < 4; ++style) {
         StyleManager::getInstance()->setStyle(static_cast<Styles::names>(style));
-        background->updateStyle();
+        background->updateStyleOfTree();
         EXPECT_EQ(background->getColor(), colours[style]) << style;
         EXPECT_EQ(background->getOpacity(), 128);
     }

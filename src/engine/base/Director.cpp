@@ -101,6 +101,16 @@ void Director::setNextScene() {
     m_needsRedraw = true;
 }
 
+void Director::updateStyleOfScene() {
+    // Retained: a node's restyle may replace the scene or the overlay.
+    const RefPtr<Scene> scene = m_runningScene;
+    if (scene != nullptr)
+        scene->updateStyleOfTree();
+    const RefPtr<Node> overlay = m_overlayNode;
+    if (overlay != nullptr)
+        overlay->updateStyleOfTree();
+}
+
 void Director::setOverlayNode(Node* node) {
     if (m_overlayNode == node)
         return;

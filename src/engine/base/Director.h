@@ -61,6 +61,10 @@ public:
     void setOverlayNode(Node* node);
     Node* getOverlayNode() const { return m_overlayNode.get(); }
 
+    // After a change of look: every node of the running scene, then of the overlay, re-reads its
+    // own (Node::updateStyleOfTree).
+    void updateStyleOfScene();
+
     // Asks the runtime to stop after the current frame.
     void end() { m_ended = true; }
     bool isEnded() const { return m_ended; }

@@ -8,6 +8,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Director.h"
+#include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
 
 namespace engine {
@@ -397,6 +398,17 @@ void Node::onExit() {
         if (child->m_parent == this && child->m_running)
             child->onExit();
     }
+}
+
+void Node::updateStyleOfTree() {
+    // Retained: a node's updateStyle may replace its siblings' children (a board remakes its
+    // tiles), and a child it drops must survive until the walk has left it.
+    std::vector<RefPtr<Node>> children(m_children.begin(), m_children.end());
+    for (const RefPtr<Node>& child : children) {
+        if (child->m_parent == this)
+            child->updateStyleOfTree();
+    }
+    updateStyle();
 }
 
 void Node::cleanup() {

@@ -135,6 +135,16 @@ public:
     // Stops actions and scheduled callbacks of this node and its children (on removal with cleanup).
     virtual void cleanup();
 
+    // --- look ------------------------------------------------------------------------------------
+    // Re-reads this node's own look (colours, pictures, fonts) after the program's look changed;
+    // nodes that take theirs from a replaceable table override it. Nothing for a plain node.
+    virtual void updateStyle() {}
+    // Calls `updateStyle` on every node of this subtree, children before their parent, so that a
+    // parent lays itself out over its children's new sizes. A node removed during the walk is not
+    // visited; one added under a node the walk has not reached yet is, one added behind it is not
+    // (it was made in the new look).
+    void updateStyleOfTree();
+
     // --- actions -----------------------------------------------------------------------------------
     // Starting an action with a tag that a running action of this node has does NOT stop the
     // old one; callers that want one-at-a-time stop the tag first (`runActionReplacingTag`).
