@@ -325,6 +325,7 @@ void Playground::restart(int countOfXTiles) {
         addTile(TILE_X);
     m_isGameOver = false;
     m_isGameWon = false;
+    m_isGestureEndPending = false;
     addTileWithDelay(m_tileMoveSpeedDuration);
     addTileWithDelay(3.f * m_tileMoveSpeedDuration);
     updateStats();
@@ -344,10 +345,13 @@ void Playground::gameWon() {
 
 void Playground::enableTilesControl() {
     m_isTileControlEnabled = true;
+    if (m_isGestureEndPending)
+        endGesture();
 }
 
 void Playground::disableTilesControl() {
     m_isTileControlEnabled = false;
+    m_isGestureEndPending = false;  // the layer that took the board decides what comes next
     stopActionByTag(kControlTag);
 }
 
@@ -498,7 +502,17 @@ void Playground::touchMoved(engine::Touch* touch, engine::Event*) {
 }
 
 void Playground::touchEnded(engine::Touch*, engine::Event*) {
-    if (m_isTileControlEnabled && (checkForGameOver() || m_isGameOver))
+    endGesture();
+}
+
+void Playground::endGesture() {
+    if (!m_isTileControlEnabled) {
+        // Only a move's own pause waits for its end; a board a layer took stays silent.
+        m_isGestureEndPending = getActionByTag(kControlTag) != nullptr;
+        return;
+    }
+    m_isGestureEndPending = false;
+    if (checkForGameOver() || m_isGameOver)
         gameOver();
 }
 
@@ -532,18 +546,26 @@ int Playground::boardDirectionForWindow(int windowDirection) const {
 }
 
 bool Playground::moveTowardsWindow(int windowDirection, bool addTile) {
+    bool moved = false;
     switch (boardDirectionForWindow(windowDirection)) {
         case DIRECTION_RIGHT:
-            return moveRight(addTile);
+            moved = moveRight(addTile);
+            break;
         case DIRECTION_LEFT:
-            return moveLeft(addTile);
+            moved = moveLeft(addTile);
+            break;
         case DIRECTION_UP:
-            return moveUp(addTile);
+            moved = moveUp(addTile);
+            break;
         case DIRECTION_DOWN:
-            return moveDown(addTile);
+            moved = moveDown(addTile);
+            break;
         default:
             return false;
     }
+    if (moved)
+        endGesture();
+    return moved;
 }
 
 int Playground::getDirection(const engine::Vec2& start, const engine::Vec2& current) const {
