@@ -90,8 +90,9 @@ TextureTable textures() {
         {T::STAR_EMPTY_DIMMED, {"star_empty_Olded.png", {119, 110, 101}, 100}},
         {T::TILE_X, {"playgroundTile_Olded.png", {240, 220, 200}, 90}},
         {T::TILE_OTHER, {"playgroundTile_Olded.png", {238, 228, 218}, 90}},
-        // Tile backgrounds by level, from the empty cell (level 0) up.
-        {tile(0), {kTileFile, {187, 173, 160}, 255}},
+        // Tile backgrounds by level, from the X tile (level 0) up; the X tile dark, 3:1 against the
+        // empty cell (TILE_OTHER), so it never passes for one.
+        {tile(0), {kTileFile, {100, 90, 80}, 255}},
         {tile(1), {kTileFile, {248, 186, 213}, 255}},
         {tile(2), {kTileFile, {221, 196, 223}, 255}},
         {tile(3), {kTileFile, {135, 218, 212}, 255}},

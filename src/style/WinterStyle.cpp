@@ -120,8 +120,9 @@ TextureTable textures() {
         {T::STAR_EMPTY_DIMMED, {"star_full_RDStyle.png", {180, 190, 210}, 200}},
         {T::TILE_X, {"tileBackground_RDStyle.png", {200, 215, 240}, 0}},
         {T::TILE_OTHER, {"tileBackground_RDStyle.png", {255, 255, 255}, 0}},
-        // Tile backgrounds by level, from the empty cell (level 0) up.
-        {tile(0), {kTileFile, {187, 173, 160}, 255}},
+        // Tile backgrounds by level, from the X tile (level 0) up; the X tile dark, 3:1 against the
+        // empty cell (TILE_OTHER), so it never passes for one.
+        {tile(0), {kTileFile, {70, 90, 120}, 255}},
         {tile(1), {kTileFile, {184, 144, 36}, 255}},
         {tile(2), {kTileFile, {207, 133, 37}, 255}},
         {tile(3), {kTileFile, {22, 165, 183}, 255}},

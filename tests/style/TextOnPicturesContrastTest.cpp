@@ -176,4 +176,19 @@ TEST(TextOnPicturesContrastTest, TileNumbers) {
     }
 }
 
+// An X tile is no empty cell: it stands out from the bare cell by 3:1. An empty cell is a cell
+// tile (TILE_EMPTY, drawn with TILE_OTHER) on the board; an X tile (level 0) stands over one.
+TEST(TextOnPicturesContrastTest, XTilesStandOutFromEmptyCells) {
+    const T cell = T::TILE_OTHER;
+    const T xTile = TEXTURES::tileTextureForLevel(0);
+    for (const StyleCase& s : kStyles) {
+        const StyleTable& table = *styleTable(s.style);
+        const Rgb empty = groundOf(table, {T::PLAYGROUND_4X4, cell});
+        const Rgb x = groundOf(table, {T::PLAYGROUND_4X4, cell, xTile});
+        const double ratio = contrast(x, empty);
+        EXPECT_GE(ratio, 3.0) << s.name << ": X tile " << describe(x) << " on empty cell " << describe(empty)
+                              << " ratio " << ratio;
+    }
+}
+
 }  // namespace
