@@ -119,7 +119,8 @@ TextureTable textures() {
         {tile(24), {kTileFile, {202, 202, 217}, 255}},
         {tile(25), {kTileFile, {202, 202, 217}, 255}},
         {tile(26), {kTileFile, {202, 202, 217}, 255}},
-        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {240, 220, 200}, 230}},
+        // Nearly opaque: nothing behind the card (tiles, texts, another card) reads through it.
+        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {246, 228, 210}, 251}},
         {T::PLAYGROUND_5X5, {"playgroundBackground.png", {187, 173, 160}, 0}},
         {T::PLAYGROUND_5X5_BLINK, {"playgroundBackground.png", {230, 153, 140}, 50}},
         {T::PLAYGROUND_4X4, {"playgroundBackground.png", {187, 173, 160}, 0}},

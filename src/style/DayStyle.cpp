@@ -43,7 +43,8 @@ TextureTable textures() {
         // The X tile (level 0), dark: 3:1 against the empty cell (TILE_OTHER), so it never passes
         // for one. The tiles of every other level are the Day layout's own (addDayTileBackgrounds).
         {tile(0), {kTileFile, {90, 82, 74}, 255}},
-        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {255, 255, 255}, 200}},
+        // Nearly opaque: nothing behind the card (tiles, texts, another card) reads through it.
+        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {255, 255, 255}, 248}},
         {T::PLAYGROUND_5X5, {"playgroundBackground.png", {187, 173, 160}, 255}},
         {T::PLAYGROUND_5X5_BLINK, {"playgroundBackground.png", {230, 153, 140}, 255}},
         {T::PLAYGROUND_4X4, {"playgroundBackground.png", {187, 173, 160}, 255}},

@@ -39,7 +39,8 @@ TextureTable textures() {
         // The X tile (level 0), dark: 3:1 against the empty cell (TILE_OTHER), so it never passes
         // for one. The tiles of every other level are the Day layout's own (addDayTileBackgrounds).
         {tile(0), {kTileFile, {48, 40, 32}, 255}},
-        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {100, 100, 100}, 200}},
+        // Nearly opaque: nothing behind the card (tiles, texts, another card) reads through it.
+        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {100, 100, 100}, 250}},
         {T::PLAYGROUND_5X5, {"playgroundBackground.png", {132, 122, 112}, 255}},
         {T::PLAYGROUND_5X5_BLINK, {"playgroundBackground.png", {172, 112, 98}, 255}},
         {T::PLAYGROUND_4X4, {"playgroundBackground.png", {132, 122, 112}, 255}},

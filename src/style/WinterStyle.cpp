@@ -149,7 +149,8 @@ TextureTable textures() {
         {tile(24), {kTileFile, {130, 135, 150}, 255}},
         {tile(25), {kTileFile, {130, 135, 150}, 255}},
         {tile(26), {kTileFile, {130, 135, 150}, 255}},
-        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {200, 215, 240}, 240}},
+        // Nearly opaque: nothing behind the card (tiles, texts, another card) reads through it.
+        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {214, 227, 248}, 252}},
         {T::PLAYGROUND_5X5, {"playgroundBackground_5x5_RDStyle.png", {255, 255, 255}, 255}},
         {T::PLAYGROUND_5X5_BLINK, {"playgroundBackground_5x5_RDStyle.png", {225, 225, 255}, 170}},
         {T::PLAYGROUND_4X4, {"playgroundBackground_RDStyle.png", {255, 255, 255}, 255}},
