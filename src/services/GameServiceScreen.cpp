@@ -12,8 +12,8 @@ namespace {
 
 constexpr engine::Color4B kDim{0, 0, 0, 150};
 constexpr float kMargin = 0.05f;       // of the window, around the card
-constexpr float kHeaderShare = 0.10f;  // of the card height, for the title
-constexpr float kFooterShare = 0.10f;  // for the button
+constexpr float kHeaderShare = 0.08f;  // of the card height, for the title
+constexpr float kFooterShare = 0.08f;  // for the button
 constexpr float kMaxRowHeight = 90.f;
 
 }  // namespace
@@ -81,15 +81,17 @@ bool GameServiceScreen::init(const std::string& title, const std::vector<Row>& r
         for (ColorLabel* label : {name, line, status})
             if (label == nullptr)
                 return false;
-        fit(status, rowHeight * 0.45f, inner * 0.25f);
+        // The name and the status share the upper line; the description, which says how to earn
+        // the row, has the whole lower one, as tall as the name.
+        fit(status, rowHeight * 0.42f, inner * 0.25f);
         status->setAnchorPoint(engine::Vec2(1.f, 0.5f));
-        status->setPosition(left + inner, middle);
-        fit(name, rowHeight * 0.45f, inner * 0.7f);
+        status->setPosition(left + inner, middle + rowHeight * 0.23f);
+        fit(name, rowHeight * 0.42f, inner * 0.7f);
         name->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-        name->setPosition(left, middle + rowHeight * 0.2f);
-        fit(line, rowHeight * 0.32f, inner * 0.7f);
+        name->setPosition(left, middle + rowHeight * 0.23f);
+        fit(line, rowHeight * 0.44f, inner);
         line->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-        line->setPosition(left, middle - rowHeight * 0.25f);
+        line->setPosition(left, middle - rowHeight * 0.22f);
         for (ColorLabel* label : {name, line, status}) {
             m_card->addChild(label, 1);
             m_rowLabels.push_back(label);

@@ -32,6 +32,8 @@ struct LayoutRules {
     // `markGap` points.
     std::vector<std::string> markTextures;
     float markGap = 2.f;
+    // The least height of a text's tallest glyph, in window points (0: not checked).
+    float minGlyphHeight = 0.f;
     float slack = 0.5f;  // points a box may stick out before it counts
 };
 
@@ -74,7 +76,8 @@ public:
         bool hasFrame = false;
         Box frame;
         std::string frameName;
-        int order = 0;  // place in drawing order
+        int order = 0;            // place in drawing order
+        float glyphHeight = 0.f;  // the tallest glyph's ink; 0 when the dump does not say
     };
 
     // The faults of one dump, each "what: where"; empty when the screen is clean. `screen` starts
@@ -118,6 +121,11 @@ public:
                 found.push_back(screen + ": \"" + t.text + "\" " + t.box.text() + " outside its " +
                                 t.frameName + " " + t.frame.text());
         }
+        if (rules.minGlyphHeight > 0.f)
+            for (const Text& t : texts)
+                if (t.glyphHeight > 0.f && t.glyphHeight < rules.minGlyphHeight)
+                    found.push_back(screen + ": \"" + t.text + "\" " + t.box.text() + " too small to read (" +
+                                    std::to_string(t.glyphHeight) + " points tall)");
         for (const Mark& mark : walk.marks)
             for (const Text& t : texts)
                 if (t.box.overlaps(mark.box, -rules.markGap))
@@ -249,7 +257,8 @@ private:
                   false,
                   {},
                   {},
-                  order};
+                  order,
+                  node.HasMember("glyphHeight") ? static_cast<float>(node["glyphHeight"].GetDouble()) : 0.f};
         // A text cut by a clip is a list scrolled past it: not on show as a whole.
         if (cutByClip(text.box, path, rules))
             return;
