@@ -127,13 +127,22 @@ int runWindow(ScriptedApplication& app, std::uint64_t maxFrames, std::string& er
     return status;
 }
 
-TEST(WindowSmokeTest, FullscreenWithoutAWindowManagerLaysOutForTheSizeTheWindowReallyHas) {
-    if (!hasXDisplay())
-        GTEST_SKIP() << "no X server here; ctest runs this test under xvfb-run";
-    Director::destroyInstance();
+// A window of its own for each test, and another client of the same server beside it.
+class WindowSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!hasXDisplay())
+            GTEST_SKIP() << "no X server here; ctest runs this test under xvfb-run";
+        Director::destroyInstance();
+        ASSERT_NE(x.display, nullptr);
+    }
+    void TearDown() override { Director::destroyInstance(); }
+
     OtherClient x;
-    ASSERT_NE(x.display, nullptr);
     ScriptedApplication app;
+};
+
+TEST_F(WindowSystemTest, FullscreenWithoutAWindowManagerLaysOutForTheSizeTheWindowReallyHas) {
     std::vector<std::pair<int, int>> real;  // the window's size as the X server has it
     const auto look = [&] {
         real.push_back(x.sizeOf(theXWindow()));
@@ -161,16 +170,9 @@ TEST(WindowSmokeTest, FullscreenWithoutAWindowManagerLaysOutForTheSizeTheWindowR
     EXPECT_GT(real[0].first, 400) << "the window took the display";
     EXPECT_EQ(heard[1], real[1]) << "back in the window";
     EXPECT_EQ(real[1], std::make_pair(400, 400));
-    Director::destroyInstance();
 }
 
-TEST(WindowSmokeTest, AWindowDestroyedFromOutsideEndsTheLoopAndSaves) {
-    if (!hasXDisplay())
-        GTEST_SKIP() << "no X server here; ctest runs this test under xvfb-run";
-    Director::destroyInstance();
-    OtherClient x;
-    ASSERT_NE(x.display, nullptr);
-    ScriptedApplication app;
+TEST_F(WindowSystemTest, AWindowDestroyedFromOutsideEndsTheLoopAndSaves) {
     app.steps = {{3, [&] {
                       x.destroy(x.display, theXWindow());
                       x.sync(x.display, False);
@@ -182,7 +184,6 @@ TEST(WindowSmokeTest, AWindowDestroyedFromOutsideEndsTheLoopAndSaves) {
     EXPECT_EQ(status, 0) << error;
     EXPECT_LT(app.frames, 300) << "the loop went on without its window";
     EXPECT_EQ(app.backgrounds, 1) << "the game saves on the way out";
-    Director::destroyInstance();
 }
 
 // Plays until another client kills this one's connection (never returns).
@@ -200,7 +201,7 @@ void playUntilTheConnectionIsKilled(const std::string& saved) {
     std::_Exit(7);  // not reached: the connection's end ends the process
 }
 
-TEST(WindowSmokeTest, ALostConnectionSavesBeforeTheProcessEnds) {
+TEST(WindowSystemDeathTest, ALostConnectionSavesBeforeTheProcessEnds) {
     if (!hasXDisplay())
         GTEST_SKIP() << "no X server here; ctest runs this test under xvfb-run";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
