@@ -12,6 +12,7 @@ set(quadrim_unity_alone
     src/engine/base/Scheduler.cpp
     src/engine/runtime/WindowPlacement.cpp
     src/engine/sdl/SdlRectQuad.cpp
+    src/engine/sdl/X11Window.cpp
     src/host/DesktopUrlOpener.cpp
     src/modes/ScrollItemStar.cpp
     src/modes/SurvivalTimer.cpp
@@ -34,6 +35,7 @@ set(quadrim_unity_alone
     tests/engine/LogTest.cpp
     tests/engine/Utf8Test.cpp
     tests/engine/sdl/SdlRendererTest.cpp
+    tests/engine/sdl/WindowSystemTest.cpp
     tests/host/OpenerFailureTest.cpp
     tests/modes/GameSurvivalLayerTest.cpp
     tests/modes/GameWithUndoLayerTest.cpp

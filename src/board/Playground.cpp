@@ -325,6 +325,7 @@ void Playground::restart(int countOfXTiles) {
         addTile(TILE_X);
     m_isGameOver = false;
     m_isGameWon = false;
+    m_isGestureEndPending = false;
     addTileWithDelay(m_tileMoveSpeedDuration);
     addTileWithDelay(3.f * m_tileMoveSpeedDuration);
     updateStats();
@@ -344,10 +345,13 @@ void Playground::gameWon() {
 
 void Playground::enableTilesControl() {
     m_isTileControlEnabled = true;
+    if (m_isGestureEndPending)
+        endGesture();
 }
 
 void Playground::disableTilesControl() {
     m_isTileControlEnabled = false;
+    m_isGestureEndPending = false;  // the layer that took the board decides what comes next
     stopActionByTag(kControlTag);
 }
 
@@ -486,7 +490,17 @@ void Playground::touchMoved(engine::Touch* touch, engine::Event*) {
 }
 
 void Playground::touchEnded(engine::Touch*, engine::Event*) {
-    if (m_isTileControlEnabled && (checkForGameOver() || m_isGameOver))
+    endGesture();
+}
+
+void Playground::endGesture() {
+    if (!m_isTileControlEnabled) {
+        // Only a move's own pause waits for its end; a board a layer took stays silent.
+        m_isGestureEndPending = getActionByTag(kControlTag) != nullptr;
+        return;
+    }
+    m_isGestureEndPending = false;
+    if (checkForGameOver() || m_isGameOver)
         gameOver();
 }
 
@@ -516,7 +530,10 @@ int Playground::boardDirectionForWindow(int windowDirection) const {
 }
 
 bool Playground::moveTowardsWindow(int windowDirection, bool addTile) {
-    return moveTowards(boardDirectionForWindow(windowDirection), addTile);
+    const bool moved = moveTowards(boardDirectionForWindow(windowDirection), addTile);
+    if (moved)
+        endGesture();
+    return moved;
 }
 
 bool Playground::moveTowards(int direction, bool addTile) {

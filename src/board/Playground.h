@@ -121,10 +121,15 @@ public:
     // The board's own direction that slides the tiles the way `windowDirection` points in the
     // window, whatever the board's twist and the screen's turn: a key moves as a swipe does.
     int boardDirectionForWindow(int windowDirection) const;
-    // One turn in the window's direction (a DIRECTION_ code); false when nothing moved.
+    // One turn in the window's direction (a DIRECTION_ code); false when nothing moved. A key has
+    // no lift: a move it made ends its gesture at once, as a finger's lift does.
     bool moveTowardsWindow(int windowDirection, bool addTile);
     // One turn in the board's own direction (a DIRECTION_ code); false when nothing moved.
     bool moveTowards(int direction, bool addTile);
+    // The end of a gesture (a finger's lift, a key's or button's move): a board that can no
+    // longer move, or whose game was ended, reports its game over, at once or, while a move still
+    // runs, as soon as it has settled.
+    void endGesture();
     // The slide-and-merge step alone.
     void moveTilesLeft();
     void moveTilesRight();
@@ -188,7 +193,7 @@ public:
     void gameOver();
     void gameWon();
     void enableTilesControl();
-    // Also cancels a pending re-enable.
+    // Also cancels a pending re-enable and a gesture end waiting for it.
     void disableTilesControl();
     // Only while enabled: disables now and re-enables after `seconds`.
     void disableTilesControlWithDuration(float seconds);
@@ -280,6 +285,7 @@ private:
     bool m_isPossibleToMoveUp = false;
     bool m_isPossibleToMoveDown = false;
     bool m_isGameOver = false;
+    bool m_isGestureEndPending = false;  // a gesture ended while a move ran; checked on re-enable
     bool m_isTurnCallback = false;
     bool m_isGameOverCallback = false;
     bool m_isGameWonCallback = false;

@@ -40,13 +40,22 @@ bool ScrollItem::initItem(engine::Size size, LOCALITYC::StringName title, int in
 
 void ScrollItem::placeStars() {
     const engine::Size size = getContentSize();
-    const engine::Size button = m_button->getContentSize();
-    m_button->setPosition(button.width / 2.f, size.height / 2.f);
+    float starsWidth = 0.f;  // from the leftmost star's left edge to the row's right end
     for (int i = 0; i < kStarCount; ++i) {
         ScrollItemStar* star = m_stars[static_cast<std::size_t>(i)];
+        if (star == nullptr)
+            continue;
         const float w = star->getContentSize().width;
         star->setPosition(size.width - w / 2.f - w * 1.1f * static_cast<float>(i), size.height / 2.f);
+        starsWidth = std::max(starsWidth, w * (1.f + 1.1f * static_cast<float>(i)) + w * kTitleGapInStars);
     }
+    // A title too long for the room left of the stars is drawn smaller rather than touch them.
+    m_button->setScale(1.f);
+    const float natural = m_button->getDrawnOriginSize().width;
+    const float room = size.width - starsWidth;
+    const float scale = natural > room && room > 0.f ? room / natural : 1.f;
+    m_button->setScale(scale);
+    m_button->setPosition(natural * scale / 2.f, size.height / 2.f);
 }
 
 void ScrollItem::readFactor(LABELS::LabelName style) {

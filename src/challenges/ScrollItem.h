@@ -16,6 +16,8 @@ class ScrollItem final : public engine::Node {
 public:
     using Callback = std::function<void(int)>;  // the level's HIGHSCORE_NAME value
     static constexpr int kStarCount = 3;
+    // The least room between a title and the leftmost star, in star widths.
+    static constexpr float kTitleGapInStars = 0.3f;
 
     static ScrollItem* createItem(engine::Size size, LOCALITYC::StringName title, int index,
                                   Callback callback);

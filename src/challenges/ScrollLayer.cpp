@@ -217,7 +217,7 @@ void ScrollLayer::touchMoved(engine::Touch* touch, engine::Event*) {
     updateItemsLayer();
 }
 
-void ScrollLayer::touchEnded(engine::Touch* touch, engine::Event*) {
+void ScrollLayer::touchEnded(engine::Touch* touch, engine::Event* event) {
     if (touch->getId() != m_touchId)
         return;
     m_touchId = -1;
@@ -226,8 +226,11 @@ void ScrollLayer::touchEnded(engine::Touch* touch, engine::Event*) {
     setItemsLayerOnPosition(kSnapSeconds);
     updateItemsLayer();
     m_isDragging = false;
-    // The row's own button still sees this lift: it is no press after a drag.
+    // The drag ends here: no row press, and no tap for whatever lies under the lift (the menu
+    // closes on a tap outside its card); the claimers after this list see the touch cancelled.
     m_isPressBlocked = true;
+    if (event != nullptr)
+        event->stopPropagation();
 }
 
 void ScrollLayer::onEnter() {
@@ -238,7 +241,8 @@ void ScrollLayer::onEnter() {
     listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return touchBegan(t, e); };
     listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { touchMoved(t, e); };
     listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { touchEnded(t, e); };
-    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { touchEnded(t, e); };
+    // A cancelled touch is let go alike, but every claimer must hear of it: nothing is stopped.
+    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event*) { touchEnded(t, nullptr); };
     // Ahead of the rows' buttons, which swallow their touches: a drag may start on a title.
     if (engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener,
                                                                                                  -1))

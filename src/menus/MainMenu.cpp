@@ -419,12 +419,14 @@ bool MainMenu::onTouchBegan(engine::Touch*, engine::Event*) {
 void MainMenu::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (m_gameLayer == nullptr || touch == nullptr)
         return;
-    const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
     const engine::Size board = m_gameLayer->getMainPlaygroundRect().size;
     const engine::Vec2 centre = m_panel->getPosition();
     const engine::Rect inside(centre.x - board.width / 2.f, centre.y - board.height / 2.f, board.width,
                               board.height);
-    if (!inside.containsPoint(point))
+    // A tap outside closes; a drag that began on the card (the challenge list) and was let go
+    // outside it is no tap.
+    if (!inside.containsPoint(convertToNodeSpace(touch->getStartLocation())) &&
+        !inside.containsPoint(convertToNodeSpace(touch->getLocation())))
         closeMenu();
 }
 

@@ -105,12 +105,19 @@ void RootGameLayer::touchEnded(engine::Touch* touch, engine::Event*) {
     }
     if (!isVisible())
         return;
+    // A tap outside dismisses; a drag that began on the alert or panel and was let go off it
+    // is no tap.
     const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
+    const engine::Vec2 began = convertToNodeSpace(touch->getStartLocation());
+    const auto outside = [&](const engine::Node* node) {
+        const engine::Rect rect = getRect(node);
+        return !rect.containsPoint(point) && !rect.containsPoint(began);
+    };
     engine::Node* alert = getChildByTag(kAlertTag);
-    if (alert != nullptr && alert == start.alert.get() && !getRect(alert).containsPoint(point))
+    if (alert != nullptr && alert == start.alert.get() && outside(alert))
         removeAlerts();
     if (start.isPanelShown && m_gameOverLayer != nullptr && m_gameOverLayer->isVisible() &&
-        !getRect(m_gameOverLayer).containsPoint(point))
+        outside(m_gameOverLayer))
         enabledGameLayer();
 }
 

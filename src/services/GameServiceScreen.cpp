@@ -12,8 +12,8 @@ namespace {
 
 constexpr engine::Color4B kDim{0, 0, 0, 150};
 constexpr float kMargin = 0.05f;       // of the window, around the card
-constexpr float kHeaderShare = 0.10f;  // of the card height, for the title
-constexpr float kFooterShare = 0.10f;  // for the button
+constexpr float kHeaderShare = 0.08f;  // of the card height, for the title
+constexpr float kFooterShare = 0.08f;  // for the button
 constexpr float kMaxRowHeight = 90.f;
 
 }  // namespace
@@ -115,12 +115,14 @@ void GameServiceScreen::layout() {
         ColorLabel* line = m_rowLabels[i + 1];
         ColorLabel* status = m_rowLabels[i + 2];
         const float middle = top - m_rowHeight / 2.f;
-        fit(status, m_rowHeight * 0.45f, inner * 0.25f);
-        status->setPosition(left + inner, middle);
-        fit(name, m_rowHeight * 0.45f, inner * 0.7f);
-        name->setPosition(left, middle + m_rowHeight * 0.2f);
-        fit(line, m_rowHeight * 0.32f, inner * 0.7f);
-        line->setPosition(left, middle - m_rowHeight * 0.25f);
+        // The name and the status share the upper line; the description, which says how to earn
+        // the row, has the whole lower one, as tall as the name.
+        fit(status, m_rowHeight * 0.42f, inner * 0.25f);
+        status->setPosition(left + inner, middle + m_rowHeight * 0.23f);
+        fit(name, m_rowHeight * 0.42f, inner * 0.7f);
+        name->setPosition(left, middle + m_rowHeight * 0.23f);
+        fit(line, m_rowHeight * 0.44f, inner);
+        line->setPosition(left, middle - m_rowHeight * 0.22f);
         top -= m_rowHeight;
     }
     if (m_button) {

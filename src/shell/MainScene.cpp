@@ -109,6 +109,7 @@ bool MainScene::init() {
         return false;
     engine::Director* director = engine::Director::getInstance();
     m_mainPosition = engine::Rect(director->getVisibleOrigin(), director->getWinSize());
+    GlobalSettings::getInstance()->setWindowSize(m_mainPosition.size);  // the zoom steps it allows
 
     auto* notifications = engine::NotificationCenter::getInstance();
     notifications->addObserver(this, nextpeer::Nextpeer::kTournamentStarted,
@@ -243,6 +244,8 @@ void MainScene::updateScreenSize() {
     if (position == m_mainPosition || position.size.width <= 0.f || position.size.height <= 0.f)
         return;
     m_mainPosition = position;
+    // The zoom steps follow the window, as at a start at this size.
+    GlobalSettings::getInstance()->setWindowSize(position.size);
     // The whole layer turns about its centre: it must cover the new window.
     setContentSize(position.size);
 

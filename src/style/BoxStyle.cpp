@@ -90,8 +90,9 @@ TextureTable textures() {
         {T::STAR_EMPTY_DIMMED, {"star_empty_Olded.png", {119, 110, 101}, 100}},
         {T::TILE_X, {"playgroundTile_Olded.png", {240, 220, 200}, 90}},
         {T::TILE_OTHER, {"playgroundTile_Olded.png", {238, 228, 218}, 90}},
-        // Tile backgrounds by level, from the empty cell (level 0) up.
-        {tile(0), {kTileFile, {187, 173, 160}, 255}},
+        // Tile backgrounds by level, from the X tile (level 0) up; the X tile dark, 3:1 against the
+        // empty cell (TILE_OTHER), so it never passes for one.
+        {tile(0), {kTileFile, {100, 90, 80}, 255}},
         {tile(1), {kTileFile, {248, 186, 213}, 255}},
         {tile(2), {kTileFile, {221, 196, 223}, 255}},
         {tile(3), {kTileFile, {135, 218, 212}, 255}},
@@ -118,7 +119,8 @@ TextureTable textures() {
         {tile(24), {kTileFile, {202, 202, 217}, 255}},
         {tile(25), {kTileFile, {202, 202, 217}, 255}},
         {tile(26), {kTileFile, {202, 202, 217}, 255}},
-        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {240, 220, 200}, 230}},
+        // Nearly opaque: nothing behind the card (tiles, texts, another card) reads through it.
+        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {246, 228, 210}, 251}},
         {T::PLAYGROUND_5X5, {"playgroundBackground.png", {187, 173, 160}, 0}},
         {T::PLAYGROUND_5X5_BLINK, {"playgroundBackground.png", {230, 153, 140}, 50}},
         {T::PLAYGROUND_4X4, {"playgroundBackground.png", {187, 173, 160}, 0}},

@@ -20,7 +20,7 @@ struct DayLayoutInks {
 // All 73 label roles in the Day layout with the given inks.
 LabelTable dayLayoutLabels(const DayLayoutInks& inks);
 
-// Adds the tile backgrounds of levels 1 to 26 (each style keeps its own empty cell, level 0).
+// Adds the tile backgrounds of levels 1 to 26 (each style keeps its own X tile, level 0).
 void addDayTileBackgrounds(TextureTable& table);
 
 }  // namespace STYLE_TABLES

@@ -40,9 +40,11 @@ TextureTable textures() {
         {T::STAR_EMPTY_DIMMED, {"star_empty.png", {119, 110, 101}, 100}},
         {T::TILE_X, {"tileBackground.png", {250, 248, 239}, 255}},
         {T::TILE_OTHER, {"tileBackground.png", {238, 228, 218}, 90}},
-        // The empty cell; the tiles of every level are the Day layout's own (addDayTileBackgrounds).
-        {tile(0), {kTileFile, {187, 173, 160}, 255}},
-        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {255, 255, 255}, 200}},
+        // The X tile (level 0), dark: 3:1 against the empty cell (TILE_OTHER), so it never passes
+        // for one. The tiles of every other level are the Day layout's own (addDayTileBackgrounds).
+        {tile(0), {kTileFile, {90, 82, 74}, 255}},
+        // Nearly opaque: nothing behind the card (tiles, texts, another card) reads through it.
+        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {255, 255, 255}, 248}},
         {T::PLAYGROUND_5X5, {"playgroundBackground.png", {187, 173, 160}, 255}},
         {T::PLAYGROUND_5X5_BLINK, {"playgroundBackground.png", {230, 153, 140}, 255}},
         {T::PLAYGROUND_4X4, {"playgroundBackground.png", {187, 173, 160}, 255}},

@@ -36,9 +36,11 @@ TextureTable textures() {
         {T::STAR_EMPTY_DIMMED, {"star_empty.png", {219, 210, 201}, 100}},
         {T::TILE_X, {"tileBackground.png", {47, 37, 27}, 255}},
         {T::TILE_OTHER, {"tileBackground.png", {186, 178, 169}, 90}},
-        // The empty cell; the tiles of every level are the Day layout's own (addDayTileBackgrounds).
-        {tile(0), {kTileFile, {132, 122, 112}, 255}},
-        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {100, 100, 100}, 200}},
+        // The X tile (level 0), dark: 3:1 against the empty cell (TILE_OTHER), so it never passes
+        // for one. The tiles of every other level are the Day layout's own (addDayTileBackgrounds).
+        {tile(0), {kTileFile, {48, 40, 32}, 255}},
+        // Nearly opaque: nothing behind the card (tiles, texts, another card) reads through it.
+        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {100, 100, 100}, 250}},
         {T::PLAYGROUND_5X5, {"playgroundBackground.png", {132, 122, 112}, 255}},
         {T::PLAYGROUND_5X5_BLINK, {"playgroundBackground.png", {172, 112, 98}, 255}},
         {T::PLAYGROUND_4X4, {"playgroundBackground.png", {132, 122, 112}, 255}},

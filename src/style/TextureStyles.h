@@ -19,9 +19,9 @@ enum TextureName : int {
     STAR_EMPTY = 5,
     STAR_FULL = 6,
     STAR_EMPTY_DIMMED = 7,
-    TILE_X = 8,
-    TILE_OTHER = 9,     // a tile of a level without a row of its own
-    TILE_LEVEL_0 = 10,  // the empty cell; the tile of level n is TILE_LEVEL_0 + n, n = 0..26
+    TILE_X = 8,         // the wall (TILE_WALL), despite its name
+    TILE_OTHER = 9,     // the empty cell (TILE_EMPTY), and a level without a row of its own
+    TILE_LEVEL_0 = 10,  // the X tile; the tile of level n is TILE_LEVEL_0 + n, n = 0..26
     TILE_LEVEL_26 = 36,
     PANEL_BACKGROUND = 37,  // main menu, game-over panel, alerts
     PLAYGROUND_5X5 = 38,

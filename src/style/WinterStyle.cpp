@@ -120,8 +120,9 @@ TextureTable textures() {
         {T::STAR_EMPTY_DIMMED, {"star_full_RDStyle.png", {180, 190, 210}, 200}},
         {T::TILE_X, {"tileBackground_RDStyle.png", {200, 215, 240}, 0}},
         {T::TILE_OTHER, {"tileBackground_RDStyle.png", {255, 255, 255}, 0}},
-        // Tile backgrounds by level, from the empty cell (level 0) up.
-        {tile(0), {kTileFile, {187, 173, 160}, 255}},
+        // Tile backgrounds by level, from the X tile (level 0) up; the X tile dark, 3:1 against the
+        // empty cell (TILE_OTHER), so it never passes for one.
+        {tile(0), {kTileFile, {70, 90, 120}, 255}},
         {tile(1), {kTileFile, {184, 144, 36}, 255}},
         {tile(2), {kTileFile, {207, 133, 37}, 255}},
         {tile(3), {kTileFile, {22, 165, 183}, 255}},
@@ -148,7 +149,8 @@ TextureTable textures() {
         {tile(24), {kTileFile, {130, 135, 150}, 255}},
         {tile(25), {kTileFile, {130, 135, 150}, 255}},
         {tile(26), {kTileFile, {130, 135, 150}, 255}},
-        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {200, 215, 240}, 240}},
+        // Nearly opaque: nothing behind the card (tiles, texts, another card) reads through it.
+        {T::PANEL_BACKGROUND, {"playgroundBackground.png", {214, 227, 248}, 252}},
         {T::PLAYGROUND_5X5, {"playgroundBackground_5x5_RDStyle.png", {255, 255, 255}, 255}},
         {T::PLAYGROUND_5X5_BLINK, {"playgroundBackground_5x5_RDStyle.png", {225, 225, 255}, 170}},
         {T::PLAYGROUND_4X4, {"playgroundBackground_RDStyle.png", {255, 255, 255}, 255}},

@@ -256,8 +256,8 @@ void MultiplayerClassicLayer::playKeyMove(int windowDirection) {
     }
     if (m_playground->checkForGameOver() || m_playground->getIsGameOver())
         m_playground->gameOver();
-    else if (m_playground->getIsTileControlEnabled())
-        (m_playground->*slide)();
+    else if (m_playground->getIsTileControlEnabled() && (m_playground->*slide)())
+        m_playground->endGesture();  // a key has no lift: its move ends the gesture
 }
 
 // --- posture, layout and style -------------------------------------------------------------------

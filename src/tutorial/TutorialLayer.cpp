@@ -32,6 +32,9 @@ constexpr int kBoardZ = 3;
 constexpr int kBarZ = 2;
 constexpr int kTextZ = 1;
 constexpr int kArrowZ = 5;
+// An arrow's length in cells, its nudge included: what the widest number of the tutorial ("16")
+// leaves free between two cells' centres.
+constexpr float kArrowLengthInCells = 0.42f;
 constexpr float kBarHeightShare = 18.5f;  // the bar is a window height / 18.5 tall
 constexpr float kFirstArrowDelay = 0.01f;
 
@@ -312,10 +315,16 @@ void TutorialLayer::addArrowBetweenPlaygroundPoints(int fromCell, int toCell, TU
     arrow->setColor(style->tint);
     arrow->setOpacity(0);
 
+    // Between the tiles' numbers, not over them: the arrow is no longer than the gap the numbers
+    // leave between the two cells' centres, so the player reads what merges.
+    const float pitch = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+    const engine::Size picture = arrow->getContentSize();  // the pictures point right
+    if (picture.width > 0.f && pitch > 0.f)
+        arrow->setScale(std::min(1.f, kArrowLengthInCells * pitch / picture.width));
     const engine::Vec2 middle((from.x + to.x) / 2.f, (from.y + to.y) / 2.f);
     arrow->setPosition(middle);
     arrow->setToMovePosition(
-        engine::Vec2(middle.x + (to.x - middle.x) / 8.f, middle.y + (to.y - middle.y) / 8.f));
+        engine::Vec2(middle.x + (to.x - from.x) / 16.f, middle.y + (to.y - from.y) / 16.f));
     m_playground->addChild(arrow, kArrowZ);
 
     // The pictures point right; positive angles turn clockwise.

@@ -78,7 +78,7 @@ TEST_F(Tiles, DayStyleTintsPerLevel) {
         int opacity;
     };
     for (const Look& look : {Look{1, {238, 228, 218}, 255}, Look{2, {237, 224, 200}, 255},
-                             Look{0, {187, 173, 160}, 255}, Look{TILE_EMPTY, {238, 228, 218}, 90}}) {
+                             Look{TILE_X, {90, 82, 74}, 255}, Look{TILE_EMPTY, {238, 228, 218}, 90}}) {
         tile->setLevel(look.level);
         EXPECT_EQ(tile->getBackgroundSprite()->getColor(), look.tint) << look.level;
         EXPECT_EQ(tile->getBackgroundSprite()->getOpacity(), look.opacity) << look.level;

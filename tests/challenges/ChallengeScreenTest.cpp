@@ -169,13 +169,17 @@ TEST_F(ChallengeScreenTest, TheLastFourMovesBlinkTheBoard) {
 
 TEST_F(ChallengeScreenTest, TheTenthMoveEndsTheGameWithThePanelAndRecordsTheMark) {
     ASSERT_NE(start(STAND_UP), nullptr);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 9; ++i)
         ASSERT_TRUE(playOneMove()) << i;
+    GameOverLayerWithStars* panel = screen->getGameOverPanel();
+    EXPECT_FALSE(panel->isVisible());
+    // The tenth move, by key, ends the level as soon as its slide has played: a key has no lift
+    // to wait for, and no further key is needed.
+    setTiles({"2 _ _ _", "_ _ _ _", "_ _ _ _", "_ _ _ _"});
+    screen->getUpperLayer()->setScore(44);  // the mark the player reached
+    key(&ChallengeHighscoreLayer::moveRight);
     EXPECT_EQ(screen->getUpperLayer()->getNumberOfMoves(), 0u);
     EXPECT_TRUE(screen->getPlayground()->getIsGameOver());
-    screen->getUpperLayer()->setScore(44);    // the mark the player reached
-    key(&ChallengeHighscoreLayer::moveLeft);  // the next check of the board
-    GameOverLayerWithStars* panel = screen->getGameOverPanel();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->getMark(), 2);
     EXPECT_FALSE(screen->getIsGameLayerEnabled());

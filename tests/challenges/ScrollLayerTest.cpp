@@ -8,6 +8,7 @@
 
 #include "challenges/ChallengeLevels.h"
 #include "challenges/ScrollLayer.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
 #include "modes/ModesFixture.h"
 
 namespace {
@@ -217,6 +218,45 @@ TEST_F(ScrollLayerTest, ADragScrollsFromPastTheDeadZoneAndIsNoPress) {
     frames(20);
     EXPECT_NEAR(offset(), 2.f * h, 0.01f);  // the row nearest the top edge is aligned to it
     EXPECT_TRUE(pressed.empty());
+}
+
+TEST_F(ScrollLayerTest, ADragsEndIsNoTapForWhatLiesUnderTheLift) {
+    // A card behind the list that closes on a tap outside it, as the menu does: a drag let go
+    // outside the list reaches it cancelled; a tap still reaches it ended.
+    available = 15;
+    list->updateLayer();
+    placeAt(0.f);
+    std::vector<std::string> behind;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    listener->onTouchEnded = [&](engine::Touch*, engine::Event*) { behind.push_back("ended"); };
+    listener->onTouchCancelled = [&](engine::Touch*, engine::Event*) { behind.push_back("cancelled"); };
+    dispatcher()->addEventListenerWithSceneGraphPriority(listener, m_scene);
+    const engine::Vec2 between = kOrigin + engine::Vec2(kWidth * 0.8f, kHeight / 2.f);  // no button
+    const struct {
+        const char* name;
+        engine::Vec2 from;
+        float dy;
+        std::vector<std::string> seen;  // a title's button swallows its touch: nothing
+    } cases[] = {
+        {"a drag let go below the list", between, -kHeight, {"cancelled"}},
+        {"a drag from a title let go above it, the title scrolled out of sight", titleOf(0), kHeight, {}},
+        {"a tap between the title and the stars", between, 0.f, {"ended"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        behind.clear();
+        drag(c.from, c.dy);
+        frames(20);
+        EXPECT_EQ(behind, c.seen);
+        EXPECT_FALSE(list->getIsDragging());
+    }
+    EXPECT_TRUE(pressed.empty());
+    // The rows' buttons let their touch go too: the next tap on a title is its press.
+    placeAt(0.f);
+    drag(titleOf(0), 0.f);
+    EXPECT_EQ(pressed, std::vector<int>{0});
+    dispatcher()->removeEventListener(listener);
 }
 
 TEST_F(ScrollLayerTest, DraggingFarPastEitherEndStopsTwoRowsOutAndSpringsBack) {

@@ -130,6 +130,31 @@ TEST_F(TouchDispatchTest, StopPropagationEndsTheEvent) {
     EXPECT_EQ(takeLog(), (Log{"front:began"}));
 }
 
+TEST_F(TouchDispatchTest, ALiftStoppedByOneClaimerIsCancelledForTheClaimersAfterIt) {
+    // A list that keeps its drag's end: what lies under the lift lets the touch go without
+    // seeing a tap, and an all-at-once listener hears nothing of it.
+    addMultiLogger("multi", addNode(nullptr, 0));
+    addTouchLogger("back", addNode(nullptr, 1), true);
+    auto* list = EventListenerTouchOneByOne::create();
+    list->onTouchBegan = [this](Touch*, Event*) { return m_log.push_back("list:began"), true; };
+    list->onTouchEnded = [this](Touch*, Event* event) {
+        m_log.push_back("list:ended");
+        event->stopPropagation();
+    };
+    dispatcher()->addEventListenerWithFixedPriority(list, -1);
+    touchDown(0);
+    touchUp(0, {40.f, 0.f});
+    EXPECT_EQ(takeLog(), (Log{"list:began", "back:began", "multi:began[0]", "list:ended", "back:cancelled"}));
+    EXPECT_EQ(dispatcher()->getActiveTouchCount(), 0u);
+    // A stopped move is only stopped: the touch stays down for every claimer.
+    list->onTouchMoved = [](Touch*, Event* event) { event->stopPropagation(); };
+    list->onTouchEnded = nullptr;
+    touchDown(0);
+    touchMove(0, {5.f, 0.f});
+    touchUp(0, {5.f, 0.f});
+    EXPECT_EQ(takeLog(), (Log{"list:began", "back:began", "multi:began[0]", "back:ended", "multi:ended[0]"}));
+}
+
 TEST_F(TouchDispatchTest, CurrentTargetIsTheListenersNode) {
     Node* node = addNode(nullptr);
     std::vector<Node*> targets;

@@ -90,5 +90,39 @@ TEST(WindowPlacementTest, APositionOffEveryDisplayIsNotUsed) {
     EXPECT_FALSE(WindowPlacement{}.positionIsOnAnyOf(displays));          // nothing saved
 }
 
+TEST(WindowPlacementTest, RestartsPutTheWindowBackWhereItWasUnderAnyFrame) {
+    // A window manager places a new window by its frame's corner and reports the inner one, a
+    // frame's border and title bar further in. Ten restarts (close, save, open at the saved
+    // place) must keep the window still.
+    const struct {
+        const char* name;
+        int left, top;  // the frame's borders
+    } frames[] = {
+        {"no window manager", 0, 0}, {"a thin frame with a title bar", 1, 20}, {"a wide frame", 6, 32}};
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        int innerX = 402 + frame.left;
+        int innerY = 90 + frame.top;
+        for (int run = 0; run < 10; ++run) {
+            WindowPlacement kept;
+            kept.noteWindowed(400, 400, innerX, innerY, frame.left, frame.top);
+            const WindowPlacement loaded = WindowPlacement::fromText(kept.toText());
+            ASSERT_TRUE(loaded.hasPosition());
+            innerX = *loaded.x + frame.left;  // the next start: frame at the saved corner
+            innerY = *loaded.y + frame.top;
+            EXPECT_EQ(loaded.width, 400);
+        }
+        EXPECT_EQ(innerX, 402 + frame.left);
+        EXPECT_EQ(innerY, 90 + frame.top);
+    }
+    // Sizes out of range keep the last good one; an absurd border counts as none.
+    WindowPlacement p = placed(500, 600, 0, 0, false);
+    p.noteWindowed(10, 20000, 50, 60, -3, 100000);
+    EXPECT_EQ(p.width, 500);
+    EXPECT_EQ(p.height, 600);
+    EXPECT_EQ(*p.x, 50);
+    EXPECT_EQ(*p.y, 60);
+}
+
 }  // namespace
 }  // namespace engine

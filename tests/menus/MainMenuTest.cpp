@@ -297,6 +297,14 @@ TEST_F(MainMenuTest, ATapOutsideTheBoardClosesTheMenuAndATapInsideDoesNot) {
         menu->onTouchEnded(touch, nullptr);
         EXPECT_EQ(menu->isVisible(), !c.closes);
     }
+    // A finger that went down on the card and was let go outside it dragged: no tap.
+    if (!menu->isVisible())
+        menu->openMenu();
+    engine::Touch* drag = engine::Touch::create(0, {320.f, 450.f});
+    ASSERT_TRUE(menu->onTouchBegan(drag, nullptr));
+    drag->moveTo({320.f, 700.f});
+    menu->onTouchEnded(drag, nullptr);
+    EXPECT_TRUE(menu->isVisible());
     menu->closeMenu();
     engine::Touch* touch = engine::Touch::create(0, {10.f, 10.f});
     EXPECT_FALSE(menu->onTouchBegan(touch, nullptr));  // a hidden menu claims nothing
@@ -414,6 +422,30 @@ TEST_F(MainMenuTouchTest, TappingARootButtonOpensItsPageAndTappingOutsideCloses)
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(game->getIsGameLayerEnabled());
     frames(2);
+}
+
+TEST_F(MainMenuTouchTest, DraggingTheChallengeListAndLettingGoBelowTheCardKeepsTheMenu) {
+    menu->openMenu();
+    menu->openChallenges();
+    frames(2);
+    ASSERT_NE(menu->getChallengesPage(), nullptr);
+    ScrollLayer* list = menu->getChallengesPage()->getScrollLayer();
+    ASSERT_NE(list, nullptr);
+    // From the list's right end (beside the stars, on no button) down past the window's foot.
+    const engine::Vec2 from = list->convertToWorldSpace(
+        {list->getContentSize().width * 0.97f, list->getContentSize().height * 0.5f});
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->handleTouchesBegin({{0, from}});
+    for (int step = 1; step <= 8; ++step) {
+        dispatcher->handleTouchesMove({{0, {from.x, from.y - static_cast<float>(step) * from.y / 8.f}}});
+        frames(1);
+    }
+    dispatcher->handleTouchesEnd({{0, {from.x, 1.f}}});
+    frames(2);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(menu->getChallengesPage()->isVisible());
+    tap({2.f, 2.f});  // a real tap outside still closes
+    EXPECT_FALSE(menu->isVisible());
 }
 
 }  // namespace

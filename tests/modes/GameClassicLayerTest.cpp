@@ -222,6 +222,12 @@ TEST_F(GameClassicLayerTest, TapOutsideDismissesTheAlertAndThePanel) {
     dispatcher()->handleTouchesEnd({{0, inside}});
     EXPECT_TRUE(layer->isAlertVisible());
     const engine::Vec2 outside{5.f, 5.f};
+    // A drag from the alert let go outside it is no tap.
+    dispatcher()->handleTouchesBegin({{0, inside}});
+    dispatcher()->handleTouchesMove({{0, outside}});
+    dispatcher()->handleTouchesEnd({{0, outside}});
+    settle();
+    EXPECT_TRUE(layer->isAlertVisible());
     dispatcher()->handleTouchesBegin({{0, outside}});
     dispatcher()->handleTouchesEnd({{0, outside}});
     settle();
@@ -275,17 +281,18 @@ TEST_F(GameClassicLayerTest, LiftThatEndsTheGameDoesNotDismissWhatItBroughtUp) {
     }
 }
 
-TEST_F(GameClassicLayerTest, KeyboardReportsTheLossAtTheNextKeyPress) {
+TEST_F(GameClassicLayerTest, AKeyMoveThatLocksTheBoardReportsTheLossOnceItSettles) {
+    // A key has no lift: the move that leaves nothing to move ends the game by itself, once its
+    // slide has played, without waiting for another key.
     makeLayer(4, "classicKeys");
     // One move left: the left merge of the bottom row; afterwards nothing can move.
     setBoard({"2 4 2 4", "4 2 4 2", "2 4 2 4", "8 8 2 4"});
     // The new tile: a 2 (first draw 0) on the freed bottom-right cell (index 3).
     engine::Random::set(std::make_unique<engine::ScriptedRandom>(std::vector<std::uint32_t>{0, 3}));
     layer->moveLeft();
-    settle();
-    EXPECT_FALSE(layer->getGameOverLayer()->isVisible());
+    EXPECT_FALSE(layer->getGameOverLayer()->isVisible()) << "not while the slide still plays";
     ASSERT_TRUE(layer->getPlayground()->checkForGameOver());
-    layer->moveUp();
+    settle();
     EXPECT_TRUE(layer->getGameOverLayer()->isVisible());
     EXPECT_FALSE(layer->getIsGameLayerEnabled());
     EXPECT_EQ(layer->getGameOverLayer()->getLowerNumberLabel()->getString(), " 16 ");
@@ -297,6 +304,12 @@ TEST_F(GameClassicLayerTest, KeyboardReportsTheLossAtTheNextKeyPress) {
     EXPECT_FALSE(layer->getGameOverLayer()->isVisible());
     EXPECT_EQ(tileCount(), 2);
     EXPECT_EQ(layer->getUpperLayer()->getScore(), 0);
+    // A move that leaves the board open shows nothing.
+    setBoard({"_ _ _ _", "_ _ _ _", "_ _ _ _", "2 _ _ 4"});
+    layer->moveLeft();
+    settle();
+    EXPECT_FALSE(layer->getGameOverLayer()->isVisible());
+    EXPECT_TRUE(layer->getIsGameLayerEnabled());
 }
 
 TEST_F(GameClassicLayerTest, ScoreOver1000UnlocksAboveButNotAtExactly1000) {

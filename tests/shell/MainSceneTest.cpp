@@ -426,6 +426,71 @@ TEST_F(MainSceneTest, ResizingToAWideWindowLaysTheGameOutSideBySideAndBack) {
     }
 }
 
+// A live resize lays the game out as a start at the same size does: the board, the restart
+// button and the zoom button (bottom-right upright, bottom-left side by side) stand alike.
+TEST_F(MainSceneTest, ALiveResizeLaysTheGameOutAsAFreshStartAtThatSize) {
+    struct Layout {
+        engine::Vec2 board;
+        float boardScale = 0.f;
+        engine::Vec2 restart;
+        std::vector<engine::Vec2> shownZoom;  // the zoom buttons shown
+    };
+    const auto layoutOf = [this] {
+        Layout layout;
+        auto* game = dynamic_cast<GameClassicLayer*>(main->getGameLayer());
+        if (game == nullptr)
+            return layout;
+        layout.board = game->getPlayground()->getPosition();
+        layout.boardScale = game->getPlayground()->getScale();
+        layout.restart = game->getRestartButton()->getPosition();
+        for (const auto& button : game->getResizeButtons())
+            if (button->isVisible())
+                layout.shownZoom.push_back(button->getPosition());
+        return layout;
+    };
+    const struct {
+        float width, height;
+        int posture;
+        bool zoomOnTheLeft;
+    } windows[] = {{700.f, 800.f, 0, false}, {1280.f, 720.f, 3, true}};
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.width);
+        engine::Director::destroyInstance();
+        engine::Director::getInstance()->setFrameSize(engine::Size(540.f, 960.f));
+        MainScene::setDeviceOrientation(0);
+        ASSERT_NE(start(), nullptr);
+        if (main->getMenu()->isVisible()) {
+            main->keyMenuClick();
+            frames(30);
+        }
+        engine::Director::getInstance()->setFrameSize(engine::Size(window.width, window.height));
+        main->updateScreenSize();
+        MainScene::setDeviceOrientation(window.posture);
+        frames(30);
+        const Layout live = layoutOf();
+
+        engine::Director::destroyInstance();
+        engine::Director::getInstance()->setFrameSize(engine::Size(window.width, window.height));
+        MainScene::setDeviceOrientation(window.posture);
+        ASSERT_NE(start(), nullptr);
+        if (main->getMenu()->isVisible()) {
+            main->keyMenuClick();
+            frames(30);
+        }
+        frames(30);
+        const Layout fresh = layoutOf();
+
+        ASSERT_EQ(fresh.shownZoom.size(), 1u) << "one zoom button shows";
+        EXPECT_EQ(fresh.shownZoom[0].x < window.width / 2.f, window.zoomOnTheLeft);
+        EXPECT_LT(fresh.shownZoom[0].y, window.height / 4.f) << "in a bottom corner";
+        ASSERT_EQ(live.shownZoom.size(), fresh.shownZoom.size());
+        EXPECT_EQ(live.shownZoom[0], fresh.shownZoom[0]);
+        EXPECT_EQ(live.board, fresh.board);
+        EXPECT_FLOAT_EQ(live.boardScale, fresh.boardScale);
+        EXPECT_EQ(live.restart, fresh.restart);
+    }
+}
+
 // --- the tutorial's entry points ----------------------------------------------------------------------
 
 class MainSceneTutorialTest : public MainSceneTest {

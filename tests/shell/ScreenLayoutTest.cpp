@@ -66,6 +66,10 @@ const struct WindowSize {
                     {1920.f, 1080.f}, {720.f, 720.f}, {400.f, 400.f},  {2560.f, 720.f}, {800.f, 1000.f},
                     {600.f, 800.f},   {320.f, 960.f}, {360.f, 1280.f}, {1000.f, 800.f}};
 
+// About 12 pixels of type at scale 1: its capitals and digits stand 8 points tall.
+constexpr float kLegibleGlyph = 8.f;
+const WindowSize kLegibleListWindow{480.f, 960.f};
+
 // Windows taller than wide, from nearly square to very narrow, for the Landscape setting.
 const WindowSize kTallWindowSizes[] = {{540.f, 960.f}, {360.f, 640.f}, {800.f, 1000.f},
                                        {600.f, 800.f}, {320.f, 960.f}, {360.f, 1280.f}};
@@ -182,7 +186,8 @@ protected:
             engine::Director::getInstance()->mainLoop(kFrame);
     }
     // Lays the screen out for every size and style, shows it with `open` and collects the faults.
-    void checkScreens(const Screens& screens) {
+    void checkScreens(const Screens& screens,
+                      const test_support::LayoutRules& rules = test_support::gameLayoutRules()) {
         std::vector<std::string> faults;
         const WindowSize& size = GetParam();
         for (const StyleCase& style : kStyles)
@@ -195,7 +200,7 @@ protected:
                                           std::to_string(static_cast<int>(size.width)) + "x" +
                                           std::to_string(static_cast<int>(size.height));
                 const auto found = test_support::LayoutCheck::faults(
-                    engine::SceneDump::toJson(*engine::Director::getInstance()), where);
+                    engine::SceneDump::toJson(*engine::Director::getInstance()), where, rules);
                 faults.insert(faults.end(), found.begin(), found.end());
                 save(size, "screen_" + name + "_" + style.name + "_" +
                                std::to_string(static_cast<int>(size.width)) + "x" +
@@ -418,6 +423,17 @@ TEST_P(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
 
 TEST_P(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
     checkScreens(toastsAndServiceScreens());
+    // In a window large enough for every row at a legible size, every text of the lists reads:
+    // the tallest glyph of each (a capital or a digit) at least kLegibleGlyph points high.
+    if (GetParam().height < kLegibleListWindow.height || GetParam().width < kLegibleListWindow.width)
+        return;
+    Screens lists;
+    for (auto& screen : toastsAndServiceScreens())
+        if (screen.first == "achievements" || screen.first == "leaderboards")
+            lists.push_back(screen);
+    test_support::LayoutRules legible = test_support::gameLayoutRules();
+    legible.minGlyphHeight = kLegibleGlyph;
+    checkScreens(lists, legible);
 }
 
 TEST_P(ScreenLayoutTest, TournamentLobbyKeepsEveryButtonTextOnItsButton) {

@@ -231,7 +231,7 @@ TEST(StyleTablesTest, TextureRolesPerStyleAndEveryFileExists) {
     EXPECT_EQ(box.at(T::PLAYER_BOX).file, "multiplayer_border_Olded.png");
     EXPECT_EQ(box.at(T::PLAYER_BOX_ONE_OPPONENT).file, "multiplayer_border_long_Olded.png");
     EXPECT_EQ(styleTable(Styles::WINTER)->textures.at(T::TILE_X).opacity, 0);
-    // Day and Night share the tile tints from level 1 up; the empty cell differs.
+    // Day and Night share the tile tints from level 1 up; the X tile (level 0) differs.
     for (int level = 1; level <= 26; ++level) {
         const T role = TEXTURES::tileTextureForLevel(level);
         EXPECT_EQ(styleTable(Styles::DAY)->textures.at(role).tint,

@@ -75,6 +75,35 @@ Rgb groundOf(const StyleTable& table, const std::vector<T>& pictures) {
     return {sum.r / n, sum.g / n, sum.b / n};
 }
 
+// `behind` seen through the card picture (PANEL_BACKGROUND), tinted and at its style's opacity,
+// averaged over the card's middle.
+Rgb cardOver(const StyleTable& table, Rgb behind) {
+    style_testing::useGeneratedAssets();
+    const TEXTURES::TextureInfo& card = table.textures.at(T::PANEL_BACKGROUND);
+    engine::Image image;
+    EXPECT_TRUE(image.initWithFile(card.file)) << card.file;
+    if (image.isEmpty())
+        return behind;
+    Rgb sum;
+    for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx) {
+            const double u = kMiddleStart + (1 - 2 * kMiddleStart) * (sx + 0.5) / kSamples;
+            const double v = kMiddleStart + (1 - 2 * kMiddleStart) * (sy + 0.5) / kSamples;
+            const int x = std::min(image.getWidth() - 1, static_cast<int>(u * image.getWidth()));
+            const int y = std::min(image.getHeight() - 1, static_cast<int>(v * image.getHeight()));
+            const std::uint8_t* p =
+                &image.getData()[(static_cast<std::size_t>(y) * image.getWidth() + x) * 4];
+            const Rgb tinted{p[0] * card.tint.r / 255.0, p[1] * card.tint.g / 255.0,
+                             p[2] * card.tint.b / 255.0};
+            const Rgb seen = over(tinted, p[3] / 255.0 * card.opacity / 255.0, behind);
+            sum.r += seen.r;
+            sum.g += seen.g;
+            sum.b += seen.b;
+        }
+    const double n = kSamples * kSamples;
+    return {sum.r / n, sum.g / n, sum.b / n};
+}
+
 const struct StyleCase {
     Styles::names style;
     const char* name;
@@ -173,6 +202,66 @@ TEST(TextOnPicturesContrastTest, TileNumbers) {
                            {T::PLAYGROUND_4X4, TEXTURES::tileTextureForLevel(level)},
                            "on the tile of level " + std::to_string(level));
         expectReadable(s, L::TILE_X_NUMBER, {T::PLAYGROUND_4X4, T::TILE_X}, "on the X tile");
+    }
+}
+
+// An X tile is no empty cell: it stands out from the bare cell by 3:1. An empty cell is a cell
+// tile (TILE_EMPTY, drawn with TILE_OTHER) on the board; an X tile (level 0) stands over one.
+TEST(TextOnPicturesContrastTest, XTilesStandOutFromEmptyCells) {
+    const T cell = T::TILE_OTHER;
+    const T xTile = TEXTURES::tileTextureForLevel(0);
+    for (const StyleCase& s : kStyles) {
+        const StyleTable& table = *styleTable(s.style);
+        const Rgb empty = groundOf(table, {T::PLAYGROUND_4X4, cell});
+        const Rgb x = groundOf(table, {T::PLAYGROUND_4X4, cell, xTile});
+        const double ratio = contrast(x, empty);
+        EXPECT_GE(ratio, 3.0) << s.name << ": X tile " << describe(x) << " on empty cell " << describe(empty)
+                              << " ratio " << ratio;
+    }
+}
+
+// A card (the menu's, an alert's, a panel's, the tournament lobby's) lies over the game, its
+// tiles and texts, and over other cards. What lies behind must not read through it: the darkest
+// and the lightest colour the style draws, each seen through the card, stand less than
+// kReadsThrough apart; and the card's own texts read 3:1 over either.
+TEST(TextOnPicturesContrastTest, NothingBehindACardReadsThroughIt) {
+    constexpr double kReadsThrough = 1.15;
+    const L onCards[] = {L::ALERT_TITLE,          L::ALERT_CONFIRM_BUTTON,   L::ALERT_CANCEL_BUTTON,
+                         L::MAIN_MENU_BUTTON,     L::TOGGLE_VALUE,           L::VALUE_ROW_CAPTION,
+                         L::VALUE_ROW_VALUE,      L::MENU_PAGE_LOWER_BUTTON, L::VALUE_42,
+                         L::CHALLENGE_ITEM_TITLE, L::GAME_OVER_TITLE,        L::GAME_OVER_SCORE};
+    for (const StyleCase& s : kStyles) {
+        const StyleTable& table = *styleTable(s.style);
+        // Everything the style draws: its texts' inks, the window, the board and every tile on it.
+        std::vector<Rgb> drawn{rgb(table.colorLayers.at(LAYERS::BACKGROUND_LAYER)),
+                               groundOf(table, {T::PLAYGROUND_4X4})};
+        for (const auto& [label, info] : table.labels) {
+            drawn.push_back(rgb(info.color));
+            for (const LABELS::ColorRange& range : info.colorRanges)
+                drawn.push_back(rgb(range.color));
+        }
+        for (int level = 0; level <= 17; ++level)
+            drawn.push_back(groundOf(table, {T::PLAYGROUND_4X4, TEXTURES::tileTextureForLevel(level)}));
+        const auto byLuminance = [](const Rgb& a, const Rgb& b) { return luminance(a) < luminance(b); };
+        const Rgb darkest = *std::min_element(drawn.begin(), drawn.end(), byLuminance);
+        const Rgb lightest = *std::max_element(drawn.begin(), drawn.end(), byLuminance);
+        const Rgb throughDark = cardOver(table, darkest);
+        const Rgb throughLight = cardOver(table, lightest);
+        const double through = contrast(throughDark, throughLight);
+        EXPECT_LT(through, kReadsThrough)
+            << s.name << ": " << describe(darkest) << " and " << describe(lightest)
+            << " through the card: " << describe(throughDark) << " and " << describe(throughLight) << ", "
+            << through << ":1";
+        for (const L label : onCards) {
+            const LABELS::LabelInfo& info = table.labels.at(label);
+            if (info.backTexture != T::NONE)
+                continue;
+            for (const Rgb& ground : {throughDark, throughLight}) {
+                const double ratio = contrast(over(rgb(info.color), info.opacity / 255.0, ground), ground);
+                EXPECT_GE(ratio, 3.0) << s.name << " label " << label << " on the card over "
+                                      << describe(ground) << ": " << ratio;
+            }
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Reads a scene dump (engine::SceneDump's JSON) and lists what a player would see as broken: a
-// shown text outside the window, outside the card or box it belongs to, or over another text.
+// shown text outside the window, outside the card or box it belongs to, over another text, or
+// touching a mark that stands beside texts (a challenge row's stars).
 // Shared by every suite that lays screens out; the faults come back as readable lines.
 //
 // A text belongs to the nearest frame above it: an ancestor whose class is one of `cardClasses`
@@ -27,6 +28,12 @@ struct LayoutRules {
     // Cards that float over the screen (toasts): they frame their texts, and must not lie over
     // another card or a text drawn before them.
     std::vector<std::string> floatingClasses;
+    // Pictures set beside texts (a row's stars): no text may touch one, nor come nearer than
+    // `markGap` points.
+    std::vector<std::string> markTextures;
+    float markGap = 2.f;
+    // The least height of a text's tallest glyph, in window points (0: not checked).
+    float minGlyphHeight = 0.f;
     float slack = 0.5f;  // points a box may stick out before it counts
 };
 
@@ -40,6 +47,7 @@ inline LayoutRules gameLayoutRules() {
     // Button backs too: a button's text must lie on its picture.
     rules.boxTextures = {"tileBackground",   "scoreBackground",   "small_button_back",
                          "long_button_back", "short_button_back", "menuButtonsBack"};
+    rules.markTextures = {"star_", "big_star_"};
     return rules;
 }
 
@@ -68,7 +76,8 @@ public:
         bool hasFrame = false;
         Box frame;
         std::string frameName;
-        int order = 0;  // place in drawing order
+        int order = 0;            // place in drawing order
+        float glyphHeight = 0.f;  // the tallest glyph's ink; 0 when the dump does not say
     };
 
     // The faults of one dump, each "what: where"; empty when the screen is clean. `screen` starts
@@ -115,6 +124,16 @@ public:
                 found.push_back(screen + ": \"" + t.text + "\" " + t.box.text() + " outside its " +
                                 t.frameName + " " + t.frame.text());
         }
+        if (rules.minGlyphHeight > 0.f)
+            for (const Text& t : texts)
+                if (t.glyphHeight > 0.f && t.glyphHeight < rules.minGlyphHeight)
+                    found.push_back(screen + ": \"" + t.text + "\" " + t.box.text() + " too small to read (" +
+                                    std::to_string(t.glyphHeight) + " points tall)");
+        for (const Mark& mark : walk.marks)
+            for (const Text& t : texts)
+                if (t.box.overlaps(mark.box, -rules.markGap))
+                    found.push_back(screen + ": \"" + t.text + "\" " + t.box.text() + " touches " +
+                                    mark.name + " " + mark.box.text());
         for (std::size_t i = 0; i < texts.size(); ++i)
             for (std::size_t j = i + 1; j < texts.size(); ++j)
                 if (texts[i].box.overlaps(texts[j].box, 2.f))
@@ -140,10 +159,15 @@ private:
         std::string name;
         bool floating = false;
     };
+    struct Mark {
+        Box box;
+        std::string name;
+    };
     struct Walk {
         std::vector<const rapidjson::Value*> path;
         std::vector<Text> texts;
         std::vector<Card> cards;
+        std::vector<Mark> marks;
         int order = 0;
     };
 
@@ -207,6 +231,8 @@ private:
         walk.path.push_back(&node);
         if (node.HasMember("text") && !isBlank(node["text"].GetString()))
             add(node, rules, walk.path, walk.texts, first);
+        if (isOneOf(node, rules.markTextures) && !cutByClip(boxOf(node), walk.path, rules))
+            walk.marks.push_back({boxOf(node), fileName(node)});
         for (const auto& child : node["children"].GetArray())
             collect(child, rules, walk);
         walk.path.pop_back();
@@ -218,6 +244,15 @@ private:
                                             cls) != rules.floatingClasses.end()});
     }
 
+    static bool cutByClip(const Box& box, const std::vector<const rapidjson::Value*>& path,
+                          const LayoutRules& rules) {
+        for (const rapidjson::Value* above : path)
+            if (std::string(above->operator[]("class").GetString()) == "ClippingNode" &&
+                !box.inside(boxOf(*above), rules.slack))
+                return true;
+        return false;
+    }
+
     static void add(const rapidjson::Value& node, const LayoutRules& rules,
                     const std::vector<const rapidjson::Value*>& path, std::vector<Text>& out, int order) {
         Text text{node["text"].GetString(),
@@ -225,12 +260,11 @@ private:
                   false,
                   {},
                   {},
-                  order};
+                  order,
+                  node.HasMember("glyphHeight") ? static_cast<float>(node["glyphHeight"].GetDouble()) : 0.f};
         // A text cut by a clip is a list scrolled past it: not on show as a whole.
-        for (const rapidjson::Value* above : path)
-            if (std::string(above->operator[]("class").GetString()) == "ClippingNode" &&
-                !text.box.inside(boxOf(*above), rules.slack))
-                return;
+        if (cutByClip(text.box, path, rules))
+            return;
         for (std::size_t i = path.size() - 1; i-- > 0;) {
             const rapidjson::Value& above = *path[i];
             const std::string cls = above["class"].GetString();

@@ -128,6 +128,20 @@ TEST_F(MultiplayerGameTest, ALockedBoardFinishesOnceAndShowResultReportsTheFinal
     EXPECT_EQ(m_exits, 0) << "the service ends the tournament; the screen waits for it";
 }
 
+TEST_F(MultiplayerGameTest, AKeyMoveThatLocksTheBoardFinishesWithoutAnotherKey) {
+    // A key (or a gamepad's push) has no lift: the move that leaves nothing to move finishes the
+    // game once its slide has played.
+    auto* screen = make<MultiplayerClassicLayer>();
+    ASSERT_NE(screen, nullptr);
+    setBoard(screen->getPlayground(), {"2 4 2 4", "4 2 4 2", "2 4 2 4", "8 8 2 4"});
+    screen->moveLeft();  // the one move left; its new 2 fills the last cell
+    ASSERT_TRUE(screen->getPlayground()->checkForGameOver());
+    frames(40);
+    EXPECT_TRUE(screen->getGameOverLayer()->isVisible());
+    EXPECT_EQ(m_backend->values(), (std::vector<std::uint32_t>{16, ScoreMessage::kFinished}));
+    EXPECT_TRUE(screen->getUpperLayer()->getMainPlayerBoard()->getIsFinished());
+}
+
 TEST_F(MultiplayerGameTest, CapitulationSendsQuitSavesAndReportsTheScore) {
     auto* screen = make<MultiplayerClassicLayer>();
     ASSERT_NE(screen, nullptr);

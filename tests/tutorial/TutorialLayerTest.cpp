@@ -21,7 +21,9 @@
 #include "modes/GameButtonsLayer.h"
 #include "support/TempFolder.h"
 #include "tutorial/TutorialLayer.h"
+#include "widgets/BMLabel.h"
 #include "widgets/BMLabelBox.h"
+#include "widgets/ColorLabel.h"
 
 namespace {
 
@@ -165,6 +167,75 @@ TEST_F(TutorialLayerTest, StartsAtStepZeroWithItsTilesTextArrowsAndEvent) {
     // No win alert, no loss and no random tile on this board.
     EXPECT_FALSE(tutorial->getPlayground()->getIsNeedToAddTileAfterTurn());
     EXPECT_FALSE(tutorial->getPlayground()->getIsGameOver());
+}
+
+// The box around `node` in window coordinates, whatever its scale and turn.
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    for (const engine::Vec2 corner :
+         {engine::Vec2(0.f, 0.f), engine::Vec2(size.width, 0.f), engine::Vec2(0.f, size.height),
+          engine::Vec2(size.width, size.height)}) {
+        const engine::Vec2 p = node->convertToWorldSpace(corner);
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    return {left, bottom, right - left, top - bottom};
+}
+
+// The box around a label's glyphs (without the font's padding) in window coordinates.
+engine::Rect inkBox(const ColorLabel* label) {
+    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    for (const auto& piece : label->getPieces())
+        for (std::size_t i = 0; i < piece->getGlyphQuadCount(); ++i) {
+            const engine::Rect glyph = piece->getGlyphInkRect(i);
+            for (const engine::Vec2 corner :
+                 {glyph.origin, glyph.origin + engine::Vec2(glyph.size.width, 0.f),
+                  glyph.origin + engine::Vec2(0.f, glyph.size.height),
+                  glyph.origin + engine::Vec2(glyph.size.width, glyph.size.height)}) {
+                const engine::Vec2 p = piece->convertToWorldSpace(corner);
+                left = std::min(left, p.x);
+                right = std::max(right, p.x);
+                bottom = std::min(bottom, p.y);
+                top = std::max(top, p.y);
+            }
+        }
+    return {left, bottom, std::max(0.f, right - left), std::max(0.f, top - bottom)};
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return std::min(a.getMaxX(), b.getMaxX()) > std::max(a.getMinX(), b.getMinX()) &&
+           std::min(a.getMaxY(), b.getMaxY()) > std::max(a.getMinY(), b.getMinY());
+}
+
+TEST_F(TutorialLayerTest, ArrowsNeverCoverATilesNumber) {
+    // Each step's arrows, at either end of their nudge, against every number on the board.
+    const Key moves[] = {Key::Right, Key::Down, Key::Down, Key::Left};
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(tutorial->getCurrentStep(), step);
+        frames(60);  // the arrows have faded in
+        ASSERT_FALSE(tutorial->getArrows().empty());
+        for (const auto& arrow : tutorial->getArrows()) {
+            const engine::Vec2 at = arrow->getPosition();
+            for (const engine::Vec2 end : {at, arrow->getToMovePosition()}) {
+                arrow->setPosition(end);
+                const engine::Rect box = worldBox(arrow.get());
+                for (const PlaygroundTile* tile : tutorial->getPlayground()->getTiles()) {
+                    const ColorLabel* number = tile->getValueLabel();
+                    ASSERT_NE(number, nullptr);
+                    EXPECT_FALSE(overlap(box, inkBox(number)))
+                        << "an arrow at " << box.origin.x << "," << box.origin.y << " " << box.size.width
+                        << "x" << box.size.height << " over the " << number->getString() << " of cell "
+                        << tile->getPlaygroundIndex();
+                }
+            }
+            arrow->setPosition(at);
+        }
+        press(moves[step]);
+    }
 }
 
 TEST_F(TutorialLayerTest, EachStepTakesOnlyItsDirectionThroughTheKeys) {

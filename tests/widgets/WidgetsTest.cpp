@@ -292,7 +292,7 @@ TEST_F(WidgetsTest, AlertClosesByItsFlagsAndLaysOutLowerButtons) {
     EXPECT_EQ(alert->getBackground()->getOpacity(), 0);
     for (int i = 0; i < 20; ++i)
         engine::Director::getInstance()->mainLoop(1.f / 60.f);
-    EXPECT_EQ(alert->getBackground()->getOpacity(), 200);  // Day's panel opacity
+    EXPECT_EQ(alert->getBackground()->getOpacity(), 248);  // Day's panel opacity
 
     alert->setIsNeedToCloseAfterConfirm(false);
     alert->okClicked(alert);

@@ -398,6 +398,19 @@ void EventDispatcher::dispatchBegan(const std::vector<RefPtr<Touch>>& touches) {
     dispatchToAllAtOnce(EventTouch::EventCode::BEGAN, remaining);
 }
 
+void EventDispatcher::cancelFor(EventListener* listener, Touch* touch) {
+    // Hidden or paused claimers hear it too: letting a touch go is always safe, and a list row
+    // scrolled out of sight must not keep its press.
+    if (!m_enabled || !listener->m_registered)
+        return;
+    auto* single = static_cast<EventListenerTouchOneByOne*>(listener);
+    if (!single->onTouchCancelled)
+        return;
+    EventTouch cancelled(EventTouch::EventCode::CANCELLED, {touch});
+    cancelled.setCurrentTarget(listener->m_node);
+    single->onTouchCancelled(touch, &cancelled);
+}
+
 void EventDispatcher::dispatchTouchPhase(EventTouch::EventCode code, const TouchPoints& points) {
     const DispatchScope scope(*this);
     // Copies of the records: handlers may end touches or remove listeners while this runs.
@@ -438,8 +451,13 @@ void EventDispatcher::dispatchTouchPhase(EventTouch::EventCode code, const Touch
         if (!active.delivered)
             continue;
         for (const RefPtr<EventListener>& listener : active.claimers) {
-            if (event.isStopped())
-                break;
+            if (event.isStopped()) {
+                // A claimer that stops a lift keeps it (a drag's end is no tap for what lies
+                // under it); the claimers after it still let the touch go, as cancelled.
+                if (code == EventTouch::EventCode::ENDED)
+                    cancelFor(listener.get(), active.touch.get());
+                continue;
+            }
             if (!canReceive(listener.get()))
                 continue;
             auto* single = static_cast<EventListenerTouchOneByOne*>(listener.get());

@@ -121,6 +121,8 @@ private:
 
     void dispatchBegan(const std::vector<RefPtr<Touch>>& touches);
     void dispatchTouchPhase(EventTouch::EventCode code, const TouchPoints& points);
+    // The touch cancelled for one one-by-one claimer (a lift an earlier claimer kept).
+    void cancelFor(EventListener* listener, Touch* touch);
     void dispatchToAllAtOnce(EventTouch::EventCode code, const std::vector<Touch*>& touches);
 
     // Unregisters `listener`; the references dropped go to `released`, so that whatever their

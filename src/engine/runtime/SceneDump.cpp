@@ -1,5 +1,7 @@
 #include "engine/runtime/SceneDump.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/base/RapidJson.h"
@@ -81,6 +83,11 @@ void writeNode(Writer& w, const Node& node) {
             Rect ink = toWorld.apply(label->getGlyphInkRect(0));
             for (std::size_t i = 1; i < label->getGlyphQuadCount(); ++i)
                 ink = ink.unionWithRect(toWorld.apply(label->getGlyphInkRect(i)));
+            float tallest = 0.f;  // the tallest glyph's ink, in window points: how large the text reads
+            for (std::size_t i = 0; i < label->getGlyphQuadCount(); ++i)
+                tallest = std::max(tallest, toWorld.apply(label->getGlyphInkRect(i)).size.height);
+            w.Key("glyphHeight");
+            writeNumber(w, tallest);
             w.Key("inkBox");
             w.StartArray();
             writeNumber(w, ink.origin.x);

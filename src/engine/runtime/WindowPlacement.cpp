@@ -92,6 +92,19 @@ bool WindowPlacement::save(const std::string& path) const {
     return writeFileAtomically(path, toText());
 }
 
+void WindowPlacement::noteWindowed(int innerWidth, int innerHeight, int innerX, int innerY, int borderLeft,
+                                   int borderTop) {
+    if (innerWidth >= kMinSide && innerHeight >= kMinSide && innerWidth <= kMaxSide &&
+        innerHeight <= kMaxSide) {
+        width = innerWidth;
+        height = innerHeight;
+    }
+    // Borders beyond any real frame are a window system's mistake, not a frame.
+    const auto border = [](int side) { return side >= 0 && side <= kMaxBorder ? side : 0; };
+    x = innerX - border(borderLeft);
+    y = innerY - border(borderTop);
+}
+
 bool WindowPlacement::positionIsOnAnyOf(const std::vector<Rect>& displays) const {
     if (!hasPosition())
         return false;

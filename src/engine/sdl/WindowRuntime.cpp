@@ -25,6 +25,7 @@
 #include "engine/sdl/SdlInputMapper.h"
 #include "engine/sdl/SdlMixerAudioEngine.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/X11Window.h"
 
 namespace engine {
 
@@ -65,6 +66,10 @@ private:
     // F11 and Alt+Enter; true when `event` was one of them (the key is then the window's alone).
     bool handleWindowKey(const SDL_Event& event);
     void toggleFullscreen();
+    // Without a window manager nobody carries out SDL's fullscreen request (the window would stay
+    // as it is while SDL reports the display's size): the window is made borderless and as large
+    // as its display here, and given back its windowed place after.
+    void setOwnFullscreen(bool on);
     bool isFullscreen() const;
     // Notes the windowed size and position (not while fullscreen or maximised).
     void rememberPlacement();
@@ -100,6 +105,8 @@ private:
     bool m_videoOpen = false;
     WindowPlacement m_placement;  // the windowed geometry to keep; read at open, saved at the end
     SDL_Keycode m_swallowedKeyUp = SDLK_UNKNOWN;  // the release of a window key, not for the game
+    std::unique_ptr<X11Window> m_x11;             // null off X11
+    bool m_ownFullscreen = false;                 // fullscreen by setOwnFullscreen, not by SDL
 };
 
 WindowSession::~WindowSession() {
@@ -116,6 +123,12 @@ WindowSession::~WindowSession() {
         AudioEngine::setInstance(nullptr);  // closes the device and SDL's audio if they opened
     m_presenter.reset();                    // its texture lives on the renderer
     m_renderer.reset();
+    // A window destroyed from outside is left alone: destroying it again fails, and SDL closes
+    // its connection with Xlib's own handler back in place, which ends the program on that error.
+    const bool lost = m_x11 && m_x11->isLost();
+    m_x11.reset();
+    if (lost)
+        return;
     if (m_window != nullptr)
         SDL_DestroyWindow(m_window);
     if (m_videoOpen)
@@ -176,8 +189,19 @@ bool WindowSession::open(std::string& error) {
         error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless instead";
         return false;
     }
-    if (m_placement.fullscreen && SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        m_placement.fullscreen = false;
+    m_x11 = X11Window::attach(m_window);
+    if (m_x11) {
+        // Xlib would end the program at the first error; a window closed from outside ends the
+        // loop (which saves), a lost connection saves before the end Xlib insists on.
+        m_x11->catchErrors([this] { m_quit = true; }, [this] { enterBackgroundForGood(); });
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+    if (m_placement.fullscreen) {
+        if (m_x11 && !m_x11->hasWindowManager())
+            setOwnFullscreen(true);
+        else if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            m_placement.fullscreen = false;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Renderer* renderer = nullptr;
     if (useGpuRenderer()) {
@@ -321,6 +345,11 @@ void WindowSession::handle(const SDL_Event& event) {
     }
     if (handleWindowKey(event))
         return;
+    if (event.type == SDL_SYSWMEVENT) {
+        if (m_x11 && m_x11->isDestroyedBy(event))
+            m_quit = true;
+        return;
+    }
     if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -385,13 +414,42 @@ bool WindowSession::handleWindowKey(const SDL_Event& event) {
 }
 
 bool WindowSession::isFullscreen() const {
-    return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return m_ownFullscreen ||
+           (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void WindowSession::setOwnFullscreen(bool on) {
+    if (on == m_ownFullscreen)
+        return;
+    if (on) {
+        SDL_Rect bounds;
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(m_window));
+        if (SDL_GetDisplayBounds(display, &bounds) != 0)
+            return;
+        m_ownFullscreen = true;
+        SDL_SetWindowBordered(m_window, SDL_FALSE);
+        SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+        SDL_SetWindowSize(m_window, bounds.w, bounds.h);
+    } else {
+        m_ownFullscreen = false;
+        SDL_SetWindowBordered(m_window, SDL_TRUE);
+        if (m_placement.hasSize())
+            SDL_SetWindowSize(m_window, m_placement.width, m_placement.height);
+        if (m_placement.hasPosition())
+            SDL_SetWindowPosition(m_window, *m_placement.x, *m_placement.y);
+    }
+    m_placement.fullscreen = on;
 }
 
 void WindowSession::toggleFullscreen() {
     const bool wasFullscreen = isFullscreen();
     if (!wasFullscreen)
         rememberPlacement();
+    if (m_ownFullscreen || (!wasFullscreen && m_x11 && !m_x11->hasWindowManager())) {
+        setOwnFullscreen(!wasFullscreen);
+        updateGeometry(true);
+        return;
+    }
     if (SDL_SetWindowFullscreen(m_window, wasFullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         Log::warning("window", std::string("fullscreen: ") + SDL_GetError());
         return;
@@ -410,13 +468,15 @@ void WindowSession::rememberPlacement() {
     int y = 0;
     SDL_GetWindowSize(m_window, &w, &h);
     SDL_GetWindowPosition(m_window, &x, &y);
-    if (w >= WindowPlacement::kMinSide && h >= WindowPlacement::kMinSide && w <= WindowPlacement::kMaxSide &&
-        h <= WindowPlacement::kMaxSide) {
-        m_placement.width = w;
-        m_placement.height = h;
-    }
-    m_placement.x = x;
-    m_placement.y = y;
+    // SDL reports the inner corner, but a new window is placed by its frame: kept as the inner
+    // one, the window would creep down by its title bar on every start.
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
+        top = left = 0;  // no window manager: no frame
+    m_placement.noteWindowed(w, h, x, y, left, top);
 }
 
 void WindowSession::savePlacement() {
