@@ -3,6 +3,8 @@
 // per-mode board files, all kept in memory and written only by flush(). Every file is replaced
 // atomically and a save point of several files goes through a journal, a failed write is retried
 // briefly and reported, and a damaged settings file is kept aside before anything can overwrite it.
+// The jobs are its parts': StoredVariables (typed values), StoreUsers (users), SavedBoard (boards),
+// SavePointJournal (the journal), DamagedFileKeeper (kept damage); this class owns the files.
 
 #include <chrono>
 #include <functional>
@@ -16,16 +18,11 @@
 
 #include "engine/base/RefPtr.h"
 #include "persistence/AtomicFile.h"
+#include "persistence/DamagedFileKeeper.h"
+#include "persistence/StoreUsers.h"
+#include "persistence/StoredVariables.h"
 #include "persistence/ValueCipher.h"
 #include "rules/PlaygroundTurn.h"
-
-// The value types of the store; the numbers name the "OBJECT" groups of a user's variables.
-enum objectType {
-    OBJECT_STRING = 0,
-    OBJECT_INT = 1,
-    OBJECT_FLOAT = 2,
-    OBJECT_BOOL = 3,
-};
 
 class SaveController final {
 public:
@@ -90,7 +87,7 @@ public:
     void setUser(std::string name);
     std::vector<std::string> getUserNames() const;
     bool isUserExist(std::string name) const;
-    std::string getCurrentUserName() const { return m_currentUserName; }
+    std::string getCurrentUserName() const { return m_users.currentName(); }
 
     // Board files (mode key + ".xml"): the setters replace the pending document of the file; the
     // reader returns the pending document when there is one, else the file on disk.
@@ -122,21 +119,8 @@ public:
     void setSalt(std::string salt) { m_cipher.setSalt(std::move(salt)); }
 
 private:
-    pugi::xml_node getObjectByType(objectType type) const;
-    pugi::xml_node getNodeInObject(const std::string& key, objectType type) const;
-    bool isNodeExist(const std::string& key, objectType type) const;
-    static const char* getTypeName(objectType type);
-    static const char* getTypeTag(objectType type);
-    void addNode(const std::string& text, const std::string& key, objectType type);
-    void replaceNode(const std::string& text, const std::string& key, objectType type);
-    void setValue(const std::string& plain, const std::string& key, objectType type);
-    // The deciphered text of a variable, or empty when absent.
-    std::string getValue(const std::string& key, objectType type) const;
-    pugi::xml_node getVariablesNode(const std::string& userName) const;
-    pugi::xml_node addUserNode(const std::string& name);
-    void removeAllChilds();
-    void buildFreshDocument();
-    void bindCurrentUser();
+    // Points the typed values at the current user's variables.
+    void bindVariables();
 
     // Writes the files of a journal a killed game left, so the start sees that whole save point.
     void finishInterruptedSavePoint();
@@ -145,14 +129,6 @@ private:
     static SaveController*& instanceSlot();
     void report(const std::string& label) const;
     void showCorrupted() const;
-    // Keeps a damaged file as "<name>.corrupt-<time>" beside it; false if no copy could be made.
-    // A copy is not made again while the damaged file is still the one kept before.
-    bool preserveDamaged(const std::string& path) const;
-    // Renames what stands at `path` (a folder, a FIFO) to "<name>.corrupt-<time>"; false if it stays.
-    bool moveAside(const std::string& path) const;
-    static std::string damagedCopyName(const std::string& path);
-    // True when a "<name>.corrupt-*" copy beside `path` already holds its bytes.
-    static bool isAlreadyKept(const std::string& path);
     // Writes with retries within the flush's pause budget.
     bool writeWithRetries(const std::string& path, const std::string& data,
                           std::chrono::milliseconds& pauseBudget, bool syncFolder = true) const;
@@ -160,13 +136,11 @@ private:
     // The same into `text` (emptied first, its storage kept).
     static void serializeInto(const pugi::xml_document& document, std::string& text);
 
-    std::string m_currentUserName;
-    pugi::xml_node m_usersNode;      // null until loadData
-    pugi::xml_node m_variablesNode;  // null until loadData
     // Board documents not yet written, by full path; written in path order.
     std::map<std::string, std::unique_ptr<pugi::xml_document>> m_pendingBoards;
     std::string m_writablePath;
     pugi::xml_document m_document;
+    StoreUsers m_users{m_document};
 
     // flush's texts of the files of a save point and of its journal, kept for the next one.
     std::vector<std::pair<std::string, std::string>> m_flushFiles;
@@ -174,6 +148,8 @@ private:
 
     ValueCipher m_cipher;
     AtomicFile m_writer;
+    StoredVariables m_variables{m_cipher};
+    DamagedFileKeeper m_damaged{m_writer};
     ReportHook m_report;
     MessageHook m_message;
     PauseHook m_pause;

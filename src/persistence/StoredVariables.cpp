@@ -1,0 +1,99 @@
+#include "persistence/StoredVariables.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<objectType, 4> kTypes = {OBJECT_STRING, OBJECT_INT, OBJECT_FLOAT, OBJECT_BOOL};
+
+}  // namespace
+
+void StoredVariables::appendGroups(pugi::xml_node variables) {
+    for (const objectType type : kTypes)
+        variables.append_child("OBJECT").append_attribute("type").set_value(typeTag(type));
+}
+
+void StoredVariables::addMissingGroups() {
+    if (!m_variables)
+        return;
+    for (const objectType type : kTypes)
+        if (!group(type))
+            m_variables.append_child("OBJECT").append_attribute("type").set_value(typeTag(type));
+}
+
+const char* StoredVariables::typeName(objectType type) {
+    switch (type) {
+        case OBJECT_STRING:
+            return "string";
+        case OBJECT_INT:
+            return "int";
+        case OBJECT_FLOAT:
+            return "float";
+        case OBJECT_BOOL:
+            return "bool";
+    }
+    return "";
+}
+
+const char* StoredVariables::typeTag(objectType type) {
+    switch (type) {
+        case OBJECT_STRING:
+            return "STRING";
+        case OBJECT_INT:
+            return "INT";
+        case OBJECT_FLOAT:
+            return "FLOAT";
+        case OBJECT_BOOL:
+            return "BOOL";
+    }
+    return "";
+}
+
+pugi::xml_node StoredVariables::group(objectType type) const {
+    const char* tag = typeTag(type);
+    if (!m_variables || !*tag)
+        return {};
+    for (const pugi::xml_node object : m_variables.children("OBJECT"))
+        if (std::string(object.attribute("type").value()) == tag)
+            return object;
+    return {};
+}
+
+pugi::xml_node StoredVariables::keyNode(const std::string& key, objectType type) const {
+    for (const pugi::xml_node node : group(type).children("key"))
+        if (key == node.text().get())
+            return node;
+    return {};
+}
+
+bool StoredVariables::has(const std::string& key, objectType type) const {
+    return static_cast<bool>(keyNode(key, type));
+}
+
+void StoredVariables::set(const std::string& plain, const std::string& key, objectType type) {
+    const std::string text = m_cipher.encode(plain, key);
+    if (const pugi::xml_node existing = keyNode(key, type)) {
+        const pugi::xml_node old = existing.next_sibling();
+        if (!old || old.type() != pugi::node_element || std::string(old.name()) != typeName(type))
+            return;
+        pugi::xml_node object = existing.parent();
+        object.insert_child_after(typeName(type), old).text().set(text.c_str());
+        object.remove_child(old);
+        return;
+    }
+    pugi::xml_node object = group(type);
+    if (!object)
+        return;
+    object.append_child("key").text().set(key.c_str());
+    object.append_child(typeName(type)).text().set(text.c_str());
+}
+
+std::string StoredVariables::get(const std::string& key, objectType type) const {
+    const pugi::xml_node node = keyNode(key, type);
+    if (!node)
+        return {};
+    const pugi::xml_node value = node.next_sibling();
+    if (!value || value.type() != pugi::node_element || std::string(value.name()) != typeName(type))
+        return {};
+    return m_cipher.decode(value.text().get(), key);
+}
