@@ -18,6 +18,9 @@ struct ApplicationIdentity final {
     // <PREFIX>_DATA_DIR in the environment names the writable directory outright. Empty: no
     // variable is read.
     std::string environmentPrefix;
+    // A folder the program cannot run without (its fonts, pictures and sounds); checked before the
+    // application is made. Empty: none.
+    std::string assetFolder;
 };
 
 }  // namespace engine
