@@ -79,7 +79,17 @@ SaveController::SaveController(std::string writablePath)
     : m_writablePath(std::move(writablePath)), m_cipher(Config::getInstance().getSaveSalt()) {
     if (!m_writablePath.empty() && m_writablePath.back() != '/')
         m_writablePath += '/';
-    m_cipher.setCorruptionHook([this] { showCorrupted(); });
+    // A value that does not decipher is damage inside a file that parsed: the file it came from is
+    // kept as it is on disk (it still holds the value) and the player told.
+    m_cipher.setCorruptionHook([this] {
+        // A board's turns are judged whole once read (see getPlaygroundTurns).
+        if (m_readingBoard) {
+            m_boardValueDamaged = true;
+            return;
+        }
+        const std::string path = m_readingPath.empty() ? getSettingsPath() : m_readingPath;
+        tellDamage(path, m_damaged.keep(path), "a value in it could not be read and counts as nothing");
+    });
 }
 
 // --- Document ----------------------------------------------------------------------------------
@@ -107,16 +117,18 @@ bool SaveController::init() {
     if (damage.empty())
         return true;
     report("MAIN_SETTINGS_" + withUnderscores(damage));
+    m_settingsToldDamaged = true;
     engine::Log::warning(kLogTag, path + " is damaged (" + damage + ")");
-    showCorrupted();
-    if (file.status == engine::SaveFileReader::Status::NotRegular) {
-        // Nothing can be read from it and nothing could replace it: it goes aside whole.
-        m_damagedUnkept = !m_damaged.moveAside(path);
-    } else {
-        m_damagedUnkept = !m_damaged.keep(path);
-    }
+    // Nothing can be read from a folder or FIFO and nothing could replace it: it goes aside whole.
+    const std::optional<std::string> copy = file.status == engine::SaveFileReader::Status::NotRegular
+                                                ? m_damaged.moveAside(path)
+                                                : m_damaged.keep(path);
+    m_damagedUnkept = !copy;
     if (m_damagedUnkept)
         engine::Log::error(kLogTag, "could not keep a copy of the damaged " + path);
+    tellDamage(path, copy,
+               m_document.child("USERS") ? "what could be read of your progress was kept"
+                                         : "your progress starts afresh");
     // What the parser recovered is used when it still names users; otherwise start afresh.
     // The fresh document is written at once only when the damaged file is safe aside.
     if (!m_document.child("USERS")) {
@@ -128,8 +140,16 @@ bool SaveController::init() {
 }
 
 void SaveController::loadData() {
-    m_users.load();
+    std::string lacking = m_users.load();
     bindVariables();
+    if (lacking.empty())
+        lacking = m_variables.removeMisplaced();
+    // A well-formed document of the wrong shape is damage as much as a torn one.
+    // A torn file was told already; what the parser recovered of it is repaired quietly.
+    if (!lacking.empty() && !m_settingsToldDamaged) {
+        report("MAIN_SETTINGS_Wrong_shape");
+        tellDamage(getSettingsPath(), m_damaged.keep(getSettingsPath()), lacking);
+    }
 }
 
 void SaveController::bindVariables() {
@@ -276,7 +296,8 @@ void SaveController::finishInterruptedSavePoint() {
         // Written whole or not at all, so this is not one of ours: the files stand as they are.
         report("MAIN_SAVE_POINT_Damaged");
         engine::Log::warning(kLogTag, journal + " is damaged; the files stay as they are");
-        m_damaged.moveAside(journal);
+        tellDamage(journal, m_damaged.moveAside(journal),
+                   "the save point it held was not used; your saves stay as they were");
         return;
     }
     std::chrono::milliseconds budget = kFlushPauseBudget;
@@ -293,6 +314,21 @@ void SaveController::report(const std::string& label) const {
     engine::Log::error(kLogTag, "ERROR FILE " + label);
     if (m_report)
         m_report("ERROR", "FILE", label);
+}
+
+void SaveController::tellDamage(const std::string& path, const std::optional<std::string>& copy,
+                                const std::string& what) {
+    const std::string name = fs::path(path).filename().string();
+    const std::string text =
+        name + " was damaged: " + what + ". " +
+        (copy ? "A copy of it was kept as " + *copy + "." : std::string("No copy of it could be kept."));
+    showCorrupted();
+    // Once per file and outcome in a run, however many values of it fail.
+    if (!m_damageTold.insert(text).second)
+        return;
+    engine::Log::warning(kLogTag, text);
+    if (m_message)
+        m_message(text);
 }
 
 void SaveController::showCorrupted() const {
@@ -407,12 +443,17 @@ std::vector<engine::RefPtr<PlaygroundTurn>> SaveController::getPlaygroundTurns(s
     const std::string label = "MAIN_" + key + "_";
     if (file.status != engine::SaveFileReader::Status::Ok) {
         report(label + withUnderscores(engine::SaveFileReader::describe(file.status)));
-        showCorrupted();
         // A board that is not a regular file would make every save of this mode fail.
-        if (file.status == engine::SaveFileReader::Status::NotRegular)
-            m_damaged.moveAside(path);
-        else
-            m_damaged.keep(path);
+        tellDamage(path,
+                   file.status == engine::SaveFileReader::Status::NotRegular ? m_damaged.moveAside(path)
+                                                                             : m_damaged.keep(path),
+                   "the game in it starts anew");
+        return {};
+    }
+    // A board is written whole, so an empty file is a torn or truncated one, not an empty game.
+    if (file.text.empty()) {
+        report(label + "Empty");
+        tellDamage(path, m_damaged.keep(path), "it was empty; the game in it starts anew");
         return {};
     }
     pugi::xml_document document;
@@ -421,17 +462,34 @@ std::vector<engine::RefPtr<PlaygroundTurn>> SaveController::getPlaygroundTurns(s
     // element"; that is an empty list, not damage.
     if (result.status == pugi::status_no_document_element && isDeclarationOnly(file.text))
         return {};
-    if (result.status != pugi::status_ok || file.repairedUtf8) {
+    const bool torn = result.status != pugi::status_ok || file.repairedUtf8;
+    if (torn)
         report(label +
                withUnderscores(result.status != pugi::status_ok ? result.description() : "Invalid UTF-8"));
-        showCorrupted();
-        // The next save of this mode would replace the file; keep the damaged one for recovery.
-        m_damaged.keep(path);
-    }
+    m_readingBoard = true;
+    m_boardValueDamaged = false;
     std::vector<engine::RefPtr<PlaygroundTurn>> turns = SavedBoard::read(document, m_cipher);
+    m_readingBoard = false;
     // A file cut short keeps the turns before the cut; the last one read may be torn.
     if (result.status != pugi::status_ok && !turns.empty())
         turns.pop_back();
+    // Turns that make no sense (a value swapped or edited into another that still deciphers) end
+    // the game where they start: the turns before them are played as saved.
+    const std::size_t sound = SavedBoard::soundTurnCount(turns, SavedBoard::cellsOfKey(key));
+    if (!torn && sound == turns.size()) {
+        // Values that did not decipher read as 0 and still made sense: the game goes on with them.
+        if (m_boardValueDamaged)
+            tellDamage(path, m_damaged.keep(path), "a value in it could not be read and counts as nothing");
+        return turns;
+    }
+    if (!torn)
+        report(label + "Unsound_turns");
+    turns.resize(sound);
+    // The next save of this mode would replace the file; keep the damaged one for recovery.
+    tellDamage(path, m_damaged.keep(path),
+               turns.empty() ? std::string("the game in it starts anew")
+                             : "the game goes on from the last of its " + std::to_string(turns.size()) +
+                                   " intact turns");
     return turns;
 }
 
@@ -457,7 +515,9 @@ bool SaveController::fileDecode(std::string path, bool decode) {
     }
     in.close();
     const std::string key = Config::getInstance().getFileDecodeKey();
+    m_readingPath = path;
     const std::string result = decode ? str_decode(joined, key) : str_encode(joined, key);
+    m_readingPath.clear();
     // A text that does not decipher would replace the file with nothing; keep the file instead.
     if (decode && result.empty() && !joined.empty())
         return false;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +131,9 @@ private:
     static SaveController*& instanceSlot();
     void report(const std::string& label) const;
     void showCorrupted() const;
+    // Shows the corruption alert and then, once, which file was damaged, what became of it
+    // (`what`) and where its copy was kept (`copy`, nullopt when none could be made).
+    void tellDamage(const std::string& path, const std::optional<std::string>& copy, const std::string& what);
     // Writes with retries within the flush's pause budget.
     bool writeWithRetries(const std::string& path, const std::string& data,
                           std::chrono::milliseconds& pauseBudget, bool syncFolder = true) const;
@@ -145,6 +150,11 @@ private:
     // flush's texts of the files of a save point and of its journal, kept for the next one.
     std::vector<std::pair<std::string, std::string>> m_flushFiles;
     std::string m_journalText;
+    std::string m_readingPath;           // a file deciphered whole by fileDecode, else empty
+    bool m_settingsToldDamaged = false;  // init found the settings file torn and told the player
+    bool m_readingBoard = false;         // a board file's values are being read
+    bool m_boardValueDamaged = false;    // a value of the board being read did not decipher
+    std::set<std::string> m_damageTold;  // the damage texts shown in this run
 
     ValueCipher m_cipher;
     AtomicFile m_writer;

@@ -17,15 +17,21 @@ std::string StoreUsers::load() {
         }
     }
     // A document without these would silently drop every write; repair it instead.
-    if (!m_usersNode)
+    std::string lacking;
+    if (!m_usersNode) {
         m_usersNode = m_document.append_child("USERS");
+        lacking = "it held no players, so your progress starts afresh";
+    }
     if (!hasLastUser) {
         const std::vector<std::string> all = names();
         setCurrent(all.empty() ? std::string("default") : all.front());
-        return {};
+        return lacking;
     }
+    if (lacking.empty() && !exists(m_currentName))
+        lacking =
+            "its last player \"" + m_currentName + "\" was not among its players, so a new one was made";
     bindCurrent();
-    return {};
+    return lacking;
 }
 
 void StoreUsers::bindCurrent() {

@@ -12,7 +12,8 @@ public:
     explicit StoreUsers(pugi::xml_document& document) : m_document(document) {}
 
     // Binds the user named by "LAST_USER" (the first user, or "default", without one). Returns
-    // what the document lacked and was added: empty when nothing, else words for the player.
+    // what the document lacked and was added: empty when nothing (a document without "LAST_USER"
+    // is an old one, not damage), else words for the player.
     std::string load();
     // Replaces the document by one with the single user "default".
     void buildFresh();

@@ -97,3 +97,24 @@ std::string StoredVariables::get(const std::string& key, objectType type) const 
         return {};
     return m_cipher.decode(value.text().get(), key);
 }
+
+std::string StoredVariables::removeMisplaced() {
+    std::string told;
+    for (const objectType type : kTypes) {
+        pugi::xml_node object = group(type);
+        for (pugi::xml_node key = object.child("key"); key;) {
+            const pugi::xml_node next = key.next_sibling("key");
+            const pugi::xml_node value = key.next_sibling();
+            if (!value || value.type() != pugi::node_element || std::string(value.name()) != typeName(type)) {
+                if (told.empty())
+                    told = std::string("the value \"") + key.text().get() +
+                           "\" was stored under another type than " + typeTag(type) + " and was reset";
+                if (value && value.type() == pugi::node_element && std::string(value.name()) != "key")
+                    object.remove_child(value);
+                object.remove_child(key);
+            }
+            key = next;
+        }
+    }
+    return told;
+}

@@ -31,6 +31,9 @@ public:
     // The deciphered text of a variable, or empty when absent.
     std::string get(const std::string& key, objectType type) const;
     bool has(const std::string& key, objectType type) const;
+    // Removes the keys whose value stands under another type's tag (an int under FLOAT, say),
+    // which could be neither read nor written; returns words for the player, empty when none.
+    std::string removeMisplaced();
 
     static const char* typeName(objectType type);
     static const char* typeTag(objectType type);
