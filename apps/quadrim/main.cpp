@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
     identity.dataFolder = "quadrim";
     identity.environmentPrefix = "QUADRIM";
     // Without its pictures and fonts the game would open a blank window and end "well".
-    identity.assetFolder = (fs::path(options.resourceRoot) / "fonts").string();
+    identity.assetFolder = options.resourceRoot;
+    identity.assetProbe = "fonts";
     const int status = engine::RuntimeMain::run(
         argc, argv, identity,
         [&options, &config](engine::CommandLine& commandLine) {

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kLogTag = "persistence";
+constexpr const char* kKeeperLogTag = "persistence";
 
 // UTC date and time, so that copies sort by age.
 std::string timestamp() {
@@ -100,7 +100,7 @@ void DamagedFileKeeper::dropOldest(const std::string& path) {
     for (std::size_t i = 0; i + kMaxCopies <= copies.size(); ++i) {
         // A folder or FIFO moved aside is removed the same way as a file.
         fs::remove_all(copies[i], error);
-        engine::Log::info(kLogTag, "dropped the oldest kept copy " + copies[i].string());
+        engine::Log::info(kKeeperLogTag, "dropped the oldest kept copy " + copies[i].string());
     }
 }
 
@@ -129,6 +129,6 @@ std::optional<std::string> DamagedFileKeeper::moveAside(const std::string& path)
     const std::string copy = freshCopyName(path);
     if (::rename(path.c_str(), copy.c_str()) != 0)
         return std::nullopt;
-    engine::Log::warning(kLogTag, path + " was moved aside to " + copy);
+    engine::Log::warning(kKeeperLogTag, path + " was moved aside to " + copy);
     return fs::path(copy).filename().string();
 }

@@ -68,7 +68,8 @@ int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentit
                                " (--data-dir or " + info.environmentPrefix + "_DATA_DIR names another)",
                            kDataFolderUnwritable, err);
     std::error_code missing;
-    if (!info.assetFolder.empty() && !std::filesystem::is_directory(info.assetFolder, missing))
+    if (!info.assetFolder.empty() &&
+        !std::filesystem::is_directory(std::filesystem::path(info.assetFolder) / info.assetProbe, missing))
         return failToStart(info, headless,
                            "no game assets in '" + info.assetFolder + "'" +
                                (info.environmentPrefix.empty()
