@@ -61,9 +61,20 @@ std::vector<fs::path> copiesOf(const std::string& path) {
 
 std::string DamagedFileKeeper::freshCopyName(const std::string& path) {
     const std::string base = path + ".corrupt-" + timestamp();
-    std::string copy = base;
+    // Past the highest counter of this second, so that a new copy always sorts as the newest even
+    // after older ones of the same second were dropped.
+    const std::string baseName = fs::path(base).filename().string();
+    int highest = 0;
+    for (const fs::path& copy : copiesOf(path)) {
+        const std::string name = copy.filename().string();
+        if (name == baseName)
+            highest = std::max(highest, 1);
+        else if (name.rfind(baseName + "-", 0) == 0)
+            highest = std::max(highest, std::atoi(name.c_str() + baseName.size() + 1));
+    }
+    std::string copy = highest == 0 ? base : base + "-" + std::to_string(highest + 1);
     std::error_code error;
-    for (int n = 2; fs::exists(fs::symlink_status(copy, error)) && n < 1000; ++n)
+    for (int n = highest + 2; fs::exists(fs::symlink_status(copy, error)) && n < 100000; ++n)
         copy = base + "-" + std::to_string(n);
     return copy;
 }
@@ -111,17 +122,18 @@ std::optional<std::string> DamagedFileKeeper::keep(const std::string& path) cons
     dropOldest(path);
     const std::string copy = freshCopyName(path);
     const std::string name = fs::path(copy).filename().string();
-    // A hard link keeps the damaged bytes even after the original is replaced, and needs no space.
+    // A copy of its own, so that nothing written into the damaged file in place (an editor, another
+    // tool) changes what was kept; on a full disk a hard link keeps the bytes without needing space.
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (m_writer.write(copy, bytes.str()))
+            return name;
+    }
     if (::link(path.c_str(), copy.c_str()) == 0)
         return name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!m_writer.write(copy, bytes.str()))
-        return std::nullopt;
-    return name;
+    return std::nullopt;
 }
 
 std::optional<std::string> DamagedFileKeeper::moveAside(const std::string& path) const {

@@ -1,6 +1,7 @@
 #pragma once
-// Keeps damaged save files for recovery: a copy "<name>.corrupt-<UTC time>" beside the file, made
-// once per damage and never overwritten, at most kMaxCopies per file (the oldest go first).
+// Keeps damaged save files for recovery: a copy "<name>.corrupt-<UTC time>" beside the file (a hard
+// link only when the disk is full), made once per damage and never overwritten, at most
+// kMaxCopies per file (the oldest go first).
 
 #include <optional>
 #include <string>
