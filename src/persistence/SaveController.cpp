@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SaveFileReader.h"
+#include "engine/platform/UserDefault.h"
 #include "persistence/SavePointJournal.h"
 #include "persistence/SavedBoard.h"
 #include "persistence/StoredText.h"
@@ -67,6 +68,9 @@ SaveController* SaveController::getInstance() {
     static SaveController* instance = instanceSlot() = [] {
         auto* store = new SaveController(engine::FileUtils::getInstance().getWritablePath());
         store->setMessageHook([](const std::string& text) { PlatformManager::showMessage(text.c_str()); });
+        // The engine's own settings file beside the saves: its damage is told the same way.
+        engine::UserDefault::getInstance().setDamageHook(
+            [](const std::string& text) { PlatformManager::showMessage(text.c_str()); });
         // Analytics reporting is connected by the analytics manager (setReportHook); until then
         // damage is logged.
         store->init();

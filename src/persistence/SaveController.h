@@ -19,8 +19,8 @@
 #include <pugixml.hpp>
 
 #include "engine/base/RefPtr.h"
+#include "engine/platform/DamagedFileKeeper.h"
 #include "persistence/AtomicFile.h"
-#include "persistence/DamagedFileKeeper.h"
 #include "persistence/StoreUsers.h"
 #include "persistence/StoredVariables.h"
 #include "persistence/ValueCipher.h"
@@ -159,7 +159,8 @@ private:
     ValueCipher m_cipher;
     AtomicFile m_writer;
     StoredVariables m_variables{m_cipher};
-    DamagedFileKeeper m_damaged{m_writer};
+    engine::DamagedFileKeeper m_damaged{
+        [this](const std::string& path, const std::string& data) { return m_writer.write(path, data); }};
     ReportHook m_report;
     MessageHook m_message;
     PauseHook m_pause;

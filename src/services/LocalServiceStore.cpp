@@ -10,8 +10,7 @@
 #include <sys/stat.h>
 
 #include "engine/base/Log.h"
-#include "persistence/AtomicFile.h"
-#include "persistence/DamagedFileKeeper.h"
+#include "engine/platform/DamagedFileKeeper.h"
 
 namespace {
 
@@ -132,8 +131,7 @@ void LocalServiceStore::moveAside(const std::string& why) {
     close();
     namespace fs = std::filesystem;
     std::error_code error;
-    const AtomicFile writer;
-    const std::optional<std::string> kept = DamagedFileKeeper(writer).moveAside(m_path);
+    const std::optional<std::string> kept = engine::DamagedFileKeeper().moveAside(m_path);
     std::string target = kept ? (fs::path(m_path).parent_path() / *kept).string() : std::string();
     if (!kept) {
         // Not movable: it must still not block a fresh start.

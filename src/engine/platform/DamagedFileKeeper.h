@@ -3,17 +3,22 @@
 // link only when the disk is full), made once per damage and never overwritten, at most
 // kMaxCopies per file (the oldest go first).
 
+#include <functional>
 #include <optional>
 #include <string>
 
-#include "persistence/AtomicFile.h"
+namespace engine {
 
 class DamagedFileKeeper final {
 public:
     // Copies kept per file; a file damaged again and again must not fill the disk.
     static constexpr int kMaxCopies = 5;
 
-    explicit DamagedFileKeeper(const AtomicFile& writer) : m_writer(writer) {}
+    // Writes a copy whole or not at all (the caller's crash-safe writer); false when it could not.
+    using Writer = std::function<bool(const std::string& path, const std::string& data)>;
+
+    // Copies are written by `writer` (engine::writeFileAtomically when empty).
+    explicit DamagedFileKeeper(Writer writer = {}) : m_writer(std::move(writer)) {}
 
     // Keeps the bytes of the damaged file at `path` and returns the copy's file name (the copy
     // made earlier when it still holds the same bytes); nullopt when no copy could be made.
@@ -32,5 +37,7 @@ private:
     // Drops the oldest copies of `path` beyond kMaxCopies - 1, making room for one more.
     static void dropOldest(const std::string& path);
 
-    const AtomicFile& m_writer;  // weak: the store's writer, which outlives this keeper
+    Writer m_writer;
 };
+
+}  // namespace engine

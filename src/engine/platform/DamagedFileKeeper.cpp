@@ -1,4 +1,4 @@
-#include "persistence/DamagedFileKeeper.h"
+#include "engine/platform/DamagedFileKeeper.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,13 +14,16 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/AtomicWrite.h"
 #include "engine/platform/SaveFileReader.h"
+
+namespace engine {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kKeeperLogTag = "persistence";
+constexpr const char* kKeeperLogTag = "damaged-file";
 
 // UTC date and time, so that copies sort by age.
 std::string timestamp() {
@@ -92,14 +95,13 @@ std::string DamagedFileKeeper::keptCopyOf(const std::string& path) {
         // The copy is usually a hard link to the damaged file itself.
         if (copy.st_ino == damaged.st_ino && copy.st_dev == damaged.st_dev)
             return copyPath.filename().string();
-        if (static_cast<std::size_t>(damaged.st_size) > engine::SaveFileReader::kMaxBytes)
+        if (static_cast<std::size_t>(damaged.st_size) > SaveFileReader::kMaxBytes)
             continue;
         if (!bytesRead) {
-            bytes = engine::SaveFileReader::read(path, engine::SaveFileReader::kMaxBytes, INT_MAX).text;
+            bytes = SaveFileReader::read(path, SaveFileReader::kMaxBytes, INT_MAX).text;
             bytesRead = true;
         }
-        if (engine::SaveFileReader::read(copyPath.string(), engine::SaveFileReader::kMaxBytes, INT_MAX)
-                .text == bytes)
+        if (SaveFileReader::read(copyPath.string(), SaveFileReader::kMaxBytes, INT_MAX).text == bytes)
             return copyPath.filename().string();
     }
     return {};
@@ -111,7 +113,7 @@ void DamagedFileKeeper::dropOldest(const std::string& path) {
     for (std::size_t i = 0; i + kMaxCopies <= copies.size(); ++i) {
         // A folder or FIFO moved aside is removed the same way as a file.
         fs::remove_all(copies[i], error);
-        engine::Log::info(kKeeperLogTag, "dropped the oldest kept copy " + copies[i].string());
+        Log::info(kKeeperLogTag, "dropped the oldest kept copy " + copies[i].string());
     }
 }
 
@@ -128,7 +130,7 @@ std::optional<std::string> DamagedFileKeeper::keep(const std::string& path) cons
     if (in) {
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        if (m_writer.write(copy, bytes.str()))
+        if (m_writer ? m_writer(copy, bytes.str()) : writeFileAtomically(copy, bytes.str()))
             return name;
     }
     if (::link(path.c_str(), copy.c_str()) == 0)
@@ -141,6 +143,8 @@ std::optional<std::string> DamagedFileKeeper::moveAside(const std::string& path)
     const std::string copy = freshCopyName(path);
     if (::rename(path.c_str(), copy.c_str()) != 0)
         return std::nullopt;
-    engine::Log::warning(kKeeperLogTag, path + " was moved aside to " + copy);
+    Log::warning(kKeeperLogTag, path + " was moved aside to " + copy);
     return fs::path(copy).filename().string();
 }
+
+}  // namespace engine
