@@ -22,31 +22,13 @@ void StoredVariables::addMissingGroups() {
 }
 
 const char* StoredVariables::typeName(objectType type) {
-    switch (type) {
-        case OBJECT_STRING:
-            return "string";
-        case OBJECT_INT:
-            return "int";
-        case OBJECT_FLOAT:
-            return "float";
-        case OBJECT_BOOL:
-            return "bool";
-    }
-    return "";
+    static constexpr std::array<const char*, 4> kNames = {"string", "int", "float", "bool"};
+    return type >= OBJECT_STRING && type <= OBJECT_BOOL ? kNames[type] : "";
 }
 
 const char* StoredVariables::typeTag(objectType type) {
-    switch (type) {
-        case OBJECT_STRING:
-            return "STRING";
-        case OBJECT_INT:
-            return "INT";
-        case OBJECT_FLOAT:
-            return "FLOAT";
-        case OBJECT_BOOL:
-            return "BOOL";
-    }
-    return "";
+    static constexpr std::array<const char*, 4> kTags = {"STRING", "INT", "FLOAT", "BOOL"};
+    return type >= OBJECT_STRING && type <= OBJECT_BOOL ? kTags[type] : "";
 }
 
 pugi::xml_node StoredVariables::group(objectType type) const {

@@ -11,8 +11,6 @@
 #include <string>
 #include <thread>
 
-#include <asio.hpp>
-
 #include "engine/base/AutoreleasePool.h"
 #include "engine/network/HttpClient.h"
 #include "engine/render/Texture2D.h"
@@ -20,6 +18,7 @@
 
 // Relative: this target is built outside the test suites, without their include folder.
 #include "../support/TempFolder.h"
+#include "support/LoopbackPeer.h"
 
 using namespace NetworkDowloaderSpace;
 
@@ -34,16 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)configured;
     engine::AutoreleasePool pool;
     const bool picture = (data[0] & 1) != 0;
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    const std::uint16_t port = acceptor.local_endpoint().port();
-    std::thread server([&acceptor, data, size] {
-        asio::error_code error;
-        asio::ip::tcp::socket socket(acceptor.get_executor());
-        acceptor.accept(socket, error);
-        if (error)
-            return;
+    fuzz_support::LoopbackPeer server([data, size](asio::ip::tcp::socket& socket) {
         // The request is read up to its blank line (or what there is), then the answer goes out.
+        asio::error_code error;
         char request[8192];
         std::size_t got = 0;
         while (got < sizeof request) {
@@ -54,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         asio::write(socket, asio::buffer(data + 1, size - 1), error);
         socket.shutdown(asio::ip::tcp::socket::shutdown_both, error);
     });
+    const std::uint16_t port = server.port();
 
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/x";
     const std::string saved = folder.path() + "body.bin";

@@ -10,8 +10,6 @@
 #include <string>
 #include <thread>
 
-#include <asio.hpp>
-
 #include "engine/base/AutoreleasePool.h"
 #include "multiplayer/NetworkTournamentBackend.h"
 #include "multiplayer/ScoreMessage.h"
@@ -19,22 +17,17 @@
 #include "multiplayer/TournamentP2PData.h"
 #include "multiplayer/TournamentStartData.h"
 
+// Relative: this target is built outside the test suites, without their include folder.
+#include "support/LoopbackPeer.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::AutoreleasePool pool;
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    const std::uint16_t port = acceptor.local_endpoint().port();
-    std::thread server([&acceptor, data, size] {
+    fuzz_support::LoopbackPeer server([data, size](asio::ip::tcp::socket& socket) {
         asio::error_code error;
-        asio::ip::tcp::socket socket(acceptor.get_executor());
-        acceptor.accept(socket, error);
-        if (error)
-            return;
         asio::write(socket, asio::buffer(data, size), error);
         socket.shutdown(asio::ip::tcp::socket::shutdown_send, error);
         // Whatever the client says (hello, join) is read and dropped until it closes.
         char sink[4096];
-        socket.non_blocking(false, error);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (std::chrono::steady_clock::now() < until) {
             socket.read_some(asio::buffer(sink), error);
@@ -42,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
         }
     });
+    const std::uint16_t port = server.port();
 
     nextpeer::TournamentEventQueue events;
     {
