@@ -1,15 +1,9 @@
 #include "persistence/SaveController.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <climits>
 
-#include <array>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "core/Config.h"
@@ -19,7 +13,6 @@
 #include "engine/platform/SaveFileReader.h"
 #include "engine/platform/UserDefault.h"
 #include "persistence/SavePointJournal.h"
-#include "persistence/SavedBoard.h"
 #include "persistence/StoredText.h"
 
 namespace fs = std::filesystem;
@@ -40,17 +33,6 @@ struct StringWriter final : pugi::xml_writer {
     std::string& text;
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
-
-// True for a text holding at most an XML declaration and blanks.
-bool isDeclarationOnly(std::string text) {
-    if (text.rfind("<?xml", 0) == 0) {
-        const std::size_t end = text.find("?>");
-        if (end == std::string::npos)
-            return false;
-        text.erase(0, end + 2);
-    }
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
 
 }  // namespace
 
@@ -217,17 +199,18 @@ bool SaveController::flush() {
     // Each document is serialised once: the journal and the file get the same bytes. The texts
     // go into the storage of the last save point's (a save point of a long game is large, and
     // fresh storage of that size costs more than the copy).
+    BoardFiles::Pending& pendingBoards = m_boards.pending();
     std::vector<SavePointJournal::Entry>& files = m_flushFiles;
-    files.resize(1 + m_pendingBoards.size());
+    files.resize(1 + pendingBoards.size());
     files.front().first = kSettingsFileName;
     serializeInto(m_document, files.front().second);
     auto board = std::next(files.begin());
-    for (const auto& [path, document] : m_pendingBoards) {
+    for (const auto& [path, document] : pendingBoards) {
         board->first = fs::path(path).filename().string();
         serializeInto(*document, board->second);
         ++board;
     }
-    if (!m_pendingBoards.empty() || fs::exists(fs::symlink_status(journal, error))) {
+    if (!pendingBoards.empty() || fs::exists(fs::symlink_status(journal, error))) {
         // Not through the step hook: until the journal is in place no file of the save point has
         // changed, so a stop while writing it leaves the previous save point whole.
         SavePointJournal::encodeInto(files, m_journalText);
@@ -243,16 +226,16 @@ bool SaveController::flush() {
     // it, the journal (synced before any file changed) brings the whole save point back.
     const bool syncEachFolder = !journalled;
     if (!writeWithRetries(getSettingsPath(), files.front().second, budget,
-                          syncEachFolder || m_pendingBoards.empty())) {
+                          syncEachFolder || pendingBoards.empty())) {
         report("MAIN_SETTINGS_Write_failed");
         ok = false;
     }
     // The boards' bytes follow the settings in `files`, in the same (path) order.
     auto bytes = std::next(files.begin());
-    for (auto it = m_pendingBoards.begin(); it != m_pendingBoards.end(); ++bytes) {
-        const bool last = std::next(it) == m_pendingBoards.end();
+    for (auto it = pendingBoards.begin(); it != pendingBoards.end(); ++bytes) {
+        const bool last = std::next(it) == pendingBoards.end();
         if (writeWithRetries(it->first, bytes->second, budget, syncEachFolder || last)) {
-            it = m_pendingBoards.erase(it);
+            it = pendingBoards.erase(it);
             continue;
         }
         // Kept for the next save point.
@@ -419,7 +402,7 @@ void SaveController::setPlaygroundTurn(PlaygroundTurn* turn, std::string key) {
 }
 
 void SaveController::setPlaygroundTurns(const std::vector<PlaygroundTurn*>& turns, std::string key) {
-    m_pendingBoards[m_writablePath + key + ".xml"] = SavedBoard::build(turns, m_cipher);
+    m_boards.setPending(m_writablePath + key + ".xml", turns);
 }
 
 void SaveController::setPlaygroundTurns(const std::vector<engine::RefPtr<PlaygroundTurn>>& turns,
@@ -432,69 +415,25 @@ void SaveController::setPlaygroundTurns(const std::vector<engine::RefPtr<Playgro
 }
 
 bool SaveController::hasPendingBoard(const std::string& key) const {
-    return m_pendingBoards.count(m_writablePath + key + ".xml") != 0;
+    return m_boards.hasPending(m_writablePath + key + ".xml");
 }
 
 std::vector<engine::RefPtr<PlaygroundTurn>> SaveController::getPlaygroundTurns(std::string key) {
     const std::string path = m_writablePath + key + ".xml";
-    // A board saved since the last flush is newer than the file: a screen rebuilt before the next
-    // save point (a style switch, a mode chosen again) must get the game the player left.
-    if (auto pending = m_pendingBoards.find(path); pending != m_pendingBoards.end() && pending->second)
-        return SavedBoard::read(*pending->second, m_cipher);
-    const engine::SaveFileReader::Result file = engine::SaveFileReader::read(path);
-    if (file.status == engine::SaveFileReader::Status::Missing)
-        return {};
-    const std::string label = "MAIN_" + key + "_";
-    if (file.status != engine::SaveFileReader::Status::Ok) {
-        report(label + withUnderscores(engine::SaveFileReader::describe(file.status)));
-        // A board that is not a regular file would make every save of this mode fail.
-        tellDamage(path,
-                   file.status == engine::SaveFileReader::Status::NotRegular ? m_damaged.moveAside(path)
-                                                                             : m_damaged.keep(path),
-                   "the game in it starts anew");
-        return {};
-    }
-    // A board is written whole, so an empty file is a torn or truncated one, not an empty game.
-    if (file.text.empty()) {
-        report(label + "Empty");
-        tellDamage(path, m_damaged.keep(path), "it was empty; the game in it starts anew");
-        return {};
-    }
-    pugi::xml_document document;
-    const pugi::xml_parse_result result = document.load_buffer(file.text.data(), file.text.size());
-    // A board saved without turns is a declaration only, which the parser calls "no document
-    // element"; that is an empty list, not damage.
-    if (result.status == pugi::status_no_document_element && isDeclarationOnly(file.text))
-        return {};
-    const bool torn = result.status != pugi::status_ok || file.repairedUtf8;
-    if (torn)
-        report(label +
-               withUnderscores(result.status != pugi::status_ok ? result.description() : "Invalid UTF-8"));
     m_readingBoard = true;
     m_boardValueDamaged = false;
-    std::vector<engine::RefPtr<PlaygroundTurn>> turns = SavedBoard::read(document, m_cipher);
+    BoardFiles::Loaded loaded = m_boards.load(path, key);
     m_readingBoard = false;
-    // A file cut short keeps the turns before the cut; the last one read may be torn.
-    if (result.status != pugi::status_ok && !turns.empty())
-        turns.pop_back();
-    // Turns that make no sense (a value swapped or edited into another that still deciphers) end
-    // the game where they start: the turns before them are played as saved.
-    const std::size_t sound = SavedBoard::soundTurnCount(turns, SavedBoard::cellsOfKey(key));
-    if (!torn && sound == turns.size()) {
+    if (loaded.damage) {
+        report(loaded.damage->label);
+        // The next save of this mode would replace the file; keep the damaged one for recovery.
+        tellDamage(path, loaded.damage->moveAside ? m_damaged.moveAside(path) : m_damaged.keep(path),
+                   loaded.damage->told);
+    } else if (m_boardValueDamaged) {
         // Values that did not decipher read as 0 and still made sense: the game goes on with them.
-        if (m_boardValueDamaged)
-            tellDamage(path, m_damaged.keep(path), "a value in it could not be read and counts as nothing");
-        return turns;
+        tellDamage(path, m_damaged.keep(path), "a value in it could not be read and counts as nothing");
     }
-    if (!torn)
-        report(label + "Unsound_turns");
-    turns.resize(sound);
-    // The next save of this mode would replace the file; keep the damaged one for recovery.
-    tellDamage(path, m_damaged.keep(path),
-               turns.empty() ? std::string("the game in it starts anew")
-                             : "the game goes on from the last of its " + std::to_string(turns.size()) +
-                                   " intact turns");
-    return turns;
+    return std::move(loaded.turns);
 }
 
 // --- Cipher ------------------------------------------------------------------------------------

@@ -3,8 +3,9 @@
 // per-mode board files, all kept in memory and written only by flush(). Every file is replaced
 // atomically and a save point of several files goes through a journal, a failed write is retried
 // briefly and reported, and a damaged settings file is kept aside before anything can overwrite it.
-// The jobs are its parts': StoredVariables (typed values), StoreUsers (users), SavedBoard (boards),
-// SavePointJournal (the journal), DamagedFileKeeper (kept damage); this class owns the files.
+// The jobs are its parts': StoredVariables (typed values), StoreUsers (users), BoardFiles and
+// SavedBoard (boards), SavePointJournal (the journal), engine::DamagedFileKeeper (kept damage);
+// this class owns the settings file and the save point, and tells the player.
 
 #include <chrono>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/platform/DamagedFileKeeper.h"
 #include "persistence/AtomicFile.h"
+#include "persistence/BoardFiles.h"
 #include "persistence/StoreUsers.h"
 #include "persistence/StoredVariables.h"
 #include "persistence/ValueCipher.h"
@@ -141,8 +143,6 @@ private:
     // The same into `text` (emptied first, its storage kept).
     static void serializeInto(const pugi::xml_document& document, std::string& text);
 
-    // Board documents not yet written, by full path; written in path order.
-    std::map<std::string, std::unique_ptr<pugi::xml_document>> m_pendingBoards;
     std::string m_writablePath;
     pugi::xml_document m_document;
     StoreUsers m_users{m_document};
@@ -159,6 +159,7 @@ private:
     ValueCipher m_cipher;
     AtomicFile m_writer;
     StoredVariables m_variables{m_cipher};
+    BoardFiles m_boards{m_cipher};
     engine::DamagedFileKeeper m_damaged{
         [this](const std::string& path, const std::string& data) { return m_writer.write(path, data); }};
     ReportHook m_report;
