@@ -74,6 +74,12 @@ SaveController::SaveController(std::string writablePath)
             return;
         }
         const std::string path = m_readingPath.empty() ? getSettingsPath() : m_readingPath;
+        // Once per file in a run: a file with thousands of spoiled values is kept and told once,
+        // not looked up again for each of them.
+        if (!m_valueDamageKept.insert(path).second) {
+            showCorrupted();
+            return;
+        }
         tellDamage(path, m_damaged.keep(path), "a value in it could not be read and counts as nothing");
     });
 }

@@ -150,11 +150,12 @@ private:
     // flush's texts of the files of a save point and of its journal, kept for the next one.
     std::vector<std::pair<std::string, std::string>> m_flushFiles;
     std::string m_journalText;
-    std::string m_readingPath;           // a file deciphered whole by fileDecode, else empty
-    bool m_settingsToldDamaged = false;  // init found the settings file torn and told the player
-    bool m_readingBoard = false;         // a board file's values are being read
-    bool m_boardValueDamaged = false;    // a value of the board being read did not decipher
-    std::set<std::string> m_damageTold;  // the damage texts shown in this run
+    std::string m_readingPath;                // a file deciphered whole by fileDecode, else empty
+    bool m_settingsToldDamaged = false;       // init found the settings file torn and told the player
+    bool m_readingBoard = false;              // a board file's values are being read
+    bool m_boardValueDamaged = false;         // a value of the board being read did not decipher
+    std::set<std::string> m_damageTold;       // the damage texts shown in this run
+    std::set<std::string> m_valueDamageKept;  // files kept in this run for a value that did not decipher
 
     ValueCipher m_cipher;
     AtomicFile m_writer;

@@ -153,6 +153,35 @@ INSTANTIATE_TEST_SUITE_P(
                     false, "its last player \"ghost\" was not among its players, so a new one was made"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file whose every value was spoiled is kept and told once, and still starts at once.
+TEST(HostileValues, ThousandsOfSpoiledValuesAreKeptAndToldOnce) {
+    test_support::TempFolder folder;
+    StoreEvents events;
+    {
+        auto store = openStore(folder.path(), events);
+        for (int i = 0; i < 3000; ++i)
+            store->setInt(i, "value" + std::to_string(i));
+        ASSERT_TRUE(store->flush());
+    }
+    std::string text = readFile(folder.file("settings.xml"));
+    // The last digit of each value's first number (only its lowest 8 bits count).
+    for (std::size_t at = text.find("<int>"); at != std::string::npos; at = text.find("<int>", at + 1)) {
+        char& digit = text[text.find('-', at) - 1];
+        digit = digit == '9' ? '1' : '9';
+    }
+    writeFile(folder.file("settings.xml"), text);
+    events = {};
+    const auto started = std::chrono::steady_clock::now();
+    auto store = openStore(folder.path(), events);
+    int zeros = 0;
+    for (int i = 0; i < 3000; ++i)
+        zeros += store->getInt("value" + std::to_string(i)) == 0 ? 1 : 0;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_GT(zeros, 2900);
+    EXPECT_TRUE(toldDamage(events, "settings.xml", "a value in it could not be read and counts as nothing"));
+    EXPECT_EQ(filesStartingWith(folder.path(), "settings.xml.corrupt-").size(), 1u);
+}
+
 TEST(HostileValues, ExtremeNumbersComeBackAsTheyWereSaved) {
     test_support::TempFolder folder;
     StoreEvents events;
