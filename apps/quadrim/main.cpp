@@ -98,19 +98,15 @@ int main(int argc, char** argv) {
     identity.windowTitle = "Quadrim";
     identity.dataFolder = "quadrim";
     identity.environmentPrefix = "QUADRIM";
+    // Without its pictures and fonts the game would open a blank window and end "well".
+    identity.assetFolder = options.resourceRoot;
+    identity.assetProbe = "fonts";
     const int status = engine::RuntimeMain::run(
         argc, argv, identity,
         [&options, &config](engine::CommandLine& commandLine) {
             addGameOptions(commandLine, options, config);
         },
         [&options]() -> std::unique_ptr<engine::Application> {
-            // Without its pictures and fonts the game would open a blank window and end "well".
-            std::error_code error;
-            if (!fs::is_directory(fs::path(options.resourceRoot) / "fonts", error)) {
-                std::cerr << "quadrim: no game assets in '" << options.resourceRoot
-                          << "' (QUADRIM_ASSETS names the asset folder)\n";
-                return nullptr;
-            }
             return std::make_unique<quadrim::QuadrimApplication>(options);
         },
         std::cout, std::cerr);

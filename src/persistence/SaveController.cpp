@@ -1,15 +1,9 @@
 #include "persistence/SaveController.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <climits>
 
-#include <array>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "core/Config.h"
@@ -17,8 +11,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SaveFileReader.h"
+#include "engine/platform/UserDefault.h"
 #include "persistence/SavePointJournal.h"
-#include "persistence/SavedBoard.h"
 #include "persistence/StoredText.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kLogTag = "persistence";
-constexpr std::array<objectType, 4> kTypes = {OBJECT_STRING, OBJECT_INT, OBJECT_FLOAT, OBJECT_BOOL};
 
 std::string withUnderscores(std::string text) {
     for (char& c : text)
@@ -40,34 +33,6 @@ struct StringWriter final : pugi::xml_writer {
     std::string& text;
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
-
-void appendObjects(pugi::xml_node variables) {
-    for (const objectType type : kTypes) {
-        static constexpr std::array<const char*, 4> tags = {"STRING", "INT", "FLOAT", "BOOL"};
-        variables.append_child("OBJECT").append_attribute("type").set_value(tags[type]);
-    }
-}
-
-// A name for the damaged copy: UTC date and time, so copies sort by age.
-std::string timestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-    return text;
-}
-
-// True for a text holding at most an XML declaration and blanks.
-bool isDeclarationOnly(std::string text) {
-    if (text.rfind("<?xml", 0) == 0) {
-        const std::size_t end = text.find("?>");
-        if (end == std::string::npos)
-            return false;
-        text.erase(0, end + 2);
-    }
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
 
 }  // namespace
 
@@ -85,6 +50,9 @@ SaveController* SaveController::getInstance() {
     static SaveController* instance = instanceSlot() = [] {
         auto* store = new SaveController(engine::FileUtils::getInstance().getWritablePath());
         store->setMessageHook([](const std::string& text) { PlatformManager::showMessage(text.c_str()); });
+        // The engine's own settings file beside the saves: its damage is told the same way.
+        engine::UserDefault::getInstance().setDamageHook(
+            [](const std::string& text) { PlatformManager::showMessage(text.c_str()); });
         // Analytics reporting is connected by the analytics manager (setReportHook); until then
         // damage is logged.
         store->init();
@@ -97,7 +65,23 @@ SaveController::SaveController(std::string writablePath)
     : m_writablePath(std::move(writablePath)), m_cipher(Config::getInstance().getSaveSalt()) {
     if (!m_writablePath.empty() && m_writablePath.back() != '/')
         m_writablePath += '/';
-    m_cipher.setCorruptionHook([this] { showCorrupted(); });
+    // A value that does not decipher is damage inside a file that parsed: the file it came from is
+    // kept as it is on disk (it still holds the value) and the player told.
+    m_cipher.setCorruptionHook([this] {
+        // A board's turns are judged whole once read (see getPlaygroundTurns).
+        if (m_readingBoard) {
+            m_boardValueDamaged = true;
+            return;
+        }
+        const std::string path = m_readingPath.empty() ? getSettingsPath() : m_readingPath;
+        // Once per file in a run: a file with thousands of spoiled values is kept and told once,
+        // not looked up again for each of them.
+        if (!m_valueDamageKept.insert(path).second) {
+            showCorrupted();
+            return;
+        }
+        tellDamage(path, m_damaged.keep(path), "a value in it could not be read and counts as nothing");
+    });
 }
 
 // --- Document ----------------------------------------------------------------------------------
@@ -125,20 +109,22 @@ bool SaveController::init() {
     if (damage.empty())
         return true;
     report("MAIN_SETTINGS_" + withUnderscores(damage));
+    m_settingsToldDamaged = true;
     engine::Log::warning(kLogTag, path + " is damaged (" + damage + ")");
-    showCorrupted();
-    if (file.status == engine::SaveFileReader::Status::NotRegular) {
-        // Nothing can be read from it and nothing could replace it: it goes aside whole.
-        m_damagedUnkept = !moveAside(path);
-    } else {
-        m_damagedUnkept = !preserveDamaged(path);
-    }
+    // Nothing can be read from a folder or FIFO and nothing could replace it: it goes aside whole.
+    const std::optional<std::string> copy = file.status == engine::SaveFileReader::Status::NotRegular
+                                                ? m_damaged.moveAside(path)
+                                                : m_damaged.keep(path);
+    m_damagedUnkept = !copy;
     if (m_damagedUnkept)
         engine::Log::error(kLogTag, "could not keep a copy of the damaged " + path);
+    tellDamage(path, copy,
+               m_document.child("USERS") ? "what could be read of your progress was kept"
+                                         : "your progress starts afresh");
     // What the parser recovered is used when it still names users; otherwise start afresh.
     // The fresh document is written at once only when the damaged file is safe aside.
     if (!m_document.child("USERS")) {
-        buildFreshDocument();
+        m_users.buildFresh();
         if (!m_damagedUnkept)
             createXMLfile();
     }
@@ -146,66 +132,25 @@ bool SaveController::init() {
 }
 
 void SaveController::loadData() {
-    m_currentUserName.clear();
-    m_usersNode = pugi::xml_node();
-    bool hasLastUser = false;
-    for (const pugi::xml_node node : m_document.children()) {
-        if (node.type() != pugi::node_element)
-            continue;
-        if (std::string(node.name()) == "LAST_USER") {
-            m_currentUserName = node.text().get();
-            hasLastUser = true;
-        } else if (std::string(node.name()) == "USERS") {
-            m_usersNode = node;
-        }
+    std::string lacking = m_users.load();
+    bindVariables();
+    if (lacking.empty())
+        lacking = m_variables.removeMisplaced();
+    // A well-formed document of the wrong shape is damage as much as a torn one.
+    // A torn file was told already; what the parser recovered of it is repaired quietly.
+    if (!lacking.empty() && !m_settingsToldDamaged) {
+        report("MAIN_SETTINGS_Wrong_shape");
+        tellDamage(getSettingsPath(), m_damaged.keep(getSettingsPath()), lacking);
     }
-    // A document without these would silently drop every write; repair it instead.
-    if (!m_usersNode)
-        m_usersNode = m_document.append_child("USERS");
-    if (!hasLastUser) {
-        const std::vector<std::string> names = getUserNames();
-        setUser(names.empty() ? std::string("default") : names.front());
-        return;
-    }
-    bindCurrentUser();
 }
 
-void SaveController::bindCurrentUser() {
-    m_variablesNode = getVariablesNode(m_currentUserName);
-    if (!m_variablesNode) {
-        pugi::xml_node user;
-        for (const pugi::xml_node node : m_usersNode.children("USER"))
-            if (m_currentUserName == node.attribute("name").value()) {
-                user = node;
-                break;
-            }
-        if (user)
-            appendObjects(m_variablesNode = user.append_child("VARIABLES"));
-        else
-            m_variablesNode = addUserNode(m_currentUserName).child("VARIABLES");
-        return;
-    }
-    for (const objectType type : kTypes)
-        if (!getObjectByType(type))
-            m_variablesNode.append_child("OBJECT").append_attribute("type").set_value(getTypeTag(type));
-}
-
-void SaveController::removeAllChilds() {
-    while (m_document.first_child())
-        m_document.remove_child(m_document.first_child());
-}
-
-void SaveController::buildFreshDocument() {
-    removeAllChilds();
-    m_document.append_child("LAST_USER").text().set("default");
-    pugi::xml_node users = m_document.append_child("USERS");
-    pugi::xml_node user = users.append_child("USER");
-    user.append_attribute("name").set_value("default");
-    appendObjects(user.append_child("VARIABLES"));
+void SaveController::bindVariables() {
+    m_variables.bind(m_users.currentVariables());
+    m_variables.addMissingGroups();
 }
 
 void SaveController::createXMLfile() {
-    buildFreshDocument();
+    m_users.buildFresh();
     std::chrono::milliseconds budget = kFlushPauseBudget;
     const bool written = writeWithRetries(getSettingsPath(), serializeSettings(), budget);
     if (!written)
@@ -251,7 +196,7 @@ bool SaveController::flush() {
     std::chrono::milliseconds budget = kFlushPauseBudget;
     bool ok = true;
     if (m_damagedUnkept)
-        m_damagedUnkept = !preserveDamaged(getSettingsPath());
+        m_damagedUnkept = !m_damaged.keep(getSettingsPath());
     const std::string journal = getJournalPath();
     std::error_code error;
     // Several files are one save point: the journal holds them all before the first is replaced.
@@ -260,17 +205,18 @@ bool SaveController::flush() {
     // Each document is serialised once: the journal and the file get the same bytes. The texts
     // go into the storage of the last save point's (a save point of a long game is large, and
     // fresh storage of that size costs more than the copy).
+    BoardFiles::Pending& pendingBoards = m_boards.pending();
     std::vector<SavePointJournal::Entry>& files = m_flushFiles;
-    files.resize(1 + m_pendingBoards.size());
+    files.resize(1 + pendingBoards.size());
     files.front().first = kSettingsFileName;
     serializeInto(m_document, files.front().second);
     auto board = std::next(files.begin());
-    for (const auto& [path, document] : m_pendingBoards) {
+    for (const auto& [path, document] : pendingBoards) {
         board->first = fs::path(path).filename().string();
         serializeInto(*document, board->second);
         ++board;
     }
-    if (!m_pendingBoards.empty() || fs::exists(fs::symlink_status(journal, error))) {
+    if (!pendingBoards.empty() || fs::exists(fs::symlink_status(journal, error))) {
         // Not through the step hook: until the journal is in place no file of the save point has
         // changed, so a stop while writing it leaves the previous save point whole.
         SavePointJournal::encodeInto(files, m_journalText);
@@ -286,16 +232,16 @@ bool SaveController::flush() {
     // it, the journal (synced before any file changed) brings the whole save point back.
     const bool syncEachFolder = !journalled;
     if (!writeWithRetries(getSettingsPath(), files.front().second, budget,
-                          syncEachFolder || m_pendingBoards.empty())) {
+                          syncEachFolder || pendingBoards.empty())) {
         report("MAIN_SETTINGS_Write_failed");
         ok = false;
     }
     // The boards' bytes follow the settings in `files`, in the same (path) order.
     auto bytes = std::next(files.begin());
-    for (auto it = m_pendingBoards.begin(); it != m_pendingBoards.end(); ++bytes) {
-        const bool last = std::next(it) == m_pendingBoards.end();
+    for (auto it = pendingBoards.begin(); it != pendingBoards.end(); ++bytes) {
+        const bool last = std::next(it) == pendingBoards.end();
         if (writeWithRetries(it->first, bytes->second, budget, syncEachFolder || last)) {
-            it = m_pendingBoards.erase(it);
+            it = pendingBoards.erase(it);
             continue;
         }
         // Kept for the next save point.
@@ -343,7 +289,8 @@ void SaveController::finishInterruptedSavePoint() {
         // Written whole or not at all, so this is not one of ours: the files stand as they are.
         report("MAIN_SAVE_POINT_Damaged");
         engine::Log::warning(kLogTag, journal + " is damaged; the files stay as they are");
-        moveAside(journal);
+        tellDamage(journal, m_damaged.moveAside(journal),
+                   "the save point it held was not used; your saves stay as they were");
         return;
     }
     std::chrono::milliseconds budget = kFlushPauseBudget;
@@ -356,77 +303,25 @@ void SaveController::finishInterruptedSavePoint() {
         fs::remove(journal, error);
 }
 
-std::string SaveController::damagedCopyName(const std::string& path) {
-    const std::string base = path + ".corrupt-" + timestamp();
-    std::string copy = base;
-    std::error_code error;
-    for (int n = 1; fs::exists(fs::symlink_status(copy, error)) && n < 1000; ++n)
-        copy = base + "-" + std::to_string(n);
-    return copy;
-}
-
-bool SaveController::isAlreadyKept(const std::string& path) {
-    struct stat damaged {};
-    if (::stat(path.c_str(), &damaged) != 0 || !S_ISREG(damaged.st_mode))
-        return false;
-    const fs::path target(path);
-    const std::string prefix = target.filename().string() + ".corrupt-";
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string bytes;
-    bool bytesRead = false;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (it->path().filename().string().rfind(prefix, 0) != 0)
-            continue;
-        struct stat copy {};
-        if (::stat(it->path().c_str(), &copy) != 0 || !S_ISREG(copy.st_mode) ||
-            copy.st_size != damaged.st_size)
-            continue;
-        // The copy is usually a hard link to the damaged file itself.
-        if (copy.st_ino == damaged.st_ino && copy.st_dev == damaged.st_dev)
-            return true;
-        if (static_cast<std::size_t>(damaged.st_size) > engine::SaveFileReader::kMaxBytes)
-            continue;
-        if (!bytesRead) {
-            bytes = engine::SaveFileReader::read(path, engine::SaveFileReader::kMaxBytes, INT_MAX).text;
-            bytesRead = true;
-        }
-        if (engine::SaveFileReader::read(it->path().string(), engine::SaveFileReader::kMaxBytes, INT_MAX)
-                .text == bytes)
-            return true;
-    }
-    return false;
-}
-
-bool SaveController::preserveDamaged(const std::string& path) const {
-    // A file damaged once and still in place (nothing could be saved since) is kept only once.
-    if (isAlreadyKept(path))
-        return true;
-    const std::string copy = damagedCopyName(path);
-    // A hard link keeps the damaged bytes even after the original is replaced, and needs no space.
-    if (::link(path.c_str(), copy.c_str()) == 0)
-        return true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return m_writer.write(copy, bytes.str());
-}
-
-bool SaveController::moveAside(const std::string& path) const {
-    const std::string copy = damagedCopyName(path);
-    if (::rename(path.c_str(), copy.c_str()) == 0) {
-        engine::Log::warning(kLogTag, path + " was moved aside to " + copy);
-        return true;
-    }
-    return false;
-}
-
 void SaveController::report(const std::string& label) const {
     engine::Log::error(kLogTag, "ERROR FILE " + label);
     if (m_report)
         m_report("ERROR", "FILE", label);
+}
+
+void SaveController::tellDamage(const std::string& path, const std::optional<std::string>& copy,
+                                const std::string& what) {
+    const std::string name = fs::path(path).filename().string();
+    const std::string text =
+        name + " was damaged: " + what + ". " +
+        (copy ? "A copy of it was kept as " + *copy + "." : std::string("No copy of it could be kept."));
+    showCorrupted();
+    // Once per file and outcome in a run, however many values of it fail.
+    if (!m_damageTold.insert(text).second)
+        return;
+    engine::Log::warning(kLogTag, text);
+    if (m_message)
+        m_message(text);
 }
 
 void SaveController::showCorrupted() const {
@@ -441,187 +336,69 @@ void SaveController::showCorrupted() const {
 
 // --- Variables ---------------------------------------------------------------------------------
 
-const char* SaveController::getTypeName(objectType type) {
-    switch (type) {
-        case OBJECT_STRING:
-            return "string";
-        case OBJECT_INT:
-            return "int";
-        case OBJECT_FLOAT:
-            return "float";
-        case OBJECT_BOOL:
-            return "bool";
-    }
-    return "";
-}
-
-const char* SaveController::getTypeTag(objectType type) {
-    switch (type) {
-        case OBJECT_STRING:
-            return "STRING";
-        case OBJECT_INT:
-            return "INT";
-        case OBJECT_FLOAT:
-            return "FLOAT";
-        case OBJECT_BOOL:
-            return "BOOL";
-    }
-    return "";
-}
-
-pugi::xml_node SaveController::getObjectByType(objectType type) const {
-    const char* tag = getTypeTag(type);
-    if (!m_variablesNode || !*tag)
-        return {};
-    for (const pugi::xml_node object : m_variablesNode.children("OBJECT"))
-        if (std::string(object.attribute("type").value()) == tag)
-            return object;
-    return {};
-}
-
-pugi::xml_node SaveController::getNodeInObject(const std::string& key, objectType type) const {
-    for (const pugi::xml_node node : getObjectByType(type).children("key"))
-        if (key == node.text().get())
-            return node;
-    return {};
-}
-
-bool SaveController::isNodeExist(const std::string& key, objectType type) const {
-    return static_cast<bool>(getNodeInObject(key, type));
-}
-
-void SaveController::addNode(const std::string& text, const std::string& key, objectType type) {
-    pugi::xml_node object = getObjectByType(type);
-    if (!object)
-        return;
-    object.append_child("key").text().set(key.c_str());
-    object.append_child(getTypeName(type)).text().set(text.c_str());
-}
-
-void SaveController::replaceNode(const std::string& text, const std::string& key, objectType type) {
-    const pugi::xml_node keyNode = getNodeInObject(key, type);
-    const pugi::xml_node old = keyNode.next_sibling();
-    if (!old || old.type() != pugi::node_element || std::string(old.name()) != getTypeName(type))
-        return;
-    pugi::xml_node object = keyNode.parent();
-    object.insert_child_after(getTypeName(type), old).text().set(text.c_str());
-    object.remove_child(old);
-}
-
-void SaveController::setValue(const std::string& plain, const std::string& key, objectType type) {
-    const std::string text = str_encode(plain, key);
-    if (isNodeExist(key, type))
-        replaceNode(text, key, type);
-    else
-        addNode(text, key, type);
-}
-
-std::string SaveController::getValue(const std::string& key, objectType type) const {
-    const pugi::xml_node keyNode = getNodeInObject(key, type);
-    if (!keyNode)
-        return {};
-    const pugi::xml_node value = keyNode.next_sibling();
-    if (!value || value.type() != pugi::node_element || std::string(value.name()) != getTypeName(type))
-        return {};
-    return str_decode(value.text().get(), key);
-}
-
 void SaveController::setInt(int value, std::string key) {
-    setValue(StoredText::fromInt(value), key, OBJECT_INT);
+    m_variables.set(StoredText::fromInt(value), key, OBJECT_INT);
 }
 void SaveController::setFloat(float value, std::string key) {
-    setValue(StoredText::fromFloat(value), key, OBJECT_FLOAT);
+    m_variables.set(StoredText::fromFloat(value), key, OBJECT_FLOAT);
 }
 void SaveController::setBool(bool value, std::string key) {
-    setValue(StoredText::fromBool(value), key, OBJECT_BOOL);
+    m_variables.set(StoredText::fromBool(value), key, OBJECT_BOOL);
 }
 void SaveController::setString(std::string value, std::string key) {
-    setValue(value, key, OBJECT_STRING);
+    m_variables.set(value, key, OBJECT_STRING);
 }
 
 int SaveController::getInt(std::string key) {
-    return StoredText::leadingInt(getValue(key, OBJECT_INT));
+    return StoredText::leadingInt(m_variables.get(key, OBJECT_INT));
 }
 float SaveController::getFloat(std::string key) {
-    return StoredText::leadingFloat(getValue(key, OBJECT_FLOAT));
+    return StoredText::leadingFloat(m_variables.get(key, OBJECT_FLOAT));
 }
 bool SaveController::getBool(std::string key) {
-    return StoredText::leadingInt(getValue(key, OBJECT_BOOL)) != 0;
+    return StoredText::leadingInt(m_variables.get(key, OBJECT_BOOL)) != 0;
 }
 std::string SaveController::getString(std::string key) {
-    return getValue(key, OBJECT_STRING);
+    return m_variables.get(key, OBJECT_STRING);
 }
 
 bool SaveController::isIntAtKey(std::string key) {
-    return isNodeExist(key, OBJECT_INT);
+    return m_variables.has(key, OBJECT_INT);
 }
 bool SaveController::isFloatAtKey(std::string key) {
-    return isNodeExist(key, OBJECT_FLOAT);
+    return m_variables.has(key, OBJECT_FLOAT);
 }
 bool SaveController::isStringAtKey(std::string key) {
-    return isNodeExist(key, OBJECT_STRING);
+    return m_variables.has(key, OBJECT_STRING);
 }
 bool SaveController::isBoolAtKey(std::string key) {
-    return isNodeExist(key, OBJECT_BOOL);
+    return m_variables.has(key, OBJECT_BOOL);
 }
 
 // --- Users -------------------------------------------------------------------------------------
 
-pugi::xml_node SaveController::getVariablesNode(const std::string& userName) const {
-    for (const pugi::xml_node user : m_usersNode.children("USER"))
-        if (userName == user.attribute("name").value())
-            return user.child("VARIABLES");
-    return {};
-}
-
-pugi::xml_node SaveController::addUserNode(const std::string& name) {
-    pugi::xml_node user = m_usersNode.append_child("USER");
-    user.append_attribute("name").set_value(name.c_str());
-    appendObjects(user.append_child("VARIABLES"));
-    return user;
-}
-
 void SaveController::addUser(std::string name) {
-    if (m_usersNode && !isUserExist(name))
-        addUserNode(name);
+    m_users.add(name);
 }
 
 bool SaveController::removeUser(std::string name) {
-    if (!isUserExist(name) || getUserNames().size() <= 1)
+    if (!m_users.remove(name))
         return false;
-    for (pugi::xml_node user = m_usersNode.child("USER"); user;) {
-        const pugi::xml_node next = user.next_sibling("USER");
-        if (name == user.attribute("name").value())
-            m_usersNode.remove_child(user);
-        user = next;
-    }
-    if (name == m_currentUserName)
-        setUser(getUserNames().front());
+    bindVariables();
     return true;
 }
 
 void SaveController::setUser(std::string name) {
-    m_currentUserName = name;
-    while (pugi::xml_node old = m_document.child("LAST_USER"))
-        m_document.remove_child(old);
-    m_document.append_child("LAST_USER").text().set(name.c_str());
-    if (!m_usersNode)
-        m_usersNode = m_document.append_child("USERS");
-    bindCurrentUser();
+    m_users.setCurrent(name);
+    bindVariables();
 }
 
 std::vector<std::string> SaveController::getUserNames() const {
-    std::vector<std::string> names;
-    for (const pugi::xml_node user : m_usersNode.children("USER"))
-        names.emplace_back(user.attribute("name").value());
-    return names;
+    return m_users.names();
 }
 
 bool SaveController::isUserExist(std::string name) const {
-    for (const pugi::xml_node user : m_usersNode.children("USER"))
-        if (name == user.attribute("name").value())
-            return true;
-    return false;
+    return m_users.exists(name);
 }
 
 // --- Boards ------------------------------------------------------------------------------------
@@ -631,7 +408,7 @@ void SaveController::setPlaygroundTurn(PlaygroundTurn* turn, std::string key) {
 }
 
 void SaveController::setPlaygroundTurns(const std::vector<PlaygroundTurn*>& turns, std::string key) {
-    m_pendingBoards[m_writablePath + key + ".xml"] = SavedBoard::build(turns, m_cipher);
+    m_boards.setPending(m_writablePath + key + ".xml", turns);
 }
 
 void SaveController::setPlaygroundTurns(const std::vector<engine::RefPtr<PlaygroundTurn>>& turns,
@@ -644,47 +421,25 @@ void SaveController::setPlaygroundTurns(const std::vector<engine::RefPtr<Playgro
 }
 
 bool SaveController::hasPendingBoard(const std::string& key) const {
-    return m_pendingBoards.count(m_writablePath + key + ".xml") != 0;
+    return m_boards.hasPending(m_writablePath + key + ".xml");
 }
 
 std::vector<engine::RefPtr<PlaygroundTurn>> SaveController::getPlaygroundTurns(std::string key) {
     const std::string path = m_writablePath + key + ".xml";
-    // A board saved since the last flush is newer than the file: a screen rebuilt before the next
-    // save point (a style switch, a mode chosen again) must get the game the player left.
-    if (auto pending = m_pendingBoards.find(path); pending != m_pendingBoards.end() && pending->second)
-        return SavedBoard::read(*pending->second, m_cipher);
-    const engine::SaveFileReader::Result file = engine::SaveFileReader::read(path);
-    if (file.status == engine::SaveFileReader::Status::Missing)
-        return {};
-    const std::string label = "MAIN_" + key + "_";
-    if (file.status != engine::SaveFileReader::Status::Ok) {
-        report(label + withUnderscores(engine::SaveFileReader::describe(file.status)));
-        showCorrupted();
-        // A board that is not a regular file would make every save of this mode fail.
-        if (file.status == engine::SaveFileReader::Status::NotRegular)
-            moveAside(path);
-        else
-            preserveDamaged(path);
-        return {};
-    }
-    pugi::xml_document document;
-    const pugi::xml_parse_result result = document.load_buffer(file.text.data(), file.text.size());
-    // A board saved without turns is a declaration only, which the parser calls "no document
-    // element"; that is an empty list, not damage.
-    if (result.status == pugi::status_no_document_element && isDeclarationOnly(file.text))
-        return {};
-    if (result.status != pugi::status_ok || file.repairedUtf8) {
-        report(label +
-               withUnderscores(result.status != pugi::status_ok ? result.description() : "Invalid UTF-8"));
-        showCorrupted();
+    m_readingBoard = true;
+    m_boardValueDamaged = false;
+    BoardFiles::Loaded loaded = m_boards.load(path, key);
+    m_readingBoard = false;
+    if (loaded.damage) {
+        report(loaded.damage->label);
         // The next save of this mode would replace the file; keep the damaged one for recovery.
-        preserveDamaged(path);
+        tellDamage(path, loaded.damage->moveAside ? m_damaged.moveAside(path) : m_damaged.keep(path),
+                   loaded.damage->told);
+    } else if (m_boardValueDamaged) {
+        // Values that did not decipher read as 0 and still made sense: the game goes on with them.
+        tellDamage(path, m_damaged.keep(path), "a value in it could not be read and counts as nothing");
     }
-    std::vector<engine::RefPtr<PlaygroundTurn>> turns = SavedBoard::read(document, m_cipher);
-    // A file cut short keeps the turns before the cut; the last one read may be torn.
-    if (result.status != pugi::status_ok && !turns.empty())
-        turns.pop_back();
-    return turns;
+    return std::move(loaded.turns);
 }
 
 // --- Cipher ------------------------------------------------------------------------------------
@@ -709,7 +464,9 @@ bool SaveController::fileDecode(std::string path, bool decode) {
     }
     in.close();
     const std::string key = Config::getInstance().getFileDecodeKey();
+    m_readingPath = path;
     const std::string result = decode ? str_decode(joined, key) : str_encode(joined, key);
+    m_readingPath.clear();
     // A text that does not decipher would replace the file with nothing; keep the file instead.
     if (decode && result.empty() && !joined.empty())
         return false;

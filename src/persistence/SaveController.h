@@ -3,11 +3,16 @@
 // per-mode board files, all kept in memory and written only by flush(). Every file is replaced
 // atomically and a save point of several files goes through a journal, a failed write is retried
 // briefly and reported, and a damaged settings file is kept aside before anything can overwrite it.
+// The jobs are its parts': StoredVariables (typed values), StoreUsers (users), BoardFiles and
+// SavedBoard (boards), SavePointJournal (the journal), engine::DamagedFileKeeper (kept damage);
+// this class owns the settings file and the save point, and tells the player.
 
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,17 +20,13 @@
 #include <pugixml.hpp>
 
 #include "engine/base/RefPtr.h"
+#include "engine/platform/DamagedFileKeeper.h"
 #include "persistence/AtomicFile.h"
+#include "persistence/BoardFiles.h"
+#include "persistence/StoreUsers.h"
+#include "persistence/StoredVariables.h"
 #include "persistence/ValueCipher.h"
 #include "rules/PlaygroundTurn.h"
-
-// The value types of the store; the numbers name the "OBJECT" groups of a user's variables.
-enum objectType {
-    OBJECT_STRING = 0,
-    OBJECT_INT = 1,
-    OBJECT_FLOAT = 2,
-    OBJECT_BOOL = 3,
-};
 
 class SaveController final {
 public:
@@ -90,7 +91,7 @@ public:
     void setUser(std::string name);
     std::vector<std::string> getUserNames() const;
     bool isUserExist(std::string name) const;
-    std::string getCurrentUserName() const { return m_currentUserName; }
+    std::string getCurrentUserName() const { return m_users.currentName(); }
 
     // Board files (mode key + ".xml"): the setters replace the pending document of the file; the
     // reader returns the pending document when there is one, else the file on disk.
@@ -122,21 +123,8 @@ public:
     void setSalt(std::string salt) { m_cipher.setSalt(std::move(salt)); }
 
 private:
-    pugi::xml_node getObjectByType(objectType type) const;
-    pugi::xml_node getNodeInObject(const std::string& key, objectType type) const;
-    bool isNodeExist(const std::string& key, objectType type) const;
-    static const char* getTypeName(objectType type);
-    static const char* getTypeTag(objectType type);
-    void addNode(const std::string& text, const std::string& key, objectType type);
-    void replaceNode(const std::string& text, const std::string& key, objectType type);
-    void setValue(const std::string& plain, const std::string& key, objectType type);
-    // The deciphered text of a variable, or empty when absent.
-    std::string getValue(const std::string& key, objectType type) const;
-    pugi::xml_node getVariablesNode(const std::string& userName) const;
-    pugi::xml_node addUserNode(const std::string& name);
-    void removeAllChilds();
-    void buildFreshDocument();
-    void bindCurrentUser();
+    // Points the typed values at the current user's variables.
+    void bindVariables();
 
     // Writes the files of a journal a killed game left, so the start sees that whole save point.
     void finishInterruptedSavePoint();
@@ -145,14 +133,9 @@ private:
     static SaveController*& instanceSlot();
     void report(const std::string& label) const;
     void showCorrupted() const;
-    // Keeps a damaged file as "<name>.corrupt-<time>" beside it; false if no copy could be made.
-    // A copy is not made again while the damaged file is still the one kept before.
-    bool preserveDamaged(const std::string& path) const;
-    // Renames what stands at `path` (a folder, a FIFO) to "<name>.corrupt-<time>"; false if it stays.
-    bool moveAside(const std::string& path) const;
-    static std::string damagedCopyName(const std::string& path);
-    // True when a "<name>.corrupt-*" copy beside `path` already holds its bytes.
-    static bool isAlreadyKept(const std::string& path);
+    // Shows the corruption alert and then, once, which file was damaged, what became of it
+    // (`what`) and where its copy was kept (`copy`, nullopt when none could be made).
+    void tellDamage(const std::string& path, const std::optional<std::string>& copy, const std::string& what);
     // Writes with retries within the flush's pause budget.
     bool writeWithRetries(const std::string& path, const std::string& data,
                           std::chrono::milliseconds& pauseBudget, bool syncFolder = true) const;
@@ -160,20 +143,26 @@ private:
     // The same into `text` (emptied first, its storage kept).
     static void serializeInto(const pugi::xml_document& document, std::string& text);
 
-    std::string m_currentUserName;
-    pugi::xml_node m_usersNode;      // null until loadData
-    pugi::xml_node m_variablesNode;  // null until loadData
-    // Board documents not yet written, by full path; written in path order.
-    std::map<std::string, std::unique_ptr<pugi::xml_document>> m_pendingBoards;
     std::string m_writablePath;
     pugi::xml_document m_document;
+    StoreUsers m_users{m_document};
 
     // flush's texts of the files of a save point and of its journal, kept for the next one.
     std::vector<std::pair<std::string, std::string>> m_flushFiles;
     std::string m_journalText;
+    std::string m_readingPath;                // a file deciphered whole by fileDecode, else empty
+    bool m_settingsToldDamaged = false;       // init found the settings file torn and told the player
+    bool m_readingBoard = false;              // a board file's values are being read
+    bool m_boardValueDamaged = false;         // a value of the board being read did not decipher
+    std::set<std::string> m_damageTold;       // the damage texts shown in this run
+    std::set<std::string> m_valueDamageKept;  // files kept in this run for a value that did not decipher
 
     ValueCipher m_cipher;
     AtomicFile m_writer;
+    StoredVariables m_variables{m_cipher};
+    BoardFiles m_boards{m_cipher};
+    engine::DamagedFileKeeper m_damaged{
+        [this](const std::string& path, const std::string& data) { return m_writer.write(path, data); }};
     ReportHook m_report;
     MessageHook m_message;
     PauseHook m_pause;

@@ -1,9 +1,12 @@
 #include "persistence/SavedBoard.h"
 
 #include <array>
+#include <bitset>
+#include <cctype>
 #include <string>
 
 #include "persistence/StoredText.h"
+#include "rules/TileValue.h"
 
 namespace {
 
@@ -87,4 +90,69 @@ std::vector<engine::RefPtr<PlaygroundTurn>> SavedBoard::read(const pugi::xml_doc
         turns.push_back(std::move(turn));
     }
     return turns;
+}
+
+namespace {
+
+constexpr int kMostCells = 16 * 16;
+
+bool isLevel(int level) {
+    return (level >= 0 && level <= kMaxTileLevel) || level == TILE_WALL;
+}
+
+bool isSound(const PlaygroundTurn& turn, int cells) {
+    std::bitset<kMostCells> standing;
+    for (const auto& stats : turn.getStatss()) {
+        const int current = stats->getCurrentIndex();
+        const int previous = stats->getPreviousIndex();
+        const int action = static_cast<int>(stats->getAction());
+        if (action < TILE_MOVED || action > TILE_MERGED || current < 0 || current >= cells || previous < -1 ||
+            previous >= cells || !isLevel(stats->getCurrentLevel()))
+            return false;
+        const int level = stats->getCurrentLevel();
+        const int previousLevel = stats->getPreviousLevel();
+        if (action == TILE_CREATED ? previous != -1 || previousLevel != -1 : !isLevel(previousLevel))
+            return false;
+        // A tile that stayed kept its cell and level, one that slid changed cells only, and one
+        // that merged rose one level.
+        if ((action == TILE_STAYED && (current != previous || level != previousLevel)) ||
+            (action == TILE_MOVED && (current == previous || level != previousLevel)) ||
+            (action == TILE_MERGED && level != previousLevel + 1))
+            return false;
+        // A consumed tile shares the cell of the tile it merged into.
+        if (action == TILE_DESTROYED)
+            continue;
+        if (standing.test(static_cast<std::size_t>(current)))
+            return false;
+        standing.set(static_cast<std::size_t>(current));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::size_t SavedBoard::soundTurnCount(const std::vector<engine::RefPtr<PlaygroundTurn>>& turns, int cells) {
+    cells = cells > 0 && cells < kMostCells ? cells : kMostCells;
+    std::size_t count = 0;
+    while (count < turns.size() && turns[count] && isSound(*turns[count], cells))
+        ++count;
+    return count;
+}
+
+int SavedBoard::cellsOfKey(const std::string& key) {
+    // "classic4x4", "practice5x5": the digits either side of the last 'x' between digits.
+    for (std::size_t x = key.rfind('x'); x != std::string::npos && x > 0; x = key.rfind('x', x - 1)) {
+        std::size_t begin = x;
+        while (begin > 0 && std::isdigit(static_cast<unsigned char>(key[begin - 1])) != 0)
+            --begin;
+        std::size_t end = x + 1;
+        while (end < key.size() && std::isdigit(static_cast<unsigned char>(key[end])) != 0)
+            ++end;
+        if (begin == x || end == x + 1 || x - begin > 2 || end - x - 1 > 2)
+            continue;
+        const int cells = std::stoi(key.substr(begin, x - begin)) * std::stoi(key.substr(x + 1, end - x - 1));
+        if (cells > 0 && cells <= kMostCells)
+            return cells;
+    }
+    return kMostCells;
 }

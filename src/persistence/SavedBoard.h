@@ -4,6 +4,7 @@
 // each enciphered under its own attribute name.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -22,4 +23,11 @@ public:
     // through the cipher.
     static std::vector<engine::RefPtr<PlaygroundTurn>> read(const pugi::xml_document& document,
                                                             const ValueCipher& cipher);
+    // How many turns from the first make sense: cells of a board of `cells` cells (at most 16 x 16;
+    // -1 only as the cell before a new tile), levels 0..26 or the wall, known actions, each action's
+    // change (a new tile from nowhere, a stay in place, a slide to another cell, a merge up one
+    // level), and no two standing tiles on one cell.
+    static std::size_t soundTurnCount(const std::vector<engine::RefPtr<PlaygroundTurn>>& turns, int cells);
+    // The cells of the board a mode key names ("classic4x4": 16); 16 x 16 when it names none.
+    static int cellsOfKey(const std::string& key);
 };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/PlatformManager.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "services/GameServiceOverlay.h"
 
 namespace {
@@ -17,7 +20,14 @@ std::string withSlash(std::string folder) {
 LocalGameService::LocalGameService(const std::string& folder, GameServicesConfig config,
                                    LocalServiceStore::Clock clock)
     : m_config(std::move(config)),
-      m_store(withSlash(folder) + LocalServiceStore::kFileName, std::move(clock)) {}
+      m_store(withSlash(folder) + LocalServiceStore::kFileName, std::move(clock)) {
+    // The store is opened on the sign-in worker; the player is told on the game thread.
+    m_store.setDamageHook([](const std::string& text) {
+        if (engine::Director* director = engine::Director::getInstanceIfExists())
+            director->getScheduler()->performFunctionInGameThread(
+                [text] { PlatformManager::showMessage(text.c_str()); });
+    });
+}
 
 LocalGameService::~LocalGameService() {
     waitForAuth();

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "engine/base/Log.h"
+#include "engine/platform/DamagedFileKeeper.h"
 
 namespace {
 
@@ -124,21 +127,15 @@ bool LocalServiceStore::createSchema() {
                " submitted_at INTEGER NOT NULL)");
 }
 
-void LocalServiceStore::moveAside() {
+void LocalServiceStore::moveAside(const std::string& why) {
     close();
     namespace fs = std::filesystem;
     std::error_code error;
-    std::string target;
-    for (int n = 1; n < 1000; ++n) {
-        target = m_path + ".corrupt-" + std::to_string(n);
-        if (!fs::exists(target, error))
-            break;
-    }
-    fs::rename(m_path, target, error);
-    if (error) {
+    const std::optional<std::string> kept = engine::DamagedFileKeeper().moveAside(m_path);
+    std::string target = kept ? (fs::path(m_path).parent_path() / *kept).string() : std::string();
+    if (!kept) {
         // Not movable: it must still not block a fresh start.
-        fs::remove(m_path, error);
-        target.clear();
+        fs::remove_all(m_path, error);
     }
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         fs::remove(m_path + suffix, error);
@@ -147,15 +144,34 @@ void LocalServiceStore::moveAside() {
         kTag, "Game service data was damaged; " +
                   (target.empty() ? std::string("it was removed") : "it was moved to " + target) +
                   " and a fresh record was started (unlocks are posted again from the game's saves)");
+    const std::string name = fs::path(m_path).filename().string();
+    const std::string text =
+        name + " was damaged: " + why +
+        "; your achievements and best scores here start afresh, and the unlocks your saves "
+        "hold are posted again. " +
+        (kept ? "A copy of it was kept as " + *kept + "." : std::string("No copy could be kept."));
+    if (m_onDamage)
+        m_onDamage(text);
+}
+
+void LocalServiceStore::setAsideWhatIsNoDatabase() {
+    struct stat info {};
+    if (::lstat(m_path.c_str(), &info) != 0)
+        return;  // none yet: SQLite makes a new one
+    if (!S_ISREG(info.st_mode))
+        moveAside("it was not a file");
+    else if (info.st_size == 0)
+        moveAside("it was empty");
 }
 
 bool LocalServiceStore::open() {
     m_damaged = false;
+    setAsideWhatIsNoDatabase();
     if (openFile() && createSchema() && isHealthy())
         return true;
     // Only a damaged file is moved aside; one that is locked or not writable is left as it is.
     if (m_damaged) {
-        moveAside();
+        moveAside("it could not be read");
         m_damaged = false;
         if (openFile() && createSchema())
             return true;
@@ -177,7 +193,7 @@ bool LocalServiceStore::transaction(const std::function<bool()>& body) {
         }
         if (!m_damaged)
             return false;
-        moveAside();
+        moveAside("it could not be read");
         if (!open())
             return false;
     }

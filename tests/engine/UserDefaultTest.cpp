@@ -109,26 +109,43 @@ TEST_F(UserDefaultTest, WrongTypesAndDeletionFallBackToDefaults) {
     EXPECT_TRUE(UserDefault::getInstance().hasKey("count"));
 }
 
-TEST_F(UserDefaultTest, CorruptFilesGiveAnEmptyUsableStore) {
+// Each damage is kept once as a copy of its own (never overwritten by the next), the damage hook
+// hears which file and where the copy is, and the store starts empty and keeps working.
+TEST_F(UserDefaultTest, CorruptFilesAreKeptToldAndGiveAnEmptyUsableStore) {
     const struct {
         const char* name;
         std::string text;
+        const char* told;
     } cases[] = {
-        {"empty", ""},
-        {"garbage", "\x89PNG garbage"},
-        {"truncated", "<?xml version=\"1.0\"?><userDefault><entry key=\"a\">1</entr"},
-        {"otherRoot", "<settings><entry key=\"a\">1</entry></settings>"},
+        {"empty", "", "it was empty"},
+        {"garbage", "\x89PNG garbage", "it could not be read"},
+        {"truncated", "<?xml version=\"1.0\"?><userDefault><entry key=\"a\">1</entr", "it could not be read"},
+        {"otherRoot", "<settings><entry key=\"a\">1</entry></settings>", "it could not be read"},
     };
+    std::vector<std::string> copies;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         std::ofstream(filePath(), std::ios::binary | std::ios::trunc) << c.text;
         UserDefault& store = restarted();
-        EXPECT_EQ(store.getIntegerForKey("a", -1), -1) << c.name;
+        std::vector<std::string> told;
+        store.setDamageHook([&told](const std::string& text) { told.push_back(text); });
+        ASSERT_EQ(told.size(), 1u);
+        const std::string prefix = std::string("UserDefault.xml was damaged: ") + c.told +
+                                   "; these settings start afresh. A copy of it was kept as ";
+        ASSERT_EQ(told[0].rfind(prefix, 0), 0u) << told[0];
+        const std::string copy = told[0].substr(prefix.size(), told[0].size() - prefix.size() - 1);
+        EXPECT_EQ(copy.rfind("UserDefault.xml.corrupt-", 0), 0u) << copy;
+        copies.push_back(copy);
+        EXPECT_EQ(store.getIntegerForKey("a", -1), -1);
         store.setIntegerForKey("a", 3);
-        EXPECT_EQ(restarted().getIntegerForKey("a", -1), 3) << c.name;
-        if (!c.text.empty()) {
-            EXPECT_EQ(FileUtils::getInstance().getStringFromFile(filePath() + ".bad"), c.text) << c.name;
-        }
+        EXPECT_EQ(restarted().getIntegerForKey("a", -1), 3);
     }
+    // Every damage still has its own copy with its own bytes.
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(FileUtils::getInstance().getStringFromFile(FileUtils::getInstance().getWritablePath() +
+                                                             copies[i]),
+                  cases[i].text)
+            << cases[i].name;
 }
 
 TEST_F(UserDefaultTest, DamagedEntriesAreSkippedAndTheRestKept) {

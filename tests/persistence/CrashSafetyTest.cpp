@@ -73,7 +73,7 @@ struct SavePointState {
 
 engine::RefPtr<PlaygroundTurn> turnAt(int index) {
     engine::RefPtr<PlaygroundTurn> turn = PlaygroundTurn::create(2);
-    turn->addTileStats(TileStats(index, index, 1, 1, TILE_MOVED));
+    turn->addTileStats(TileStats(index, index, 1, 1, TILE_STAYED));
     turn->addTileStats(TileStats(15, -1, 1, -1, TILE_CREATED));
     return turn;
 }

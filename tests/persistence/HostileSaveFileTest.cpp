@@ -12,12 +12,11 @@
 #include "PersistenceTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/SaveFileReader.h"
+#include "persistence/SavePointJournal.h"
 
 using namespace persistence_testing;
 
 namespace {
-
-constexpr const char* kCorrupted = "Game data was corrupted!";
 
 std::string repeated(const std::string& piece, std::size_t times) {
     std::string text;
@@ -31,8 +30,11 @@ std::string repeated(const std::string& piece, std::size_t times) {
 struct HostileCase {
     const char* name;
     std::function<void(const std::string& path, const std::string& good)> spoil;
-    bool keepsScore;  // the value saved before the damage survives
+    bool keepsScore;   // the value saved before the damage survives
+    const char* told;  // what the player hears became of the file
 };
+
+constexpr const char* kAfresh = "your progress starts afresh";
 
 class HostileSettings : public ::testing::TestWithParam<HostileCase> {
 protected:
@@ -55,7 +57,7 @@ TEST_P(HostileSettings, StartsQuicklyTellsThePlayerAndKeepsTheDamageOnce) {
     const auto started = std::chrono::steady_clock::now();
     auto store = openStore(m_folder.path(), m_events);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
-    EXPECT_EQ(m_events.messages, std::vector<std::string>{kCorrupted});
+    EXPECT_TRUE(toldDamage(m_events, "settings.xml", GetParam().told));
     ASSERT_EQ(m_events.reports.size(), 1u);
     EXPECT_EQ(m_events.reports[0].rfind("MAIN_SETTINGS_", 0), 0u) << m_events.reports[0];
     EXPECT_EQ(store->getInt("classic4x4BestScore"), GetParam().keepsScore ? 77 : 0);
@@ -81,49 +83,105 @@ TEST_P(HostileSettings, StartsQuicklyTellsThePlayerAndKeepsTheDamageOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileSettings,
-    ::testing::Values(HostileCase{"DeepOpenNesting",
-                                  [](const std::string& path, const std::string&) {
-                                      writeFile(path, "<USERS>" + repeated("<a>", 1000000));
-                                  },
-                                  false},
-                      HostileCase{"DeepClosedNesting",
-                                  [](const std::string& path, const std::string&) {
-                                      writeFile(path, "<LAST_USER>default</LAST_USER><USERS>" +
-                                                          repeated("<a>", 100000) + repeated("</a>", 100000) +
-                                                          "</USERS>");
-                                  },
-                                  false},
-                      HostileCase{"Fifo",
-                                  [](const std::string& path, const std::string&) {
-                                      std::filesystem::remove(path);
-                                      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-                                  },
-                                  false},
-                      HostileCase{"Directory",
-                                  [](const std::string& path, const std::string&) {
-                                      std::filesystem::remove(path);
-                                      std::filesystem::create_directory(path);
-                                      writeFile(path + "/inside", "x");
-                                  },
-                                  false},
-                      HostileCase{"Huge",
-                                  [](const std::string& path, const std::string& good) {
-                                      writeFile(path, good);
-                                      // Sparse: a huge file without the disk space.
-                                      ASSERT_EQ(::truncate(path.c_str(), 64 << 20), 0);
-                                  },
-                                  false},
-                      HostileCase{"InvalidUtf8",
-                                  [](const std::string& path, const std::string& good) {
-                                      std::string flipped = good;
-                                      flipped.insert(flipped.find("<USERS>"), "\xFF\xFE");
-                                      writeFile(path, flipped);
-                                  },
-                                  true},
-                      HostileCase{"Empty",
-                                  [](const std::string& path, const std::string&) { writeFile(path, ""); },
-                                  false}),
+    ::testing::Values(
+        HostileCase{"DeepOpenNesting",
+                    [](const std::string& path, const std::string&) {
+                        writeFile(path, "<USERS>" + repeated("<a>", 1000000));
+                    },
+                    false, kAfresh},
+        HostileCase{"DeepClosedNesting",
+                    [](const std::string& path, const std::string&) {
+                        writeFile(path, "<LAST_USER>default</LAST_USER><USERS>" + repeated("<a>", 100000) +
+                                            repeated("</a>", 100000) + "</USERS>");
+                    },
+                    false, kAfresh},
+        HostileCase{"Fifo",
+                    [](const std::string& path, const std::string&) {
+                        std::filesystem::remove(path);
+                        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                    },
+                    false, kAfresh},
+        HostileCase{"Directory",
+                    [](const std::string& path, const std::string&) {
+                        std::filesystem::remove(path);
+                        std::filesystem::create_directory(path);
+                        writeFile(path + "/inside", "x");
+                    },
+                    false, kAfresh},
+        HostileCase{"Huge",
+                    [](const std::string& path, const std::string& good) {
+                        writeFile(path, good);
+                        // Sparse: a huge file without the disk space.
+                        ASSERT_EQ(::truncate(path.c_str(), 64 << 20), 0);
+                    },
+                    false, kAfresh},
+        HostileCase{"InvalidUtf8",
+                    [](const std::string& path, const std::string& good) {
+                        std::string flipped = good;
+                        flipped.insert(flipped.find("<USERS>"), "\xFF\xFE");
+                        writeFile(path, flipped);
+                    },
+                    true, "what could be read of your progress was kept"},
+        HostileCase{"Empty", [](const std::string& path, const std::string&) { writeFile(path, ""); }, false,
+                    kAfresh},
+        // Well-formed files of the wrong shape.
+        HostileCase{"NoUsers",
+                    [](const std::string& path, const std::string&) {
+                        writeFile(path, "<?xml version=\"1.0\"?>\n<LAST_USER>default</LAST_USER>\n");
+                    },
+                    false, "it held no players, so your progress starts afresh"},
+        HostileCase{"IntsUnderAnotherTag",
+                    [](const std::string& path, const std::string& good) {
+                        std::string text = good;
+                        for (std::size_t at = text.find("<int>"); at != std::string::npos;
+                             at = text.find("<int>", at))
+                            text.replace(at, 5, "<float>");
+                        for (std::size_t at = text.find("</int>"); at != std::string::npos;
+                             at = text.find("</int>", at))
+                            text.replace(at, 6, "</float>");
+                        writeFile(path, text);
+                    },
+                    false,
+                    "the value \"classic4x4BestScore\" was stored under another type than INT and "
+                    "was reset"},
+        HostileCase{"LastUserNamesNoUser",
+                    [](const std::string& path, const std::string& good) {
+                        std::string text = good;
+                        text.replace(text.find("<LAST_USER>default"), 18, "<LAST_USER>ghost");
+                        writeFile(path, text);
+                    },
+                    false, "its last player \"ghost\" was not among its players, so a new one was made"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file whose every value was spoiled is kept and told once, and still starts at once.
+TEST(HostileValues, ThousandsOfSpoiledValuesAreKeptAndToldOnce) {
+    test_support::TempFolder folder;
+    StoreEvents events;
+    {
+        auto store = openStore(folder.path(), events);
+        for (int i = 0; i < 3000; ++i)
+            store->setInt(i, "value" + std::to_string(i));
+        ASSERT_TRUE(store->flush());
+    }
+    std::string text = readFile(folder.file("settings.xml"));
+    // The last digit of each value's first number (only its lowest 8 bits count).
+    for (std::size_t at = text.find("<int>"); at != std::string::npos; at = text.find("<int>", at + 1)) {
+        char& digit = text[text.find('-', at) - 1];
+        digit = digit == '9' ? '1' : '9';
+    }
+    writeFile(folder.file("settings.xml"), text);
+    events = {};
+    const auto started = std::chrono::steady_clock::now();
+    auto store = openStore(folder.path(), events);
+    int zeros = 0;
+    for (int i = 0; i < 3000; ++i)
+        zeros += store->getInt("value" + std::to_string(i)) == 0 ? 1 : 0;
+    // Looked up again per value it took 4.5 s (a Release build); once per file, a fraction of one.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_GT(zeros, 2900);
+    EXPECT_TRUE(toldDamage(events, "settings.xml", "a value in it could not be read and counts as nothing"));
+    EXPECT_EQ(filesStartingWith(folder.path(), "settings.xml.corrupt-").size(), 1u);
+}
 
 TEST(HostileValues, ExtremeNumbersComeBackAsTheyWereSaved) {
     test_support::TempFolder folder;
@@ -146,7 +204,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             engine::RefPtr<PlaygroundTurn> turn = PlaygroundTurn::create(2);
             turn->addTileStats(TileStats(i, i + 1, 1, 1, TILE_MOVED));
-            turn->addTileStats(TileStats(0, -1, 2, -1, TILE_CREATED));
+            turn->addTileStats(TileStats(10 + i, -1, 2, -1, TILE_CREATED));
             turns.push_back(turn);
         }
         auto store = openStore(m_folder.path(), m_events);
@@ -173,7 +231,8 @@ TEST_F(DamagedBoard, CutShortKeepsItsIntactTurns) {
     ASSERT_EQ(turns.size(), 3u);
     for (std::size_t i = 0; i < turns.size(); ++i)
         EXPECT_EQ(turns[i]->getStatsAtIndex(0), saved[i]->getStatsAtIndex(0)) << i;
-    EXPECT_EQ(m_events.messages, std::vector<std::string>{kCorrupted});
+    EXPECT_TRUE(
+        toldDamage(m_events, "practice4x4.xml", "the game goes on from the last of its 3 intact turns"));
     EXPECT_EQ(filesStartingWith(m_folder.path(), "practice4x4.xml.corrupt-").size(), 1u);
     store->getPlaygroundTurns("practice4x4");
     EXPECT_EQ(filesStartingWith(m_folder.path(), "practice4x4.xml.corrupt-").size(), 1u);
@@ -184,11 +243,65 @@ TEST_F(DamagedBoard, FolderInItsPlaceIsMovedAsideAndTheNextSaveWorks) {
     std::filesystem::create_directory(path);
     auto store = openStore(m_folder.path(), m_events);
     EXPECT_TRUE(store->getPlaygroundTurns("practice4x4").empty());
-    EXPECT_EQ(m_events.messages, std::vector<std::string>{kCorrupted});
+    EXPECT_TRUE(toldDamage(m_events, "practice4x4.xml", "the game in it starts anew"));
     EXPECT_EQ(filesStartingWith(m_folder.path(), "practice4x4.xml.corrupt-").size(), 1u);
     store.reset();
     saveTurns(2);
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
+}
+
+}  // namespace
+
+namespace {
+
+// Damage to a board or to the journal: what the player is told, what is kept, how long it takes.
+TEST_F(DamagedBoard, EachKindIsToldAndKeptOnce) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(const std::string& folder)> spoil;
+        const char* told;
+        std::size_t turnsLeft;
+    } cases[] = {
+        {"EmptyBoard", "practice4x4.xml",
+         [](const std::string& folder) { writeFile(folder + "/practice4x4.xml", ""); },
+         "it was empty; the game in it starts anew", 0},
+        {"BoardOfTextAndNoTurns", "practice4x4.xml",
+         [](const std::string& folder) {
+             writeFile(folder + "/practice4x4.xml", "<TURN><TILE_STATS/></TURN>");
+         },
+         "the game in it starts anew", 0},
+        {"FlippedJournal", "savepoint.journal",
+         [](const std::string& folder) {
+             std::string journal =
+                 SavePointJournal::encode({{"settings.xml", "<USERS/>"}, {"practice4x4.xml", ""}});
+             journal[journal.find("<USERS/>") + 2] ^= 0x04;
+             writeFile(folder + "/savepoint.journal", journal);
+         },
+         "the save point it held was not used; your saves stay as they were", 4},
+        {"JournalNamingAForeignFile", "savepoint.journal",
+         [](const std::string& folder) {
+             std::string journal = SavePointJournal::encode({{"settings.xml", "<USERS/>"}});
+             journal.replace(journal.find("settings.xml"), 12, "gameservices");
+             writeFile(folder + "/savepoint.journal", journal);
+         },
+         "the save point it held was not used; your saves stay as they were", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.path()))
+            std::filesystem::remove_all(entry.path());
+        saveTurns(4);
+        c.spoil(m_folder.path());
+        m_events = {};
+        const auto started = std::chrono::steady_clock::now();
+        auto store = openStore(m_folder.path(), m_events);
+        EXPECT_EQ(store->getPlaygroundTurns("practice4x4").size(), c.turnsLeft);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        EXPECT_TRUE(toldDamage(m_events, c.file, c.told));
+        EXPECT_EQ(filesStartingWith(m_folder.path(), std::string(c.file) + ".corrupt-").size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(m_folder.file("gameservices")));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // Shared pieces of the persistence tests: file helpers and a store over a scratch folder that
 // records what it reports and shows instead of logging only.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -53,6 +55,21 @@ inline std::unique_ptr<SaveController> makeStore(const std::string& folder, Stor
     store->setMessageHook([&events](const std::string& text) { events.messages.push_back(text); });
     store->setPauseHook([](std::chrono::milliseconds) {});
     return store;
+}
+
+// The player was told of damage: the alert, then the file, what became of it, and its kept copy.
+inline ::testing::AssertionResult toldDamage(const StoreEvents& events, const std::string& fileName,
+                                             const std::string& what) {
+    const std::string told =
+        fileName + " was damaged: " + what + ". A copy of it was kept as " + fileName + ".corrupt-";
+    if (events.messages.size() == 2 && events.messages[0] == SaveController::kCorruptedMessage &&
+        events.messages[1].rfind(told, 0) == 0)
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "expected the alert and \"" << told << "...\", got";
+    for (const std::string& message : events.messages)
+        failure << " \"" << message << "\"";
+    return failure;
 }
 
 // A started store: init + loadData, as the game does at start-up.

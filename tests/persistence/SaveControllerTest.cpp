@@ -161,20 +161,30 @@ TEST_F(SaveControllerTest, UndecipherableValueGivesDefaultAndTellsThePlayerOnce)
     auto store = open();
     EXPECT_EQ(store->getInt("classic4x4Score"), 0);
     EXPECT_EQ(store->getInt("classic4x4BestScore"), 0);
-    EXPECT_EQ(m_events.messages, std::vector<std::string>{"Game data was corrupted!"});
+    EXPECT_TRUE(
+        toldDamage(m_events, "settings.xml", "a value in it could not be read and counts as nothing"));
+    EXPECT_EQ(filesStartingWith(m_folder.path(), "settings.xml.corrupt-").size(), 1u);
 }
 
-TEST_F(SaveControllerTest, KeyWithoutMatchingValueElementReadsDefaultAndIgnoresWrites) {
+// A value under another type's tag can be neither read nor replaced: it is kept in the copy, told,
+// and dropped from the settings so the next write of it counts.
+TEST_F(SaveControllerTest, KeyWithoutMatchingValueElementIsKeptToldAndReset) {
     writeFile(
         m_folder.file("settings.xml"),
         "<?xml version=\"1.0\"?>\n<LAST_USER>default</LAST_USER>\n<USERS><USER name=\"default\"><VARIABLES>"
         "<OBJECT type=\"STRING\"/><OBJECT type=\"INT\"><key>odd</key><bool>1-0-0-0-</bool></OBJECT>"
         "<OBJECT type=\"FLOAT\"/><OBJECT type=\"BOOL\"/></VARIABLES></USER></USERS>\n");
     auto store = open();
+    EXPECT_TRUE(toldDamage(m_events, "settings.xml",
+                           "the value \"odd\" was stored under another type than INT and was reset"));
+    EXPECT_EQ(m_events.reports, std::vector<std::string>{"MAIN_SETTINGS_Wrong_shape"});
+    const std::vector<std::string> copies = filesStartingWith(m_folder.path(), "settings.xml.corrupt-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(readFile(m_folder.file(copies[0])).find("<bool>1-0-0-0-</bool>"), std::string::npos);
     EXPECT_EQ(store->getInt("odd"), 0);
+    EXPECT_EQ(store->serializeSettings().find("<bool>1-0-0-0-</bool>"), std::string::npos);
     store->setInt(3, "odd");
-    EXPECT_EQ(store->getInt("odd"), 0);
-    EXPECT_NE(store->serializeSettings().find("<bool>1-0-0-0-</bool>"), std::string::npos);
+    EXPECT_EQ(store->getInt("odd"), 3);
 }
 
 TEST_F(SaveControllerTest, Users) {

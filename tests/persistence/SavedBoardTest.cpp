@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "PersistenceTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
+#include "persistence/SavedBoard.h"
 
 using namespace persistence_testing;
 
@@ -42,8 +44,7 @@ TEST_F(SavedBoardTest, TurnsRoundTripThroughTheFile) {
         {{TileStats(5, 4, 1, 1, TILE_MOVED), TileStats(0, -1, 1, -1, TILE_CREATED)}},
         {{TileStats(3, 2, 2, 2, TILE_DESTROYED), TileStats(3, 1, 3, 2, TILE_MERGED)},
          {},
-         {TileStats(-7, -2147483647 - 1, 2147483647, -1, TILE_STAYED),
-          TileStats(24, 24, 26, 26, TileAction(77))}},
+         {TileStats(255, 255, 998, 998, TILE_STAYED), TileStats(24, 24, 26, 25, TILE_MERGED)}},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         std::vector<engine::RefPtr<PlaygroundTurn>> turns;
@@ -109,7 +110,70 @@ TEST_F(SavedBoardTest, DamagedOrMissingAttributesReadAsZeroWithAnAlert) {
     ASSERT_EQ(turns[0]->count(), 1.0);
     // "action" was enciphered under another name: it does not decipher either.
     EXPECT_EQ(turns[0]->getStatsAtIndex(0), TileStats(9, 0, 0, 0, TILE_MOVED));
-    EXPECT_EQ(m_events.messages, std::vector<std::string>{"Game data was corrupted!"});
+    ASSERT_EQ(m_events.messages.size(), 2u);
+    EXPECT_EQ(m_events.messages[0], "Game data was corrupted!");
+    EXPECT_EQ(m_events.messages[1].rfind("classic5x5.xml was damaged: a value in it could not be read", 0),
+              0u)
+        << m_events.messages[1];
+    EXPECT_EQ(filesStartingWith(m_folder.path(), "classic5x5.xml.corrupt-").size(), 1u);
+}
+
+// Records that decipher but make no sense end the game at the first turn holding one: the turns
+// before it are played, the file is kept once and the player told.
+TEST_F(SavedBoardTest, UnsoundTurnsEndTheGameWhereTheyStart) {
+    const std::vector<TileStats> sound = {TileStats(5, 4, 1, 1, TILE_MOVED),
+                                          TileStats(0, -1, 1, -1, TILE_CREATED)};
+    const struct {
+        const char* name;
+        TileStats record;
+    } cases[] = {
+        {"CellPastTheBoard", TileStats(16, 15, 1, 1, TILE_MOVED)},
+        {"NegativeCell", TileStats(-7, 3, 1, 1, TILE_MOVED)},
+        {"LevelPastTheLargestTile", TileStats(3, 3, 27, 27, TILE_STAYED)},
+        {"SwappedCellAndLevel", TileStats(2, 2, 15, 2, TILE_STAYED)},
+        {"SwappedLevelAndCell", TileStats(21, 20, 3, 3, TILE_MOVED)},
+        {"UnknownAction", TileStats(3, 3, 1, 1, TileAction(77))},
+        {"NewTileFromACell", TileStats(3, 2, 1, -1, TILE_CREATED)},
+        {"SecondTileOnACell", TileStats(5, 6, 2, 2, TILE_MOVED)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TempFolder folder;
+        StoreEvents events;
+        std::vector<TileStats> spoiled = sound;
+        spoiled.push_back(c.record);
+        {
+            auto store = openStore(folder.path(), events);
+            store->setPlaygroundTurns({makeTurn(sound), makeTurn(sound), makeTurn(spoiled), makeTurn(sound)},
+                                      "classic4x4");
+            ASSERT_TRUE(store->flush());
+        }
+        events = {};
+        auto store = openStore(folder.path(), events);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(contents(store->getPlaygroundTurns("classic4x4")),
+                  (std::vector<std::vector<TileStats>>{sound, sound}));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        ASSERT_EQ(events.messages.size(), 2u);
+        EXPECT_EQ(
+            events.messages[1].rfind("classic4x4.xml was damaged: the game goes on from the last of its 2 "
+                                     "intact turns. A copy of it was kept as classic4x4.xml.corrupt-",
+                                     0),
+            0u)
+            << events.messages[1];
+        EXPECT_EQ(events.reports, std::vector<std::string>{"MAIN_classic4x4_Unsound_turns"});
+        store->getPlaygroundTurns("classic4x4");
+        EXPECT_EQ(filesStartingWith(folder.path(), "classic4x4.xml.corrupt-").size(), 1u);
+        EXPECT_EQ(events.messages.size(), 2u) << "told once";
+    }
+}
+
+TEST(SavedBoardCells, TheModeKeyNamesTheBoardsSize) {
+    EXPECT_EQ(SavedBoard::cellsOfKey("classic4x4"), 16);
+    EXPECT_EQ(SavedBoard::cellsOfKey("practice5x5"), 25);
+    EXPECT_EQ(SavedBoard::cellsOfKey("survival3x4x"), 12);
+    EXPECT_EQ(SavedBoard::cellsOfKey("practice"), 256);
+    EXPECT_EQ(SavedBoard::cellsOfKey("x99x99"), 256);
 }
 
 }  // namespace
@@ -148,8 +212,6 @@ TEST_F(SavedBoardTest, RepeatedValuesAreStoredAsTheCipherWritesThemUnderEachName
         }
     }
     EXPECT_EQ(checked, 2 * 6 * 5);
-    EXPECT_EQ(contents(openStore(m_folder.path(), m_events)->getPlaygroundTurns("classic4x4")),
-              (std::vector<std::vector<TileStats>>{records, records}));
     EXPECT_TRUE(m_events.reports.empty());
 }
 

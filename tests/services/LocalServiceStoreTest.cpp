@@ -3,9 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -115,32 +120,69 @@ TEST_F(LocalServiceStoreTest, AcceptsEveryIdAndValueTheGamePosts) {
     }
 }
 
-TEST_F(LocalServiceStoreTest, DamagedFileIsMovedAsideAndRecreated) {
+// Each kind of damage is kept aside once, the player told which file and what became of it, and
+// the records start afresh in a working database.
+TEST_F(LocalServiceStoreTest, DamagedFileIsMovedAsideToldAndRecreated) {
     const struct {
         const char* name;
-        std::string content;
+        std::function<void(const std::string& path)> spoil;
+        const char* why;
+        std::string keptContent;  // what the kept copy holds ("" for a folder or FIFO)
     } cases[] = {
-        {"garbage", std::string(4096, 'x')},
-        {"truncated header", std::string("SQLite format 3\0", 16) + std::string(100, '\x7f')},
+        {"garbage",
+         [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(4096, 'x'); },
+         "it could not be read", std::string(4096, 'x')},
+        {"truncated header",
+         [](const std::string& p) {
+             std::ofstream(p, std::ios::binary)
+                 << std::string("SQLite format 3\0", 16) + std::string(100, '\x7f');
+         },
+         "it could not be read", std::string("SQLite format 3\0", 16) + std::string(100, '\x7f')},
+        {"cut to nothing", [](const std::string& p) { std::ofstream(p, std::ios::binary | std::ios::trunc); },
+         "it was empty", ""},
+        {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "it was not a file",
+         ""},
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it was not a file",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(path());
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.path()))
+            std::filesystem::remove_all(entry.path());
         {
-            std::ofstream out(path(), std::ios::binary);
-            out << c.content;
+            // A database with a record the damage then loses.
+            auto before = openStore();
+            ASSERT_TRUE(before->unlock("old", 1));
         }
+        std::filesystem::remove(path());
+        c.spoil(path());
         m_log.clear();
+        std::vector<std::string> told;
         auto store = std::make_unique<LocalServiceStore>(path());
+        store->setDamageHook([&told](const std::string& text) { told.push_back(text); });
+        const auto started = std::chrono::steady_clock::now();
         ASSERT_TRUE(store->open());
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
         ASSERT_FALSE(store->getLastMovedAside().empty());
-        EXPECT_EQ(readFile(store->getLastMovedAside()), c.content);
+        const std::string keptName = std::filesystem::path(store->getLastMovedAside()).filename().string();
+        EXPECT_EQ(keptName.rfind("gameservices.sqlite.corrupt-", 0), 0u) << keptName;
+        if (std::filesystem::is_regular_file(store->getLastMovedAside())) {
+            EXPECT_EQ(readFile(store->getLastMovedAside()), c.keptContent);
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].rfind(std::string("gameservices.sqlite was damaged: ") + c.why, 0), 0u) << told[0];
+        EXPECT_NE(told[0].find("A copy of it was kept as " + keptName + "."), std::string::npos) << told[0];
         EXPECT_TRUE(m_log.contains("Game service data was damaged"));
         EXPECT_TRUE(store->unlock("a", 1));
         EXPECT_TRUE(store->getAchievement("a")->unlocked);
-        const std::string movedAside = store->getLastMovedAside();
         store.reset();
-        std::filesystem::remove(movedAside);
+        // The next start finds a sound database and tells nothing.
+        told.clear();
+        auto again = std::make_unique<LocalServiceStore>(path());
+        again->setDamageHook([&told](const std::string& text) { told.push_back(text); });
+        ASSERT_TRUE(again->open());
+        EXPECT_TRUE(told.empty());
+        EXPECT_TRUE(again->getAchievement("a")->unlocked);
     }
 }
 

@@ -18,6 +18,11 @@ struct ApplicationIdentity final {
     // <PREFIX>_DATA_DIR in the environment names the writable directory outright. Empty: no
     // variable is read.
     std::string environmentPrefix;
+    // The folder the program cannot run without (its fonts, pictures and sounds), and a folder it
+    // must hold (so an empty or wrong folder counts as missing); checked before the application is
+    // made. Empty: none.
+    std::string assetFolder;
+    std::string assetProbe;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@ DataFolderLock::~DataFolderLock() {
 
 bool DataFolderLock::acquire(const std::string& folder, std::string& error) {
     release();
+    m_heldElsewhere = false;
     const std::string path = folder + kFileName;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
@@ -30,8 +31,8 @@ bool DataFolderLock::acquire(const std::string& folder, std::string& error) {
             error = "cannot lock '" + path + "': " + std::strerror(reason);
             return false;
         }
-        std::string pid(text, n > 0 ? static_cast<std::size_t>(n) : 0u);
-        pid = pid.substr(0, pid.find_first_not_of("0123456789"));
+        m_heldElsewhere = true;
+        const std::string pid = holderId(std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0u));
         error = "the game is already running on the data folder '" + folder + "'" +
                 (pid.empty() ? std::string() : " (process " + pid + ")");
         return false;
@@ -44,6 +45,12 @@ bool DataFolderLock::acquire(const std::string& folder, std::string& error) {
     }
     m_fd = fd;
     return true;
+}
+
+std::string DataFolderLock::holderId(const std::string& text) {
+    // At most the digits of a process id: the file is anyone's to write.
+    const std::string digits = text.substr(0, text.find_first_not_of("0123456789"));
+    return digits.size() > 10 ? std::string() : digits;
 }
 
 void DataFolderLock::release() {

@@ -21,9 +21,15 @@ public:
     bool acquire(const std::string& folder, std::string& error);
     void release();
     bool isHeld() const { return m_fd >= 0; }
+    // After a failed acquire: true when another process holds the lock, false when the lock file
+    // could not be made at all (a read-only or foreign folder).
+    bool heldElsewhere() const { return m_heldElsewhere; }
+    // The process id at the start of a lock file's text ("1234\n"), or empty when it starts with none.
+    static std::string holderId(const std::string& text);
 
 private:
     int m_fd = -1;  // the open lock file while held, -1 otherwise
+    bool m_heldElsewhere = false;
 };
 
 }  // namespace engine

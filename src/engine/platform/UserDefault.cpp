@@ -3,12 +3,15 @@
 #include <charconv>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <sstream>
+#include <utility>
 
 #include "engine/base/Base64.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
+#include "engine/platform/DamagedFileKeeper.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SaveFileReader.h"
 #include "engine/platform/Value.h"
@@ -73,6 +76,22 @@ void UserDefault::purgeSharedUserDefault() {
     sharedInstance().reset();
 }
 
+void UserDefault::tellDamage(const std::optional<std::string>& copy, const std::string& what) {
+    const std::string text =
+        std::string(kFileName) + " was damaged: " + what + ". " +
+        (copy ? "A copy of it was kept as " + *copy + "." : std::string("No copy of it could be kept."));
+    Log::warning("user-default", m_path + ": " + text);
+    m_untoldDamage = text;
+    if (m_damageHook)
+        setDamageHook(std::move(m_damageHook));
+}
+
+void UserDefault::setDamageHook(DamageHook hook) {
+    m_damageHook = std::move(hook);
+    if (m_damageHook && !m_untoldDamage.empty())
+        m_damageHook(std::exchange(m_untoldDamage, std::string()));
+}
+
 void UserDefault::reload() {
     m_values.clear();
     m_dirty = false;
@@ -91,20 +110,14 @@ void UserDefault::load() {
     const pugi::xml_node root = document.child(kRootName);
     if (file.status == SaveFileReader::Status::NotRegular) {
         // A folder or FIFO in the file's place would fail every write: it goes aside whole.
-        std::error_code error;
-        std::filesystem::remove_all(m_path + ".bad", error);
-        std::filesystem::rename(m_path, m_path + ".bad", error);
-        Log::warning("user-default",
-                     m_path + " is not a regular file, starting empty (moved to " + m_path + ".bad)");
+        tellDamage(DamagedFileKeeper().moveAside(m_path), "it was not a file; these settings start afresh");
         return;
     }
     if (!parsed || !root) {
-        // Keep the unreadable file for inspection; the next write replaces it.
-        std::error_code error;
-        std::filesystem::copy_file(m_path, m_path + ".bad", std::filesystem::copy_options::overwrite_existing,
-                                   error);
-        Log::warning("user-default",
-                     m_path + " is unreadable, starting empty (copy kept as " + m_path + ".bad)");
+        // Kept for inspection before the next write replaces it; copies are never overwritten.
+        tellDamage(DamagedFileKeeper().keep(m_path),
+                   text.empty() ? "it was empty; these settings start afresh"
+                                : "it could not be read; these settings start afresh");
         return;
     }
     for (const pugi::xml_node& entry : root.children("entry")) {

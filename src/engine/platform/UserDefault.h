@@ -3,11 +3,13 @@
 // "UserDefault.xml" in the writable directory. Use it from the game thread only.
 //
 // Every setter writes the file through at once (atomically, via FileUtils), so a crash never
-// loses a stored value; flush() retries a write that failed. A corrupt file is copied aside to
-// "UserDefault.xml.bad" (a folder or FIFO in its place is moved there) and the store starts
-// empty, and keeps working.
+// loses a stored value; flush() retries a write that failed. A corrupt or empty file is kept as
+// "UserDefault.xml.corrupt-TIME" (a folder or FIFO in its place is moved there; see
+// DamagedFileKeeper), the store starts empty and keeps working, and the damage hook is told.
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -44,16 +46,23 @@ public:
     // Reads the file again, dropping values that were never written.
     void reload();
     bool isXMLFileExist() const;
+    // Told, in words for the player, which file was damaged and where its copy is. Damage found
+    // before a hook was set is told to the hook when it is set.
+    using DamageHook = std::function<void(const std::string& text)>;
+    void setDamageHook(DamageHook hook);
     const std::string& getXMLFilePath() const { return m_path; }
 
 private:
     UserDefault() = default;
     void load();
     void store(const std::string& key, std::string text);
+    void tellDamage(const std::optional<std::string>& copy, const std::string& what);
 
     std::string m_path;                           // the file, fixed when loaded
     std::map<std::string, std::string> m_values;  // ordered so the file is stable
     bool m_dirty = false;                         // the file does not hold m_values yet
+    DamageHook m_damageHook;                      // empty: damage is only logged
+    std::string m_untoldDamage;                   // damage found while no hook was set, else empty
 };
 
 }  // namespace engine

@@ -1,6 +1,13 @@
 #include "engine/sdl/RuntimeMain.h"
 
 #include <malloc.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include <ostream>
 
@@ -44,16 +51,31 @@ int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentit
     FileUtils::getInstance().setApplicationIdentity(info);
     if (options->seed)
         Random::set(std::make_unique<SeededRandom>(*options->seed));
-    if (!options->dataDir.empty() && !FileUtils::getInstance().setWritablePath(options->dataDir)) {
-        err << info.name << ": cannot create the data folder '" << options->dataDir << "'\n";
-        return 1;
-    }
+    const bool headless = options->headless;
+    if (!options->dataDir.empty() && !FileUtils::getInstance().setWritablePath(options->dataDir))
+        return failToStart(info, headless, "cannot create the data folder '" + options->dataDir + "'",
+                           kDataFolderUnwritable, err);
+    const std::string folder = FileUtils::getInstance().getWritablePath();
     // Two programs on one folder would overwrite each other's saves; the lock lives until return.
     DataFolderLock lock;
-    if (!lock.acquire(FileUtils::getInstance().getWritablePath(), error)) {
-        err << info.name << ": " << error << "\n";
-        return kAlreadyRunning;
-    }
+    if (!lock.acquire(folder, error))
+        return failToStart(info, headless, error,
+                           lock.heldElsewhere() ? kAlreadyRunning : kDataFolderUnwritable, err);
+    // A folder that opens but takes no new file (read-only) would lose every save of the session.
+    if (::access(folder.c_str(), W_OK) != 0)
+        return failToStart(info, headless,
+                           "cannot write to the data folder '" + folder + "': " + std::strerror(errno) +
+                               " (--data-dir or " + info.environmentPrefix + "_DATA_DIR names another)",
+                           kDataFolderUnwritable, err);
+    std::error_code missing;
+    if (!info.assetFolder.empty() &&
+        !std::filesystem::is_directory(std::filesystem::path(info.assetFolder) / info.assetProbe, missing))
+        return failToStart(info, headless,
+                           "no game assets in '" + info.assetFolder + "'" +
+                               (info.environmentPrefix.empty()
+                                    ? std::string()
+                                    : " (" + info.environmentPrefix + "_ASSETS names the asset folder)"),
+                           kNoAssets, err);
 
     std::unique_ptr<Application> application = factory();
     if (!application) {
@@ -78,6 +100,18 @@ int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentit
     }
     Director::destroyInstance();
     application.reset();
+    return status;
+}
+
+int RuntimeMain::failToStart(const ApplicationIdentity& info, bool headless, const std::string& text,
+                             int status, std::ostream& err) {
+    err << info.name << ": " << text << "\n";
+    if (headless)
+        return status;
+    // A desktop launch has no terminal: the reason must be seen. The box needs no video subsystem.
+    const std::string title = (info.windowTitle.empty() ? info.name : info.windowTitle) + " cannot start";
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0)
+        err << info.name << ": (no window could show this: " << SDL_GetError() << ")\n";
     return status;
 }
 
