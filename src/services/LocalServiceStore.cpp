@@ -164,9 +164,28 @@ void LocalServiceStore::setAsideWhatIsNoDatabase() {
         moveAside("it was empty");
 }
 
+bool LocalServiceStore::createWhole() {
+    const std::string target = m_path;
+    const std::string fresh = target + ".new";
+    std::error_code error;
+    std::filesystem::remove(fresh, error);  // what a writer killed while making one left
+    std::filesystem::remove(fresh + "-journal", error);
+    m_path = fresh;
+    const bool made = openFile() && createSchema();
+    close();
+    m_path = target;
+    if (made && ::rename(fresh.c_str(), target.c_str()) == 0)
+        return true;
+    std::filesystem::remove(fresh, error);
+    return false;
+}
+
 bool LocalServiceStore::open() {
     m_damaged = false;
     setAsideWhatIsNoDatabase();
+    struct stat info {};
+    if (::lstat(m_path.c_str(), &info) != 0)
+        createWhole();  // on failure SQLite below makes it in place, as before
     if (openFile() && createSchema() && isHealthy())
         return true;
     // Only a damaged file is moved aside; one that is locked or not writable is left as it is.

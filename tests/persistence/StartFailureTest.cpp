@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,8 +30,18 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs the program with `args`, no display, as an ordinary user when the tests run as root (root
-// writes into any folder a mode forbids).
+// Root writes into any folder a mode forbids: a child of a root test run gives up the
+// capabilities that let it (kept from the program it starts), so the folder's mode holds for it as
+// for anyone. It stays root, so it still reaches the program and the scratch folder wherever the
+// tree lies; where the capabilities cannot be dropped it runs as an ordinary user instead.
+bool dropFolderOverrides() {
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0)
+            return false;
+    return true;
+}
+
+// Runs the program with `args`, no display, unable to override a folder's mode.
 ProgramRun runProgram(const std::vector<std::string>& args, const std::string& scratch,
                       const std::vector<std::string>& environment) {
     const std::string errPath = scratch + "/stderr.txt";
@@ -41,7 +53,7 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::string& s
             ::putenv(const_cast<char*>(entry.c_str()));
         const int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         ::dup2(errFd, 2);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (::geteuid() == 0 && !dropFolderOverrides() && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(126);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(QUADRIM_PROGRAM));
