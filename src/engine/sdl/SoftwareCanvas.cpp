@@ -71,7 +71,7 @@ SoftwareCanvas::~SoftwareCanvas() {
     if (m_underShade != nullptr)
         SDL_FreeSurface(m_underShade);
     m_renderer.reset();
-    if (m_surface != nullptr)
+    if (m_surface != nullptr && m_ownsSurface)
         SDL_FreeSurface(m_surface);
 }
 
@@ -84,10 +84,25 @@ bool SoftwareCanvas::resize(int width, int height) {
                                    ": " + SDL_GetError());
         return false;
     }
+    return adopt(surface, true);
+}
+
+bool SoftwareCanvas::drawOnto(SDL_Surface* target) {
+    if (target == nullptr || target->format->format != SDL_PIXELFORMAT_RGB888)
+        return false;
+    return adopt(target, false);
+}
+
+bool SoftwareCanvas::drawOnOwnSurface(int width, int height) {
+    return resize(width, height);
+}
+
+bool SoftwareCanvas::adopt(SDL_Surface* surface, bool owned) {
     SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(surface);
     if (sdlRenderer == nullptr) {
         Log::error("renderer", std::string("software renderer: ") + SDL_GetError());
-        SDL_FreeSurface(surface);
+        if (owned)
+            SDL_FreeSurface(surface);
         return false;
     }
     forgetStillPart();
@@ -96,12 +111,14 @@ bool SoftwareCanvas::resize(int width, int height) {
     if (m_underShade != nullptr)
         SDL_FreeSurface(m_underShade);
     m_underShade = nullptr;
-    // The old renderer goes before its surface.
+    // The old renderer goes before its surface (every frame ends flushed, so it draws nothing more
+    // into a surface that may be gone).
     m_renderer = std::make_unique<SdlRenderer>(sdlRenderer, false);
     m_renderer->setClearColor(m_clearColor);
-    if (m_surface != nullptr)
+    if (m_surface != nullptr && m_ownsSurface)
         SDL_FreeSurface(m_surface);
     m_surface = surface;
+    m_ownsSurface = owned;
     return true;
 }
 

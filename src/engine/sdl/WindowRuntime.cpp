@@ -81,8 +81,8 @@ private:
     const WindowRuntimeOptions& m_options;
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
-    // With SDL's software renderer: frames drawn on a canvas, only what changed uploaded (null with
-    // a GPU renderer, which draws the scene itself).
+    // With SDL's software renderer: frames drawn on a canvas in the window's surface, only what
+    // changed sent to the screen (null with a GPU renderer, which draws the scene itself).
     std::unique_ptr<CanvasPresenter> m_presenter;
     SdlInputMapper m_mapper;
     SdlGamepads m_gamepads;
@@ -114,7 +114,7 @@ WindowSession::~WindowSession() {
     }
     if (m_audioOpen)
         AudioEngine::setInstance(nullptr);  // closes the device and SDL's audio if they opened
-    m_presenter.reset();                    // its texture lives on the renderer
+    m_presenter.reset();                    // it draws in the window's surface
     m_renderer.reset();
     if (m_window != nullptr)
         SDL_DestroyWindow(m_window);
@@ -261,7 +261,7 @@ void WindowSession::openPresenter() {
     if (SDL_GetRendererInfo(m_renderer->getSdlRenderer(), &info) != 0 ||
         (info.flags & SDL_RENDERER_SOFTWARE) == 0)
         return;
-    m_presenter = CanvasPresenter::create(*m_renderer);
+    m_presenter = CanvasPresenter::create(CanvasPresenter::windowTarget(m_window, *m_renderer));
     if (m_presenter)
         m_presenter->canvas().setShowsRedrawnPart(m_options.showsRedrawnPart);
 }
@@ -499,6 +499,14 @@ bool WindowSession::writeScreenshot(const std::string& path) {
     Director* director = Director::getInstance();
     RenderQueue queue;
     director->renderScene(queue);
+    if (m_presenter) {
+        // The canvas holds the window's frame: drawn up to date, not shown.
+        SoftwareCanvas& canvas = m_presenter->canvas();
+        canvas.drawFrame(queue, director->getFrameSize(), 1.f);
+        Image image;
+        return image.initWithRawData(canvas.width(), canvas.height(), canvas.readPixels()) &&
+               image.saveToFile(path);
+    }
     SDL_Renderer* renderer = m_renderer->getSdlRenderer();
     m_renderer->drawFrameWithoutPresent(queue, director->getFrameSize(), 1.f);
     int w = 0;
