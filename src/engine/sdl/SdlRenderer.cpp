@@ -114,6 +114,10 @@ SdlRenderer::Uploaded* SdlRenderer::uploadFor(const Texture2D& texture) {
     tintTexels(texture.getPixels(), Rgba{}, m_texels);
     SDL_UpdateTexture(sdlTexture, nullptr, m_texels.data(), texture.getPixelsWide() * 4);
     const_cast<Texture2D&>(texture).releasePixels();  // SDL holds them now; remade for a new tint
+    // Kept for the next upload or tint up to the size of a tinted copy; a font page's texels would
+    // otherwise stay beside SDL's copy of them.
+    if (m_texels.size() > static_cast<std::size_t>(kMaxTintedPixels))
+        std::vector<std::uint32_t>().swap(m_texels);
     SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
     auto uploaded = std::make_shared<Uploaded>();
