@@ -6,9 +6,9 @@
 // a step where translucent pictures overlap). readPixels gives RGBA bytes.
 //
 // The still part of a screen is kept: the longest run of items at the start of the frame that the
-// previous frame drew alike (backgrounds, the board, empty cells) is drawn once into a second
-// surface, and later frames that start with the same items copy it instead of drawing them again,
-// then draw the rest. The pixels are those of a full draw.
+// previous frame drew alike (backgrounds, the board, empty cells) is drawn once and kept (as runs of
+// one colour, StillPixels), and later frames that start with the same items copy it instead of drawing them
+// again, then draw the rest. The pixels are those of a full draw.
 //
 // Beyond that, only what changed is drawn again: the items of the frame are compared with those of
 // the frame before (DirtyRegion), the changed region is grown until every item touching it lies
@@ -23,6 +23,7 @@
 
 #include "engine/render/DirtyRegion.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/StillPixels.h"
 
 struct SDL_Surface;
 
@@ -104,7 +105,7 @@ private:
     std::unique_ptr<SdlRenderer> m_renderer;
     Color3B m_clearColor = Color3B::black();
     bool m_keepsStillPart = true;
-    SDL_Surface* m_still = nullptr;         // owned: the target after the kept items; null until kept
+    StillPixels m_still;                    // the target after the kept items; empty until kept
     std::vector<std::uint64_t> m_kept;      // the items drawn into m_still
     std::vector<std::uint64_t> m_items;     // this frame's items
     std::vector<std::uint64_t> m_previous;  // the last frame's items
