@@ -432,6 +432,7 @@ int WindowSession::loop() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     std::uint64_t frames = 0;
+    bool firstFrameShown = false;
     while (!m_quit && !director->isEnded()) {
         double slept = 0.0;
         if (!director->needsNextFrame() && m_pending.empty()) {
@@ -464,6 +465,12 @@ int WindowSession::loop() {
         ++frames;
         if (m_options.maxFrames != 0 && frames >= m_options.maxFrames)
             break;
+        // The step after the first drawn frame is not held back: what waited for the window to
+        // show something (the start's first timers) runs at once.
+        if (!firstFrameShown && director->getDrawnFrames() > 0) {
+            firstFrameShown = true;
+            continue;
+        }
         // Every frame, drawn or not, and whether or not presenting waited for the screen: a
         // renderer without vsync (the software one) would otherwise draw as fast as it can.
         waitForNextFrame(frequency);
