@@ -8,8 +8,9 @@
 //
 // Goals: CPU per frame at most 1.5x the floor's at 540 x 960 and at most 1x at 3840 x 2160; the X
 // server's time per frame at most 0.5x the floor's at 3840 x 2160; resident memory at most 2.5x the
-// floor's at both sizes. The figures are the medians of the rounds. QUADRIM_BENCH_SMOKE=1: one short
-// round at each size, to show that the game starts, animates and is measured.
+// floor's at both sizes. Each round runs the game and then the floor; the ratios judged are the
+// medians of the rounds' ratios, the times printed the medians of the rounds. QUADRIM_BENCH_SMOKE=1: one
+// short round at each size, to show that the game starts, animates and is measured.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -219,7 +220,10 @@ void windowFrames(benchmark::State& state, int width, int height) {
         return;
     }
     const double seconds = smokeOr(8.0, 2.0);
+    // Each round's game against the floor run right after it (both under the same load of the
+    // machine); the medians of the rounds' ratios are judged.
     std::vector<double> cpu, floorCpu, server, floorServer, memory, floorMemory;
+    std::vector<double> cpuRatios, serverRatios, memoryRatios;
     for (auto _ : state) {
         const FrameFigures played = animate(display, folder, prepared, size, true, seconds);
         const FrameFigures floor = animate(display, folder, prepared, size, false, seconds);
@@ -235,6 +239,10 @@ void windowFrames(benchmark::State& state, int width, int height) {
         floorServer.push_back(floor.serverPerFrameMs);
         memory.push_back(played.residentMegabytes);
         floorMemory.push_back(floor.residentMegabytes);
+        cpuRatios.push_back(played.cpuPerFrameMs / floor.cpuPerFrameMs);
+        serverRatios.push_back(floor.serverPerFrameMs > 0.0 ? played.serverPerFrameMs / floor.serverPerFrameMs
+                                                            : 0.0);
+        memoryRatios.push_back(played.residentMegabytes / floor.residentMegabytes);
         std::printf(
             "  round at %s: game %lld frames, %.3f ms CPU, X %.3f ms, %.1f MB; floor %lld frames, %.3f ms "
             "CPU, X %.3f ms, %.1f MB\n",
@@ -242,9 +250,9 @@ void windowFrames(benchmark::State& state, int width, int height) {
             played.residentMegabytes, floor.frames, floor.cpuPerFrameMs, floor.serverPerFrameMs,
             floor.residentMegabytes);
     }
-    const double cpuRatio = median(cpu) / median(floorCpu);
-    const double serverRatio = median(server) / median(floorServer);
-    const double memoryRatio = median(memory) / median(floorMemory);
+    const double cpuRatio = median(cpuRatios);
+    const double serverRatio = median(serverRatios);
+    const double memoryRatio = median(memoryRatios);
     state.counters["cpu_per_frame_ms"] = median(cpu);
     state.counters["cpu_over_floor"] = cpuRatio;
     state.counters["x_over_floor"] = serverRatio;
