@@ -256,4 +256,15 @@ inline int exitStatus(const char* program) {
     return missedGoals().empty() ? 0 : 1;
 }
 
+// A benchmark program's whole main(): runs the benchmarks the command line picks and returns
+// exitStatus(program).
+inline int runAndJudge(int argc, char** argv, const char* program) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return exitStatus(program);
+}
+
 }  // namespace bench_support

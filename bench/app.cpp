@@ -479,10 +479,5 @@ BENCHMARK(BM_SwipeFrames)->Iterations(smokeOr(20, 2))->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return exitStatus("bench_app");
+    return bench_support::runAndJudge(argc, argv, "bench_app");
 }

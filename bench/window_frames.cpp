@@ -286,10 +286,5 @@ BENCHMARK(BM_WindowFrames4K)->Iterations(smokeOr(3, 1))->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return exitStatus("bench_window_frames");
+    return bench_support::runAndJudge(argc, argv, "bench_window_frames");
 }
