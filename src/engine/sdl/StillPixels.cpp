@@ -57,7 +57,7 @@ void StillPixels::capture(SDL_Surface& from) {
             while (end < from.w && pixels[end] == pixels[x])
                 ++end;
             *out++ = pixels[x];
-            *out++ = static_cast<std::uint32_t>(end - x);
+            *out++ = static_cast<std::uint32_t>(end);
             x = end;
         }
     }
@@ -71,10 +71,20 @@ void StillPixels::restoreRow(std::uint32_t* to, int y, int x0, int x1) const {
         std::memcpy(to + x0, data + x0, static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
         return;
     }
-    int x = 0;
-    for (std::uint32_t run = 0; run < row.runs && x < x1; ++run) {
+    // The first run that ends after x0, by halving: a row may hold hundreds of runs.
+    std::uint32_t low = 0;
+    std::uint32_t high = row.runs;
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (static_cast<int>(data[2 * middle + 1]) <= x0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    int x = low == 0 ? 0 : static_cast<int>(data[2 * low - 1]);
+    for (std::uint32_t run = low; run < row.runs && x < x1; ++run) {
         const std::uint32_t value = data[2 * run];
-        const int end = x + static_cast<int>(data[2 * run + 1]);
+        const int end = static_cast<int>(data[2 * run + 1]);
         const int from = std::max(x, x0);
         const int until = std::min(end, x1);
         if (until > from)

@@ -32,7 +32,7 @@ public:
 private:
     struct Row {
         std::uint32_t offset = 0;  // into m_data
-        std::uint32_t runs = 0;    // pairs (value, length) from offset; 0: the row is raw
+        std::uint32_t runs = 0;    // pairs (value, x where the run ends) from offset; 0: the row is raw
     };
     void restoreRow(std::uint32_t* to, int y, int x0, int x1) const;
 
