@@ -3,9 +3,11 @@
 //
 // - start: process start to the first presented frame (QUADRIM_EXIT_AFTER_FIRST_FRAME=1 makes the
 //   game say "quadrim: first frame presented" on its error stream then), headless and, when Xvfb
-//   is installed, in a real window on a private X server, against the floor: an empty program
-//   linked to SDL2 alone (bench_sdl_floor, built with this bench), started alternately in the same
-//   loop. Goal: at most 3x the floor headless. Peak resident memory of the started game is shown.
+//   is installed, in a real 540 x 960 window on a private X server, each against its floor started
+//   alternately in the same loop: headless an empty program linked to SDL2 alone (bench_sdl_floor;
+//   goal at most 3x), in a window a program linked to SDL2 alone that opens the same window as the
+//   game and presents one frame (bench_window_floor; goal at most 1.3x). Peak resident memory of
+//   the started game is shown.
 // - idle: the game in a window under Xvfb left alone for 10 s (after 3 s to settle) draws no
 //   frame, uses at most 1% of one core (CPU time from /proc), wakes no thread (voluntary and
 //   involuntary context switches of every thread, from /proc/PID/task/*/status, a thread that
@@ -43,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProcessSupport.h"
 #include "SmokeRun.h"
 #include "board/Playground.h"
 #include "engine/base/Director.h"
@@ -54,174 +57,9 @@
 #include "engine/sdl/SoftwareCanvas.h"
 #include "modes/GameClassicLayer.h"
 
-extern char** environ;
-
 namespace {
 
-namespace fs = std::filesystem;
-using bench_support::smokeOr;
-using Clock = std::chrono::steady_clock;
-
-struct RunResult {
-    double seconds = 0.0;
-    double maxResidentMegabytes = 0.0;
-    bool ok = false;
-};
-
-std::vector<char*> argvOf(std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    return argv;
-}
-
-// The environment plus `extra` ("NAME=VALUE").
-std::vector<std::string> environmentWith(const std::vector<std::string>& extra) {
-    std::vector<std::string> env(extra);
-    for (char** e = environ; *e != nullptr; ++e)
-        env.emplace_back(*e);
-    return env;
-}
-
-// Starts `args` with stdout to /dev/null and stderr to `errFile` (or /dev/null); 0 on failure.
-pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, const std::string& errFile = "") {
-    std::vector<char*> argv = argvOf(args);
-    std::vector<char*> envp = argvOf(env);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.empty() ? "/dev/null" : errFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : 0;
-}
-
-// Starts `args` and times it until it writes a line starting with `marker` on its error stream
-// (then lets it finish); with no marker, until it exits. ok only when the marker came (if any) and
-// the program exited with 0.
-RunResult runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                     const std::string& marker = "") {
-    RunResult result;
-    int err[2];
-    if (pipe(err) != 0)
-        return result;
-    std::vector<std::string> argsCopy = args;
-    std::vector<std::string> envCopy = env;
-    std::vector<char*> argv = argvOf(argsCopy);
-    std::vector<char*> envp = argvOf(envCopy);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    pid_t pid = 0;
-    const auto start = Clock::now();
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(err[1]);
-    if (spawned != 0) {
-        close(err[0]);
-        return result;
-    }
-    // Read the error stream to its end (so the program never blocks on it), noting the marker.
-    std::string text;
-    bool marked = marker.empty();
-    auto markedAt = Clock::now();
-    char buffer[4096];
-    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (!marked && (text.rfind(marker, 0) == 0 || text.find("\n" + marker) != std::string::npos)) {
-            marked = true;
-            markedAt = Clock::now();
-        }
-    }
-    close(err[0]);
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return result;
-    result.seconds =
-        std::chrono::duration<double>((marker.empty() ? Clock::now() : markedAt) - start).count();
-    result.maxResidentMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-    result.ok = marked && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return result;
-}
-
-// Goals missed by any benchmark of this run (main() exits 1 when one is, outside smoke runs).
-std::vector<std::string>& missedGoals() {
-    static std::vector<std::string> missed;
-    return missed;
-}
-// Runs that could not measure because the game did not start, draw or play: a fault in smoke runs too.
-std::vector<std::string>& brokenRuns() {
-    static std::vector<std::string> broken;
-    return broken;
-}
-void broken(benchmark::State& state, const std::string& why) {
-    brokenRuns().push_back(why);
-    state.SkipWithError(why.c_str());
-}
-
-void checkGoal(bool met, const std::string& what) {
-    std::printf("%s: %s\n", what.c_str(), met ? "goal met" : "GOAL MISSED");
-    if (!met)
-        missedGoals().push_back(what);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-// A private X server (Xvfb picks a free display and reports it); stopped when this goes.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        if (!fs::exists("/usr/bin/Xvfb"))
-            return;
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
-                                         "-screen",       "0",          "1280x1024x24",
-                                         "-nolisten",     "tcp"};
-        std::vector<char*> argv = argvOf(args);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        // Xvfb may write the number and its newline separately: read up to the newline, or the
-        // server dies of SIGPIPE writing the rest into a closed pipe.
-        std::string number;
-        char c = 0;
-        while (m_pid != 0 && number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (c == '\n' && !number.empty())
-            m_display = ":" + number;
-    }
-    ~VirtualDisplay() {
-        if (m_pid != 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-    bool ok() const { return !m_display.empty(); }
-    std::string env() const { return "DISPLAY=" + m_display; }
-
-private:
-    pid_t m_pid = 0;
-    std::string m_display;
-};
+using namespace bench_support;
 
 struct Folder {
     Folder() : path(fs::temp_directory_path() / ("quadrim-bench-app-" + std::to_string(getpid()))) {
@@ -254,8 +92,15 @@ void startToFirstFrame(benchmark::State& state, bool window) {
         std::ofstream(script) << "wait 1\n";  // ends early: the first drawn frame ends the program
         game.insert(game.end(), {"--headless", "--script", script});
     }
+    if (window)
+        game.insert(game.end(), {"--window", "540x960"});
     const std::vector<std::string> fullEnv = environmentWith(env);
-    const std::vector<std::string> floor = {QUADRIM_FLOOR_PROGRAM};
+    // A window start against a program that opens the same window and presents one frame; a
+    // headless one against an empty program.
+    const std::vector<std::string> floor =
+        window ? std::vector<std::string>{QUADRIM_WINDOW_FLOOR, "540x960", "--exit-after-first-frame"}
+               : std::vector<std::string>{QUADRIM_FLOOR_PROGRAM};
+    const std::string floorReady = window ? "floor: first frame presented" : "floor: ready";
     const std::string presented = "quadrim: first frame presented";
     if (!runProgram(game, fullEnv, presented).ok) {  // the first start writes the save files
         broken(state, "quadrim did not start");
@@ -266,7 +111,7 @@ void startToFirstFrame(benchmark::State& state, bool window) {
     double memory = 0.0;
     for (auto _ : state) {
         const RunResult started = runProgram(game, fullEnv, presented);
-        const RunResult version = runProgram(floor, fullEnv, "floor: ready");
+        const RunResult version = runProgram(floor, fullEnv, floorReady);
         if (!started.ok || !version.ok) {
             broken(state, "quadrim failed");
             return;
@@ -281,13 +126,20 @@ void startToFirstFrame(benchmark::State& state, bool window) {
     state.counters["floor_ms"] = floorMs;
     state.counters["start_over_floor"] = startMs / floorMs;
     state.counters["max_rss_MB"] = memory;
-    const char* where = window ? "window" : "headless";
-    std::printf(
-        "start to first presented frame (%s): %.1f ms = %.2fx the floor (empty SDL2 program, "
-        "%.1f ms)%s; peak RSS %.1f MB\n",
-        where, startMs, startMs / floorMs, floorMs, window ? "" : " (goal: at most 3x)", memory);
-    if (!window)
+    if (window) {
+        std::printf(
+            "start to first presented frame (window 540x960): %.1f ms = %.2fx the floor (an SDL2 program "
+            "that "
+            "opens the same window and presents one frame, %.1f ms) (goal: at most 1.3x); peak RSS %.1f MB\n",
+            startMs, startMs / floorMs, floorMs, memory);
+        checkGoal(startMs <= 1.3 * floorMs, "window start within 1.3x the floor");
+    } else {
+        std::printf(
+            "start to first presented frame (headless): %.1f ms = %.2fx the floor (empty SDL2 program, "
+            "%.1f ms) (goal: at most 3x); peak RSS %.1f MB\n",
+            startMs, startMs / floorMs, floorMs, memory);
         checkGoal(startMs <= 3.0 * floorMs, "headless start within 3x the floor");
+    }
 }
 
 void BM_StartToFirstFrameHeadless(benchmark::State& state) {
@@ -306,24 +158,6 @@ BENCHMARK(BM_StartToFirstFrameWindow)
     ->UseRealTime();
 
 // --- idle ----------------------------------------------------------------------------------------
-
-// utime + stime of a process in seconds; negative when it cannot be read.
-double cpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1.0;
-    std::istringstream fields(text.substr(close + 2));
-    std::vector<std::string> values;
-    for (std::string field; fields >> field;)
-        values.push_back(field);
-    // After the name: state is field 3, utime 14 and stime 15 (1-based), here 0-based from state.
-    if (values.size() < 13)
-        return -1.0;
-    const double ticks = std::stod(values[11]) + std::stod(values[12]);
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 // The drawn-frame count of the last "quadrim: frames F drawn D" line; -1 when there is none.
 long long lastDrawnFrames(const std::string& errFile) {
@@ -395,17 +229,6 @@ long long wakeupsBetween(const std::map<int, ThreadSwitches>& before,
         }
     }
     return total;
-}
-
-// VmRSS of `pid` in MB; negative when it cannot be read.
-double residentMegabytes(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);) {
-        long long kib = 0;
-        if (std::sscanf(line.c_str(), "VmRSS: %lld kB", &kib) == 1)
-            return static_cast<double>(kib) / 1024.0;
-    }
-    return -1.0;
 }
 
 struct IdleFigures {
@@ -656,18 +479,5 @@ BENCHMARK(BM_SwipeFrames)->Iterations(smokeOr(20, 2))->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const std::string& why : brokenRuns())
-        std::fprintf(stderr, "bench_app: %s\n", why.c_str());
-    if (!brokenRuns().empty())
-        return 1;
-    if (bench_support::smokeRun())
-        return 0;  // a smoke run checks that the game starts, draws and idles, never its timing
-    for (const std::string& missed : missedGoals())
-        std::fprintf(stderr, "bench_app: goal missed: %s\n", missed.c_str());
-    return missedGoals().empty() ? 0 : 1;
+    return bench_support::runAndJudge(argc, argv, "bench_app");
 }

@@ -1,12 +1,16 @@
 // The cost of one frame step (scheduler, actions, scene walk and emission of draw commands into a
 // null backend) for scenes of 500, 2,000 and 8,000 nodes, a quarter of them running actions. The
-// frame must scale linearly with the scene: the ratio cost(8,000) / cost(2,000) is printed and
-// must stay at or below 5 (4 is perfectly linear).
+// frame must scale linearly with the scene: the growth cost(8,000) / cost(2,000) must stay at or
+// below 4.5 (4 is perfectly linear). Each size is measured in repetitions, and the whole run is
+// repeated (up to five times) until the repetitions of each size lie within 5% of their median;
+// the growth of the fastest repetitions (the least disturbed by the rest of the machine) is judged,
+// the growth of the medians printed beside it.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -131,9 +135,15 @@ void BM_FrameStep(benchmark::State& state) {
     director->setRenderBackend(nullptr);
     Director::destroyInstance();
 }
-BENCHMARK(BM_FrameStep)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameStep)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Repetitions(bench_support::smokeOr(7, 2))
+    ->Unit(benchmark::kMicrosecond);
 
-// Records the time per frame of each size so the ratio can be printed after the run.
+// Records the time per frame of each repetition of each size, so the growth can be printed after
+// the run.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
@@ -144,15 +154,31 @@ public:
             const auto nodes = run.counters.find("nodes");
             if (nodes == run.counters.end())
                 continue;
-            m_secondsPerFrame[static_cast<int>(nodes->second.value)] = run.GetAdjustedRealTime();
+            m_times[static_cast<int>(nodes->second.value)].push_back(run.GetAdjustedRealTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    const std::map<int, double>& times() const { return m_secondsPerFrame; }
+    // nodes -> the time per frame of each repetition, in the reported unit
+    const std::map<int, std::vector<double>>& times() const { return m_times; }
+    void clear() { m_times.clear(); }
 
 private:
-    std::map<int, double> m_secondsPerFrame;  // nodes -> time per frame in the reported unit
+    std::map<int, std::vector<double>> m_times;
 };
+
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The widest distance of a repetition from the median, as a share of the median.
+double spreadOf(const std::vector<double>& values) {
+    const double middle = medianOf(values);
+    double widest = 0.0;
+    for (double v : values)
+        widest = std::max(widest, std::abs(v - middle) / middle);
+    return widest;
+}
 
 }  // namespace
 
@@ -161,23 +187,43 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    constexpr double kSmallSpread = 0.05;
+    const int attempts = bench_support::smokeOr(5, 1);
+    double spread = 0.0;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        reporter.clear();
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        spread = 0.0;
+        for (const auto& [nodes, times] : reporter.times())
+            spread = std::max(spread, spreadOf(times));
+        if (spread <= kSmallSpread)
+            break;
+        if (attempt < attempts)
+            std::printf("repetitions %.1f%% apart from their median (more than %.0f%%): measuring again\n",
+                        spread * 100.0, kSmallSpread * 100.0);
+    }
     benchmark::Shutdown();
 
     const auto& times = reporter.times();
-    for (const auto& [nodes, time] : times) {
-        std::printf("frame with %5d nodes: %9.1f us, %6.1f ns per node\n", nodes, time,
-                    time * 1000.0 / static_cast<double>(nodes));
+    for (const auto& [nodes, samples] : times) {
+        const double fastest = *std::min_element(samples.begin(), samples.end());
+        std::printf("frame with %5d nodes: min %9.1f us, median %9.1f us, %6.1f ns per node (min)\n", nodes,
+                    fastest, medianOf(samples), fastest * 1000.0 / static_cast<double>(nodes));
     }
     const auto small = times.find(2000);
     const auto large = times.find(8000);
-    if (small == times.end() || large == times.end() || small->second <= 0.0) {
-        std::printf("ratio cost(8000) / cost(2000): not measured (filtered out)\n");
+    if (small == times.end() || large == times.end()) {
+        std::printf("growth cost(8000) / cost(2000): not measured (filtered out)\n");
         return 0;
     }
-    const double ratio = large->second / small->second;
-    std::printf("ratio cost(8000) / cost(2000) = %.2f (linear = 4, limit 5): %s\n", ratio,
-                ratio <= 5.0 ? "OK" : "TOO HIGH");
-    // A smoke run's few iterations are too noisy to judge.
-    return ratio <= 5.0 || bench_support::smokeRun() ? 0 : 1;
+    const double minGrowth = *std::min_element(large->second.begin(), large->second.end()) /
+                             *std::min_element(small->second.begin(), small->second.end());
+    const double medianGrowth = medianOf(large->second) / medianOf(small->second);
+    constexpr double kGoal = 4.5;
+    std::printf(
+        "growth cost(8000) / cost(2000): min %.2f, median %.2f (linear = 4, goal: at most %.1f; repetitions "
+        "within %.1f%% of their median): %s\n",
+        minGrowth, medianGrowth, kGoal, spread * 100.0, minGrowth <= kGoal ? "goal met" : "GOAL MISSED");
+    // A smoke run's few repetitions are too noisy to judge.
+    return minGrowth <= kGoal || bench_support::smokeRun() ? 0 : 1;
 }

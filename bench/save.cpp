@@ -1,16 +1,18 @@
 // The save point of a long-played profile: handing SaveController a 25-turn practice board and
 // flush() (the board document built from the turns, settings with every key the game stores for
 // all eight modes) against writing the same bytes with a plain write + fsync + rename + fsync of
-// the folder in the same run, so both are crash-safe. The flush adds building the documents,
-// serialising and the temporary file; it must stay within 3x the plain write. Loading the profile
-// (settings and the practice board) must take at most 5 ms. Each figure is printed beside its goal;
-// the program exits 1 on a miss, outside smoke runs.
+// the folder, timed alternately in the same loop (medians of each), so both are crash-safe. The flush adds
+// building the documents, serialising and the temporary file; it must stay within 3x the plain write. Loading
+// the profile (settings and the practice board) must take at most 5 ms. Each figure is printed beside its
+// goal; the program exits 1 on a miss, outside smoke runs.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -123,38 +125,57 @@ bool plainWrite(const std::string& path, const std::string& data) {
     return synced;
 }
 
-void BM_Flush(benchmark::State& state) {
+// The flush and the plain write of the same bytes, one after the other in every iteration, so
+// both meet the same disk and the same load (fsync times wander by several times over seconds).
+void BM_FlushAgainstPlainWrite(benchmark::State& state) {
     engine::AutoreleasePool pool;
     auto store = openProfile();
     fillProfile(*store);
     const auto turns = practiceTurns();
-    for (auto _ : state) {
-        // Timed too: the board document is built from the turns as the game saves them.
-        store->setPlaygroundTurns(turns, "practice4x4");
-        if (!store->flush())
-            state.SkipWithError("flush failed");
-    }
-}
-BENCHMARK(BM_Flush)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-void BM_PlainWriteSameBytes(benchmark::State& state) {
-    engine::AutoreleasePool pool;
-    {
-        auto store = openProfile();
-        fillProfile(*store);
-        store->setPlaygroundTurns(practiceTurns(), "practice4x4");
-        store->flush();
+    store->setPlaygroundTurns(turns, "practice4x4");
+    if (!store->flush()) {
+        state.SkipWithError("flush failed");
+        return;
     }
     const std::string settings = readFile(benchFolder() + "settings.xml");
     const std::string board = readFile(benchFolder() + "practice4x4.xml");
     const std::string settingsPath = benchFolder() + "plain-settings.xml";
     const std::string boardPath = benchFolder() + "plain-practice4x4.xml";
+    std::vector<double> flushes;
+    std::vector<double> plains;
+    using Clock = std::chrono::steady_clock;
+    bool flushFirst = true;  // the order changes every iteration: neither pays for the other's writes
     for (auto _ : state) {
-        if (!plainWrite(settingsPath, settings) || !plainWrite(boardPath, board))
-            state.SkipWithError("plain write failed");
+        const auto flush = [&] {
+            const auto start = Clock::now();
+            // Timed too: the board document is built from the turns as the game saves them.
+            store->setPlaygroundTurns(turns, "practice4x4");
+            const bool ok = store->flush();
+            flushes.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            return ok;
+        };
+        const auto plain = [&] {
+            const auto start = Clock::now();
+            const bool ok = plainWrite(settingsPath, settings) && plainWrite(boardPath, board);
+            plains.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            return ok;
+        };
+        const bool ok = flushFirst ? flush() && plain() : plain() && flush();
+        flushFirst = !flushFirst;
+        if (!ok) {
+            state.SkipWithError("flush or plain write failed");
+            return;
+        }
     }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    state.counters["flush_us"] = median(flushes);
+    state.counters["plain_us"] = median(plains);
+    state.counters["flush_over_plain"] = median(plains) > 0.0 ? median(flushes) / median(plains) : 0.0;
 }
-BENCHMARK(BM_PlainWriteSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FlushAgainstPlainWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_LoadProfile(benchmark::State& state) {
     engine::AutoreleasePool pool;
@@ -179,9 +200,13 @@ class RatioReporter final : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_microseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            m_microseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            for (const auto& [name, counter] : run.counters)
+                m_counters[name] = counter.value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     double time(const std::string& name) const {
@@ -189,8 +214,14 @@ public:
         return it == m_microseconds.end() ? -1.0 : it->second;
     }
 
+    double counter(const std::string& name) const {
+        const auto it = m_counters.find(name);
+        return it == m_counters.end() ? -1.0 : it->second;
+    }
+
 private:
     std::map<std::string, double> m_microseconds;
+    std::map<std::string, double> m_counters;
 };
 
 }  // namespace
@@ -206,13 +237,13 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(benchFolder(), error);
 
     int status = 0;
-    const double flush = reporter.time("BM_Flush/real_time");
-    const double plain = reporter.time("BM_PlainWriteSameBytes/real_time");
+    const double flush = reporter.counter("flush_us");
+    const double plain = reporter.counter("plain_us");
     if (flush > 0 && plain > 0) {
         const double ratio = flush / plain;
         std::printf(
             "flush with the board document built %.1f us = %.2fx the plain write of the same bytes "
-            "(%.1f us, folder synced too) (goal: at most 3x): %s\n",
+            "(%.1f us, folder synced too, timed alternately with it) (goal: at most 3x): %s\n",
             flush, ratio, plain, ratio <= 3.0 ? "met" : "MISSED");
         status |= ratio <= 3.0 ? 0 : 1;
     } else {

@@ -1,7 +1,7 @@
 #include "engine/sdl/CanvasPresenter.h"
 
-#include <SDL.h>
-
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -9,79 +9,101 @@
 
 namespace engine {
 
-std::unique_ptr<CanvasPresenter> CanvasPresenter::create(SdlRenderer& window) {
-    int w = 0;
-    int h = 0;
-    if (SDL_GetRendererOutputSize(window.getSdlRenderer(), &w, &h) != 0 || w <= 0 || h <= 0) {
-        w = 1;
-        h = 1;
-    }
-    std::unique_ptr<CanvasPresenter> presenter(new CanvasPresenter(window));
-    presenter->m_canvas = SoftwareCanvas::create(w, h);
+CanvasPresenter::Target CanvasPresenter::windowTarget(SDL_Window* window, const SdlRenderer& drawingFlag) {
+    Target target;
+    target.surface = [window] {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (surface == nullptr)
+            Log::error("renderer", std::string("window surface: ") + SDL_GetError());
+        return surface;
+    };
+    target.show = [window](const SDL_Rect* rects, int count) {
+        if (SDL_UpdateWindowSurfaceRects(window, rects, count) == 0)
+            return true;
+        Log::error("renderer", std::string("window update: ") + SDL_GetError());
+        return false;
+    };
+    target.drawing = [&drawingFlag] { return drawingFlag.isDrawingEnabled(); };
+    return target;
+}
+
+std::unique_ptr<CanvasPresenter> CanvasPresenter::create(Target target) {
+    std::unique_ptr<CanvasPresenter> presenter(new CanvasPresenter(std::move(target)));
+    // A stand-in until the first frame, which draws into the target's surface or resizes it.
+    presenter->m_canvas = SoftwareCanvas::create(1, 1);
     if (!presenter->m_canvas)
         return nullptr;
     return presenter;
 }
 
-CanvasPresenter::~CanvasPresenter() {
-    if (m_texture != nullptr)
-        SDL_DestroyTexture(m_texture);
-}
+CanvasPresenter::~CanvasPresenter() = default;
 
-bool CanvasPresenter::ensureTexture() {
-    if (m_texture != nullptr && m_textureW == m_canvas->width() && m_textureH == m_canvas->height())
-        return true;
-    if (m_texture != nullptr)
-        SDL_DestroyTexture(m_texture);
-    // The canvas's own format: rows go up without converting.
-    m_texture = SDL_CreateTexture(m_window.getSdlRenderer(), SDL_PIXELFORMAT_RGB888,
-                                  SDL_TEXTUREACCESS_STREAMING, m_canvas->width(), m_canvas->height());
-    if (m_texture == nullptr) {
-        Log::error("renderer", std::string("window texture: ") + SDL_GetError());
-        return false;
+SDL_Surface* CanvasPresenter::takeSurface(int width, int height) {
+    SDL_Surface* surface = m_target.surface ? m_target.surface() : nullptr;
+    const bool fits = surface != nullptr && surface->w == width && surface->h == height;
+    if (surface == nullptr || surface != m_shown || surface->userdata != this) {
+        // A new surface: its pixels are not the last frame's, and the one the canvas drew in may
+        // be gone with the old one.
+        m_shown = surface;
+        m_presentAll = true;
+        if (surface != nullptr)
+            surface->userdata = this;
+        if (fits && m_canvas->drawOnto(surface))
+            return surface;
+        if (!m_canvas->drawsOnOwnSurface() &&
+            !m_canvas->drawOnOwnSurface(std::max(1, width), std::max(1, height)))
+            return nullptr;
+        return surface;
     }
-    SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeNearest);
-    m_textureW = m_canvas->width();
-    m_textureH = m_canvas->height();
-    m_presentAll = true;
-    return true;
+    if (fits && m_canvas->drawsOnOwnSurface())
+        m_canvas->drawOnto(surface);  // it stays on its own when the format is another
+    return surface;
 }
 
 void CanvasPresenter::drawFrame(const RenderQueue& queue, const Size& viewSizeInPoints,
                                 float pointsToPixels) {
     m_lastUploaded = 0;
-    if (!m_window.isDrawingEnabled()) {
+    if (m_target.drawing && !m_target.drawing()) {
         m_presentAll = true;  // a hidden window keeps nothing to show again
         return;
     }
-    m_canvas->drawFrame(queue, viewSizeInPoints, pointsToPixels);
-    if (!ensureTexture())
+    const int width = static_cast<int>(std::lround(viewSizeInPoints.width * pointsToPixels));
+    const int height = static_cast<int>(std::lround(viewSizeInPoints.height * pointsToPixels));
+    SDL_Surface* surface = takeSurface(width, height);
+    if (surface == nullptr)
         return;
-    const auto* pixels = static_cast<const std::uint8_t*>(m_canvas->getPixelData());
-    const int pitch = m_canvas->getPitch();
+    m_canvas->drawFrame(queue, viewSizeInPoints, pointsToPixels);
+    const bool inPlace = m_canvas->getSurface() == surface;
+    m_rects.clear();
     if (m_presentAll) {
-        SDL_UpdateTexture(m_texture, nullptr, pixels, pitch);
-        m_lastUploaded = static_cast<std::int64_t>(m_textureW) * m_textureH;
+        m_rects.push_back(SDL_Rect{0, 0, surface->w, surface->h});
     } else {
-        const auto& boxes = m_canvas->getLastChangedBoxes();
-        if (boxes.empty())
+        for (const DirtyRegion::Box& box : m_canvas->getLastChangedBoxes()) {
+            // Within the surface: a canvas of another size than the window shows its overlap.
+            const int x0 = std::max(box.x0, 0);
+            const int y0 = std::max(box.y0, 0);
+            const int x1 = std::min(box.x1, surface->w);
+            const int y1 = std::min(box.y1, surface->h);
+            if (x1 > x0 && y1 > y0)
+                m_rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+        }
+        if (m_rects.empty())
             return;  // nothing new to show
-        for (const DirtyRegion::Box& box : boxes) {
-            if (box.isEmpty())
-                continue;
-            const SDL_Rect rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-            SDL_UpdateTexture(m_texture, &rect,
-                              pixels + static_cast<std::ptrdiff_t>(box.y0) * pitch +
-                                  static_cast<std::ptrdiff_t>(box.x0) * 4,
-                              pitch);
-            m_lastUploaded += box.area();
+    }
+    if (!inPlace) {
+        SDL_Surface* canvas = m_canvas->getSurface();
+        SDL_SetSurfaceBlendMode(canvas, SDL_BLENDMODE_NONE);
+        for (SDL_Rect rect : m_rects) {
+            SDL_Rect to = rect;
+            SDL_BlitSurface(canvas, &rect, surface, &to);
         }
     }
-    SDL_Renderer* renderer = m_window.getSdlRenderer();
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderCopy(renderer, m_texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    if (!m_target.show(m_rects.data(), static_cast<int>(m_rects.size()))) {
+        m_presentAll = true;
+        return;
+    }
+    for (const SDL_Rect& rect : m_rects)
+        m_lastUploaded += static_cast<std::int64_t>(rect.w) * rect.h;
     m_presentAll = false;
     ++m_presents;
 }

@@ -48,6 +48,11 @@ int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentit
     // threshold they are mapped apart and go back to the system when freed, instead of raising
     // glibc's adaptive threshold and staying in the heap for the rest of the run.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // SDL's software renderer makes and frees a temporary surface for every scaled, blended picture
+    // it draws: with glibc's default trim threshold (which a fixed mmap threshold leaves at 128 KB)
+    // each free gave the heap's top back to the system and the next frame faulted it in again, a
+    // third of an animating window's time. The top is kept up to 8 MB.
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
     FileUtils::getInstance().setApplicationIdentity(info);
     if (options->seed)
         Random::set(std::make_unique<SeededRandom>(*options->seed));

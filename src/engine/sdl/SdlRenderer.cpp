@@ -18,6 +18,10 @@ namespace {
 // Tinted copies kept per texture: enough for a picture shown in a few colours at once (one picture
 // tinted several ways, a label that fades); beyond that the least recently used copy is repainted.
 constexpr std::size_t kServedTints = 4;
+// Tinted copies are made of pictures up to this many pixels (256 x 256). A larger one (a font's
+// page, a board's background) is tinted for a few glyphs or drawn once into a kept still part: a
+// copy per colour would hold megabytes of a big window's memory to save little time.
+constexpr long long kMaxTintedPixels = 256 * 256;
 }  // namespace
 
 // A texture's copies on one renderer: the picture itself and a few tinted versions of it.
@@ -110,6 +114,10 @@ SdlRenderer::Uploaded* SdlRenderer::uploadFor(const Texture2D& texture) {
     tintTexels(texture.getPixels(), Rgba{}, m_texels);
     SDL_UpdateTexture(sdlTexture, nullptr, m_texels.data(), texture.getPixelsWide() * 4);
     const_cast<Texture2D&>(texture).releasePixels();  // SDL holds them now; remade for a new tint
+    // Kept for the next upload or tint up to the size of a tinted copy; a font page's texels would
+    // otherwise stay beside SDL's copy of them.
+    if (m_texels.size() > static_cast<std::size_t>(kMaxTintedPixels))
+        std::vector<std::uint32_t>().swap(m_texels);
     SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
     auto uploaded = std::make_shared<Uploaded>();
@@ -141,6 +149,8 @@ SDL_Texture* SdlRenderer::tintedTexture(Uploaded& uploaded, const Texture2D& tex
         served = served || sameColor(uploaded.frameColors[i], color);
     if (!served)
         return nullptr;  // a later colour of a texture shown in many: SDL modulates it
+    if (static_cast<long long>(texture.getPixelsWide()) * texture.getPixelsHigh() > kMaxTintedPixels)
+        return nullptr;
     Uploaded::Tint* slot = nullptr;
     for (Uploaded::Tint& tint : uploaded.tints) {
         if (tint.texture != nullptr && sameColor(tint.color, color)) {

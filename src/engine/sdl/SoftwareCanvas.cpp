@@ -13,22 +13,8 @@ namespace engine {
 
 namespace {
 
-// Byte for byte, the unused fourth byte included: SDL's blitters may rewrite it, and blending
-// later reads it.
-void copyPixels(SDL_Surface& from, SDL_Surface& to) {
-    SDL_LockSurface(&from);
-    SDL_LockSurface(&to);
-    const auto rowBytes = static_cast<std::size_t>(from.w) * 4;
-    for (int y = 0; y < from.h && y < to.h; ++y) {
-        std::memcpy(static_cast<std::uint8_t*>(to.pixels) + static_cast<std::size_t>(y) * to.pitch,
-                    static_cast<const std::uint8_t*>(from.pixels) + static_cast<std::size_t>(y) * from.pitch,
-                    rowBytes);
-    }
-    SDL_UnlockSurface(&to);
-    SDL_UnlockSurface(&from);
-}
-
-// The pixels of one box, byte for byte as above.
+// The pixels of one box, byte for byte, the unused fourth byte included: SDL's blitters may rewrite
+// it, and blending later reads it.
 void copyBox(SDL_Surface& from, SDL_Surface& to, const DirtyRegion::Box& box) {
     if (box.isEmpty() || box.x0 < 0 || box.y0 < 0 || box.x1 > from.w || box.x1 > to.w || box.y1 > from.h ||
         box.y1 > to.h)
@@ -71,7 +57,7 @@ SoftwareCanvas::~SoftwareCanvas() {
     if (m_underShade != nullptr)
         SDL_FreeSurface(m_underShade);
     m_renderer.reset();
-    if (m_surface != nullptr)
+    if (m_surface != nullptr && m_ownsSurface)
         SDL_FreeSurface(m_surface);
 }
 
@@ -84,10 +70,25 @@ bool SoftwareCanvas::resize(int width, int height) {
                                    ": " + SDL_GetError());
         return false;
     }
+    return adopt(surface, true);
+}
+
+bool SoftwareCanvas::drawOnto(SDL_Surface* target) {
+    if (target == nullptr || target->format->format != SDL_PIXELFORMAT_RGB888)
+        return false;
+    return adopt(target, false);
+}
+
+bool SoftwareCanvas::drawOnOwnSurface(int width, int height) {
+    return resize(width, height);
+}
+
+bool SoftwareCanvas::adopt(SDL_Surface* surface, bool owned) {
     SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(surface);
     if (sdlRenderer == nullptr) {
         Log::error("renderer", std::string("software renderer: ") + SDL_GetError());
-        SDL_FreeSurface(surface);
+        if (owned)
+            SDL_FreeSurface(surface);
         return false;
     }
     forgetStillPart();
@@ -96,12 +97,14 @@ bool SoftwareCanvas::resize(int width, int height) {
     if (m_underShade != nullptr)
         SDL_FreeSurface(m_underShade);
     m_underShade = nullptr;
-    // The old renderer goes before its surface.
+    // The old renderer goes before its surface (every frame ends flushed, so it draws nothing more
+    // into a surface that may be gone).
     m_renderer = std::make_unique<SdlRenderer>(sdlRenderer, false);
     m_renderer->setClearColor(m_clearColor);
-    if (m_surface != nullptr)
+    if (m_surface != nullptr && m_ownsSurface)
         SDL_FreeSurface(m_surface);
     m_surface = surface;
+    m_ownsSurface = owned;
     return true;
 }
 
@@ -114,9 +117,7 @@ int SoftwareCanvas::height() const {
 }
 
 void SoftwareCanvas::forgetStillPart() {
-    if (m_still != nullptr)
-        SDL_FreeSurface(m_still);
-    m_still = nullptr;
+    m_still.clear();
     m_kept.clear();
 }
 
@@ -202,7 +203,7 @@ bool SoftwareCanvas::drawChangedRegion(const RenderQueue& queue, const Size& vie
     for (const DirtyRegion::Box& box : boxes) {
         all = DirtyRegion::Box{std::min(all.x0, box.x0), std::min(all.y0, box.y0), std::max(all.x1, box.x1),
                                std::max(all.y1, box.y1)};
-        copyBox(*m_still, *m_surface, box);
+        m_still.restore(*m_surface, box);
     }
     m_redrawn = Rect(static_cast<float>(all.x0), static_cast<float>(all.y0),
                      static_cast<float>(all.x1 - all.x0), static_cast<float>(all.y1 - all.y0));
@@ -240,9 +241,9 @@ void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInP
     SdlRenderer::describeItems(queue, m_items, m_cuts, &m_bounds);
     boxItems(viewSizeInPoints, pointsToPixels);
     const std::size_t count = m_items.size();
-    if (m_still != nullptr && (!(m_keptView == viewSizeInPoints) || m_keptScale != pointsToPixels))
+    if (!m_still.empty() && (!(m_keptView == viewSizeInPoints) || m_keptScale != pointsToPixels))
         forgetStillPart();
-    const bool keptStillThere = m_still != nullptr && m_kept.size() <= count &&
+    const bool keptStillThere = !m_still.empty() && m_kept.size() <= count &&
                                 std::equal(m_kept.begin(), m_kept.end(), m_items.begin());
     if (keptStillThere && m_regionOnly && m_holdsPrevious &&
         drawChangedRegion(queue, viewSizeInPoints, pointsToPixels)) {
@@ -253,7 +254,7 @@ void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInP
     }
     m_changed.assign(1, wholeFrame());
     if (keptStillThere) {
-        copyPixels(*m_still, *m_surface);
+        m_still.restoreAll(*m_surface);
         ++m_framesFromKept;
         m_lastDrawnItems = count - m_kept.size();
         m_renderer->drawItems(queue, viewSizeInPoints, pointsToPixels, m_kept.size(), count, false, true);
@@ -270,14 +271,10 @@ void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInP
             m_renderer->drawItems(queue, viewSizeInPoints, pointsToPixels, 0, count, true, true);
         } else {
             m_renderer->drawItems(queue, viewSizeInPoints, pointsToPixels, 0, alike, true, false);
-            m_still =
-                SDL_CreateRGBSurfaceWithFormat(0, m_surface->w, m_surface->h, 32, m_surface->format->format);
-            if (m_still != nullptr) {
-                copyPixels(*m_surface, *m_still);
-                m_kept.assign(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(alike));
-                m_keptView = viewSizeInPoints;
-                m_keptScale = pointsToPixels;
-            }
+            m_still.capture(*m_surface);
+            m_kept.assign(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(alike));
+            m_keptView = viewSizeInPoints;
+            m_keptScale = pointsToPixels;
             m_renderer->drawItems(queue, viewSizeInPoints, pointsToPixels, alike, count, false, true);
         }
     }

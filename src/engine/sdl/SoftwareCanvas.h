@@ -6,9 +6,9 @@
 // a step where translucent pictures overlap). readPixels gives RGBA bytes.
 //
 // The still part of a screen is kept: the longest run of items at the start of the frame that the
-// previous frame drew alike (backgrounds, the board, empty cells) is drawn once into a second
-// surface, and later frames that start with the same items copy it instead of drawing them again,
-// then draw the rest. The pixels are those of a full draw.
+// previous frame drew alike (backgrounds, the board, empty cells) is drawn once and kept (as runs of
+// one colour, StillPixels), and later frames that start with the same items copy it instead of drawing them
+// again, then draw the rest. The pixels are those of a full draw.
 //
 // Beyond that, only what changed is drawn again: the items of the frame are compared with those of
 // the frame before (DirtyRegion), the changed region is grown until every item touching it lies
@@ -23,6 +23,7 @@
 
 #include "engine/render/DirtyRegion.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/StillPixels.h"
 
 struct SDL_Surface;
 
@@ -36,11 +37,23 @@ public:
     SoftwareCanvas(const SoftwareCanvas&) = delete;
     SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
 
-    // Draws at one pixel per point, resizing the surface to the view first when they differ.
+    // Draws at one pixel per point, resizing the surface to the view first when they differ (a
+    // surface given to drawOnto is then left for one of the canvas's own).
     void drawFrame(const RenderQueue& queue, const Size& viewSizeInPoints, float pointsToPixels) override;
 
     int width() const;
     int height() const;
+    // Draws from now on straight into `target` (a window's pixels, XRGB8888), which stays the
+    // caller's and must stay until drawOnto or drawOnOwnSurface leaves it; what it holds counts as
+    // unknown, so the next frame is drawn whole. False, with the canvas unchanged, when its format
+    // is another or no renderer can be made on it.
+    bool drawOnto(SDL_Surface* target);
+    // Leaves the surface given to drawOnto (which may be gone already: it is not read) for a new
+    // one of the canvas's own; false when none can be made.
+    bool drawOnOwnSurface(int width, int height);
+    bool drawsOnOwnSurface() const { return m_ownsSurface; }
+    // The surface drawn in (the canvas's own or the one given to drawOnto).
+    SDL_Surface* getSurface() const { return m_surface; }
     // RGBA bytes, rows from the top.
     std::vector<std::uint8_t> readPixels() const;
     Color4B pixelAt(int x, int y) const;  // x, y in pixels from the top-left
@@ -70,6 +83,10 @@ public:
 private:
     SoftwareCanvas() = default;
     bool resize(int width, int height);
+    // Draws in `surface` from now on, everything kept from the last one forgotten; `owned` = freed
+    // by the canvas. False (and nothing changed, `surface` freed if owned) when no renderer can be
+    // made on it.
+    bool adopt(SDL_Surface* surface, bool owned);
 
     void forgetStillPart();
     // The items as DirtyRegion takes them: digests and the pixels each may touch.
@@ -83,11 +100,12 @@ private:
     // Notes the pixels this frame drew, and shades them in the debug view.
     void markRedrawn(const Size& view, float scale);
 
-    SDL_Surface* m_surface = nullptr;  // owned
+    SDL_Surface* m_surface = nullptr;  // owned when m_ownsSurface, else the drawOnto caller's
+    bool m_ownsSurface = true;
     std::unique_ptr<SdlRenderer> m_renderer;
     Color3B m_clearColor = Color3B::black();
     bool m_keepsStillPart = true;
-    SDL_Surface* m_still = nullptr;         // owned: the target after the kept items; null until kept
+    StillPixels m_still;                    // the target after the kept items; empty until kept
     std::vector<std::uint64_t> m_kept;      // the items drawn into m_still
     std::vector<std::uint64_t> m_items;     // this frame's items
     std::vector<std::uint64_t> m_previous;  // the last frame's items

@@ -86,8 +86,8 @@ private:
     const WindowRuntimeOptions& m_options;
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
-    // With SDL's software renderer: frames drawn on a canvas, only what changed uploaded (null with
-    // a GPU renderer, which draws the scene itself).
+    // With SDL's software renderer: frames drawn on a canvas in the window's surface, only what
+    // changed sent to the screen (null with a GPU renderer, which draws the scene itself).
     std::unique_ptr<CanvasPresenter> m_presenter;
     SdlInputMapper m_mapper;
     SdlGamepads m_gamepads;
@@ -121,7 +121,7 @@ WindowSession::~WindowSession() {
     }
     if (m_audioOpen)
         AudioEngine::setInstance(nullptr);  // closes the device and SDL's audio if they opened
-    m_presenter.reset();                    // its texture lives on the renderer
+    m_presenter.reset();                    // it draws in the window's surface
     m_renderer.reset();
     // A window destroyed from outside is left alone: destroying it again fails, and SDL closes
     // its connection with Xlib's own handler back in place, which ends the program on that error.
@@ -285,7 +285,7 @@ void WindowSession::openPresenter() {
     if (SDL_GetRendererInfo(m_renderer->getSdlRenderer(), &info) != 0 ||
         (info.flags & SDL_RENDERER_SOFTWARE) == 0)
         return;
-    m_presenter = CanvasPresenter::create(*m_renderer);
+    m_presenter = CanvasPresenter::create(CanvasPresenter::windowTarget(m_window, *m_renderer));
     if (m_presenter)
         m_presenter->canvas().setShowsRedrawnPart(m_options.showsRedrawnPart);
 }
@@ -492,6 +492,7 @@ int WindowSession::loop() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     std::uint64_t frames = 0;
+    bool firstFrameShown = false;
     while (!m_quit && !director->isEnded()) {
         double slept = 0.0;
         if (!director->needsNextFrame() && m_pending.empty()) {
@@ -524,6 +525,12 @@ int WindowSession::loop() {
         ++frames;
         if (m_options.maxFrames != 0 && frames >= m_options.maxFrames)
             break;
+        // The step after the first drawn frame is not held back: what waited for the window to
+        // show something (the start's first timers) runs at once.
+        if (!firstFrameShown && director->getDrawnFrames() > 0) {
+            firstFrameShown = true;
+            continue;
+        }
         // Every frame, drawn or not, and whether or not presenting waited for the screen: a
         // renderer without vsync (the software one) would otherwise draw as fast as it can.
         waitForNextFrame(frequency);
@@ -559,6 +566,14 @@ bool WindowSession::writeScreenshot(const std::string& path) {
     Director* director = Director::getInstance();
     RenderQueue queue;
     director->renderScene(queue);
+    if (m_presenter) {
+        // The canvas holds the window's frame: drawn up to date, not shown.
+        SoftwareCanvas& canvas = m_presenter->canvas();
+        canvas.drawFrame(queue, director->getFrameSize(), 1.f);
+        Image image;
+        return image.initWithRawData(canvas.width(), canvas.height(), canvas.readPixels()) &&
+               image.saveToFile(path);
+    }
     SDL_Renderer* renderer = m_renderer->getSdlRenderer();
     m_renderer->drawFrameWithoutPresent(queue, director->getFrameSize(), 1.f);
     int w = 0;

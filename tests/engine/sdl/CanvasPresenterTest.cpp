@@ -1,6 +1,7 @@
-// The window path of the software renderer: frames drawn on a canvas and shown through a streaming
-// texture that takes only the changed boxes. A software renderer on a surface stands in for the
-// window, so what it shows can be read back and compared with a full draw.
+// The window path of the software renderer: frames drawn on a canvas in the window's surface (or
+// copied into it when its format is another) and shown box by box. The stand-in window copies the
+// boxes it is asked to show onto a "screen" of its own, so a box left out shows as stale pixels
+// against a full draw.
 
 #include "engine/sdl/CanvasPresenter.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/actions/MoveBy.h"
@@ -32,14 +34,26 @@ Texture2D* picture(int w, int h) {
     return Texture2D::createWithPixels(w, h, std::move(px), 1.f, "picture.png");
 }
 
-class CanvasPresenterTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+std::vector<std::uint8_t> rgba(SDL_Surface* surface) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(surface->w) * surface->h * 4);
+    SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                      SDL_PIXELFORMAT_RGBA32, pixels.data(), surface->w * 4);
+    return pixels;
+}
+
+SDL_Surface* makeSurface(Size size, Uint32 format) {
+    return SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.width), static_cast<int>(size.height), 32,
+                                          format);
+}
+
+// A scene of still pictures and one tinted, scaled picture that can be sent across them.
+class PresenterScene {
+public:
+    explicit PresenterScene(Size size) {
         Director::destroyInstance();
-        Director::getInstance()->setFrameSize(kWindowSize);
+        Director::getInstance()->setFrameSize(size);
         Scene* scene = Scene::create();
-        scene->addChild(LayerColor::create(Color4B(30, 60, 90, 255), kWindowSize.width, kWindowSize.height),
-                        -10);
+        scene->addChild(LayerColor::create(Color4B(30, 60, 90, 255), size.width, size.height), -10);
         Texture2D* texture = picture(9, 7);
         for (int i = 0; i < 4; ++i) {
             Sprite* still = Sprite::createWithTexture(texture);
@@ -54,15 +68,34 @@ protected:
         scene->addChild(m_mover, 5);
         Director::getInstance()->runWithScene(scene);
         Director::getInstance()->mainLoop(0.f);
+    }
+    ~PresenterScene() { Director::destroyInstance(); }
+    PresenterScene(const PresenterScene&) = delete;
+    PresenterScene& operator=(const PresenterScene&) = delete;
+    Sprite* mover() const { return m_mover; }
 
-        m_target =
-            SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kWindowSize.width),
-                                           static_cast<int>(kWindowSize.height), 32, SDL_PIXELFORMAT_RGB888);
-        ASSERT_NE(m_target, nullptr);
-        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(m_target);
-        ASSERT_NE(renderer, nullptr);
-        m_window = std::make_unique<SdlRenderer>(renderer, true);
-        m_presenter = CanvasPresenter::create(*m_window);
+private:
+    Sprite* m_mover = nullptr;  // weak: the scene holds it
+};
+
+class CanvasPresenterTest : public ::testing::TestWithParam<Uint32> {
+protected:
+    void SetUp() override {
+        m_scene = std::make_unique<PresenterScene>(kWindowSize);
+        replaceSurface(kWindowSize);
+        CanvasPresenter::Target target;
+        target.surface = [this] { return m_surface; };
+        target.show = [this](const SDL_Rect* rects, int count) {
+            ++m_shows;
+            for (int i = 0; i < count; ++i) {
+                SDL_Rect from = rects[i];
+                SDL_Rect to = rects[i];
+                SDL_BlitSurface(m_surface, &from, m_screen, &to);
+            }
+            return m_showWorks;
+        };
+        target.drawing = [this] { return m_drawing; };
+        m_presenter = CanvasPresenter::create(std::move(target));
         ASSERT_NE(m_presenter, nullptr);
         m_full =
             SoftwareCanvas::create(static_cast<int>(kWindowSize.width), static_cast<int>(kWindowSize.height));
@@ -70,38 +103,54 @@ protected:
     }
     void TearDown() override {
         m_presenter.reset();
-        m_window.reset();
-        if (m_target != nullptr)
-            SDL_FreeSurface(m_target);
-        Director::destroyInstance();
+        for (SDL_Surface* surface : {m_surface, m_screen})
+            if (surface != nullptr)
+                SDL_FreeSurface(surface);
+        m_scene.reset();
     }
-    // One frame stepped and drawn both ways; true when the "window" shows the full draw.
-    bool frame() {
+    // A new window surface (as a resize makes), full of stale pixels, and its screen.
+    void replaceSurface(Size size) {
+        for (SDL_Surface* surface : {m_surface, m_screen})
+            if (surface != nullptr)
+                SDL_FreeSurface(surface);
+        m_surface = makeSurface(size, GetParam());
+        m_screen = makeSurface(size, GetParam());
+        ASSERT_NE(m_surface, nullptr);
+        ASSERT_NE(m_screen, nullptr);
+        SDL_SetSurfaceBlendMode(m_surface, SDL_BLENDMODE_NONE);
+        SDL_FillRect(m_surface, nullptr, SDL_MapRGB(m_surface->format, 255, 0, 0));
+        SDL_FillRect(m_screen, nullptr, SDL_MapRGB(m_screen->format, 0, 255, 0));
+    }
+    // One frame stepped and drawn both ways; true when the screen shows the full draw.
+    bool frame(Size size = kWindowSize) {
         Director::getInstance()->mainLoop(1.f / 60.f);
         RenderQueue queue;
         Director::getInstance()->renderScene(queue);
-        m_presenter->drawFrame(queue, kWindowSize, 1.f);
-        m_full->drawFrame(queue, kWindowSize, 1.f);
-        std::vector<std::uint8_t> shown(static_cast<std::size_t>(m_target->w) * m_target->h * 4);
-        SDL_ConvertPixels(m_target->w, m_target->h, m_target->format->format, m_target->pixels,
-                          m_target->pitch, SDL_PIXELFORMAT_RGBA32, shown.data(), m_target->w * 4);
-        return shown == m_full->readPixels();
+        m_presenter->drawFrame(queue, size, 1.f);
+        m_full->drawFrame(queue, size, 1.f);
+        return rgba(m_screen) == m_full->readPixels();
     }
     static constexpr std::int64_t kAll =
         static_cast<std::int64_t>(kWindowSize.width) * static_cast<std::int64_t>(kWindowSize.height);
 
-    Sprite* m_mover = nullptr;        // weak: the scene holds it
-    SDL_Surface* m_target = nullptr;  // owned: the stand-in window's pixels
-    std::unique_ptr<SdlRenderer> m_window;
+    std::unique_ptr<PresenterScene> m_scene;
+    SDL_Surface* m_surface = nullptr;  // owned: the stand-in window's surface
+    SDL_Surface* m_screen = nullptr;   // owned: what the stand-in window shows
+    bool m_drawing = true;
+    bool m_showWorks = true;
+    int m_shows = 0;
     std::unique_ptr<CanvasPresenter> m_presenter;
     std::unique_ptr<SoftwareCanvas> m_full;
 };
 
-TEST_F(CanvasPresenterTest, UploadsOnlyWhatChangedAndShowsTheFullDraw) {
+TEST_P(CanvasPresenterTest, ShowsOnlyWhatChangedAndTheScreenMatchesAFullDraw) {
     EXPECT_TRUE(frame());
-    EXPECT_EQ(m_presenter->getLastUploadedPixels(), kAll) << "the first frame goes up whole";
+    EXPECT_EQ(m_presenter->getLastUploadedPixels(), kAll) << "the first frame is shown whole";
+    const bool inPlace = GetParam() == SDL_PIXELFORMAT_RGB888;
+    EXPECT_EQ(m_presenter->canvas().getSurface() == m_surface, inPlace)
+        << "drawn in the window's own pixels exactly when their format is the canvas's";
     EXPECT_TRUE(frame());
-    m_mover->runAction(MoveBy::create(0.5f, Vec2(70.f, -35.f)));  // across the still pictures
+    m_scene->mover()->runAction(MoveBy::create(0.5f, Vec2(70.f, -35.f)));  // across the still pictures
     int moving = 0;
     for (int i = 0; i < 36; ++i) {
         ASSERT_TRUE(frame()) << "frame " << i;
@@ -114,31 +163,125 @@ TEST_F(CanvasPresenterTest, UploadsOnlyWhatChangedAndShowsTheFullDraw) {
     EXPECT_GT(moving, 20);
 }
 
-TEST_F(CanvasPresenterTest, AStillFramePresentsNothingUntilTheWindowAsksAgain) {
+TEST_P(CanvasPresenterTest, AStillFrameShowsNothingUntilTheWindowAsksAgain) {
     frame();
     frame();
     frame();
     const int presents = m_presenter->getPresents();
+    const int shows = m_shows;
     EXPECT_TRUE(frame());
-    EXPECT_EQ(m_presenter->getPresents(), presents) << "nothing changed, nothing presented";
+    EXPECT_EQ(m_shows, shows) << "nothing changed, nothing shown";
     EXPECT_EQ(m_presenter->getLastUploadedPixels(), 0);
 
-    // Exposed: the window lost its pixels.
-    SDL_FillRect(m_target, nullptr, 0);
+    // Exposed: the screen lost its pixels.
+    SDL_FillRect(m_screen, nullptr, 0);
     m_presenter->presentAgain();
     EXPECT_TRUE(frame());
     EXPECT_EQ(m_presenter->getPresents(), presents + 1);
     EXPECT_EQ(m_presenter->getLastUploadedPixels(), kAll);
 
     // Hidden, the window draws nothing; shown again, it shows the whole frame.
-    m_window->setDrawingEnabled(false);
-    m_mover->setPosition(90.f, 30.f);
+    m_drawing = false;
+    m_scene->mover()->setPosition(90.f, 30.f);
     frame();
     EXPECT_EQ(m_presenter->getPresents(), presents + 1);
-    SDL_FillRect(m_target, nullptr, 0);
-    m_window->setDrawingEnabled(true);
+    SDL_FillRect(m_screen, nullptr, 0);
+    m_drawing = true;
+    m_presenter->presentAgain();
     EXPECT_TRUE(frame());
     EXPECT_EQ(m_presenter->getLastUploadedPixels(), kAll);
+
+    // A show that fails is shown whole next time.
+    m_showWorks = false;
+    m_scene->mover()->setPosition(40.f, 50.f);
+    frame();
+    m_showWorks = true;
+    SDL_FillRect(m_screen, nullptr, 0);
+    m_scene->mover()->setPosition(45.f, 50.f);
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(m_presenter->getLastUploadedPixels(), kAll);
+}
+
+TEST_P(CanvasPresenterTest, ANewWindowSurfaceIsDrawnAndShownWhole) {
+    ASSERT_TRUE(frame());
+    ASSERT_TRUE(frame());
+    // A resize: the old surface is gone, the new one holds stale pixels.
+    const Size larger{150.f, 90.f};
+    replaceSurface(larger);
+    Director::getInstance()->setFrameSize(larger);
+    m_full = SoftwareCanvas::create(150, 90);
+    m_full->setKeepsStillPart(false);
+    EXPECT_TRUE(frame(larger));
+    EXPECT_EQ(m_presenter->getLastUploadedPixels(), 150 * 90);
+    EXPECT_TRUE(frame(larger));
+
+    // A new surface made where the old one was, of the same size: only its pixels tell it apart.
+    m_surface->userdata = nullptr;
+    SDL_FillRect(m_surface, nullptr, SDL_MapRGB(m_surface->format, 255, 0, 0));
+    SDL_FillRect(m_screen, nullptr, 0);
+    EXPECT_TRUE(frame(larger));
+    EXPECT_EQ(m_presenter->getLastUploadedPixels(), 150 * 90);
+
+    // A view that is not the surface's size (a resize not yet seen) shows the overlap, and the
+    // frame after it fits again.
+    EXPECT_TRUE(frame(larger));
+    const Size smaller{100.f, 60.f};
+    Director::getInstance()->setFrameSize(smaller);
+    frame(smaller);
+    EXPECT_TRUE(m_presenter->canvas().drawsOnOwnSurface());
+    Director::getInstance()->setFrameSize(larger);
+    EXPECT_TRUE(frame(larger));
+    EXPECT_EQ(m_presenter->canvas().getSurface() == m_surface, GetParam() == SDL_PIXELFORMAT_RGB888);
+}
+
+std::string formatName(const ::testing::TestParamInfo<Uint32>& info) {
+    std::string name = SDL_GetPixelFormatName(info.param);
+    return name.substr(name.rfind('_') + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowFormats, CanvasPresenterTest,
+                         ::testing::Values(SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_PIXELFORMAT_BGR888),
+                         formatName);
+
+// A real window of SDL's off-screen video driver: its surface is drawn in, in place.
+TEST(CanvasPresenterWindowTest, DrawsInTheWindowsOwnSurface) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    {
+        PresenterScene scene(kWindowSize);
+        SDL_Window* window = SDL_CreateWindow("presenter", 0, 0, static_cast<int>(kWindowSize.width),
+                                              static_cast<int>(kWindowSize.height), SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        auto drawingFlag = std::make_unique<SdlRenderer>(renderer, true);
+        auto presenter = CanvasPresenter::create(CanvasPresenter::windowTarget(window, *drawingFlag));
+        ASSERT_NE(presenter, nullptr);
+        auto full =
+            SoftwareCanvas::create(static_cast<int>(kWindowSize.width), static_cast<int>(kWindowSize.height));
+        full->setKeepsStillPart(false);
+        scene.mover()->runAction(MoveBy::create(0.2f, Vec2(50.f, -20.f)));
+        for (int i = 0; i < 15; ++i) {
+            Director::getInstance()->mainLoop(1.f / 60.f);
+            RenderQueue queue;
+            Director::getInstance()->renderScene(queue);
+            presenter->drawFrame(queue, kWindowSize, 1.f);
+            full->drawFrame(queue, kWindowSize, 1.f);
+            SDL_Surface* surface = SDL_GetWindowSurface(window);
+            ASSERT_NE(surface, nullptr);
+            if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+                EXPECT_EQ(presenter->canvas().getSurface(), surface);
+            }
+            EXPECT_EQ(rgba(surface), full->readPixels()) << "frame " << i;
+        }
+        presenter.reset();
+        drawingFlag.reset();
+        SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

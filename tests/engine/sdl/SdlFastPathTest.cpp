@@ -190,5 +190,27 @@ TEST(SdlFastPathTintTest, TintedCopiesAreMadeOnceAndReusedAcrossFrames) {
     EXPECT_EQ(canvas->renderer().getUploadCount(), 1);
 }
 
+TEST(SdlFastPathTintTest, APictureLargerThan256By256IsTintedWithoutACopy) {
+    // A font page's size: a copy per colour would hold a megabyte each.
+    for (const int side : {256, 257}) {
+        auto texture = RefPtr<Texture2D>(Texture2D::createWithPixels(
+            side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side) * side * 4, 180), 1.f,
+            "page.png"));
+        RenderQueue queue;
+        quad(queue, texture.get(), Rect(0, 0, 16, 16), {255, 0, 0, 255}, 0.f, 0.f, 0.1f, 0.1f);
+        auto canvas = SoftwareCanvas::create(100, 100);
+        auto reference = SoftwareCanvas::create(100, 100);
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_NE(reference, nullptr);
+        reference->renderer().setFastPathsEnabled(false);
+        canvas->drawFrame(queue, kView, 1.f);
+        reference->drawFrame(queue, kView, 1.f);
+        EXPECT_EQ(canvas->renderer().getTintCount(), side > 256 ? 0 : 1) << side;
+        if (side > 256) {
+            EXPECT_EQ(canvas->readPixels(), reference->readPixels()) << "drawn as SDL draws it";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine

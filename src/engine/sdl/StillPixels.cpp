@@ -1,0 +1,110 @@
+#include "engine/sdl/StillPixels.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+std::uint32_t* rowOf(SDL_Surface& surface, int y) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
+                                            static_cast<std::size_t>(y) * surface.pitch);
+}
+
+}  // namespace
+
+void StillPixels::clear() {
+    m_rows.clear();
+    std::vector<std::uint32_t>().swap(m_data);
+    m_width = 0;
+    m_height = 0;
+}
+
+void StillPixels::capture(SDL_Surface& from) {
+    m_width = from.w;
+    m_height = from.h;
+    m_rows.assign(static_cast<std::size_t>(std::max(0, from.h)), Row{});
+    SDL_LockSurface(&from);
+    // Runs while they are fewer than half the pixels (two values each), else the row raw. Counted
+    // first, so the pixels are held in one block of their exact size.
+    const auto limit = static_cast<std::uint32_t>(std::max(0, from.w) / 2);
+    std::size_t total = 0;
+    for (int y = 0; y < from.h; ++y) {
+        const std::uint32_t* pixels = rowOf(from, y);
+        std::uint32_t runs = from.w > 0 ? 1 : 0;
+        for (int x = 1; x < from.w && runs < limit; ++x)
+            runs += pixels[x] != pixels[x - 1] ? 1 : 0;
+        Row& row = m_rows[static_cast<std::size_t>(y)];
+        row.runs = runs < limit ? runs : 0;
+        total += row.runs != 0 ? 2 * static_cast<std::size_t>(row.runs) : static_cast<std::size_t>(from.w);
+    }
+    std::vector<std::uint32_t>(total).swap(m_data);
+    std::uint32_t* out = m_data.data();
+    for (int y = 0; y < from.h; ++y) {
+        const std::uint32_t* pixels = rowOf(from, y);
+        Row& row = m_rows[static_cast<std::size_t>(y)];
+        row.offset = static_cast<std::uint32_t>(out - m_data.data());
+        if (row.runs == 0) {
+            std::memcpy(out, pixels, static_cast<std::size_t>(from.w) * sizeof(std::uint32_t));
+            out += from.w;
+            continue;
+        }
+        for (int x = 0; x < from.w;) {
+            int end = x + 1;
+            while (end < from.w && pixels[end] == pixels[x])
+                ++end;
+            *out++ = pixels[x];
+            *out++ = static_cast<std::uint32_t>(end);
+            x = end;
+        }
+    }
+    SDL_UnlockSurface(&from);
+}
+
+void StillPixels::restoreRow(std::uint32_t* to, int y, int x0, int x1) const {
+    const Row& row = m_rows[static_cast<std::size_t>(y)];
+    const std::uint32_t* data = m_data.data() + row.offset;
+    if (row.runs == 0) {
+        std::memcpy(to + x0, data + x0, static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
+        return;
+    }
+    // The first run that ends after x0, by halving: a row may hold hundreds of runs.
+    std::uint32_t low = 0;
+    std::uint32_t high = row.runs;
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (static_cast<int>(data[2 * middle + 1]) <= x0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    int x = low == 0 ? 0 : static_cast<int>(data[2 * low - 1]);
+    for (std::uint32_t run = low; run < row.runs && x < x1; ++run) {
+        const std::uint32_t value = data[2 * run];
+        const int end = static_cast<int>(data[2 * run + 1]);
+        const int from = std::max(x, x0);
+        const int until = std::min(end, x1);
+        if (until > from)
+            std::fill(to + from, to + until, value);
+        x = end;
+    }
+}
+
+void StillPixels::restore(SDL_Surface& to, const DirtyRegion::Box& box) const {
+    if (box.isEmpty() || box.x0 < 0 || box.y0 < 0 || box.x1 > m_width || box.x1 > to.w || box.y1 > m_height ||
+        box.y1 > to.h)
+        return;
+    SDL_LockSurface(&to);
+    for (int y = box.y0; y < box.y1; ++y)
+        restoreRow(rowOf(to, y), y, box.x0, box.x1);
+    SDL_UnlockSurface(&to);
+}
+
+void StillPixels::restoreAll(SDL_Surface& to) const {
+    restore(to, DirtyRegion::Box{0, 0, std::min(m_width, to.w), std::min(m_height, to.h)});
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// The pixels of a canvas's kept still part, held row by row as runs of one 32-bit value: a screen's
+// backgrounds, boards and empty cells are mostly long runs, so a window-sized copy costs a fraction
+// of its raw size. A row with too many runs is held raw instead. Putting a box back is exact, byte
+// for byte, the unused fourth byte of each pixel included.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/DirtyRegion.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+class StillPixels final {
+public:
+    // Takes every pixel of `from` (32 bits a pixel), replacing what was held.
+    void capture(SDL_Surface& from);
+    void clear();
+    bool empty() const { return m_rows.empty(); }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // Writes the held pixels of `box` into `to` (of the captured size; a box reaching outside
+    // either is left alone).
+    void restore(SDL_Surface& to, const DirtyRegion::Box& box) const;
+    void restoreAll(SDL_Surface& to) const;
+    // Bytes held for the pixels.
+    std::size_t heldBytes() const { return m_data.capacity() * sizeof(std::uint32_t); }
+
+private:
+    struct Row {
+        std::uint32_t offset = 0;  // into m_data
+        std::uint32_t runs = 0;    // pairs (value, x where the run ends) from offset; 0: the row is raw
+    };
+    void restoreRow(std::uint32_t* to, int y, int x0, int x1) const;
+
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<Row> m_rows;
+    std::vector<std::uint32_t> m_data;
+};
+
+}  // namespace engine
