@@ -1,6 +1,8 @@
 #include "engine/sdl/RuntimeMain.h"
 
+#ifndef __EMSCRIPTEN__
 #include <malloc.h>
+#endif
 
 #include <ostream>
 
@@ -12,8 +14,12 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/CommandLine.h"
 #include "engine/runtime/WindowPlacement.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/sdl/BrowserRuntime.h"
+#else
 #include "engine/sdl/HeadlessRuntime.h"
 #include "engine/sdl/WindowRuntime.h"
+#endif
 
 namespace engine {
 
@@ -40,7 +46,9 @@ int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentit
     // Decoded pictures are large and short-lived (the renderer keeps its own copy): with a fixed
     // threshold they are mapped apart and go back to the system when freed, instead of raising
     // glibc's adaptive threshold and staying in the heap for the rest of the run.
+#ifndef __EMSCRIPTEN__
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     FileUtils::getInstance().setApplicationIdentity(info);
     if (options->seed)
         Random::set(std::make_unique<SeededRandom>(*options->seed));
@@ -60,6 +68,15 @@ int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentit
         err << info.name << ": no application\n";
         return 1;
     }
+#ifdef __EMSCRIPTEN__
+    // The page runs the game from here on, one animation frame at a time; a second tab on the same
+    // storage was turned away by the page before this started.
+    if (BrowserRuntime::start(std::move(application), info.name, error) != 0) {
+        err << info.name << ": " << error << "\n";
+        return 1;
+    }
+    return 0;
+#else
     int status = 0;
     if (options->headless) {
         HeadlessRuntime runtime(options->windowSize.value_or(Size(540.f, 960.f)));
@@ -79,6 +96,7 @@ int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentit
     Director::destroyInstance();
     application.reset();
     return status;
+#endif
 }
 
 }  // namespace engine

@@ -1,0 +1,92 @@
+// The page's side of the browser build, run before the program starts (emscripten --pre-js):
+//  - the data folder lives in IndexedDB: it is read in before main() and written back shortly
+//    after every file the program closes or renames there, so a save reaches storage within a
+//    second, not only when the page hides (a closed tab may never finish a write);
+//  - one tab per profile: a second tab of the same site finds the profile's lock held and shows
+//    the page's "open elsewhere" text instead of starting, as the desktop's folder lock refuses a
+//    second program;
+//  - ?seed=N becomes --seed N.
+// The page sets Module.canvas, Module.profileLock (the lock's name) and Module.showOpenElsewhere().
+Module.dataRoot = '/data';
+Module.arguments = Module.arguments || [];
+(function () {
+  const seed = new URLSearchParams(window.location.search).get('seed');
+  if (seed !== null) Module.arguments.push('--seed', seed);
+})();
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  const root = Module.dataRoot;
+  ENV.XDG_DATA_HOME = root;
+  FS.mkdir(root);
+  FS.mount(IDBFS, {}, root);
+
+  let syncing = false;
+  let again = false;
+  let timer = null;
+  const sync = function () {
+    timer = null;
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (error) {
+      syncing = false;
+      if (error) console.warn('storage: the data folder could not be written to IndexedDB: ' + error);
+      if (again) {
+        again = false;
+        sync();
+      }
+    });
+  };
+  // Soon, but after the burst of writes one save makes (a temporary file, then its rename).
+  Module.flushStorage = function () {
+    if (timer === null) timer = setTimeout(sync, 100);
+  };
+  const inData = (path) => typeof path === 'string' && path.startsWith(root + '/');
+  const close = FS.close;
+  FS.close = function (stream) {
+    const wrote = stream && (stream.flags & 3) !== 0 && inData(stream.path);
+    const result = close.apply(this, arguments);
+    if (wrote) Module.flushStorage();
+    return result;
+  };
+  for (const name of ['rename', 'unlink', 'rmdir']) {
+    const original = FS[name];
+    FS[name] = function (path) {
+      const result = original.apply(this, arguments);
+      if (inData(path)) Module.flushStorage();
+      return result;
+    };
+  }
+  // Hidden or left: the game saves now (no animation frame may come again) and the folder is
+  // written at once, not after the usual short delay.
+  const hidden = function () {
+    if (Module._engine_page_hidden && Module.calledRun) Module._engine_page_hidden();
+    if (timer !== null) clearTimeout(timer);
+    sync();
+  };
+  document.addEventListener('visibilitychange', function () { if (document.hidden) hidden(); });
+  window.addEventListener('pagehide', hidden);
+
+  addRunDependency('data-folder');
+  const start = function () {
+    FS.syncfs(true, function (error) {
+      if (error) console.warn('storage: the data folder could not be read from IndexedDB: ' + error);
+      removeRunDependency('data-folder');
+    });
+  };
+  if (navigator.locks && Module.profileLock) {
+    navigator.locks.request(Module.profileLock, {ifAvailable: true}, function (lock) {
+      if (lock === null) {
+        if (Module.showOpenElsewhere) Module.showOpenElsewhere();
+        return undefined;  // never starts
+      }
+      start();
+      return new Promise(function () {});  // held while the page lives
+    });
+  } else {
+    start();
+  }
+});
