@@ -51,8 +51,7 @@ def desktop_swipe_p99(build):
     if not os.access(program, os.X_OK):
         return None
     out = subprocess.run([program], capture_output=True, text=True, timeout=600).stdout
-    found = re.search(r"classic 5x5 swipe, Day, [^:]*changed[^:]*: .*?p99 ([0-9.]+) ms", out)
-    found = found or re.search(r"classic 5x5 swipe, Day[^:]*: .*?p99 ([0-9.]+) ms", out)
+    found = re.search(r"classic 5x5 swipe, day, changed region: .*?p99 ([0-9.]+) ms", out, re.IGNORECASE)
     return float(found.group(1)) if found else None
 
 
