@@ -24,6 +24,7 @@ KEYS = {  # key, code, Windows virtual key code
     "down": ("ArrowDown", "ArrowDown", 40),
     "enter": ("Enter", "Enter", 13),
     "back": ("Escape", "Escape", 27),
+    "f11": ("F11", "F11", 122),
 }
 
 
@@ -75,8 +76,8 @@ class BrowserTest(unittest.TestCase):
     def settle(self, seconds):
         self.browser.pump(seconds)
 
-    def key(self, name, wait=0.35):
-        self.browser.key(*KEYS[name])
+    def key(self, name, wait=0.35, hold=0.0):
+        self.browser.key(*KEYS[name], hold=hold)
         self.settle(wait)
 
     def screen_point(self, dump, x, y):
@@ -118,6 +119,24 @@ class FirstStart(BrowserTest):
         # The game fills the page: its scene is the window's size in device pixels.
         css = self.browser.evaluate("[innerWidth * devicePixelRatio, innerHeight * devicePixelRatio]")
         self.assertEqual([round(v) for v in dump["winSize"]], [round(v) for v in css])
+
+    def test_a_seed_that_is_no_number_is_ignored(self):
+        for query in ("?seed=abc", "?seed=-1", "?seed=99999999999", "?seed=1%200"):
+            with self.subTest(query=query):
+                self.browser.console.clear()
+                self.open(query)  # the game starts all the same
+                self.assertTrue(any(kind == "warning" and "is not a whole number" in text
+                                    for kind, text in self.browser.console), "the page did not say why")
+
+    def test_f11_switches_the_page_to_fullscreen_and_back(self):
+        self.open()
+        self.skip_tutorial()
+        # The browser grants fullscreen within a key's own event: the release after the frame that
+        # took the press.
+        self.key("f11", wait=0.6, hold=0.15)
+        self.assertTrue(self.browser.evaluate("document.fullscreenElement !== null"))
+        self.key("f11", wait=0.6, hold=0.15)
+        self.assertTrue(self.browser.evaluate("document.fullscreenElement === null"))
 
     def test_an_idle_page_presents_nothing_and_a_resize_lays_it_out_again(self):
         self.open()

@@ -180,10 +180,14 @@ class Chromium:
             self.pump(0.05)
         raise ChromiumError(f"timed out after {timeout} s waiting for {what or expression}")
 
-    def key(self, key, code, key_code):
+    def key(self, key, code, key_code, hold=0.0):
+        """Presses and releases a key, held down for `hold` seconds (a person's key stays down for
+        a frame or more)."""
         for kind in ("keyDown", "keyUp"):
             self.page("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=key_code,
                       nativeVirtualKeyCode=key_code)
+            if kind == "keyDown" and hold > 0:
+                self.pump(hold)
 
     def touch_swipe(self, x0, y0, x1, y1, steps=6):
         self.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x0, "y": y0, "id": 1}])

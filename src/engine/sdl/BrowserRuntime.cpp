@@ -130,6 +130,19 @@ void BrowserSession::setHidden(bool hidden) {
 }
 
 void BrowserSession::handle(const SDL_Event& event) {
+    // F11 and Alt+Enter are the page's own, as the window's on the desktop: the Fullscreen API
+    // through SDL (the browser grants it within the key's own event, which SDL waits for).
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        const SDL_Keycode sym = event.key.keysym.sym;
+        const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+            if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+                const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+            return;
+        }
+    }
     if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -10,8 +10,12 @@
 Module.dataRoot = '/data';
 Module.arguments = Module.arguments || [];
 (function () {
+  // Only a whole number 0..2^32-1 reaches the command line: anything else in the address would
+  // stop the game with a usage error, so it is ignored (and said so) instead.
   const seed = new URLSearchParams(window.location.search).get('seed');
-  if (seed !== null) Module.arguments.push('--seed', seed);
+  if (seed === null) return;
+  if (/^[0-9]{1,10}$/.test(seed) && Number(seed) <= 4294967295) Module.arguments.push('--seed', seed);
+  else console.warn('?seed=' + seed.slice(0, 40) + ' is not a whole number 0..4294967295; the random source is not seeded');
 })();
 
 Module.preRun = Module.preRun || [];
