@@ -85,10 +85,16 @@ def main():
         browser.key("F1", "F1", 112)  # past the tutorial
         browser.pump(1.0)
         browser.evaluate("window.quadrim.frameMs.length = 0")
+        # What putting the changed boxes costs: every putImageData the page makes, timed.
+        browser.evaluate("""(() => { const p = CanvasRenderingContext2D.prototype, put = p.putImageData;
+            window.benchPutMs = 0;
+            p.putImageData = function () { const t = performance.now(); put.apply(this, arguments);
+                                           window.benchPutMs += performance.now() - t; }; })()""")
         for turn in range(8 if smoke else 40):
             browser.key(*ARROWS[turn % 4])
             browser.pump(0.35)
         frames = browser.evaluate("window.quadrim.frameMs.slice()")
+        put_ms = browser.evaluate("window.benchPutMs")
         # SDL's window-surface path in the page: each present converts the whole frame in script.
         full = browser.evaluate("""(() => {
             const c = document.getElementById('canvas'), ctx = c.getContext('2d');
@@ -113,8 +119,10 @@ def main():
     p99 = percentile(frames, 0.99)
     print(f"swipe frames in the page ({size[0]}x{size[1]}): {len(frames)} presented, p50 {percentile(frames, 0.5):.2f} ms, "
           f"p99 {p99:.2f} ms")
-    print(f"  SDL's window-surface path, the whole frame put each present: p50 {percentile(full, 0.5):.2f} ms "
-          f"({percentile(full, 0.5) / max(percentile(frames, 0.5), 1e-6):.1f}x the page's p50)")
+    per_frame_put = put_ms / max(1, len(frames))
+    print(f"  putting the changed boxes: {per_frame_put:.3f} ms a frame on average; SDL's window-surface path "
+          f"(the whole frame converted in script and put each present): p50 {percentile(full, 0.5):.2f} ms, "
+          f"{percentile(full, 0.5) / max(per_frame_put, 1e-6):.0f}x")
     desktop = desktop_swipe_p99(build)
     if desktop is None:
         print("  desktop software canvas: no bench_render in " + build + " to compare with")
@@ -125,6 +133,7 @@ def main():
     print(f"idle page: {idle:.2f} presented frames a second (goal 0)")
     good = good and idle == 0
     server.shutdown()
+    server.server_close()
     if smoke:
         return 0
     print("page bench: " + ("every goal met" if good else "a goal missed"))

@@ -46,10 +46,11 @@ class Chromium:
             args.insert(1, "--no-sandbox")  # Chromium refuses its sandbox as root
         # Chromium reads commands on descriptor 3 and writes on 4: bash (which takes descriptors above 9)
         # puts the pipes there.
+        self._stderr = open(os.path.join(self.profile, "stderr.txt"), "wb")
         wiring = f'exec 3<&{to_chrome_r} 4>&{from_chrome_w} {to_chrome_r}<&- {from_chrome_w}>&-; exec "$0" "$@"'
         self._proc = subprocess.Popen(
             ["bash", "-c", wiring] + args, pass_fds=(to_chrome_r, from_chrome_w), stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(self.profile, "stderr.txt"), "wb"))
+            stderr=self._stderr)
         os.close(to_chrome_r)
         os.close(from_chrome_w)
         self._out = os.fdopen(to_chrome_w, "wb", buffering=0)
@@ -74,6 +75,9 @@ class Chromium:
         except subprocess.TimeoutExpired:
             self._proc.kill()
             self._proc.wait()
+        self._out.close()
+        self._in.close()
+        self._stderr.close()
         if self._own_profile:
             shutil.rmtree(self.profile, ignore_errors=True)
 

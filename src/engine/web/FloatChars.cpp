@@ -54,6 +54,15 @@ T readBack(const char* text) {
         return std::strtod(text, nullptr);
 }
 
+// "1.50" -> "1.5", "2.000" -> "2"; a text without a decimal point stays as it is.
+void dropTrailingZeros(std::string& text) {
+    if (text.find('.') == std::string::npos)
+        return;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+}
+
 // The shortest text that reads back as `value`, fixed or scientific, fixed when as short: what
 // std::to_chars writes without a format.
 template <typename T>
@@ -72,22 +81,14 @@ std::string shortest(T value) {
     std::string sci = scientific;
     const auto e = sci.find('e');
     std::string mantissa = sci.substr(0, e);
-    if (mantissa.find('.') != std::string::npos) {
-        mantissa.erase(mantissa.find_last_not_of('0') + 1);
-        if (mantissa.back() == '.')
-            mantissa.pop_back();
-    }
+    dropTrailingZeros(mantissa);
     sci = mantissa + sci.substr(e);
     const int exponent = std::atoi(scientific + e + 1);
     const int decimals = std::max(0, digits - 1 - exponent);
     char fixed[400];
     std::snprintf(fixed, sizeof fixed, "%.*f", decimals, static_cast<double>(value));
     std::string fix = fixed;
-    if (fix.find('.') != std::string::npos) {
-        fix.erase(fix.find_last_not_of('0') + 1);
-        if (fix.back() == '.')
-            fix.pop_back();
-    }
+    dropTrailingZeros(fix);
     return fix.size() <= sci.size() ? fix : sci;
 }
 
