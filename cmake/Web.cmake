@@ -25,6 +25,7 @@ file(CREATE_LINK /usr/include/stb "${web_headers}/stb" SYMBOLIC)
 include_directories(SYSTEM "${web_headers}")
 
 add_subdirectory(src)
+target_include_directories(quadrim_sdl SYSTEM PRIVATE "${QUADRIM_WEB_PREFIX}/include/SDL2")
 target_include_directories(quadrim_engine SYSTEM PRIVATE "${web_headers}/stb")
 
 # The assets the page loads: the texture pack holds every picture's pixels, so the PNG files it
@@ -39,7 +40,8 @@ add_custom_target(quadrim_web_assets
 set(app "${PROJECT_SOURCE_DIR}/apps/quadrim")
 add_executable(quadrim ${app}/main.cpp ${app}/QuadrimApplication.cpp ${app}/NativeMethods.cpp)
 # libpng static needs zlib after it (its pkg-config file names it only as private).
-target_link_libraries(quadrim PRIVATE quadrim_game quadrim_sdl "${QUADRIM_WEB_PREFIX}/lib/libz.a")
+target_link_libraries(quadrim PRIVATE quadrim_game quadrim_sdl "${QUADRIM_WEB_PREFIX}/lib/libSDL2_mixer.a"
+                                      "${QUADRIM_WEB_PREFIX}/lib/libz.a")
 target_compile_definitions(quadrim PRIVATE QUADRIM_ASSET_DIR="/assets/" QUADRIM_INSTALLED_ASSETS="."
                                            QUADRIM_PACKAGED_ASSETS="." QUADRIM_VERSION="${PROJECT_VERSION}")
 add_dependencies(quadrim quadrim_web_assets)
@@ -52,10 +54,11 @@ set(web "${PROJECT_SOURCE_DIR}/src/engine/web")
 target_link_options(quadrim PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sENVIRONMENT=web -sFETCH=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=[UTF8ToString] -sFORCE_FILESYSTEM=1
+  "SHELL:--js-library ${web}/runtime-deps.js"
   "SHELL:--pre-js ${web}/page.js"
   "SHELL:--preload-file ${staged}@/assets/")
 set_target_properties(quadrim PROPERTIES OUTPUT_NAME quadrim SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}"
-                      LINK_DEPENDS "${web}/page.js")
+                      LINK_DEPENDS "${web}/page.js;${web}/runtime-deps.js")
 # The page itself loads quadrim.js (emscripten's own HTML output would be minified by a tool that
 # fails in this emscripten).
 add_custom_target(quadrim_site

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/runtime/InputEvent.h"
 #include "engine/runtime/InputRouter.h"
 #include "engine/sdl/PagePresenter.h"
 #include "engine/sdl/SdlInputMapper.h"
+#include "engine/sdl/SdlMixerAudioEngine.h"
 #include "engine/web/BrowserPage.h"
 
 // The page calls this the moment it is hidden or left (visibilitychange, pagehide): no animation
@@ -74,6 +77,13 @@ bool BrowserSession::open(std::string& error) {
         error = "cannot make the drawing canvas";
         return false;
     }
+    // Sound opens at the first sound; the page lets it play from the first touch or key on
+    // (browsers keep a page's audio suspended until then).
+    std::string audioError;
+    if (std::unique_ptr<SdlMixerAudioEngine> audio = SdlMixerAudioEngine::create(audioError))
+        AudioEngine::setInstance(std::move(audio));
+    else
+        Log::warning("audio", "no sound (" + audioError + "): playing silently");
     m_mapper.setDesktopControls(true);
     updateGeometry(false);
     Director* director = Director::getInstance();
@@ -122,6 +132,8 @@ void BrowserSession::setHidden(bool hidden) {
         // goes to storage at once.
         m_application->applicationDidEnterBackground();
         BrowserPage::flushStorage();
+        if (auto* mixer = dynamic_cast<SdlMixerAudioEngine*>(&AudioEngine::getInstance()))
+            mixer->closeIfQuiet();
     } else {
         m_application->applicationWillEnterForeground();
         m_presenter->presentAgain();

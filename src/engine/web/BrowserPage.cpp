@@ -5,6 +5,9 @@
 #include "engine/base/Director.h"
 #include "engine/runtime/SceneDump.h"
 
+// runtime-deps.js: brings in the runtime functions SDL's audio needs.
+extern "C" void page_runtime_deps();
+
 // clang-format off
 EM_JS(void, page_install, (const char* name), {
     const api = window[UTF8ToString(name)] = window[UTF8ToString(name)] || {};
@@ -49,6 +52,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* engine_page_scene_dump() {
 namespace engine {
 
 void BrowserPage::install(const std::string& name) {
+    page_runtime_deps();
     page_install(name.c_str());
 }
 

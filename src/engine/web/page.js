@@ -5,7 +5,8 @@
 //  - one tab per profile: a second tab of the same site finds the profile's lock held and shows
 //    the page's "open elsewhere" text instead of starting, as the desktop's folder lock refuses a
 //    second program;
-//  - ?seed=N becomes --seed N.
+//  - ?seed=N becomes --seed N;
+//  - sound starts at the first touch or key (the browsers' autoplay rule).
 // The page sets Module.canvas, Module.profileLock (the lock's name) and Module.showOpenElsewhere().
 Module.dataRoot = '/data';
 Module.arguments = Module.arguments || [];
@@ -17,6 +18,15 @@ Module.arguments = Module.arguments || [];
   if (/^[0-9]{1,10}$/.test(seed) && Number(seed) <= 4294967295) Module.arguments.push('--seed', seed);
   else console.warn('?seed=' + seed.slice(0, 40) + ' is not a whole number 0..4294967295; the random source is not seeded');
 })();
+
+// Browsers keep a page's audio suspended until the player touches or presses something: SDL's
+// audio context is resumed at every such gesture until it runs.
+for (const kind of ['pointerdown', 'touchend', 'keydown']) {
+  window.addEventListener(kind, function () {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  }, true);
+}
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
