@@ -14,6 +14,7 @@
 #include "engine/runtime/InputEvent.h"
 #include "engine/runtime/InputRouter.h"
 #include "engine/sdl/PagePresenter.h"
+#include "engine/sdl/SdlGamepads.h"
 #include "engine/sdl/SdlInputMapper.h"
 #include "engine/sdl/SdlMixerAudioEngine.h"
 #include "engine/web/BrowserPage.h"
@@ -44,6 +45,7 @@ private:
     SDL_Window* m_window = nullptr;  // owned for the life of the page
     std::unique_ptr<PagePresenter> m_presenter;
     SdlInputMapper m_mapper;
+    SdlGamepads m_gamepads;  // the browser's Gamepad API through SDL, read at every frame's events
     std::vector<InputEvent> m_pending;
     bool m_hidden = false;
     bool m_wasActive = true;  // the last animation frame ran a frame step
@@ -84,6 +86,9 @@ bool BrowserSession::open(std::string& error) {
         AudioEngine::setInstance(std::move(audio));
     else
         Log::warning("audio", "no sound (" + audioError + "): playing silently");
+    std::string gamepadError;
+    if (!SdlGamepads::openSubsystem(false, gamepadError))
+        Log::info("gamepad", "no gamepads (" + gamepadError + ")");
     m_mapper.setDesktopControls(true);
     updateGeometry(false);
     Director* director = Director::getInstance();
@@ -176,6 +181,7 @@ void BrowserSession::handle(const SDL_Event& event) {
         return;
     }
     m_mapper.map(event, m_pending);
+    m_gamepads.map(event, m_pending);
 }
 
 void BrowserSession::step() {
