@@ -111,9 +111,18 @@ def main():
             return times; })()""")
         browser.page("Runtime.evaluate", expression="window.quadrim.dump()")  # puts nothing on screen
         browser.pump(1.5)
+        browser.page("Performance.enable")
+
+        def busy_seconds():
+            metrics = browser.page("Performance.getMetrics")["metrics"]
+            return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+
         before = browser.evaluate("window.quadrim.framesPresented")
-        browser.pump(2.0 if smoke else 5.0)
-        idle = (browser.evaluate("window.quadrim.framesPresented") - before) / (2.0 if smoke else 5.0)
+        busy = busy_seconds()
+        idle_seconds = 2.0 if smoke else 5.0
+        browser.pump(idle_seconds)
+        idle = (browser.evaluate("window.quadrim.framesPresented") - before) / idle_seconds
+        idle_busy_ms = (busy_seconds() - busy) * 1000.0 / idle_seconds
         size = browser.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]")
 
     p99 = percentile(frames, 0.99)
@@ -130,7 +139,8 @@ def main():
         print(f"  desktop software canvas (bench_render, classic 5x5 Day): p99 {desktop:.2f} ms; page/desktop "
               f"{p99 / desktop:.2f} (goal <= 2)")
         good = good and p99 <= 2 * desktop
-    print(f"idle page: {idle:.2f} presented frames a second (goal 0)")
+    print(f"idle page: {idle:.2f} presented frames a second (goal 0); the page's thread busy "
+          f"{idle_busy_ms:.1f} ms a second")
     good = good and idle == 0
     server.shutdown()
     server.server_close()

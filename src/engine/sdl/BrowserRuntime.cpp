@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -22,6 +24,8 @@
 // The page calls this the moment it is hidden or left (visibilitychange, pagehide): no animation
 // frame may follow, so the game saves within this call and the save goes to storage at once.
 extern "C" EMSCRIPTEN_KEEPALIVE void engine_page_hidden();
+// The page calls this on every input, resize and visibility event: a sleeping loop runs again.
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_page_wake();
 
 namespace engine {
 
@@ -36,10 +40,15 @@ public:
     bool open(std::string& error);
     void step();
     void setHidden(bool hidden);
+    // Input, a resize or the page shown again: animation frames run again.
+    void wake();
 
 private:
     void handle(const SDL_Event& event);
     void updateGeometry(bool notify);
+    // Nothing to do: no animation frame runs until the page wakes the session or the next timer
+    // is due, so an idle page costs nothing at all.
+    void sleep(double secondsUntilTimer);
 
     std::unique_ptr<Application> m_application;
     SDL_Window* m_window = nullptr;  // owned for the life of the page
@@ -50,6 +59,8 @@ private:
     bool m_hidden = false;
     bool m_wasActive = true;  // the last animation frame ran a frame step
     bool m_unsaved = false;   // input arrived since the last save point
+    bool m_sleeping = false;  // the animation-frame loop is paused (see sleep)
+    long m_wakeTimer = 0;     // the timeout that ends the sleep for the next timer; 0 when none
     Uint64 m_last = 0;        // when the last frame step ran (SDL's performance counter)
 };
 
@@ -82,9 +93,10 @@ bool BrowserSession::open(std::string& error) {
     // Sound opens at the first sound; the page lets it play from the first touch or key on
     // (browsers keep a page's audio suspended until then).
     std::string audioError;
-    if (std::unique_ptr<SdlMixerAudioEngine> audio = SdlMixerAudioEngine::create(audioError))
+    if (std::unique_ptr<SdlMixerAudioEngine> audio = SdlMixerAudioEngine::create(audioError)) {
+        audio->setKeepsDeviceOpen(true);
         AudioEngine::setInstance(std::move(audio));
-    else
+    } else
         Log::warning("audio", "no sound (" + audioError + "): playing silently");
     std::string gamepadError;
     if (!SdlGamepads::openSubsystem(false, gamepadError))
@@ -137,8 +149,6 @@ void BrowserSession::setHidden(bool hidden) {
         // goes to storage at once.
         m_application->applicationDidEnterBackground();
         BrowserPage::flushStorage();
-        if (auto* mixer = dynamic_cast<SdlMixerAudioEngine*>(&AudioEngine::getInstance()))
-            mixer->closeIfQuiet();
     } else {
         m_application->applicationWillEnterForeground();
         m_presenter->presentAgain();
@@ -200,6 +210,10 @@ void BrowserSession::step() {
             m_unsaved = false;
             m_application->applicationSavePoint();
         }
+        // Gamepads say nothing to the page when pressed: with one plugged in, SDL reads it at
+        // every animation frame, so the loop stays awake.
+        if (m_gamepads.openCount() == 0)
+            sleep(director->secondsUntilNextTimer());
         return;
     }
     if (!m_pending.empty())
@@ -216,6 +230,34 @@ void BrowserSession::step() {
     director->mainLoop(static_cast<float>(dt));
     if (m_presenter->getPresents() != presented)
         BrowserPage::framePresented(emscripten_get_now() - started);
+}
+
+void BrowserSession::sleep(double secondsUntilTimer) {
+    if (m_sleeping)
+        return;
+    m_sleeping = true;
+    emscripten_pause_main_loop();
+    if (std::isfinite(secondsUntilTimer)) {
+        const double ms = std::ceil(std::max(0.0, secondsUntilTimer) * 1000.0) + 1.0;
+        m_wakeTimer = emscripten_set_timeout(
+            [](void* self) {
+                auto* session = static_cast<BrowserSession*>(self);
+                session->m_wakeTimer = 0;
+                session->wake();
+            },
+            ms, this);
+    }
+}
+
+void BrowserSession::wake() {
+    if (!m_sleeping)
+        return;
+    m_sleeping = false;
+    if (m_wakeTimer != 0) {
+        emscripten_clear_timeout(m_wakeTimer);
+        m_wakeTimer = 0;
+    }
+    emscripten_resume_main_loop();
 }
 
 // The running page's session; null before it starts.
@@ -243,4 +285,9 @@ int BrowserRuntime::start(std::unique_ptr<Application> application, const std::s
 extern "C" void engine_page_hidden() {
     if (engine::g_session != nullptr)
         engine::g_session->setHidden(true);
+}
+
+extern "C" void engine_page_wake() {
+    if (engine::g_session != nullptr)
+        engine::g_session->wake();
 }

@@ -6,7 +6,8 @@
 //    the page's "open elsewhere" text instead of starting, as the desktop's folder lock refuses a
 //    second program;
 //  - ?seed=N becomes --seed N;
-//  - sound starts at the first touch or key (the browsers' autoplay rule).
+//  - sound starts at the first touch or key (the browsers' autoplay rule);
+//  - every input, resize and visibility event wakes the game's loop when it sleeps.
 // The page sets Module.canvas, Module.profileLock (the lock's name) and Module.showOpenElsewhere().
 Module.dataRoot = '/data';
 Module.arguments = Module.arguments || [];
@@ -27,6 +28,19 @@ for (const kind of ['pointerdown', 'touchend', 'keydown']) {
     if (context && context.state === 'suspended') context.resume();
   }, true);
 }
+
+// The game's loop sleeps while nothing happens; whatever the player or the page does wakes it.
+(function () {
+  const wake = function () {
+    if (Module.calledRun && Module._engine_page_wake) Module._engine_page_wake();
+  };
+  for (const kind of ['keydown', 'keyup', 'pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'touchstart',
+                      'touchmove', 'touchend', 'touchcancel', 'wheel', 'resize', 'focus', 'blur',
+                      'gamepadconnected', 'gamepaddisconnected']) {
+    window.addEventListener(kind, wake, {capture: true, passive: true});
+  }
+  for (const kind of ['visibilitychange', 'fullscreenchange']) document.addEventListener(kind, wake, true);
+})();
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
