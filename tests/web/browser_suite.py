@@ -95,14 +95,17 @@ class BrowserTest(unittest.TestCase):
         self.browser.tap(*self.screen_point(dump, x + w / 2, y + h / 2))
         self.settle(wait)
 
-    def swipe(self, direction, wait=0.45):
+    def swipe(self, direction, wait=0.45, mouse=False):
         dump = self.dump()
         w, h = dump["winSize"]
         cx, cy = w / 2, h * 0.45
         dx, dy = {"left": (-1, 0), "right": (1, 0), "up": (0, 1), "down": (0, -1)}[direction]
         start = self.screen_point(dump, cx, cy)
         end = self.screen_point(dump, cx + dx * w * 0.3, cy + dy * w * 0.3)
-        self.browser.touch_swipe(*start, *end)
+        if mouse:
+            self.browser.mouse_drag(*start, *end)
+        else:
+            self.browser.touch_swipe(*start, *end)
         self.settle(wait)
 
     def skip_tutorial(self):
@@ -154,10 +157,10 @@ class FirstStart(BrowserTest):
 
 
 class Playing(BrowserTest):
-    def test_keys_and_touch_swipes_move_the_board(self):
+    def test_keys_touch_swipes_and_mouse_drags_move_the_board(self):
         self.open()
         self.skip_tutorial()
-        for how in ("key", "swipe"):
+        for how in ("key", "swipe", "drag"):
             with self.subTest(how=how):
                 moved = False
                 for direction in ("left", "up", "right", "down"):
@@ -166,7 +169,7 @@ class Playing(BrowserTest):
                     if how == "key":
                         self.key(direction, wait=0.6)
                     else:
-                        self.swipe(direction, wait=0.6)
+                        self.swipe(direction, wait=0.6, mouse=how == "drag")
                     if page_dump.board(self.dump()) != before:
                         moved = True
                         break

@@ -202,6 +202,14 @@ class Chromium:
             self.pump(0.016)
         self.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
+    def mouse_drag(self, x0, y0, x1, y1, steps=6):
+        self.page("Input.dispatchMouseEvent", type="mousePressed", x=x0, y=y0, button="left", clickCount=1)
+        for i in range(1, steps + 1):
+            self.page("Input.dispatchMouseEvent", type="mouseMoved", x=x0 + (x1 - x0) * i / steps,
+                      y=y0 + (y1 - y0) * i / steps, button="left", buttons=1)
+            self.pump(0.016)
+        self.page("Input.dispatchMouseEvent", type="mouseReleased", x=x1, y=y1, button="left", clickCount=1)
+
     def tap(self, x, y):
         self.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y, "id": 1}])
         self.pump(0.05)
