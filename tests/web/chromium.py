@@ -40,7 +40,8 @@ class Chromium:
             binary, "--headless=new", "--remote-debugging-pipe", "--user-data-dir=" + self.profile,
             "--no-first-run", "--no-default-browser-check", "--disable-gpu", "--disable-extensions",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--mute-audio", f"--window-size={width},{height}", "about:blank",
+            # Containers often give /dev/shm only a few megabytes.
+            "--disable-dev-shm-usage", "--mute-audio", f"--window-size={width},{height}", "about:blank",
         ]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses its sandbox as root
