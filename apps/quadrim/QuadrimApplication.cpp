@@ -207,6 +207,14 @@ void QuadrimApplication::addMeasurementSwitches() {
     }
 }
 
+void QuadrimApplication::applicationSavePoint() {
+    if (!m_launched || m_inBackground)
+        return;
+    MainScene::getMainLayer()->saveGameLayer();
+    if (GlobalSettings::getInstance()->saveSettings() == 0)
+        engine::Log::error(kLogTag, "the game could not be saved completely");
+}
+
 void QuadrimApplication::applicationDidEnterBackground() {
     if (m_reportFrames)
         reportFrames();

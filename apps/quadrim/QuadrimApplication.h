@@ -39,6 +39,7 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationSavePoint() override;
     void applicationScreenSizeChanged(int width, int height) override;
     void applicationDevicePostureChanged(int posture) override;
 

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#ifndef __EMSCRIPTEN__
 #include <asio.hpp>
 #include <asio/ssl.hpp>
+#endif
 #include <charconv>
 #include <cstdlib>
 #include <deque>
@@ -24,7 +26,9 @@ namespace nextpeer {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 constexpr const char* kLogTag = "tournament-net";
+#endif
 
 std::string loginName() {
     if (const char* user = std::getenv("USER"); user && *user)
@@ -35,13 +39,41 @@ std::string loginName() {
     return "Player";
 }
 
+#ifndef __EMSCRIPTEN__
 std::chrono::steady_clock::duration seconds(double value) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(value));
 }
+#endif
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// A page has no sockets of its own (asio stays on the server): joining reports that at once, in
+// the lobby's own words, and everything else does nothing.
+struct NetworkTournamentBackend::Worker final {
+    explicit Worker(Options options) : options(std::move(options)) {
+        if (this->options.playerName.empty())
+            this->options.playerName = loginName();
+    }
+    void post(std::function<void()> work) { work(); }
+    void join(const std::string&) {
+        const std::lock_guard<std::mutex> lock(statusMutex);
+        status.phase = Phase::Failed;
+        status.error = "Tournament servers cannot be reached from the browser";
+    }
+    void cancel() {}
+    void send(const netplay::Message&) {}
+
+    Options options;
+    std::string applicationKey;              // set once by initialize; never logged
+    TournamentEventQueue* events = nullptr;  // weak; outlives the backend
+    bool inTournament = false;
+    mutable std::mutex statusMutex;
+    Status status;
+    std::string playerId;  // always empty: no server welcomes the page
+};
+#else
 // Everything below runs on the network thread unless it says otherwise; only `m_statusMutex`
 // guards what other threads read.
 struct NetworkTournamentBackend::Worker final {
@@ -412,7 +444,7 @@ struct NetworkTournamentBackend::Worker final {
     std::map<std::string, netplay::TournamentSeat> seats;  // the other players, by id
     std::array<std::uint8_t, 4096> readBuffer{};
     std::vector<std::uint8_t> pending;
-    std::deque<std::vector<std::uint8_t>> writeQueue;
+    std::deque<std::vector<std::uint8_t> > writeQueue;
     bool writing = false;
 
     mutable std::mutex statusMutex;
@@ -420,6 +452,7 @@ struct NetworkTournamentBackend::Worker final {
     std::string playerId;  // guarded by statusMutex; empty until the welcome
     std::thread thread;    // last: starts once everything above exists
 };
+#endif
 
 std::string NetworkTournamentBackend::Status::describe() const {
     switch (phase) {

@@ -1,5 +1,7 @@
 #include "persistence/StoredText.h"
 
+#include "engine/base/FloatChars.h"
+
 #include <charconv>
 #include <climits>
 #include <locale>
@@ -56,7 +58,7 @@ float StoredText::leadingFloat(const std::string& text) {
             return 0.f;  // "+-1" is no number
     }
     float value = 0.f;
-    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    const auto result = engine::FloatChars::fromChars(text.data() + i, text.data() + text.size(), value);
     if (result.ec != std::errc())
         return 0.f;
     return value;

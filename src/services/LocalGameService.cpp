@@ -40,7 +40,7 @@ void LocalGameService::waitForAuth() {
 
 void LocalGameService::runAuth(gs::AuthOperation operation) {
     waitForAuth();
-    m_worker = std::thread([this, operation] {
+    auto work = [this, operation] {
         if (m_handlers.started)
             m_handlers.started(operation);
         bool opened = false;
@@ -57,7 +57,14 @@ void LocalGameService::runAuth(gs::AuthOperation operation) {
                                                : gs::AuthStatus::ERROR_INTERNAL;
         if (m_handlers.finished)
             m_handlers.finished(operation, status);
-    });
+    };
+#ifdef __EMSCRIPTEN__
+    // A page has no threads without cross-origin isolation from its host: the small local store
+    // opens in place there.
+    work();
+#else
+    m_worker = std::thread(work);
+#endif
 }
 
 void LocalGameService::signInNow() {

@@ -4,4 +4,6 @@ namespace engine {
 
 void Application::applicationDevicePostureChanged(int) {}
 
+void Application::applicationSavePoint() {}
+
 }  // namespace engine

@@ -19,6 +19,9 @@ public:
     // The device posture the host reports, 0..3 (the driver's "posture" command). Most
     // applications ignore it.
     virtual void applicationDevicePostureChanged(int posture);
+    // Keep what the player did, staying in the foreground: a runtime that may be closed without
+    // warning (a browser tab) asks for this once input has settled. Nothing by default.
+    virtual void applicationSavePoint();
 };
 
 }  // namespace engine

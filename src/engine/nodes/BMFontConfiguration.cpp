@@ -1,5 +1,7 @@
 #include "engine/nodes/BMFontConfiguration.h"
 
+#include "engine/base/FloatChars.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -98,7 +100,7 @@ public:
         if (*first == '+')
             ++first;
         float result = 0.f;
-        const auto [end, error] = std::from_chars(first, last, result);
+        const auto [end, error] = FloatChars::fromChars(first, last, result);
         if (error != std::errc() || end != last || !std::isfinite(result))
             return std::nullopt;
         return result;

@@ -1,5 +1,7 @@
 #include "engine/platform/PropertyList.h"
 
+#include "engine/base/FloatChars.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +47,7 @@ std::optional<double> parseReal(std::string_view text) {
     if (text.empty())
         return std::nullopt;
     double value = 0.0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, error] = FloatChars::fromChars(text.data(), text.data() + text.size(), value);
     if (end != text.data() + text.size())
         return std::nullopt;
     if (error == std::errc::result_out_of_range) {

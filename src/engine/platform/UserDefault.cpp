@@ -1,5 +1,7 @@
 #include "engine/platform/UserDefault.h"
 
+#include "engine/base/FloatChars.h"
+
 #include <charconv>
 #include <filesystem>
 #include <memory>
@@ -51,13 +53,13 @@ bool isPlainText(const std::string& text, bool allowBreaks) {
 
 std::string numberText(double value) {
     char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, error] = FloatChars::toChars(buffer, buffer + sizeof buffer, value);
     return error == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
 std::string numberText(float value) {
     char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, error] = FloatChars::toChars(buffer, buffer + sizeof buffer, value);
     return error == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 

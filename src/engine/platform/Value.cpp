@@ -1,5 +1,7 @@
 #include "engine/platform/Value.h"
 
+#include "engine/base/FloatChars.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -26,7 +28,7 @@ std::optional<double> parseNumber(const std::string& raw) {
     if (text.front() == '+')
         text.remove_prefix(1);
     double result = 0.0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
+    auto [end, error] = FloatChars::fromChars(text.data(), text.data() + text.size(), result);
     if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return result;
@@ -164,7 +166,7 @@ std::string Value::asString(const std::string& defaultValue) const {
             return std::to_string(std::get<std::int64_t>(m_data));
         case Type::Double: {
             char buffer[64];
-            auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(m_data));
+            auto [end, error] = FloatChars::toChars(buffer, buffer + sizeof buffer, std::get<double>(m_data));
             return error == std::errc() ? std::string(buffer, end) : defaultValue;
         }
         case Type::String:

@@ -1,5 +1,7 @@
 #include "engine/runtime/DriverScript.h"
 
+#include "engine/base/FloatChars.h"
+
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -45,7 +47,7 @@ std::string printable(const std::string& text) {
 
 bool parseNumber(const std::string& text, double& out) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    auto [ptr, ec] = FloatChars::fromChars(text.data(), end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

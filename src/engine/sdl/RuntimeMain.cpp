@@ -1,6 +1,8 @@
 #include "engine/sdl/RuntimeMain.h"
 
+#ifndef __EMSCRIPTEN__
 #include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <SDL.h>
@@ -19,8 +21,12 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/CommandLine.h"
 #include "engine/runtime/WindowPlacement.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/sdl/BrowserRuntime.h"
+#else
 #include "engine/sdl/HeadlessRuntime.h"
 #include "engine/sdl/WindowRuntime.h"
+#endif
 
 namespace engine {
 
@@ -47,12 +53,14 @@ int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentit
     // Decoded pictures are large and short-lived (the renderer keeps its own copy): with a fixed
     // threshold they are mapped apart and go back to the system when freed, instead of raising
     // glibc's adaptive threshold and staying in the heap for the rest of the run.
+#ifndef __EMSCRIPTEN__
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // SDL's software renderer makes and frees a temporary surface for every scaled, blended picture
     // it draws: with glibc's default trim threshold (which a fixed mmap threshold leaves at 128 KB)
     // each free gave the heap's top back to the system and the next frame faulted it in again, a
     // third of an animating window's time. The top is kept up to 8 MB.
     mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+#endif
     FileUtils::getInstance().setApplicationIdentity(info);
     if (options->seed)
         Random::set(std::make_unique<SeededRandom>(*options->seed));
@@ -87,6 +95,15 @@ int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentit
         err << info.name << ": no application\n";
         return 1;
     }
+#ifdef __EMSCRIPTEN__
+    // The page runs the game from here on, one animation frame at a time; a second tab on the same
+    // storage was turned away by the page before this started.
+    if (BrowserRuntime::start(std::move(application), info.name, error) != 0) {
+        err << info.name << ": " << error << "\n";
+        return 1;
+    }
+    return 0;
+#else
     int status = 0;
     if (options->headless) {
         HeadlessRuntime runtime(options->windowSize.value_or(Size(540.f, 960.f)));
@@ -106,6 +123,7 @@ int RuntimeMain::run(int argc, const char* const* argv, const ApplicationIdentit
     Director::destroyInstance();
     application.reset();
     return status;
+#endif
 }
 
 int RuntimeMain::failToStart(const ApplicationIdentity& info, bool headless, const std::string& text,

@@ -143,7 +143,7 @@ bool SdlMixerAudioEngine::isQuiet() const {
 
 void SdlMixerAudioEngine::checkQuietIn(float seconds) {
     Scheduler* timers = scheduler();
-    if (timers == nullptr || !m_open)
+    if (timers == nullptr || !m_open || m_keepsDeviceOpen)
         return;  // without a frame clock the device stays open, as before the quiet checks
     timers->unschedule(kQuietCheckKey, this);
     timers->schedule([this](float) { checkQuiet(); }, this, 0.f, 1, seconds, false, kQuietCheckKey);
@@ -165,7 +165,7 @@ void SdlMixerAudioEngine::checkQuiet() {
 }
 
 void SdlMixerAudioEngine::closeIfQuiet() {
-    if (!m_open || !isQuiet())
+    if (!m_open || m_keepsDeviceOpen || !isQuiet())
         return;
     if (Scheduler* timers = scheduler())
         timers->unschedule(kQuietCheckKey, this);

@@ -59,6 +59,9 @@ public:
     // Closes the device now if nothing plays: for when no frames will come to time the quiet
     // (the app went to the background and its animation stopped).
     void closeIfQuiet();
+    // Once open, the device stays open through every quiet: SDL's page audio may still run its
+    // callback after a close, on a stream the close freed. Off by default.
+    void setKeepsDeviceOpen(bool keep) { m_keepsDeviceOpen = keep; }
     // The device is open now (from a play until the quiet after it).
     bool isDeviceOpen() const { return m_open; }
     // How many times the device was opened.
@@ -97,6 +100,7 @@ private:
     Scheduler* m_scheduler = nullptr;     // weak; null = the director's
     bool m_started = false;               // SDL's audio subsystem and the mixer are up (to the end)
     bool m_open = false;                  // the device is open (from a play to the quiet after it)
+    bool m_keepsDeviceOpen = false;       // see setKeepsDeviceOpen
     bool m_openFailed = false;            // it could not open: silent from then on, tried once
     // The device's format at the first open; loaded chunks are in it (reloaded if a reopened
     // device differs). 0 until then.

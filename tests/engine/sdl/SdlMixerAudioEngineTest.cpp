@@ -181,5 +181,23 @@ TEST_F(SdlMixerAudioEngineTest, GoingToTheBackgroundClosesAQuietDeviceAtOnce) {
     EXPECT_TRUE(audio->isDeviceOpen());
 }
 
+// The page's audio: once open the device never closes in a quiet, neither timed nor at once.
+TEST_F(SdlMixerAudioEngineTest, AnEngineThatKeepsTheDeviceOpenNeverClosesItInAQuiet) {
+    Scheduler scheduler;
+    std::string error;
+    auto audio = SdlMixerAudioEngine::create(error, &scheduler);
+    audio->setKeepsDeviceOpen(true);
+    EXPECT_NE(audio->playEffect("audio/menuSound.ogg"), 0u);
+    EXPECT_FALSE(scheduler.isScheduled("audio.quiet", audio.get())) << "no quiet is looked for";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the click has ended
+    for (int i = 0; i < 60; ++i) {
+        scheduler.beginFrame();
+        scheduler.update(1.f / 60.f);
+    }
+    audio->closeIfQuiet();
+    EXPECT_TRUE(audio->isDeviceOpen());
+    EXPECT_EQ(audio->getDeviceOpenCount(), 1u);
+}
+
 }  // namespace
 }  // namespace engine

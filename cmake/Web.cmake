@@ -1,0 +1,68 @@
+# The browser build: emcmake cmake -DQUADRIM_WEB_PREFIX=DIR -DQUADRIM_ASSETS_FROM=NATIVE_BUILD/assets.
+# DIR holds SDL2, pugixml, zlib, libpng, LZ4 and SQLite built for WebAssembly (scripts/web builds
+# them from Debian's sources); the assets come from a native tree, whose tools generate them.
+# The target quadrim_site makes ${PROJECT_BINARY_DIR}/site: index.html, its script, the program
+# and the assets' package, a folder any static web server can host.
+set(QUADRIM_WEB_PREFIX "" CACHE PATH "SDL2 and the other libraries built for the browser")
+set(QUADRIM_ASSETS_FROM "" CACHE PATH "Generated assets folder of a native build tree")
+if(NOT QUADRIM_WEB_PREFIX OR NOT QUADRIM_ASSETS_FROM)
+  message(FATAL_ERROR "the browser build needs QUADRIM_WEB_PREFIX and QUADRIM_ASSETS_FROM (scripts/web sets them)")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH "${QUADRIM_WEB_PREFIX}")
+list(APPEND CMAKE_PREFIX_PATH "${QUADRIM_WEB_PREFIX}")
+set(ENV{PKG_CONFIG_LIBDIR} "${QUADRIM_WEB_PREFIX}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# RapidJSON and stb are header-only: Debian's copies, alone, on the include path.
+set(web_headers "${PROJECT_BINARY_DIR}/web-headers")
+file(MAKE_DIRECTORY "${web_headers}")
+file(CREATE_LINK /usr/include/rapidjson "${web_headers}/rapidjson" SYMBOLIC)
+file(CREATE_LINK /usr/include/stb "${web_headers}/stb" SYMBOLIC)
+include_directories(SYSTEM "${web_headers}")
+
+add_subdirectory(src)
+target_include_directories(quadrim_sdl SYSTEM PRIVATE "${QUADRIM_WEB_PREFIX}/include/SDL2")
+target_include_directories(quadrim_engine SYSTEM PRIVATE "${web_headers}/stb")
+
+# The assets the page loads: the texture pack holds every picture's pixels, so the PNG files it
+# holds go into the package as empty files, which keep their names findable.
+set(site "${PROJECT_BINARY_DIR}/site")
+set(staged "${PROJECT_BINARY_DIR}/web-assets")
+add_custom_target(quadrim_web_assets
+  COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/web/stage_assets.py" "${QUADRIM_ASSETS_FROM}" "${staged}"
+  COMMENT "Staging the page's assets"
+  VERBATIM)
+
+set(app "${PROJECT_SOURCE_DIR}/apps/quadrim")
+add_executable(quadrim ${app}/main.cpp ${app}/QuadrimApplication.cpp ${app}/NativeMethods.cpp)
+# libpng static needs zlib after it (its pkg-config file names it only as private).
+target_link_libraries(quadrim PRIVATE quadrim_game quadrim_sdl "${QUADRIM_WEB_PREFIX}/lib/libSDL2_mixer.a"
+                                      "${QUADRIM_WEB_PREFIX}/lib/libz.a")
+target_compile_definitions(quadrim PRIVATE QUADRIM_ASSET_DIR="/assets/" QUADRIM_INSTALLED_ASSETS="."
+                                           QUADRIM_PACKAGED_ASSETS="." QUADRIM_VERSION="${PROJECT_VERSION}")
+add_dependencies(quadrim quadrim_web_assets)
+# Function names in the program and emscripten's runtime checks: readable stacks for a crash.
+option(QUADRIM_WEB_DEBUG "Browser build with function names and runtime checks" OFF)
+if(QUADRIM_WEB_DEBUG)
+  target_link_options(quadrim PRIVATE --profiling-funcs -sASSERTIONS=1)
+endif()
+set(web "${PROJECT_SOURCE_DIR}/src/engine/web")
+target_link_options(quadrim PRIVATE
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sENVIRONMENT=web -sFETCH=1 -lidbfs.js
+  -sEXPORTED_RUNTIME_METHODS=[UTF8ToString] -sFORCE_FILESYSTEM=1
+  "SHELL:--js-library ${web}/runtime-deps.js"
+  "SHELL:--pre-js ${web}/page.js"
+  "SHELL:--preload-file ${staged}@/assets/")
+set_target_properties(quadrim PROPERTIES OUTPUT_NAME quadrim SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}"
+                      LINK_DEPENDS "${web}/page.js;${web}/runtime-deps.js")
+# The page itself loads quadrim.js (emscripten's own HTML output would be minified by a tool that
+# fails in this emscripten).
+add_custom_target(quadrim_site
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${app}/web/index.html" "${site}/index.html"
+  DEPENDS quadrim
+  COMMENT "The page: ${site}/index.html"
+  VERBATIM)

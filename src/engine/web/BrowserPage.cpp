@@ -1,0 +1,71 @@
+#include "engine/web/BrowserPage.h"
+
+#include <emscripten.h>
+
+#include "engine/base/Director.h"
+#include "engine/runtime/SceneDump.h"
+
+// runtime-deps.js: brings in the runtime functions SDL's audio needs.
+extern "C" void page_runtime_deps();
+
+// clang-format off
+EM_JS(void, page_install, (const char* name), {
+    const api = window[UTF8ToString(name)] = window[UTF8ToString(name)] || {};
+    api.ready = false;
+    api.framesPresented = 0;
+    api.frameMs = [];
+    api.dump = () => JSON.parse(UTF8ToString(Module._engine_page_scene_dump()));
+    Module.pageApi = api;
+});
+
+EM_JS(void, page_put_pixels, (int x, int y, int w, int h, const std::uint8_t* rgba), {
+    if (!Module.canvasContext)
+        Module.canvasContext = Module.canvas.getContext('2d', {alpha: false});
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4);
+    Module.canvasContext.putImageData(new ImageData(bytes, w, h), x, y);
+});
+
+EM_JS(void, page_frame_presented, (double stepMs), {
+    const api = Module.pageApi;
+    api.framesPresented++;
+    api.frameMs.push(stepMs);
+    if (api.frameMs.length > 2000)
+        api.frameMs.splice(0, api.frameMs.length - 2000);
+    if (!api.ready) {
+        api.ready = true;
+        api.firstFrameAt = performance.now();
+    }
+});
+
+EM_JS(void, page_flush_storage, (), {
+    if (Module.flushStorage)
+        Module.flushStorage();
+});
+// clang-format on
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* engine_page_scene_dump() {
+    static std::string json;
+    json = engine::SceneDump::toJson(*engine::Director::getInstance());
+    return json.c_str();
+}
+
+namespace engine {
+
+void BrowserPage::install(const std::string& name) {
+    page_runtime_deps();
+    page_install(name.c_str());
+}
+
+void BrowserPage::putPixels(int x, int y, int w, int h, const std::uint8_t* rgba) {
+    page_put_pixels(x, y, w, h, rgba);
+}
+
+void BrowserPage::framePresented(double stepMs) {
+    page_frame_presented(stepMs);
+}
+
+void BrowserPage::flushStorage() {
+    page_flush_storage();
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// The page a browser build runs in: its canvas's 2D context, the page's script interface
+// (window.<name>: `ready` after the first presented frame, `framesPresented`, `dump()` giving the
+// scene dump) and the flush of the data folder to IndexedDB. Only the browser build has it.
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class BrowserPage final {
+public:
+    // Publishes window.<name> (the application's name).
+    static void install(const std::string& name);
+    // Puts `w` x `h` RGBA pixels (rows `w * 4` bytes apart) at x, y of the canvas.
+    static void putPixels(int x, int y, int w, int h, const std::uint8_t* rgba);
+    // One more frame reached the canvas after `stepMs` of frame step (input, actions, drawing and
+    // putting it there); the first makes the page ready. The last 2000 steps' times are kept in
+    // window.<name>.frameMs for the bench.
+    static void framePresented(double stepMs);
+    // Writes the data folder to IndexedDB now (also done shortly after every file written there).
+    static void flushStorage();
+};
+
+}  // namespace engine
