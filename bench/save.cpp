@@ -77,14 +77,24 @@ void fillProfile(SaveController& store) {
     store.setInt(7, "Achievement_Collected_CgkIqd7xkYgTEAIQ17");
 }
 
+// Turns as a game records them (the store judges a loaded board's turns and ends the game at the
+// first that makes no sense): each slides fifteen tiles to cells of their own, one of them spawned
+// and one merged, with the tile the merge consumed.
 std::vector<engine::RefPtr<PlaygroundTurn>> practiceTurns() {
     std::vector<engine::RefPtr<PlaygroundTurn>> turns;
     for (int t = 0; t < 25; ++t) {
         engine::RefPtr<PlaygroundTurn> turn = PlaygroundTurn::create(16);
         turn->addTileStats(TileStats(t % 16, (t + 1) % 16, 3, 3, TILE_DESTROYED));
-        for (int cell = 0; cell < 15; ++cell)
-            turn->addTileStats(TileStats(cell, (cell + t) % 16, 1 + (cell + t) % 11, 1 + (cell + t) % 11,
-                                         static_cast<TileAction>(cell % 5)));
+        for (int cell = 0; cell < 15; ++cell) {
+            const int to = (cell + t) % 16;
+            const int level = 1 + (cell + t) % 11;
+            if (cell == 0)
+                turn->addTileStats(TileStats(to, -1, 1, -1, TILE_CREATED));
+            else if (cell == 1)
+                turn->addTileStats(TileStats(to, cell, level + 1, level, TILE_MERGED));
+            else
+                turn->addTileStats(TileStats(to, cell, level, level, to == cell ? TILE_STAYED : TILE_MOVED));
+        }
         turns.push_back(turn);
     }
     return turns;
