@@ -57,6 +57,17 @@ function(quadrim_subsystem folder)
   set_property(GLOBAL APPEND PROPERTY QUADRIM_LAYERS "${folder}:${deps}")
 endfunction()
 
+# quadrim_engine_folder(FOLDER [DEPENDS folder...]) - declares src/engine/FOLDER as one unit of the
+# engine's own layering: its files include headers of their folder and of the engine folders named
+# here, and nothing above them. The engine stays one library; the layering check (tools/layering)
+# holds each folder to its declaration and the declarations to one order without a cycle.
+function(quadrim_engine_folder folder)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPENDS")
+  list(TRANSFORM arg_DEPENDS PREPEND "engine/")
+  string(REPLACE ";" "," deps "${arg_DEPENDS}")
+  set_property(GLOBAL APPEND PROPERTY QUADRIM_LAYERS "engine/${folder}:${deps}")
+endfunction()
+
 # The GoogleTest headers, the common standard headers and the engine's node (which nearly every test
 # includes) precompiled once, for every suite to take (REUSE_FROM): each suite compiling its own
 # copy cost a few seconds a suite in both CI builds. A precompiled header is only taken with

@@ -1,6 +1,6 @@
 #include "persistence/GlobalSettings.h"
 
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "persistence/OlderVersionData.h"
 #include "persistence/SaveController.h"

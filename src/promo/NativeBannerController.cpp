@@ -1,9 +1,9 @@
 #include "promo/NativeBannerController.h"
 
 #include "core/PlatformManager.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "promo/NativeAdController.h"
 

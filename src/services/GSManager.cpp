@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/nodes/Director.h"
 #include "persistence/SaveController.h"
 #include "services/GPGSManager.h"
 #include "services/GSServices.h"

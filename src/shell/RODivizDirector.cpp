@@ -1,6 +1,6 @@
 #include "shell/RODivizDirector.h"
 
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 
 std::shared_ptr<RODivizDirector> RODivizDirector::getInstance() {
     static const std::shared_ptr<RODivizDirector> instance = std::make_shared<RODivizDirector>();

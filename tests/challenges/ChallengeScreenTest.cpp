@@ -9,7 +9,7 @@
 
 #include "challenges/ChallengeHighscoreLayer.h"
 #include "core/HostBridge.h"
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "modes/ModesFixture.h"
 #include "persistence/GlobalSettings.h"
 #include "style/StyleManager.h"

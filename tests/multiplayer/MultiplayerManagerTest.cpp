@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/NotificationCenter.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "multiplayer/Nextpeer.h"

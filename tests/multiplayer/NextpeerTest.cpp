@@ -14,8 +14,8 @@
 
 #include "core/HostBridge.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/NotificationCenter.h"
 #include "multiplayer/Nextpeer.h"
 #include "multiplayer/OfflineTournamentBackend.h"

@@ -12,9 +12,9 @@
 
 #include "core/Config.h"
 #include "core/HostBridge.h"
-#include "engine/base/Director.h"
 #include "engine/base/RapidJson.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../style/StyleTestSupport.h"
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/sdl/SoftwareCanvas.h"

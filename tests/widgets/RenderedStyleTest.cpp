@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "../style/StyleTestSupport.h"
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/RenderQueue.h"

@@ -5,8 +5,8 @@
 
 #include "../style/StyleTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Director.h"
 #include "engine/nodes/BMFontConfiguration.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/TextureCache.h"
 #include "style/StyleManager.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../style/StyleTestSupport.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/FocusNavigator.h"
 #include "engine/nodes/Scene.h"
 #include "style/StyleManager.h"

@@ -3,8 +3,8 @@
 // its duration is the inner duration times the count. Like a Sequence, a large delta still
 // finishes every run it carries past.
 
-#include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 

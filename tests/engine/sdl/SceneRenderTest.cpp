@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/base/Application.h"
-#include "engine/base/Director.h"
 #include "engine/nodes/BMFontConfiguration.h"
 #include "engine/nodes/ClippingNode.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/LabelBMFont.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"

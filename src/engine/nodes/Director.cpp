@@ -1,12 +1,12 @@
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Scheduler.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/network/HttpClient.h"
+#include "engine/nodes/ActionManager.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/platform/TextureCache.h"
