@@ -14,6 +14,7 @@
 
 #include "core/Config.h"
 #include "core/PlatformManager.h"
+#include "engine/base/Context.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SaveFileReader.h"
@@ -71,26 +72,20 @@ bool isDeclarationOnly(std::string text) {
 
 }  // namespace
 
-SaveController*& SaveController::instanceSlot() {
-    static SaveController* instance = nullptr;
-    return instance;
-}
-
 SaveController* SaveController::existingInstance() {
-    return instanceSlot();
+    engine::Context* context = engine::Context::currentIfExists();
+    return context != nullptr ? context->find<SaveController>() : nullptr;
 }
 
 SaveController* SaveController::getInstance() {
-    // Lives until the process ends, like the engine's singletons.
-    static SaveController* instance = instanceSlot() = [] {
-        auto* store = new SaveController(engine::FileUtils::getInstance().getWritablePath());
+    return &engine::Context::current().get<SaveController>([] {
+        auto store = std::make_unique<SaveController>(engine::FileUtils::getInstance().getWritablePath());
         store->setMessageHook([](const std::string& text) { PlatformManager::showMessage(text.c_str()); });
         // Analytics reporting is connected by the analytics manager (setReportHook); until then
         // damage is logged.
         store->init();
         return store;
-    }();
-    return instance;
+    });
 }
 
 SaveController::SaveController(std::string writablePath)

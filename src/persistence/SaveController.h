@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/Context.h"
 #include "engine/base/RefPtr.h"
 #include "persistence/AtomicFile.h"
 #include "persistence/ValueCipher.h"
@@ -142,7 +143,6 @@ private:
     void finishInterruptedSavePoint();
     // Tells the player when saving stops working, with the folder, and when it works again.
     void tellSaveOutcome(bool saved);
-    static SaveController*& instanceSlot();
     void report(const std::string& label) const;
     void showCorrupted() const;
     // Keeps a damaged file as "<name>.corrupt-<time>" beside it; false if no copy could be made.

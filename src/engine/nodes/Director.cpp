@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/base/Context.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
 #include "engine/nodes/ActionManager.h"
@@ -13,37 +14,18 @@
 
 namespace engine {
 
-namespace {
-Director* g_director = nullptr;
-}
-
 Director* Director::getInstance() {
-    if (g_director == nullptr)
-        g_director = new Director();
-    return g_director;
+    return &Context::current().get<Director>([] { return std::unique_ptr<Director>(new Director()); });
 }
 
 Director* Director::getInstanceIfExists() {
-    return g_director;
+    Context* context = Context::currentIfExists();
+    return context != nullptr ? context->find<Director>() : nullptr;
 }
 
 void Director::destroyInstance() {
-    Director* director = g_director;
-    if (director == nullptr)
-        return;
-    for (RefPtr<Node> root : {RefPtr<Node>(director->m_runningScene.get()), director->m_overlayNode}) {
-        if (root && root->isRunning())
-            root->onExit();
-        if (root)
-            root->cleanup();
-    }
-    director->m_runningScene = nullptr;
-    director->m_nextScene = nullptr;
-    director->m_overlayNode = nullptr;
-    director->m_actionManager->removeAllActions();
-    AutoreleasePool::current().drain();
-    g_director = nullptr;
-    delete director;
+    if (Context* context = Context::currentIfExists())
+        context->drop<Director>();
 }
 
 Director::Director()
@@ -51,7 +33,20 @@ Director::Director()
       m_actionManager(std::make_unique<ActionManager>()),
       m_eventDispatcher(std::make_unique<EventDispatcher>()) {}
 
-Director::~Director() = default;
+Director::~Director() {
+    // The scene and the overlay leave while the director is still there for them to use.
+    for (RefPtr<Node> root : {RefPtr<Node>(m_runningScene.get()), m_overlayNode}) {
+        if (root && root->isRunning())
+            root->onExit();
+        if (root)
+            root->cleanup();
+    }
+    m_runningScene = nullptr;
+    m_nextScene = nullptr;
+    m_overlayNode = nullptr;
+    m_actionManager->removeAllActions();
+    AutoreleasePool::current().drain();
+}
 
 void Director::setFrameSize(const Size& pixels) {
     if (m_frameSize == pixels)

@@ -1,5 +1,5 @@
 #pragma once
-// The frame loop's global state and the frame step. One per process (the engine's singleton):
+// The frame loop's global state and the frame step. One per context (engine::Context owns it):
 // window size and visible origin in points, content scale factor, animation interval, the running
 // scene, and the scheduler, action manager and event dispatcher that every node uses.
 //
@@ -27,9 +27,9 @@ class Scheduler;
 class Director final {
 public:
     static Director* getInstance();
-    // Null when no director exists (during static destruction, or after `destroyInstance`).
+    // Null when no director exists (before the first use, or after `destroyInstance`).
     static Director* getInstanceIfExists();
-    // Ends the scene and drops every scheduled thing; tests use it to start from a clean engine.
+    // Ends the scene and drops every scheduled thing; the next use makes a fresh director.
     static void destroyInstance();
 
     Scheduler* getScheduler() const { return m_scheduler.get(); }
