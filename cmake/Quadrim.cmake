@@ -102,7 +102,7 @@ function(quadrim_test_suite name dir)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} quadrim_test_context GTest::gtest GTest::gmock GTest::gtest_main)
   # Helpers shared between suites live in tests/support: `#include "support/TempFolder.h"`.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Every test file includes GoogleTest: its headers are compiled once for all suites.

@@ -43,7 +43,7 @@ std::vector<LocalGameService::AchievementView> sampleAchievements() {
 class GameServiceScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        style_testing::useGeneratedAssets();
+        test_support::useGeneratedAssets();
         engine::Director::destroyInstance();
         engine::Director::getInstance()->setFrameSize(engine::Size(kWidth, kHeight));
         m_scene = engine::Scene::create();

@@ -25,7 +25,7 @@
 #include "persistence/GlobalSettings.h"
 #include "promo/LoopbackHttpServer.h"
 #include "shell/MainScene.h"
-#include "support/TempFolder.h"
+#include "support/GameAssets.h"
 
 namespace {
 
@@ -41,20 +41,8 @@ std::string pngOf(int width, int height) {
 class MainScenePromoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(QUADRIM_BUILD_DIR) + "/assets/");
-        files.addSearchPath("ImagesBig");
-        // One folder for the program's life, as the other main-scene tests keep theirs: a test that
-        // runs later must not find its writable folder gone. The promotion's files go each time.
-        static const test_support::TempFolder folder;
-        files.setWritablePath(folder.path());
-        for (const char* name : {AppOfADayLayer::kImageFile, AppOfADayLayer::kConfirmButtonFile,
-                                 AppOfADayLayer::kCancelButtonFile})
-            std::filesystem::remove(folder.file(name));
-        engine::UserDefault::purgeSharedUserDefault();
-        engine::UserDefault::getInstance().setStringForKey(AppOfADayLayer::kLastPromoKey, "");
-        engine::UserDefault::getInstance().setBoolForKey(AppOfADayLayer::kButtonsLoadedKey, false);
-        engine::TextureCache::getInstance().setContentScaleFactor(1.f);
+        // The test's own data folder starts empty: no promotion was shown or downloaded yet.
+        test_support::useGeneratedAssets();
         engine::Director::getInstance()->setFrameSize(engine::Size(540.f, 960.f));
         engine::AudioEngine::setInstance(nullptr);
         engine::Random::set(std::make_unique<engine::SeededRandom>(7u));

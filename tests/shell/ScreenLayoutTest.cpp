@@ -44,8 +44,8 @@
 #include "shell/RODivizDirector.h"
 #include "style/LabelsManager.h"
 #include "style/StyleManager.h"
+#include "support/GameAssets.h"
 #include "support/LayoutCheck.h"
-#include "support/TempFolder.h"
 #include "tournament/MultiplayerClassicLayer.h"
 #include "tournament/MultiplayerSurvivalLayer.h"
 #include "tournament/NetworkLobbyLayer.h"
@@ -114,25 +114,11 @@ std::vector<TournamentCase> tournamentCases() {
     return cases;
 }
 
-void useTestEnvironment() {
-    static const bool done = [] {
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(QUADRIM_BUILD_DIR) + "/assets/");
-        files.addSearchPath("ImagesBig");
-        // Removed when the test program ends, so a run leaves nothing in the temporary directory.
-        static const test_support::TempFolder folder;
-        files.setWritablePath(folder.path());
-        engine::TextureCache::getInstance().setContentScaleFactor(1.f);
-        return true;
-    }();
-    (void)done;
-}
-
 // One window size a test case: ctest runs the sizes side by side.
 class ScreenLayoutTest : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
-        useTestEnvironment();
+        test_support::useGeneratedAssets();
         engine::AudioEngine::setInstance(nullptr);
         GlobalSettings::getInstance()->setGameOrientationSupportType(GAME_SETTINGS::ORIENTATION_AUTO);
         engine::Random::set(std::make_unique<engine::SeededRandom>(7u));

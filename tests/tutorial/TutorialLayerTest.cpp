@@ -19,7 +19,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextureCache.h"
 #include "modes/GameButtonsLayer.h"
-#include "support/TempFolder.h"
+#include "support/GameAssets.h"
 #include "tutorial/TutorialLayer.h"
 #include "widgets/BMLabelBox.h"
 
@@ -28,26 +28,12 @@ namespace {
 constexpr float kFrame = 1.f / 60.f;
 using Cells = std::vector<std::string>;
 
-void useTestEnvironment() {
-    static const test_support::TempFolder writable;
-    static const bool done = [] {
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot((std::filesystem::path(QUADRIM_BUILD_DIR) / "assets").string() + "/");
-        files.addSearchPath("ImagesBig");
-        if (!writable.path().empty())
-            files.setWritablePath(writable.path());
-        engine::TextureCache::getInstance().setContentScaleFactor(1.f);
-        return true;
-    }();
-    (void)done;
-}
-
 enum class Key { Left, Right, Up, Down };
 
 class TutorialLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        useTestEnvironment();
+        test_support::useGeneratedAssets();
         auto& bridge = host::HostBridge::getInstance();
         bridge.clear();
         bridge.registerMethod(

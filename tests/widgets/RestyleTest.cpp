@@ -18,7 +18,7 @@ namespace {
 class RestyleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        style_testing::useGeneratedAssets();
+        test_support::useGeneratedAssets();
         StyleManager::getInstance()->setStyle(Styles::DAY);
         m_scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(m_scene);
