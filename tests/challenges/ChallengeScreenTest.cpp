@@ -25,7 +25,6 @@ protected:
     void SetUp() override {
         ModesFixture::SetUp();
         auto& bridge = host::HostBridge::getInstance();
-        bridge.clear();
         bridge.registerMethod("googleAnalyticEvent", host::HostBridge::kThreeTexts,
                               [this](const std::vector<std::string>& t) { events.push_back(t.at(2)); });
         settings()->setNumberOfAvailableHighscoreChallengesLevels(1);

@@ -51,7 +51,6 @@ public:
 class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::destroyInstance();
         Director* director = Director::getInstance();
         director->setFrameSize(Size(400, 800));
         scene = Scene::create();

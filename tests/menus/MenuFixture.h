@@ -75,9 +75,7 @@ protected:
         test_support::useGeneratedAssets();
         engine::Director::getInstance()->setFrameSize(kWindow);
         StyleManager::getInstance()->setStyle(Styles::DAY);
-        engine::AudioEngine::setInstance(std::make_unique<engine::SilentAudioEngine>());
         auto& bridge = host::HostBridge::getInstance();
-        bridge.clear();
         bridge.registerMethod("showMessage", host::HostBridge::kOneText,
                               [this](const std::vector<std::string>& t) { toasts.push_back(t.at(0)); });
         bridge.registerMethod("googleAnalyticEvent", host::HostBridge::kThreeTexts,

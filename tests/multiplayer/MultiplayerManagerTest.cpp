@@ -22,8 +22,6 @@ using nextpeer::Nextpeer;
 class MultiplayerManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Director::destroyInstance();
-        engine::NotificationCenter::getInstance()->reset();
         auto* manager = MultiplayerManager::getInstance();
         ASSERT_TRUE(manager->addNextpeerStartTournamentNotification(
             this, [this](nextpeer::TournamentStartData* d) { log.push_back("start " + d->tournamentUuid); }));

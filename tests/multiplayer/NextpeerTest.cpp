@@ -72,11 +72,6 @@ private:
 
 class NextpeerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Director::destroyInstance();
-        engine::NotificationCenter::getInstance()->reset();
-        host::HostBridge::getInstance().clear();
-    }
     void TearDown() override {
         bridge.reset();
         engine::NotificationCenter::getInstance()->reset();

@@ -62,7 +62,6 @@ protected:
         setDescription(standard());
 
         auto& bridge = host::HostBridge::getInstance();
-        bridge.clear();
         bridge.registerMethod("openUrl", host::HostBridge::kOneText,
                               [this](const std::vector<std::string>& t) { m_opened.push_back(t.at(0)); });
         engine::Director::getInstance()->setFrameSize(kWindow);

@@ -67,7 +67,6 @@ protected:
             });
         m_server.serve("/banner.png", pngOf(60, 20), "image/png");
         ASSERT_TRUE(m_server.start());
-        host::HostBridge::getInstance().clear();
         host::HostBridge::getInstance().registerMethod(
             "openUrl", host::HostBridge::kOneText,
             [this](const std::vector<std::string>& t) { m_opened.push_back(t.at(0)); });

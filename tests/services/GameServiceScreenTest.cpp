@@ -44,7 +44,6 @@ class GameServiceScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::useGeneratedAssets();
-        engine::Director::destroyInstance();
         engine::Director::getInstance()->setFrameSize(engine::Size(kWidth, kHeight));
         m_scene = engine::Scene::create();
         m_scene->addChild(engine::LayerColor::create(kGame, kWidth, kHeight), -10);

@@ -44,7 +44,6 @@ protected:
         // The test's own data folder starts empty: no promotion was shown or downloaded yet.
         test_support::useGeneratedAssets();
         engine::Director::getInstance()->setFrameSize(engine::Size(540.f, 960.f));
-        engine::AudioEngine::setInstance(nullptr);
         engine::Random::set(std::make_unique<engine::SeededRandom>(7u));
         (void)GlobalSettings::getInstance()->getIsNeedToShowTutorial();  // not a first start
 
@@ -60,7 +59,6 @@ protected:
                                  "application/json");
         });
         ASSERT_TRUE(m_server.start());
-        host::HostBridge::getInstance().clear();
         host::HostBridge::getInstance().registerMethod(
             "openUrl", host::HostBridge::kOneText,
             [this](const std::vector<std::string>& t) { m_opened.push_back(t.at(0)); });

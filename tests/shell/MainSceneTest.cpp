@@ -49,7 +49,6 @@ protected:
     void SetUp() override {
         test_support::useGeneratedAssets();
         engine::Director::getInstance()->setFrameSize(engine::Size(540.f, 960.f));
-        engine::AudioEngine::setInstance(nullptr);
         GlobalSettings::getInstance()->setGameOrientationSupportType(GAME_SETTINGS::ORIENTATION_AUTO);
         // The same starting tiles every run: some tests make a move that an unlucky start refuses.
         engine::Random::set(std::make_unique<engine::SeededRandom>(7u));

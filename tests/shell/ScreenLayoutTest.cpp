@@ -119,7 +119,6 @@ class ScreenLayoutTest : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
         test_support::useGeneratedAssets();
-        engine::AudioEngine::setInstance(nullptr);
         GlobalSettings::getInstance()->setGameOrientationSupportType(GAME_SETTINGS::ORIENTATION_AUTO);
         engine::Random::set(std::make_unique<engine::SeededRandom>(7u));
         (void)GlobalSettings::getInstance()->getIsNeedToShowTutorial();

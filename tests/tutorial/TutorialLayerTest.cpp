@@ -35,7 +35,6 @@ protected:
     void SetUp() override {
         test_support::useGeneratedAssets();
         auto& bridge = host::HostBridge::getInstance();
-        bridge.clear();
         bridge.registerMethod(
             "googleAnalyticEvent", host::HostBridge::kThreeTexts,
             [this](const std::vector<std::string>& texts) { events.push_back(texts.at(2)); });

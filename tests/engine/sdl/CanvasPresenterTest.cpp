@@ -35,7 +35,6 @@ Texture2D* picture(int w, int h) {
 class CanvasPresenterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::destroyInstance();
         Director::getInstance()->setFrameSize(kWindowSize);
         Scene* scene = Scene::create();
         scene->addChild(LayerColor::create(Color4B(30, 60, 90, 255), kWindowSize.width, kWindowSize.height),
