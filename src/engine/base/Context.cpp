@@ -8,14 +8,8 @@
 
 namespace engine {
 
-namespace {
-// Read by worker threads through their services' fronts; set on the main thread before any worker
-// starts and after every one has stopped.
-std::atomic<Context*> g_current{nullptr};
-}  // namespace
-
-Context::Context() : m_previous(g_current.load()) {
-    g_current.store(this);
+Context::Context() : m_previous(s_current.load()) {
+    s_current.store(this);
 }
 
 Context::~Context() {
@@ -23,20 +17,14 @@ Context::~Context() {
     // is left.
     while (!m_made.empty())
         end(m_made.back());
-    if (g_current.load() == this)
-        g_current.store(m_previous);
+    if (s_current.load() == this)
+        s_current.store(m_previous);
 }
 
-Context& Context::current() {
-    if (Context* context = g_current.load())
-        return *context;
+Context& Context::processWide() {
     // Made once, on the first thread to ask; it stays current until a program or test makes its own.
-    static Context* const processWide = new Context();
-    return *processWide;
-}
-
-Context* Context::currentIfExists() {
-    return g_current.load();
+    static Context* const context = new Context();
+    return *context;
 }
 
 std::size_t Context::nextSlot() {

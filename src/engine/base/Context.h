@@ -5,6 +5,7 @@
 // context at start; each test makes a fresh one, so no test sees what another left behind.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -24,9 +25,13 @@ public:
 
     // The current context. Without one a process-wide context is made at the first call; it is
     // never ended, like the services were before they had an owner (tools and benchmarks).
-    static Context& current();
+    // (Inline: every service front asks, the scene graph's many times a frame.)
+    static Context& current() {
+        Context* context = s_current.load(std::memory_order_acquire);
+        return context != nullptr ? *context : processWide();
+    }
     // The current context, or null while there is none (nothing made yet).
-    static Context* currentIfExists();
+    static Context* currentIfExists() { return s_current.load(std::memory_order_acquire); }
 
     // T's service, made with `make()` (a std::unique_ptr<T>) at its first use in this context.
     template <typename T, typename Make>
@@ -76,12 +81,17 @@ private:
         return slot;
     }
     static std::size_t nextSlot();
+    static Context& processWide();
     void place(std::size_t slot, void* object, void (*destroy)(void*));
     void end(std::size_t slot);
 
     std::array<Slot, kSlots> m_slots{};
     std::vector<std::size_t> m_made;  // slots in the order their services were made
     Context* m_previous = nullptr;    // weak: the context current before this one
+
+    // Read by worker threads through their services' fronts; set on the main thread before any
+    // worker starts and after every one has stopped.
+    static inline std::atomic<Context*> s_current{nullptr};
 };
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/base/Context.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
 #include "engine/nodes/ActionManager.h"
@@ -14,13 +13,8 @@
 
 namespace engine {
 
-Director* Director::getInstance() {
-    return &Context::current().get<Director>([] { return std::unique_ptr<Director>(new Director()); });
-}
-
-Director* Director::getInstanceIfExists() {
-    Context* context = Context::currentIfExists();
-    return context != nullptr ? context->find<Director>() : nullptr;
+std::unique_ptr<Director> Director::make() {
+    return std::unique_ptr<Director>(new Director());
 }
 
 void Director::destroyInstance() {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Context.h"
 #include "engine/base/RefPtr.h"
 #include "engine/math/Geometry.h"
 #include "engine/render/RenderQueue.h"
@@ -26,9 +27,13 @@ class Scheduler;
 
 class Director final {
 public:
-    static Director* getInstance();
+    // (Inline: nodes ask on every change.)
+    static Director* getInstance() { return &Context::current().get<Director>(&Director::make); }
     // Null when no director exists (before the first use, or after `destroyInstance`).
-    static Director* getInstanceIfExists();
+    static Director* getInstanceIfExists() {
+        Context* context = Context::currentIfExists();
+        return context != nullptr ? context->find<Director>() : nullptr;
+    }
     // Ends the scene and drops every scheduled thing; the next use makes a fresh director.
     static void destroyInstance();
 
@@ -100,6 +105,7 @@ public:
 
 private:
     Director();
+    static std::unique_ptr<Director> make();
     void setNextScene();
 
     std::unique_ptr<Scheduler> m_scheduler;
