@@ -17,7 +17,6 @@ public:
     void update(float t) override;
 
     ActionInterval* getInnerAction() const { return m_inner.get(); }
-    float getRate() const { return m_rate; }
     // The curve, t in 0..1.
     virtual float ease(float t) const = 0;
 

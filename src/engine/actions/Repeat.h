@@ -18,8 +18,6 @@ public:
     void stop() override;
     void update(float t) override;
 
-    unsigned getTimes() const { return m_times; }
-
 private:
     // Ends the run in progress (starting it first if it had not) and counts it.
     void finishRun();

@@ -54,9 +54,7 @@ public:
     float getContentScaleFactor() const { return m_contentScaleFactor; }
 
     void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
-    double getAnimationInterval() const { return m_animationInterval; }
     void setDisplayStats(bool display) { m_displayStats = display; }
-    bool isDisplayStats() const { return m_displayStats; }
 
     // The scene starts at the next frame step (or at once when none runs yet).
     void runWithScene(Scene* scene);
@@ -71,7 +69,6 @@ public:
     bool isEnded() const { return m_ended; }
     void stopAnimation() { m_animating = false; }
     void startAnimation() { m_animating = true; }
-    bool isAnimating() const { return m_animating; }
 
     void mainLoop(float dt);
     // Draws the current scene into `queue` at once, whatever changed (screenshots use it).
