@@ -27,9 +27,9 @@
 
 #include "SmokeRun.h"
 #include "board/Playground.h"
-#include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/SeededRandom.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/LabelBMFont.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"

@@ -57,6 +57,17 @@ function(quadrim_subsystem folder)
   set_property(GLOBAL APPEND PROPERTY QUADRIM_LAYERS "${folder}:${deps}")
 endfunction()
 
+# quadrim_engine_folder(FOLDER [DEPENDS folder...]) - declares src/engine/FOLDER as one unit of the
+# engine's own layering: its files include headers of their folder and of the engine folders named
+# here, and nothing above them. The engine stays one library; the layering check (tools/layering)
+# holds each folder to its declaration and the declarations to one order without a cycle.
+function(quadrim_engine_folder folder)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPENDS")
+  list(TRANSFORM arg_DEPENDS PREPEND "engine/")
+  string(REPLACE ";" "," deps "${arg_DEPENDS}")
+  set_property(GLOBAL APPEND PROPERTY QUADRIM_LAYERS "engine/${folder}:${deps}")
+endfunction()
+
 # The GoogleTest headers, the common standard headers and the engine's node (which nearly every test
 # includes) precompiled once, for every suite to take (REUSE_FROM): each suite compiling its own
 # copy cost a few seconds a suite in both CI builds. A precompiled header is only taken with
@@ -91,7 +102,7 @@ function(quadrim_test_suite name dir)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} quadrim_test_context GTest::gtest GTest::gmock GTest::gtest_main)
   # Helpers shared between suites live in tests/support: `#include "support/TempFolder.h"`.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Every test file includes GoogleTest: its headers are compiled once for all suites.

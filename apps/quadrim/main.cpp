@@ -89,6 +89,9 @@ void addGameOptions(engine::CommandLine& commandLine, quadrim::ApplicationOption
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Owns every service of the engine and the game for the run; they end, newest first, when
+    // main returns.
+    engine::Context services;
     quadrim::ApplicationOptions options;
     options.resourceRoot = findResourceRoot();
     std::vector<std::pair<std::string, std::string>> config;

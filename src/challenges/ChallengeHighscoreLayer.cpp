@@ -5,8 +5,8 @@
 
 #include "challenges/ChallengeProgress.h"
 #include "core/AdManager.h"
-#include "engine/base/Director.h"
 #include "engine/base/Ref.h"
+#include "engine/nodes/Director.h"
 #include "persistence/GlobalSettings.h"
 #include "promo/GoogleAnalityc.h"
 #include "promo/StatisticManager.h"

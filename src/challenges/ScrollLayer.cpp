@@ -7,11 +7,11 @@
 #include "engine/actions/EaseOut.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/Sequence.h"
-#include "engine/base/Director.h"
 #include "engine/base/Ref.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "style/StringsManager.h"
 
 ScrollLayer* ScrollLayer::createLayer(engine::Size size, MarkGetter marks, AvailabilityGetter available) {

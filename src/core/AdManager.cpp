@@ -1,10 +1,10 @@
 #include "core/AdManager.h"
 
 #include "core/NativeHelper.h"
+#include "engine/base/Context.h"
 
 std::shared_ptr<AdManager> AdManager::getInstance() {
-    static const std::shared_ptr<AdManager> instance = std::make_shared<AdManager>();
-    return instance;
+    return engine::Context::current().shared<AdManager>([] { return std::make_shared<AdManager>(); });
 }
 
 void AdManager::showAdIntersitinal() {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/base/Context.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -51,8 +52,7 @@ bool isHostAndPortOrEmpty(const std::string& value) {
 }  // namespace
 
 Config& Config::getInstance() {
-    static Config instance;
-    return instance;
+    return engine::Context::current().get<Config>([] { return std::unique_ptr<Config>(new Config()); });
 }
 
 Config::Config() {

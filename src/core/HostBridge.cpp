@@ -1,10 +1,12 @@
 #include "core/HostBridge.h"
 
+#include "engine/base/Context.h"
+
 namespace host {
 
 HostBridge& HostBridge::getInstance() {
-    static HostBridge bridge;
-    return bridge;
+    return engine::Context::current().get<HostBridge>(
+        [] { return std::unique_ptr<HostBridge>(new HostBridge()); });
 }
 
 int HostBridge::countTextParameters(std::string_view signature) {

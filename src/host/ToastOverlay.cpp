@@ -9,7 +9,7 @@
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/Hide.h"
 #include "engine/actions/Sequence.h"
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/render/Texture2D.h"
 
 namespace host {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "style/LabelStyles.h"

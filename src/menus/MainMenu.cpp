@@ -5,11 +5,11 @@
 
 #include "engine/actions/EaseOut.h"
 #include "engine/actions/FadeTo.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "menus/MMChallenges.h"
 #include "menus/MMLayer.h"
 #include "menus/MMMain.h"

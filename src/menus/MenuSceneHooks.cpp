@@ -1,7 +1,7 @@
 #include "menus/MenuSceneHooks.h"
 
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 
 namespace {
 

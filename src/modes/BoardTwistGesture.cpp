@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "board/Playground.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchAllAtOnce.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "modes/RootGameLayer.h"
 #include "persistence/GlobalSettings.h"
 

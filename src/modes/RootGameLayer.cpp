@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "board/Playground.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "modes/GameOverLayer.h"
 #include "widgets/AlertLayer.h"
 

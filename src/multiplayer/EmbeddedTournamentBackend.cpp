@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Scheduler.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/NotificationCenter.h"
 #include "multiplayer/Nextpeer.h"
 #include "multiplayer/ScoreMessage.h"

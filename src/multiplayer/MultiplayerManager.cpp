@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/Context.h"
 #include "engine/base/Log.h"
 #include "engine/platform/NotificationCenter.h"
 #include "multiplayer/Nextpeer.h"
@@ -24,8 +25,8 @@ T* typedObject(engine::Ref* object, const char* name) {
 }  // namespace
 
 MultiplayerManager* MultiplayerManager::getInstance() {
-    static MultiplayerManager instance;  // holds no state
-    return &instance;
+    return &engine::Context::current().get<MultiplayerManager>(
+        [] { return std::unique_ptr<MultiplayerManager>(new MultiplayerManager()); });
 }
 
 bool MultiplayerManager::addNextpeerStartTournamentNotification(const void* target, StartCallback callback) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/base/Context.h"
 #include "engine/base/Log.h"
 #include "multiplayer/OfflineTournamentBackend.h"
 
@@ -12,9 +13,8 @@ constexpr const char* kLogTag = "nextpeer";
 }
 
 Nextpeer* Nextpeer::getInstance() {
-    // Lives until the process ends, like the other service singletons.
-    static Nextpeer* instance = new Nextpeer();
-    return instance;
+    return &engine::Context::current().get<Nextpeer>(
+        [] { return std::unique_ptr<Nextpeer>(new Nextpeer()); });
 }
 
 Nextpeer::Nextpeer(std::unique_ptr<TournamentBackend> backend, engine::Scheduler* scheduler)

@@ -1,7 +1,7 @@
 #include "multiplayer/NextpeerNotifier.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/NotificationCenter.h"
 
 namespace nextpeer {

@@ -1,6 +1,7 @@
 #include "persistence/GlobalSettings.h"
 
-#include "engine/base/Director.h"
+#include "engine/base/Context.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "persistence/OlderVersionData.h"
 #include "persistence/SaveController.h"
@@ -19,12 +20,11 @@ T tableValue(const T (&table)[N], int index) {
 }  // namespace
 
 std::shared_ptr<GlobalSettings> GlobalSettings::getInstance() {
-    static const std::shared_ptr<GlobalSettings> instance = [] {
+    return engine::Context::current().shared<GlobalSettings>([] {
         const engine::Director* director = engine::Director::getInstance();
         // The music hooks come from the audio manager above this layer (the application sets them).
         return create(SaveController::getInstance(), director ? director->getWinSize() : engine::Size(), {});
-    }();
-    return instance;
+    });
 }
 
 std::shared_ptr<GlobalSettings> GlobalSettings::create(SaveController* store, engine::Size window,

@@ -8,6 +8,7 @@
 
 #include "core/Config.h"
 #include "core/PlatformManager.h"
+#include "engine/base/Context.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SaveFileReader.h"
@@ -36,19 +37,14 @@ struct StringWriter final : pugi::xml_writer {
 
 }  // namespace
 
-SaveController*& SaveController::instanceSlot() {
-    static SaveController* instance = nullptr;
-    return instance;
-}
-
 SaveController* SaveController::existingInstance() {
-    return instanceSlot();
+    engine::Context* context = engine::Context::currentIfExists();
+    return context != nullptr ? context->find<SaveController>() : nullptr;
 }
 
 SaveController* SaveController::getInstance() {
-    // Lives until the process ends, like the engine's singletons.
-    static SaveController* instance = instanceSlot() = [] {
-        auto* store = new SaveController(engine::FileUtils::getInstance().getWritablePath());
+    return &engine::Context::current().get<SaveController>([] {
+        auto store = std::make_unique<SaveController>(engine::FileUtils::getInstance().getWritablePath());
         store->setMessageHook([](const std::string& text) { PlatformManager::showMessage(text.c_str()); });
         // The engine's own settings file beside the saves: its damage is told the same way.
         engine::UserDefault::getInstance().setDamageHook(
@@ -57,8 +53,7 @@ SaveController* SaveController::getInstance() {
         // damage is logged.
         store->init();
         return store;
-    }();
-    return instance;
+    });
 }
 
 SaveController::SaveController(std::string writablePath)

@@ -19,6 +19,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/Context.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/DamagedFileKeeper.h"
 #include "persistence/AtomicFile.h"
@@ -130,7 +131,6 @@ private:
     void finishInterruptedSavePoint();
     // Tells the player when saving stops working, with the folder, and when it works again.
     void tellSaveOutcome(bool saved);
-    static SaveController*& instanceSlot();
     void report(const std::string& label) const;
     void showCorrupted() const;
     // Shows the corruption alert and then, once, which file was damaged, what became of it

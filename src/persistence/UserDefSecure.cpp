@@ -1,12 +1,12 @@
 #include "persistence/UserDefSecure.h"
 
 #include "core/Config.h"
+#include "engine/base/Context.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/Value.h"
 
 std::shared_ptr<UserDefSecure> UserDefSecure::getInstance() {
-    static const std::shared_ptr<UserDefSecure> instance = std::make_shared<UserDefSecure>();
-    return instance;
+    return engine::Context::current().shared<UserDefSecure>([] { return std::make_shared<UserDefSecure>(); });
 }
 
 UserDefSecure::UserDefSecure() : m_cipher(Config::getInstance().getUserDefSalt()) {}

@@ -3,24 +3,17 @@
 #include <charconv>
 
 #include "core/Config.h"
+#include "engine/base/Context.h"
 
-namespace {
-// The process's configuration; reset only by destroyInstance().
-std::unique_ptr<NativeAdController>& instanceSlot() {
-    static std::unique_ptr<NativeAdController> instance;
-    return instance;
-}
-}  // namespace
+namespace {}  // namespace
 
 NativeAdController* NativeAdController::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot)
-        slot.reset(new NativeAdController());
-    return slot.get();
+    return &engine::Context::current().get<NativeAdController>(
+        [] { return std::unique_ptr<NativeAdController>(new NativeAdController()); });
 }
 
 void NativeAdController::destroyInstance() {
-    instanceSlot().reset();
+    engine::Context::current().drop<NativeAdController>();
 }
 
 NativeAdController::NativeAdController() {

@@ -8,9 +8,9 @@
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Show.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "promo/NativeBannerController.h"
 
 NativeBanner* NativeBanner::createBanner(float width, float height) {

@@ -3,10 +3,10 @@
 // controller's banner texture with a fade or a slide and opens the banner's link when tapped. It
 // stays hidden while the controller has no banner.
 
-#include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/math/Geometry.h"
+#include "engine/nodes/Action.h"
 #include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Sprite.h"

@@ -1,31 +1,25 @@
 #include "promo/NativeBannerController.h"
 
 #include "core/PlatformManager.h"
-#include "engine/base/Director.h"
+#include "engine/base/Context.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "promo/NativeAdController.h"
 
 using NetworkDowloaderSpace::DATA_RESPONSE_TYPES;
 using NetworkDowloaderSpace::RESPONSE_SUCCEEDED;
 
-namespace {
-std::unique_ptr<NativeBannerController>& instanceSlot() {
-    static std::unique_ptr<NativeBannerController> instance;
-    return instance;
-}
-}  // namespace
+namespace {}  // namespace
 
 NativeBannerController* NativeBannerController::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot)
-        slot.reset(new NativeBannerController());
-    return slot.get();
+    return &engine::Context::current().get<NativeBannerController>(
+        [] { return std::unique_ptr<NativeBannerController>(new NativeBannerController()); });
 }
 
 void NativeBannerController::destroyInstance() {
-    instanceSlot().reset();
+    engine::Context::current().drop<NativeBannerController>();
 }
 
 NativeBannerController::NativeBannerController()

@@ -1,5 +1,6 @@
 #include "promo/StatisticManager.h"
 
+#include "engine/base/Context.h"
 #include "promo/GoogleAnalitycController.h"
 
 using namespace GoogleAnalityc;
@@ -18,8 +19,8 @@ StatisticManager::StatisticManager()
                     {ACTION_FILE, "FILE"}} {}
 
 std::shared_ptr<StatisticManager> StatisticManager::getInstance() {
-    static const std::shared_ptr<StatisticManager> instance = std::make_shared<StatisticManager>();
-    return instance;
+    return engine::Context::current().shared<StatisticManager>(
+        [] { return std::make_shared<StatisticManager>(); });
 }
 
 std::string StatisticManager::getScreenName(const Screen& screen) const {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/base/Context.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "services/LocalGameService.h"
@@ -17,8 +18,8 @@ void info(const std::string& text) {
 }  // namespace
 
 GPGSManager& GPGSManager::getInstance() {
-    static GPGSManager instance;
-    return instance;
+    return engine::Context::current().get<GPGSManager>(
+        [] { return std::unique_ptr<GPGSManager>(new GPGSManager()); });
 }
 
 void GPGSManager::InitServices(const GPGSPlatformConfiguration& configuration) {

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
+#include "engine/base/Context.h"
 #include "engine/base/Scheduler.h"
+#include "engine/nodes/Director.h"
 #include "persistence/SaveController.h"
 #include "services/GPGSManager.h"
 #include "services/GSServices.h"
@@ -18,16 +19,16 @@ constexpr const char* kCollectedPrefix = "Achievement_Collected_";
 }  // namespace
 
 GSManager* GSManager::getInstance() {
-    static GSManager* instance = [] {
-        static GSManager manager(SaveController::getInstance(), GameServicesConfig::fromEnvironment());
+    return &engine::Context::current().get<GSManager>([] {
+        std::unique_ptr<GSManager> manager(
+            new GSManager(SaveController::getInstance(), GameServicesConfig::fromEnvironment()));
         GPGSManager::getInstance().setSignedInHook([] {
             if (engine::Director* director = engine::Director::getInstanceIfExists())
                 director->getScheduler()->performFunctionInGameThread(
                     [] { GSManager::getInstance()->onSignedIn(); });
         });
-        return &manager;
-    }();
-    return instance;
+        return manager;
+    });
 }
 
 void GSManager::onSignedIn() {

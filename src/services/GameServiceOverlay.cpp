@@ -1,6 +1,6 @@
 #include "services/GameServiceOverlay.h"
 
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/Scene.h"
 #include "services/GameServiceScreen.h"
 #include "style/StringsManager.h"

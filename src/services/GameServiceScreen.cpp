@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "style/StyleManager.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/PlatformManager.h"
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/nodes/Director.h"
 #include "services/GameServiceOverlay.h"
 
 namespace {

@@ -13,11 +13,12 @@
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Sequence.h"
-#include "engine/base/Director.h"
+#include "engine/base/Context.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/NotificationCenter.h"
 #include "menus/MainMenu.h"
@@ -85,19 +86,33 @@ engine::FiniteTimeAction* slideTo(const engine::Vec2& target) {
 
 // --- creation --------------------------------------------------------------------------------------
 
+namespace {
+// The context's main scene and the main layer in it (retained while the context lasts).
+struct MainSceneSlot {
+    engine::RefPtr<engine::Scene> scene;
+};
+struct MainLayerSlot {
+    engine::RefPtr<MainScene> layer;
+};
+}  // namespace
+
 engine::Scene* MainScene::getInstance() {
-    static engine::RefPtr<engine::Scene> scene = [] {
-        engine::Scene* made = engine::Scene::create();
-        if (made != nullptr && getMainLayer() != nullptr)
-            made->addChild(getMainLayer());
-        return engine::RefPtr<engine::Scene>(made);
-    }();
-    return scene.get();
+    return engine::Context::current()
+        .get<MainSceneSlot>([] {
+            engine::Scene* made = engine::Scene::create();
+            if (made != nullptr && getMainLayer() != nullptr)
+                made->addChild(getMainLayer());
+            return std::make_unique<MainSceneSlot>(MainSceneSlot{engine::RefPtr<engine::Scene>(made)});
+        })
+        .scene.get();
 }
 
 MainScene* MainScene::getMainLayer() {
-    static engine::RefPtr<MainScene> layer(create());
-    return layer.get();
+    return engine::Context::current()
+        .get<MainLayerSlot>([] {
+            return std::make_unique<MainLayerSlot>(MainLayerSlot{engine::RefPtr<MainScene>(create())});
+        })
+        .layer.get();
 }
 
 MainScene* MainScene::create() {

@@ -1,10 +1,11 @@
 #include "shell/RODivizDirector.h"
 
-#include "engine/base/Director.h"
+#include "engine/base/Context.h"
+#include "engine/nodes/Director.h"
 
 std::shared_ptr<RODivizDirector> RODivizDirector::getInstance() {
-    static const std::shared_ptr<RODivizDirector> instance = std::make_shared<RODivizDirector>();
-    return instance;
+    return engine::Context::current().shared<RODivizDirector>(
+        [] { return std::make_shared<RODivizDirector>(); });
 }
 
 engine::Size RODivizDirector::getDeviceSize() {

@@ -1,6 +1,7 @@
 #include "style/AudioManager.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Context.h"
 #include "persistence/GlobalSettings.h"
 
 AudioManager::AudioManager()
@@ -11,8 +12,7 @@ AudioManager::AudioManager()
       m_music{{AUDIO::BACKGROUND_MUSIC, "audio/backgroundMusic"}, {AUDIO::UNUSED_MUSIC, "audio/menuSound"}} {}
 
 std::shared_ptr<AudioManager> AudioManager::getInstance() {
-    static const std::shared_ptr<AudioManager> instance = std::make_shared<AudioManager>();
-    return instance;
+    return engine::Context::current().shared<AudioManager>([] { return std::make_shared<AudioManager>(); });
 }
 
 void AudioManager::connectMusicSwitch(GlobalSettings& settings) {

@@ -1,12 +1,13 @@
 #include "style/ColorLayerManager.h"
 
+#include "engine/base/Context.h"
 #include "style/StyleTables.h"
 
 ColorLayerManager::ColorLayerManager() : m_colors{{LAYERS::CLEAR_LAYER, engine::Color4B{0, 0, 0, 0}}} {}
 
 std::shared_ptr<ColorLayerManager> ColorLayerManager::getInstance() {
-    static const std::shared_ptr<ColorLayerManager> instance = std::make_shared<ColorLayerManager>();
-    return instance;
+    return engine::Context::current().shared<ColorLayerManager>(
+        [] { return std::make_shared<ColorLayerManager>(); });
 }
 
 void ColorLayerManager::loadColorLayerStyle(Styles::names style) {

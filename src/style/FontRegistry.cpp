@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/base/Context.h"
+
 FontRegistry::Fonts& FontRegistry::fonts() {
-    static Fonts registry;
-    return registry;
+    // The context's registered fonts, by name and size.
+    struct FontSlot {
+        Fonts fonts;
+    };
+    return engine::Context::current().get<FontSlot>([] { return std::make_unique<FontSlot>(); }).fonts;
 }
 
 void FontRegistry::addFont(const std::string& fontName, float size, const std::string& file) {
@@ -62,8 +67,13 @@ std::vector<std::string> FontRegistry::getUsedFontFiles() {
 }
 
 std::map<std::string, std::shared_ptr<const FontRegistry::DrawnFonts>>& FontRegistry::drawnFonts() {
-    static std::map<std::string, std::shared_ptr<const DrawnFonts>> registry;
-    return registry;
+    // The context's drawn font families, by name.
+    struct DrawnFontSlot {
+        std::map<std::string, std::shared_ptr<const DrawnFonts>> families;
+    };
+    return engine::Context::current()
+        .get<DrawnFontSlot>([] { return std::make_unique<DrawnFontSlot>(); })
+        .families;
 }
 
 void FontRegistry::addDrawnFont(const std::string& fontName, float pixelSize, const std::string& file) {

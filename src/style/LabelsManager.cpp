@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/base/Context.h"
 #include "engine/nodes/BMFontConfiguration.h"
 #include "engine/platform/TextureCache.h"
 #include "persistence/GlobalSettings.h"
@@ -31,8 +32,7 @@ LabelsManager::LabelsManager() {
 }
 
 std::shared_ptr<LabelsManager> LabelsManager::getInstance() {
-    static const std::shared_ptr<LabelsManager> instance = std::make_shared<LabelsManager>();
-    return instance;
+    return engine::Context::current().shared<LabelsManager>([] { return std::make_shared<LabelsManager>(); });
 }
 
 void LabelsManager::registerFonts() {

@@ -1,5 +1,7 @@
 #include "style/StringsManager.h"
 
+#include "engine/base/Context.h"
+
 #include <cstdint>
 
 StringsManager::StringsManager() {
@@ -8,8 +10,8 @@ StringsManager::StringsManager() {
 }
 
 std::shared_ptr<StringsManager> StringsManager::getInstance() {
-    static const std::shared_ptr<StringsManager> instance = std::make_shared<StringsManager>();
-    return instance;
+    return engine::Context::current().shared<StringsManager>(
+        [] { return std::make_shared<StringsManager>(); });
 }
 
 std::string StringsManager::getString(LOCALITYC::StringName key) const {

@@ -1,5 +1,6 @@
 #include "style/StyleManager.h"
 
+#include "engine/base/Context.h"
 #include "engine/platform/TextureCache.h"
 #include "persistence/SaveController.h"
 #include "style/ColorLayerManager.h"
@@ -17,8 +18,8 @@ StyleManager::StyleManager(int initialStyle) {
 }
 
 std::shared_ptr<StyleManager> StyleManager::getInstance() {
-    static const std::shared_ptr<StyleManager> instance = std::make_shared<StyleManager>(readLastStyle());
-    return instance;
+    return engine::Context::current().shared<StyleManager>(
+        [] { return std::make_shared<StyleManager>(readLastStyle()); });
 }
 
 int StyleManager::readLastStyle() {

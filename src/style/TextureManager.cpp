@@ -1,13 +1,14 @@
 #include "style/TextureManager.h"
 
+#include "engine/base/Context.h"
 #include "engine/platform/TextureCache.h"
 
 TextureManager::TextureManager()
     : m_table{{TEXTURES::APP_ICON, TEXTURES::TextureInfo{"Icon-100.png", engine::Color3B::white(), 255}}} {}
 
 std::shared_ptr<TextureManager> TextureManager::getInstance() {
-    static const std::shared_ptr<TextureManager> instance = std::make_shared<TextureManager>();
-    return instance;
+    return engine::Context::current().shared<TextureManager>(
+        [] { return std::make_shared<TextureManager>(); });
 }
 
 void TextureManager::loadTextureStyle(Styles::names style) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
 #include "engine/base/Ref.h"
+#include "engine/nodes/Director.h"
 #include "multiplayer/Nextpeer.h"
 #include "multiplayer/TournamentP2PData.h"
 #include "multiplayer/TournamentStartData.h"

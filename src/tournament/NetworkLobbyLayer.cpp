@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/Config.h"
-#include "engine/base/Director.h"
 #include "engine/base/Ref.h"
 #include "engine/events/Event.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/FocusNavigator.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/NotificationCenter.h"

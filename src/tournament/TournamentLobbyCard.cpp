@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/base/Director.h"
 #include "engine/base/Ref.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "persistence/GlobalSettings.h"
 #include "style/AudioManager.h"
 #include "style/ColorLayerManager.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/Config.h"
-#include "engine/base/Director.h"
 #include "engine/base/Ref.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "style/StyleManager.h"
 #include "widgets/Helper.h"

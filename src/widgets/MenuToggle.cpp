@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "style/StringsManager.h"
 #include "style/StyleManager.h"
 #include "widgets/Helper.h"

@@ -1,6 +1,6 @@
 #include "widgets/MenuValue.h"
 
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "style/StringsManager.h"
 #include "style/StyleManager.h"
 #include "widgets/Helper.h"

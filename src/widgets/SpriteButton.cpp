@@ -1,10 +1,10 @@
 #include "widgets/SpriteButton.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "widgets/Helper.h"
 
 SpriteButton* SpriteButton::createButton(TEXTURES::TextureName normal, TEXTURES::TextureName disabled,

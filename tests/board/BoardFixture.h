@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "board/Playground.h"
-#include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/ScriptedRandom.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/EventDispatcher.h"
 
 namespace {
 

@@ -108,7 +108,7 @@ class ChallengeProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The engine's own files (its key-value store) go to the program's scratch folder too.
-        modes_testing::useTestEnvironment();
+        test_support::useGeneratedAssets();
         m_store = std::make_unique<SaveController>(m_folder.path());
         m_store->init();
         m_store->loadData();

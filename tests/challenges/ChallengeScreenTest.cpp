@@ -9,7 +9,7 @@
 
 #include "challenges/ChallengeHighscoreLayer.h"
 #include "core/HostBridge.h"
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "modes/ModesFixture.h"
 #include "persistence/GlobalSettings.h"
 #include "style/StyleManager.h"
@@ -25,7 +25,6 @@ protected:
     void SetUp() override {
         ModesFixture::SetUp();
         auto& bridge = host::HostBridge::getInstance();
-        bridge.clear();
         bridge.registerMethod("googleAnalyticEvent", host::HostBridge::kThreeTexts,
                               [this](const std::vector<std::string>& t) { events.push_back(t.at(2)); });
         settings()->setNumberOfAvailableHighscoreChallengesLevels(1);

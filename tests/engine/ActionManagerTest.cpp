@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "RunningSceneFixture.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeOut.h"
@@ -14,6 +13,7 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/RefPtr.h"
+#include "engine/nodes/ActionManager.h"
 
 namespace engine {
 namespace {

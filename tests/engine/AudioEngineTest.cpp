@@ -10,7 +10,6 @@ namespace {
 using Type = SilentAudioEngine::EventType;
 
 TEST(AudioEngineTest, DefaultBackendIsSilentAndReplaceable) {
-    AudioEngine::setInstance(nullptr);
     auto* silent = dynamic_cast<SilentAudioEngine*>(&AudioEngine::getInstance());
     ASSERT_NE(silent, nullptr);
 

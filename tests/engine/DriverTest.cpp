@@ -6,10 +6,10 @@
 #include "engine/base/RapidJson.h"
 
 #include "engine/base/Application.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchAllAtOnce.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/LabelBMFont.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Scrollable.h"
@@ -51,7 +51,6 @@ public:
 class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::destroyInstance();
         Director* director = Director::getInstance();
         director->setFrameSize(Size(400, 800));
         scene = Scene::create();

@@ -1,5 +1,5 @@
 // Registration, dispatch order, who may receive, and removal of listeners.
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/EventDispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "RunningSceneFixture.h"
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/base/Scheduler.h"
+#include "engine/nodes/Action.h"
+#include "engine/nodes/ActionManager.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/render/RenderQueue.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "NodeTestSupport.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/MenuItemSprite.h"
 #include "engine/nodes/Scene.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "NodeTestSupport.h"
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/RenderQueue.h"

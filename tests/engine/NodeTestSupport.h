@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Director.h"
 #include "engine/math/Geometry.h"
+#include "engine/nodes/Action.h"
+#include "engine/nodes/ActionManager.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/Node.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Texture2D.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Director.h"
 #include "engine/base/Ref.h"
+#include "engine/nodes/Director.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/FileUtils.h"
 
 namespace host {

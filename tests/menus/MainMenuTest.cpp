@@ -3,6 +3,7 @@
 // the board, taps outside the panel, and the root page's buttons.
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "MenuFixture.h"

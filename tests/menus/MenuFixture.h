@@ -12,8 +12,8 @@
 #include "core/HostBridge.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/MenuItemSprite.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
@@ -23,7 +23,7 @@
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "style/StyleManager.h"
-#include "support/TempFolder.h"
+#include "support/GameAssets.h"
 #include "widgets/LabelButton.h"
 #include "widgets/MenuToggle.h"
 
@@ -31,20 +31,6 @@ namespace menus_testing {
 
 inline constexpr float kFrame = 1.f / 60.f;
 inline const engine::Size kWindow{640.f, 900.f};
-
-inline void useTestEnvironment() {
-    static const bool done = [] {
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(QUADRIM_BUILD_DIR) + "/assets/");
-        files.addSearchPath("ImagesBig");
-        // Removed when the test program ends, so a run leaves nothing in the temporary directory.
-        static const test_support::TempFolder folder;
-        files.setWritablePath(folder.path());
-        engine::TextureCache::getInstance().setContentScaleFactor(1.f);
-        return true;
-    }();
-    (void)done;
-}
 
 // A game screen that only records: its board sits where the test says.
 class FakeGameLayer final : public GameLayer {
@@ -86,12 +72,10 @@ public:
 class MenuFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        useTestEnvironment();
+        test_support::useGeneratedAssets();
         engine::Director::getInstance()->setFrameSize(kWindow);
         StyleManager::getInstance()->setStyle(Styles::DAY);
-        engine::AudioEngine::setInstance(std::make_unique<engine::SilentAudioEngine>());
         auto& bridge = host::HostBridge::getInstance();
-        bridge.clear();
         bridge.registerMethod("showMessage", host::HostBridge::kOneText,
                               [this](const std::vector<std::string>& t) { toasts.push_back(t.at(0)); });
         bridge.registerMethod("googleAnalyticEvent", host::HostBridge::kThreeTexts,

@@ -21,8 +21,6 @@ class GameHostCallsTest : public ModesFixture {
 protected:
     void SetUp() override {
         ModesFixture::SetUp();
-        auto& bridge = host::HostBridge::getInstance();
-        bridge.clear();
         for (const char* name : {"showShareDisplay", "openUrl"})
             record(name, host::HostBridge::kOneText);
         record("showMoPubIntersitional", host::HostBridge::kNoTexts);

@@ -402,7 +402,7 @@ TEST_F(GameOverPanelTest, EarnedStarsPopInLeftToRight) {
 }
 
 TEST(ScrollItemStarTest, DisabledStarKeepsItsCollectedFlag) {
-    modes_testing::useTestEnvironment();
+    test_support::useGeneratedAssets();
     ScrollItemStar* star = ScrollItemStar::createStar(TEXTURES::BIG_STAR_FULL, TEXTURES::BIG_STAR_EMPTY,
                                                       TEXTURES::BIG_STAR_EMPTY);
     ASSERT_NE(star, nullptr);

@@ -20,7 +20,6 @@ protected:
     void SetUp() override {
         ModesFixture::SetUp();
         auto& bridge = host::HostBridge::getInstance();
-        bridge.clear();
         bridge.registerMethod("googleAnalyticEvent", host::HostBridge::kThreeTexts,
                               [this](const std::vector<std::string>& texts) {
                                   if (texts.size() == 3)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ModesFixture.h"
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/sdl/SoftwareCanvas.h"
 #include "host/ToastOverlay.h"

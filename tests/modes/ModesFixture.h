@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "board/Playground.h"
-#include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/SeededRandom.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/MenuItem.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
@@ -24,28 +24,13 @@
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "style/StyleManager.h"
-#include "support/TempFolder.h"
+#include "support/GameAssets.h"
 #include "widgets/AlertLayer.h"
 
 namespace modes_testing {
 
 inline constexpr float kFrame = 1.f / 60.f;
 inline const engine::Size kWindow{640.f, 900.f};
-
-inline void useTestEnvironment() {
-    // One writable folder for the whole program, removed when it ends.
-    static const test_support::TempFolder writable;
-    static const bool done = [] {
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot((std::filesystem::path(QUADRIM_BUILD_DIR) / "assets").string() + "/");
-        files.addSearchPath("ImagesBig");
-        if (!writable.path().empty())
-            files.setWritablePath(writable.path());
-        engine::TextureCache::getInstance().setContentScaleFactor(1.f);
-        return true;
-    }();
-    (void)done;
-}
 
 // "2 _ 4" rows, top row first, "_" empty.
 inline int levelOf(const std::string& token) {
@@ -61,7 +46,7 @@ inline int levelOf(const std::string& token) {
 class ModesFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        useTestEnvironment();
+        test_support::useGeneratedAssets();
         engine::Director::getInstance()->setFrameSize(kWindow);
         StyleManager::getInstance()->setStyle(Styles::DAY);
         engine::Random::set(std::make_unique<engine::SeededRandom>(7u));

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ModesFixture.h"
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/Image.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/sdl/SoftwareCanvas.h"

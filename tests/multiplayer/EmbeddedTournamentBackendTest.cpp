@@ -32,7 +32,6 @@ class EmbeddedTournamentBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Random::set(std::make_unique<engine::SeededRandom>(5));
-        engine::NotificationCenter::getInstance()->reset();
         auto* center = engine::NotificationCenter::getInstance();
         center->addObserver(this, Nextpeer::kTournamentStarted, [this](engine::Ref* object) {
             starts.emplace_back(dynamic_cast<nextpeer::TournamentStartData*>(object));

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/NotificationCenter.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "multiplayer/Nextpeer.h"
@@ -22,8 +22,6 @@ using nextpeer::Nextpeer;
 class MultiplayerManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Director::destroyInstance();
-        engine::NotificationCenter::getInstance()->reset();
         auto* manager = MultiplayerManager::getInstance();
         ASSERT_TRUE(manager->addNextpeerStartTournamentNotification(
             this, [this](nextpeer::TournamentStartData* d) { log.push_back("start " + d->tournamentUuid); }));

@@ -14,8 +14,8 @@
 
 #include "core/HostBridge.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/NotificationCenter.h"
 #include "multiplayer/Nextpeer.h"
 #include "multiplayer/OfflineTournamentBackend.h"
@@ -72,11 +72,6 @@ private:
 
 class NextpeerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Director::destroyInstance();
-        engine::NotificationCenter::getInstance()->reset();
-        host::HostBridge::getInstance().clear();
-    }
     void TearDown() override {
         bridge.reset();
         engine::NotificationCenter::getInstance()->reset();

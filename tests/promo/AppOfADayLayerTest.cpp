@@ -12,9 +12,9 @@
 
 #include "core/Config.h"
 #include "core/HostBridge.h"
-#include "engine/base/Director.h"
 #include "engine/base/RapidJson.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
@@ -62,7 +62,6 @@ protected:
         setDescription(standard());
 
         auto& bridge = host::HostBridge::getInstance();
-        bridge.clear();
         bridge.registerMethod("openUrl", host::HostBridge::kOneText,
                               [this](const std::vector<std::string>& t) { m_opened.push_back(t.at(0)); });
         engine::Director::getInstance()->setFrameSize(kWindow);

@@ -9,8 +9,8 @@
 
 #include "core/Config.h"
 #include "core/HostBridge.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
@@ -67,7 +67,6 @@ protected:
             });
         m_server.serve("/banner.png", pngOf(60, 20), "image/png");
         ASSERT_TRUE(m_server.start());
-        host::HostBridge::getInstance().clear();
         host::HostBridge::getInstance().registerMethod(
             "openUrl", host::HostBridge::kOneText,
             [this](const std::vector<std::string>& t) { m_opened.push_back(t.at(0)); });

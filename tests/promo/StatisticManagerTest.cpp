@@ -18,7 +18,6 @@ class StatisticManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& bridge = host::HostBridge::getInstance();
-        bridge.clear();
         bridge.registerMethod("googleAnalyticEvent", host::HostBridge::kThreeTexts,
                               [this](const Texts& texts) { events.push_back(texts); });
         bridge.registerMethod("googleAnalyticScreen", host::HostBridge::kOneText,

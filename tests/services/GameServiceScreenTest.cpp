@@ -8,8 +8,8 @@
 #include <string>
 
 #include "../style/StyleTestSupport.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/FocusNavigator.h"
 #include "engine/nodes/Focusable.h"
 #include "engine/nodes/LayerColor.h"
@@ -43,8 +43,7 @@ std::vector<LocalGameService::AchievementView> sampleAchievements() {
 class GameServiceScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        style_testing::useGeneratedAssets();
-        engine::Director::destroyInstance();
+        test_support::useGeneratedAssets();
         engine::Director::getInstance()->setFrameSize(engine::Size(kWidth, kHeight));
         m_scene = engine::Scene::create();
         m_scene->addChild(engine::LayerColor::create(kGame, kWidth, kHeight), -10);

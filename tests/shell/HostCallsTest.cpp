@@ -21,8 +21,6 @@ struct Call {
 class HostCallsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& bridge = host::HostBridge::getInstance();
-        bridge.clear();
         for (const char* name : {"showMessage", "showShareDisplay", "openUrl", "googleAnalyticScreen"})
             record(name, host::HostBridge::kOneText);
         for (const char* name : {"showMoPubIntersitional", "showMoPubBanner", "hideMoPubBanner",

@@ -10,11 +10,11 @@
 #include "core/Config.h"
 #include "core/HostBridge.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/SeededRandom.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/network/HttpClient.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
@@ -25,7 +25,7 @@
 #include "persistence/GlobalSettings.h"
 #include "promo/LoopbackHttpServer.h"
 #include "shell/MainScene.h"
-#include "support/TempFolder.h"
+#include "support/GameAssets.h"
 
 namespace {
 
@@ -41,22 +41,9 @@ std::string pngOf(int width, int height) {
 class MainScenePromoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(QUADRIM_BUILD_DIR) + "/assets/");
-        files.addSearchPath("ImagesBig");
-        // One folder for the program's life, as the other main-scene tests keep theirs: a test that
-        // runs later must not find its writable folder gone. The promotion's files go each time.
-        static const test_support::TempFolder folder;
-        files.setWritablePath(folder.path());
-        for (const char* name : {AppOfADayLayer::kImageFile, AppOfADayLayer::kConfirmButtonFile,
-                                 AppOfADayLayer::kCancelButtonFile})
-            std::filesystem::remove(folder.file(name));
-        engine::UserDefault::purgeSharedUserDefault();
-        engine::UserDefault::getInstance().setStringForKey(AppOfADayLayer::kLastPromoKey, "");
-        engine::UserDefault::getInstance().setBoolForKey(AppOfADayLayer::kButtonsLoadedKey, false);
-        engine::TextureCache::getInstance().setContentScaleFactor(1.f);
+        // The test's own data folder starts empty: no promotion was shown or downloaded yet.
+        test_support::useGeneratedAssets();
         engine::Director::getInstance()->setFrameSize(engine::Size(540.f, 960.f));
-        engine::AudioEngine::setInstance(nullptr);
         engine::Random::set(std::make_unique<engine::SeededRandom>(7u));
         (void)GlobalSettings::getInstance()->getIsNeedToShowTutorial();  // not a first start
 
@@ -72,7 +59,6 @@ protected:
                                  "application/json");
         });
         ASSERT_TRUE(m_server.start());
-        host::HostBridge::getInstance().clear();
         host::HostBridge::getInstance().registerMethod(
             "openUrl", host::HostBridge::kOneText,
             [this](const std::vector<std::string>& t) { m_opened.push_back(t.at(0)); });

@@ -13,11 +13,11 @@
 #include "challenges/ChallengeHighscoreLayer.h"
 #include "core/Config.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/SeededRandom.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/NotificationCenter.h"
@@ -34,7 +34,7 @@
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "shell/MainScene.h"
-#include "support/TempFolder.h"
+#include "support/GameAssets.h"
 #include "tournament/MultiplayerClassicLayer.h"
 #include "tournament/MultiplayerSurvivalLayer.h"
 #include "tutorial/TutorialLayer.h"
@@ -44,26 +44,11 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 
-void useTestEnvironment() {
-    static const bool done = [] {
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(QUADRIM_BUILD_DIR) + "/assets/");
-        files.addSearchPath("ImagesBig");
-        // Removed when the test program ends, so a run leaves nothing in the temporary directory.
-        static const test_support::TempFolder folder;
-        files.setWritablePath(folder.path());
-        engine::TextureCache::getInstance().setContentScaleFactor(1.f);
-        return true;
-    }();
-    (void)done;
-}
-
 class MainSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        useTestEnvironment();
+        test_support::useGeneratedAssets();
         engine::Director::getInstance()->setFrameSize(engine::Size(540.f, 960.f));
-        engine::AudioEngine::setInstance(nullptr);
         GlobalSettings::getInstance()->setGameOrientationSupportType(GAME_SETTINGS::ORIENTATION_AUTO);
         // The same starting tiles every run: some tests make a move that an unlucky start refuses.
         engine::Random::set(std::make_unique<engine::SeededRandom>(7u));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 
 namespace {
 

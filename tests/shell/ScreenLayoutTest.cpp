@@ -17,10 +17,10 @@
 #include "challenges/ChallengeLevels.h"
 #include "core/Config.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/SeededRandom.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
@@ -46,8 +46,8 @@
 #include "shell/RODivizDirector.h"
 #include "style/LabelsManager.h"
 #include "style/StyleManager.h"
+#include "support/GameAssets.h"
 #include "support/LayoutCheck.h"
-#include "support/TempFolder.h"
 #include "tournament/MultiplayerClassicLayer.h"
 #include "tournament/MultiplayerSurvivalLayer.h"
 #include "tournament/NetworkLobbyLayer.h"
@@ -120,20 +120,6 @@ std::vector<TournamentCase> tournamentCases() {
     return cases;
 }
 
-void useTestEnvironment() {
-    static const bool done = [] {
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(QUADRIM_BUILD_DIR) + "/assets/");
-        files.addSearchPath("ImagesBig");
-        // Removed when the test program ends, so a run leaves nothing in the temporary directory.
-        static const test_support::TempFolder folder;
-        files.setWritablePath(folder.path());
-        engine::TextureCache::getInstance().setContentScaleFactor(1.f);
-        return true;
-    }();
-    (void)done;
-}
-
 // Opens one screen on a started program; fails the test when the screen did not open.
 using Opener = std::function<void(MainScene&)>;
 using Screens = std::vector<std::pair<std::string, Opener>>;
@@ -142,8 +128,7 @@ using Screens = std::vector<std::pair<std::string, Opener>>;
 class ScreenLayoutTest : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
-        useTestEnvironment();
-        engine::AudioEngine::setInstance(nullptr);
+        test_support::useGeneratedAssets();
         GlobalSettings::getInstance()->setGameOrientationSupportType(GAME_SETTINGS::ORIENTATION_AUTO);
         engine::Random::set(std::make_unique<engine::SeededRandom>(7u));
         (void)GlobalSettings::getInstance()->getIsNeedToShowTutorial();

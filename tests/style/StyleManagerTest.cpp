@@ -23,7 +23,7 @@ using engine::Color4B;
 
 class StyleManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { style_testing::useGeneratedAssets(); }
+    void SetUp() override { test_support::useGeneratedAssets(); }
     void TearDown() override {
         LabelsManager::getInstance()->setFontSizeFactorSource(nullptr);
         StyleManager restore(Styles::DAY);  // leave the shared managers in Day for the next test

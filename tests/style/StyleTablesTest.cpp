@@ -206,7 +206,7 @@ TEST(StyleTablesTest, BackTexturesAndBoxInks) {
 }
 
 TEST(StyleTablesTest, TextureRolesPerStyleAndEveryFileExists) {
-    style_testing::useGeneratedAssets();
+    test_support::useGeneratedAssets();
     const std::set<int> noLabelBacks = {46, 47, 48, 49};
     for (Styles::names style : kAllStyles) {
         SCOPED_TRACE(style);

@@ -37,7 +37,7 @@ constexpr double kMiddleStart = 0.2;  // the middle: 0.2 .. 0.8 of the width and
 
 // The average colour of the middle of `pictures` (bottom first) laid over the window.
 Rgb groundOf(const StyleTable& table, const std::vector<T>& pictures) {
-    style_testing::useGeneratedAssets();
+    test_support::useGeneratedAssets();
     std::vector<engine::Image> images(pictures.size());
     std::vector<const TEXTURES::TextureInfo*> infos(pictures.size(), nullptr);
     for (std::size_t i = 0; i < pictures.size(); ++i) {

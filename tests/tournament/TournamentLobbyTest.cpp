@@ -22,7 +22,6 @@ class TournamentLobbyTest : public tournament_testing::TournamentFixture {
 protected:
     void SetUp() override {
         TournamentFixture::SetUp();
-        engine::NotificationCenter::getInstance()->reset();
         engine::NotificationCenter::getInstance()->addObserver(
             this, nextpeer::Nextpeer::kTournamentStarted, [this](engine::Ref* object) {
                 if (auto* data = dynamic_cast<nextpeer::TournamentStartData*>(object))

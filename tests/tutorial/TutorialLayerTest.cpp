@@ -13,13 +13,13 @@
 #include "board/Playground.h"
 #include "board/PlaygroundTile.h"
 #include "core/HostBridge.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextureCache.h"
 #include "modes/GameButtonsLayer.h"
-#include "support/TempFolder.h"
+#include "support/GameAssets.h"
 #include "tutorial/TutorialLayer.h"
 #include "widgets/BMLabel.h"
 #include "widgets/BMLabelBox.h"
@@ -30,28 +30,13 @@ namespace {
 constexpr float kFrame = 1.f / 60.f;
 using Cells = std::vector<std::string>;
 
-void useTestEnvironment() {
-    static const test_support::TempFolder writable;
-    static const bool done = [] {
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot((std::filesystem::path(QUADRIM_BUILD_DIR) / "assets").string() + "/");
-        files.addSearchPath("ImagesBig");
-        if (!writable.path().empty())
-            files.setWritablePath(writable.path());
-        engine::TextureCache::getInstance().setContentScaleFactor(1.f);
-        return true;
-    }();
-    (void)done;
-}
-
 enum class Key { Left, Right, Up, Down };
 
 class TutorialLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        useTestEnvironment();
+        test_support::useGeneratedAssets();
         auto& bridge = host::HostBridge::getInstance();
-        bridge.clear();
         bridge.registerMethod(
             "googleAnalyticEvent", host::HostBridge::kThreeTexts,
             [this](const std::vector<std::string>& texts) { events.push_back(texts.at(2)); });

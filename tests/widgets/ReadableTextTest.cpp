@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../style/StyleTestSupport.h"
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/sdl/SoftwareCanvas.h"
@@ -26,7 +26,7 @@ constexpr float kContentScale = 640.f / 540.f;
 class ReadableTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        style_testing::useGeneratedAssets();
+        test_support::useGeneratedAssets();
         StyleManager::getInstance()->setStyle(Styles::DAY);
         engine::Director* director = engine::Director::getInstance();
         director->setFrameSize(kWindow);

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "../style/StyleTestSupport.h"
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/RenderQueue.h"
@@ -36,7 +36,7 @@ std::string describe(Color4B c) {
 class RenderedStyleTest : public ::testing::TestWithParam<Styles::names> {
 protected:
     void SetUp() override {
-        style_testing::useGeneratedAssets();
+        test_support::useGeneratedAssets();
         StyleManager::getInstance()->setStyle(GetParam());
         engine::Director::getInstance()->setFrameSize(kWindow);
         m_scene = engine::Scene::create();
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, RenderedStyleTest,
 
 // Winter's won-game title shows its three words in green, yellow and blue.
 TEST(RenderedColourRanges, WinterWonTitlePaintsEachWord) {
-    style_testing::useGeneratedAssets();
+    test_support::useGeneratedAssets();
     StyleManager::getInstance()->setStyle(Styles::WINTER);
     engine::Director::getInstance()->setFrameSize(kWindow);
     engine::Scene* scene = engine::Scene::create();

@@ -5,8 +5,8 @@
 
 #include "../style/StyleTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Director.h"
 #include "engine/nodes/BMFontConfiguration.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/TextureCache.h"
 #include "style/StyleManager.h"
@@ -18,7 +18,7 @@ namespace {
 class RestyleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        style_testing::useGeneratedAssets();
+        test_support::useGeneratedAssets();
         StyleManager::getInstance()->setStyle(Styles::DAY);
         m_scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(m_scene);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../style/StyleTestSupport.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/FocusNavigator.h"
 #include "engine/nodes/Scene.h"
 #include "style/StyleManager.h"
@@ -22,7 +22,7 @@ namespace {
 class WidgetFocusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        style_testing::useGeneratedAssets();
+        test_support::useGeneratedAssets();
         StyleManager::getInstance()->setStyle(Styles::DAY);
         m_scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(m_scene);

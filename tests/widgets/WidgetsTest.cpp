@@ -4,9 +4,9 @@
 
 #include "../style/StyleTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "style/StyleManager.h"
 #include "widgets/AlertLayer.h"
@@ -26,7 +26,7 @@ using engine::Vec2;
 class WidgetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        style_testing::useGeneratedAssets();
+        test_support::useGeneratedAssets();
         StyleManager::getInstance()->setStyle(Styles::DAY);
         m_scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(m_scene);

@@ -13,7 +13,7 @@
 
 #include "GallerySheet.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/TextureCache.h"

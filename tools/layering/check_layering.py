@@ -2,10 +2,13 @@
 """Checks the include layering of src/ against the libraries the build declares.
 
 Each game folder src/FOLDER is the library quadrim_FOLDER, declared in src/CMakeLists.txt with the
-folders whose headers it may include. This check fails (exit 1, one line per fault) when
+folders whose headers it may include; each engine folder src/engine/FOLDER is declared there too, as
+"engine/FOLDER" with the engine folders it may include. This check fails (exit 1, one line per fault)
+when
 - a file includes a header of a folder its library does not declare (its own folder and the
   engine's public headers aside: engine/sdl is for the program alone),
-- the declared graph has a cycle, or a folder of src/ has no declaration,
+- a file of an engine folder includes a header of an engine folder it does not declare,
+- the declared graph has a cycle, or a folder of src/ or src/engine/ has no declaration,
 - a file of src/engine includes a game header or names the game,
 - a file outside src/engine/sdl includes SDL,
 - the table of declarations in src/README.md says otherwise than the build (so the drawing a
@@ -61,7 +64,7 @@ def find_cycle(declared):
     return None
 
 
-TABLE_ROW = re.compile(r"^\|\s*([a-z_]+)\s*\|\s*([^|]*?)\s*\|\s*$")
+TABLE_ROW = re.compile(r"^\|\s*([a-z_/]+)\s*\|\s*([^|]*?)\s*\|\s*$")
 
 
 def readme_table(path):
@@ -72,7 +75,7 @@ def readme_table(path):
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             match = TABLE_ROW.match(line.strip())
-            if match and match.group(1) != "library":
+            if match and match.group(1) not in ("library", "folder"):
                 deps = match.group(2)
                 table[match.group(1)] = [] if deps in ("", "—", "-") else [d.strip() for d in deps.split(",")]
     return table
@@ -123,11 +126,24 @@ def check(src, declared):
     if cycle:
         faults.append("declared libraries form a cycle: " + " -> ".join(cycle))
 
-    for path in source_files(os.path.join(src, "engine")):
+    engine_root = os.path.join(src, "engine")
+    engine_folders = sorted(d for d in os.listdir(engine_root)
+                            if os.path.isdir(os.path.join(engine_root, d))) if os.path.isdir(engine_root) else []
+    for folder in engine_folders:
+        if "engine/" + folder not in declared:
+            faults.append(f"src/engine/{folder}: no declaration for this engine folder")
+
+    for path in source_files(engine_root):
         rel = os.path.relpath(path, os.path.dirname(src))
         in_sdl = os.sep + "sdl" + os.sep in path
+        parts = os.path.relpath(path, engine_root).split(os.sep)
+        unit = "engine/" + parts[0] if len(parts) > 1 else None
         for number, kind, header in includes(path):
             top = header.split("/", 1)[0]
+            if unit and kind == '"' and top == "engine" and header.count("/") >= 2:
+                used = "engine/" + header.split("/")[1]
+                if used != unit and used not in declared.get(unit, []):
+                    faults.append(f"{rel}:{number}: {unit} does not declare {used} (includes {header})")
             if kind == '"' and "/" in header and top != "engine" and top in folders:
                 faults.append(f"{rel}:{number}: the engine includes the game header {header}")
             if kind == '"' and header.startswith("engine/sdl/") and not in_sdl:

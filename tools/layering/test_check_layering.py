@@ -7,7 +7,8 @@ import unittest
 
 import check_layering
 
-DECLARED = {"core": [], "style": ["core", "engine"], "widgets": ["engine", "style"]}
+ENGINE = {"engine/base": [], "engine/nodes": ["engine/base"], "engine/sdl": ["engine/base", "engine/nodes"]}
+DECLARED = {"core": [], "style": ["core", "engine"], "widgets": ["engine", "style"], **ENGINE}
 
 # (name, files of the tree, declared graph, expected fault fragments; empty = clean)
 CASES = [
@@ -30,8 +31,17 @@ CASES = [
      ["src/style/B.cpp:1: SDL is included outside engine/sdl"]),
     ("game includes the SDL backend", {"widgets/A.cpp": '#include "engine/sdl/WindowRuntime.h"\n'}, DECLARED,
      ["engine/sdl/WindowRuntime.h is for the program alone"]),
+    ("engine folder includes a folder above it", {"engine/base/R.cpp": '#include "engine/nodes/Node.h"\n',
+                                                  "engine/nodes/Node.h": '#include "engine/base/R.h"\n'},
+     DECLARED, ["src/engine/base/R.cpp:1: engine/base does not declare engine/nodes"]),
+    ("engine folder without a declaration", {"engine/audio/A.h": "", "engine/base/R.h": ""}, DECLARED,
+     ["src/engine/audio: no declaration for this engine folder"]),
+    ("engine folders in a cycle", {"engine/base/R.h": ""},
+     {**DECLARED, "engine/base": ["engine/nodes"]}, ["form a cycle"]),
     ("README table agrees", {"core/C.h": "", "README.md": "| library | declares |\n|---|---|\n| core | — |\n"
-                             "| style | engine, core |\n| widgets | engine, style |\n"}, DECLARED, []),
+                             "| style | engine, core |\n| widgets | engine, style |\n\n| folder | declares |\n|---|---|\n"
+                             "| engine/base | |\n| engine/nodes | engine/base |\n"
+                             "| engine/sdl | engine/base, engine/nodes |\n"}, DECLARED, []),
     ("README table drifts", {"core/C.h": "", "README.md": "| library | declares |\n| core | — |\n"
                              "| style | core |\n| promo | core |\n"}, DECLARED,
      ["README.md says style declares core; the build says core, engine", "README.md lists promo",

@@ -3,8 +3,8 @@
 // `ease(t)` instead of t. Every curve maps 0 to 0 and 1 to 1, so the inner action still ends on
 // its target.
 
-#include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 
@@ -17,7 +17,6 @@ public:
     void update(float t) override;
 
     ActionInterval* getInnerAction() const { return m_inner.get(); }
-    float getRate() const { return m_rate; }
     // The curve, t in 0..1.
     virtual float ease(float t) const = 0;
 

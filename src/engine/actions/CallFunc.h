@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/actions/Action.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Does nothing for a while; in a Sequence it spaces the actions around it.
 
-#include "engine/actions/Action.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 // Moves the target by an offset from its position when the action starts; repeating it moves on
 // from where the previous run ended.
 
-#include "engine/actions/Action.h"
 #include "engine/math/Geometry.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 

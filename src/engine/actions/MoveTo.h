@@ -1,8 +1,8 @@
 #pragma once
 // Moves the target in a straight line from its position when the action starts to a fixed one.
 
-#include "engine/actions/Action.h"
 #include "engine/math/Geometry.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 // including the Sequence this action may be the end of (actions after it in that sequence do not
 // run, so callbacks that must run go before it). The node is destroyed once nothing else holds it.
 
-#include "engine/actions/Action.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 

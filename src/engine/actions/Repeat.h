@@ -3,8 +3,8 @@
 // its duration is the inner duration times the count. Like a Sequence, a large delta still
 // finishes every run it carries past.
 
-#include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 
@@ -17,8 +17,6 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-
-    unsigned getTimes() const { return m_times; }
 
 private:
     // Ends the run in progress (starting it first if it had not) and counts it.

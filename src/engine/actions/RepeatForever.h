@@ -2,8 +2,8 @@
 // Runs an interval action again and again until stopped, restarting it each time; time left over
 // from one run carries into the next, so the runs keep their period whatever the frame deltas.
 
-#include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 

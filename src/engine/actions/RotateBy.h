@@ -2,7 +2,7 @@
 // Turns the target by an angle in degrees (positive = clockwise) from its rotation when the action
 // starts.
 
-#include "engine/actions/Action.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 // clockwise). The turn is linear between the two numbers with no wrapping: from 270 to 0 turns 270
 // degrees back, not 90 forward, so a quarter turn or a flip is exactly the angles the caller names.
 
-#include "engine/actions/Action.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Multiplies the target's scale when the action starts by x and y factors.
 
-#include "engine/actions/Action.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 

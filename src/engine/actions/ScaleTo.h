@@ -1,7 +1,7 @@
 #pragma once
 // Scales the target from its scale when the action starts to fixed x and y scales.
 
-#include "engine/actions/Action.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Makes the target visible, at once.
 
-#include "engine/actions/Action.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 

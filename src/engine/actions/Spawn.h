@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/actions/Action.h"
 #include "engine/math/Color.h"
+#include "engine/nodes/Action.h"
 
 namespace engine {
 

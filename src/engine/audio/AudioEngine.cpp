@@ -1,22 +1,22 @@
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/audio/SilentAudioEngine.h"
+#include "engine/base/Context.h"
 
 namespace engine {
 
 namespace {
-std::unique_ptr<AudioEngine>& currentEngine() {
-    static std::unique_ptr<AudioEngine> engine = std::make_unique<SilentAudioEngine>();
-    return engine;
+std::unique_ptr<AudioEngine> silent() {
+    return std::make_unique<SilentAudioEngine>();
 }
 }  // namespace
 
 AudioEngine& AudioEngine::getInstance() {
-    return *currentEngine();
+    return Context::current().get<AudioEngine>(silent);
 }
 
 void AudioEngine::setInstance(std::unique_ptr<AudioEngine> engine) {
-    currentEngine() = engine ? std::move(engine) : std::make_unique<SilentAudioEngine>();
+    Context::current().put<AudioEngine>(engine ? std::move(engine) : silent());
 }
 
 }  // namespace engine

@@ -1,13 +1,18 @@
 #include "engine/base/Random.h"
 
 #include "engine/base/ArcRandom.h"
+#include "engine/base/Context.h"
 
 namespace engine {
 
 namespace {
+// The context's random source: its own default until a program or test sets one.
+struct RandomSlot {
+    std::unique_ptr<Random> source = std::make_unique<ArcRandom>();
+};
+
 std::unique_ptr<Random>& currentSource() {
-    static std::unique_ptr<Random> source = std::make_unique<ArcRandom>();
-    return source;
+    return Context::current().get<RandomSlot>([] { return std::make_unique<RandomSlot>(); }).source;
 }
 }  // namespace
 

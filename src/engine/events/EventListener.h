@@ -28,8 +28,6 @@ public:
     bool isRegistered() const { return m_registered; }
     // Weak; null for fixed-priority listeners and once the listener is removed.
     Node* getAssociatedNode() const { return m_node; }
-    // 0 for scene-graph listeners.
-    int getFixedPriority() const { return m_fixedPriority; }
 
 protected:
     explicit EventListener(Type type) : m_type(type) {}

@@ -17,7 +17,6 @@ public:
     EventTouch(EventCode code, std::vector<Touch*> touches);
 
     EventCode getEventCode() const { return m_code; }
-    const std::vector<Touch*>& getTouches() const { return m_touches; }
 
 private:
     EventCode m_code;

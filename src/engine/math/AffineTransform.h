@@ -10,7 +10,6 @@ struct AffineTransform {
     float tx = 0.f, ty = 0.f;
 
     static constexpr AffineTransform identity() { return {}; }
-    static AffineTransform translation(float x, float y) { return {1.f, 0.f, 0.f, 1.f, x, y}; }
 
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // The axis-aligned bounds of the transformed rectangle.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/base/Context.h"
 #include "engine/network/CurlLibrary.h"
 
 namespace engine {
@@ -62,8 +63,7 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }  // namespace
 
 HttpClient& HttpClient::getInstance() {
-    static HttpClient instance;
-    return instance;
+    return Context::current().get<HttpClient>([] { return std::unique_ptr<HttpClient>(new HttpClient()); });
 }
 
 HttpClient::HttpClient() = default;

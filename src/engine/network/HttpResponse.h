@@ -25,8 +25,6 @@ public:
     std::string getResponseDataString() const {
         return std::string(m_responseData.begin(), m_responseData.end());
     }
-    // Headers of the final response (after redirects), in the order received.
-    const std::vector<std::pair<std::string, std::string>>& getResponseHeaders() const { return m_headers; }
     // The first header with this name, compared without case; "" when absent.
     std::string getResponseHeader(const std::string& name) const;
     // Why the request failed: a transport error, "HTTP 404", or "" on success.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/base/Context.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -17,9 +18,13 @@ constexpr int kMaxPages = 64;
 // Glyph sizes and offsets beyond this are nonsense for any real font.
 constexpr float kMaxMetric = 65536.f;
 
+// Parsed fonts by path, for the context's life (or until purgeCache).
+struct FontCache {
+    std::unordered_map<std::string, RefPtr<BMFontConfiguration>> configurations;
+};
+
 std::unordered_map<std::string, RefPtr<BMFontConfiguration>>& cache() {
-    static std::unordered_map<std::string, RefPtr<BMFontConfiguration>> configurations;
-    return configurations;
+    return Context::current().get<FontCache>([] { return std::make_unique<FontCache>(); }).configurations;
 }
 
 bool isSpace(char c) {

@@ -58,7 +58,6 @@ public:
     std::size_t getGlyphCount() const { return m_glyphs.size(); }
     // Extra advance between the two characters (usually negative); 0 when no pair is described.
     float getKerning(char32_t first, char32_t second) const;
-    std::size_t getKerningCount() const { return m_kernings.size(); }
 
 private:
     void parseLine(std::string_view line, const std::string& folder);

@@ -17,7 +17,6 @@ public:
 
     void setClippingRegion(const Rect& clipRectInNodeSpace);
     const Rect& getClippingRegion() const { return m_clipRect; }
-    bool hasClippingRegion() const { return m_hasClipRect; }
     // Back to drawing the children unclipped.
     void clearClippingRegion();
 

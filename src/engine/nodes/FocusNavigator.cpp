@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/base/Director.h"
 #include "engine/events/Event.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchAllAtOnce.h"
+#include "engine/events/PointerMoved.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Focusable.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/NotificationCenter.h"
-#include "engine/runtime/InputRouter.h"
 
 namespace engine {
 
@@ -84,7 +84,7 @@ void FocusNavigator::attach(EventDispatcher& dispatcher, Node* rootNode) {
         dispatcher.addEventListenerWithFixedPriority(listener, kListenerPriority);
         m_listeners.emplace_back(listener);
     }
-    NotificationCenter::getInstance()->addObserver(this, InputRouter::kPointerMovedNotification,
+    NotificationCenter::getInstance()->addObserver(this, kPointerMovedNotification,
                                                    [this](Ref*) { hideMark(); });
 }
 
@@ -96,7 +96,7 @@ void FocusNavigator::detach() {
             m_dispatcher->removeEventListener(listener.get());
     }
     if (m_dispatcher != nullptr)
-        NotificationCenter::getInstance()->removeObserver(this, InputRouter::kPointerMovedNotification);
+        NotificationCenter::getInstance()->removeObserver(this, kPointerMovedNotification);
     m_listeners.clear();
     m_dispatcher = nullptr;
     hideMark();

@@ -37,7 +37,6 @@ public:
     bool setFntFile(const std::string& fntFile);
     const std::string& getFntFile() const { return m_fntFile; }
     bool hasFont() const { return static_cast<bool>(m_configuration); }
-    BMFontConfiguration* getConfiguration() const { return m_configuration.get(); }
 
     // Renderings of the same face at other pixel sizes (pixel size, .fnt file; smallest first), the
     // label's own font being one of `fontPixelSize`. Each draw takes the glyph pictures from the
@@ -51,12 +50,9 @@ public:
     const std::string& getDrawnFntFile() const { return m_drawnFile.empty() ? m_fntFile : m_drawnFile; }
 
     void setAlignment(TextHAlignment alignment);
-    TextHAlignment getAlignment() const { return m_alignment; }
     // Lines longer than this break at the last space that fits (a single longer word keeps its own
     // line); 0 turns wrapping off.
     void setWidth(float maxLineWidth);
-    void setMaxLineWidth(float maxLineWidth) { setWidth(maxLineWidth); }
-    float getMaxLineWidth() const { return m_maxLineWidth; }
 
     // The number of glyphs drawn and where: node-space rectangles, for tests and hit checks.
     std::size_t getGlyphQuadCount() const { return m_quads.size(); }

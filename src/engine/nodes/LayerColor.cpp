@@ -1,6 +1,6 @@
 #include "engine/nodes/LayerColor.h"
 
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/render/RenderQueue.h"
 
 namespace engine {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 
 namespace engine {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
-#include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Action.h"
+#include "engine/nodes/ActionManager.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 
 namespace engine {
 

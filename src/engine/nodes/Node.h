@@ -86,13 +86,11 @@ public:
     // This node's opacity times its ancestors' as far as they cascade.
     std::uint8_t getDisplayedOpacity() const;
     void setCascadeOpacityEnabled(bool enabled);
-    bool isCascadeOpacityEnabled() const { return m_cascadeOpacity; }
 
     virtual void setColor(const Color3B& color);
     const Color3B& getColor() const { return m_color; }
     Color3B getDisplayedColor() const;
     void setCascadeColorEnabled(bool enabled);
-    bool isCascadeColorEnabled() const { return m_cascadeColor; }
 
     // --- identity and hierarchy --------------------------------------------------------------------
     void setTag(int tag) { m_tag = tag; }

@@ -1,6 +1,6 @@
 #include "engine/nodes/Scene.h"
 
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 
 namespace engine {
 

@@ -36,8 +36,6 @@ public:
 
     void setFlippedX(bool flipped);
     void setFlippedY(bool flipped);
-    bool isFlippedX() const { return m_flippedX; }
-    bool isFlippedY() const { return m_flippedY; }
 
     const char* getDescription() const override { return "Sprite"; }
     void draw(RenderQueue& queue, const AffineTransform& toWorld) override;

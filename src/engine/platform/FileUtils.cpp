@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/base/Context.h"
 #include "engine/platform/AtomicWrite.h"
 #include "engine/platform/PropertyList.h"
 
@@ -84,8 +85,7 @@ std::string FileUtils::defaultWritablePath(const ApplicationIdentity& identity) 
 }
 
 FileUtils& FileUtils::getInstance() {
-    static FileUtils instance;
-    return instance;
+    return Context::current().get<FileUtils>([] { return std::unique_ptr<FileUtils>(new FileUtils()); });
 }
 
 void FileUtils::setResourceRoot(const std::string& root) {

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/base/Context.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
 
 NotificationCenter* NotificationCenter::getInstance() {
-    static NotificationCenter instance;
-    return &instance;
+    return &Context::current().get<NotificationCenter>(
+        [] { return std::unique_ptr<NotificationCenter>(new NotificationCenter()); });
 }
 
 bool NotificationCenter::addObserver(const void* target, const std::string& name, Callback callback) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/base/Context.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
@@ -10,8 +11,8 @@
 namespace engine {
 
 TextureCache& TextureCache::getInstance() {
-    static TextureCache instance;
-    return instance;
+    return Context::current().get<TextureCache>(
+        [] { return std::unique_ptr<TextureCache>(new TextureCache()); });
 }
 
 std::string TextureCache::keyFor(const std::string& filename) const {

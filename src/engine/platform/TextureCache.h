@@ -51,7 +51,6 @@ public:
     const TexturePack* getPack();
     // How many pictures came from the pack and from PNG files since start (for the benchmarks).
     std::size_t picturesFromPack() const { return m_fromPack; }
-    std::size_t picturesFromPng() const { return m_fromPng; }
 
 private:
     TextureCache() = default;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/base/Base64.h"
+#include "engine/base/Context.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/platform/DamagedFileKeeper.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr const char* kFileName = "UserDefault.xml";
 constexpr const char* kRootName = "userDefault";
-
-std::unique_ptr<UserDefault>& sharedInstance() {
-    static std::unique_ptr<UserDefault> instance;
-    return instance;
-}
 
 // Well-formed UTF-8 without control characters (newline and tab allowed where `allowBreaks`) can
 // stand as plain XML text; everything else is base64-encoded. XML parsers normalise "\r" and
@@ -66,16 +62,15 @@ std::string numberText(float value) {
 }  // namespace
 
 UserDefault& UserDefault::getInstance() {
-    std::unique_ptr<UserDefault>& instance = sharedInstance();
-    if (!instance) {
-        instance.reset(new UserDefault());
-        instance->load();
-    }
-    return *instance;
+    return Context::current().get<UserDefault>([] {
+        std::unique_ptr<UserDefault> made(new UserDefault());
+        made->load();
+        return made;
+    });
 }
 
 void UserDefault::purgeSharedUserDefault() {
-    sharedInstance().reset();
+    Context::current().drop<UserDefault>();
 }
 
 void UserDefault::tellDamage(const std::optional<std::string>& copy, const std::string& what) {

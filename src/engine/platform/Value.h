@@ -53,7 +53,6 @@ public:
     // The container readers return a shared empty container when the value holds another type.
     const ValueVector& asValueVector() const;
     const ValueMap& asValueMap() const;
-    ValueVector* getValueVector() { return std::get_if<ValueVector>(&m_data); }
     ValueMap* getValueMap() { return std::get_if<ValueMap>(&m_data); }
 
     bool operator==(const Value& other) const { return m_data == other.m_data; }

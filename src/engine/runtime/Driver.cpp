@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "engine/base/Application.h"
-#include "engine/base/Director.h"
 #include "engine/network/HttpClient.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/LabelBMFont.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"

@@ -1,7 +1,7 @@
 #include "engine/runtime/InputRouter.h"
 
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/WheelRouter.h"
 #include "engine/platform/NotificationCenter.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/events/KeyCode.h"
+#include "engine/events/PointerMoved.h"
 #include "engine/runtime/InputEvent.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ class EventDispatcher;
 
 class InputRouter final {
 public:
-    static constexpr const char* kPointerMovedNotification = "engine.pointer_moved";
+    static constexpr const char* kPointerMovedNotification = engine::kPointerMovedNotification;
     static KeyCode keyCodeFor(InputKey key);
     static void deliver(const std::vector<InputEvent>& events, EventDispatcher& dispatcher);
 };

@@ -11,8 +11,8 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Application.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/nodes/Director.h"
 #include "engine/runtime/InputEvent.h"
 #include "engine/runtime/InputRouter.h"
 #include "engine/sdl/PagePresenter.h"

@@ -9,7 +9,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Application.h"
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/Image.h"
 #include "engine/sdl/SoftwareCanvas.h"
 

@@ -14,9 +14,9 @@
 #include <ostream>
 
 #include "engine/base/Application.h"
-#include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/SeededRandom.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/CommandLine.h"

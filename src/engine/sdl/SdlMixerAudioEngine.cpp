@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "engine/audio/EffectHeadroom.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sdl/MixerLibrary.h"
 

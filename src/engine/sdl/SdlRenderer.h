@@ -47,7 +47,6 @@ public:
     bool isDrawingEnabled() const { return m_drawingEnabled; }
 
     SDL_Renderer* getSdlRenderer() const { return m_renderer; }
-    int getFramesDrawn() const { return m_framesDrawn; }
     // Textures uploaded so far (each texture once per renderer).
     int getUploadCount() const { return m_uploads; }
     // Off = every triangle through SDL_RenderGeometry (the reference the fast routes must match).

@@ -13,8 +13,8 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Application.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/nodes/Director.h"
 #include "engine/platform/Image.h"
 #include "engine/runtime/FramePacer.h"
 #include "engine/runtime/InputRouter.h"

@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/runtime/SceneDump.h"
 
 // runtime-deps.js: brings in the runtime functions SDL's audio needs.

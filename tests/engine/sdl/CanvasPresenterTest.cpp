@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/actions/MoveBy.h"
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/base/Application.h"
-#include "engine/base/Director.h"
 #include "engine/nodes/BMFontConfiguration.h"
 #include "engine/nodes/ClippingNode.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/LabelBMFont.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
@@ -43,7 +43,6 @@ Texture2D* solid(int w, int h, Color4B c) {
 class SceneRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::destroyInstance();
         Director::getInstance()->setFrameSize(Size(100, 100));
         scene = Scene::create();
         scene->addChild(LayerColor::create(kBoard, 100, 100), -10);
@@ -218,7 +217,6 @@ public:
 };
 
 TEST(HeadlessRuntimeTest, ScreenshotsAndExitStatus) {
-    Director::destroyInstance();
     const test_support::TempFolder temp;
     const std::string& dir = temp.path();
     ASSERT_FALSE(dir.empty());

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/base/Application.h"
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/Scene.h"
 #include "engine/sdl/WindowRuntime.h"
 #include "support/TempFolder.h"

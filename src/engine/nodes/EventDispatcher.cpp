@@ -1,12 +1,12 @@
-#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/EventDispatcher.h"
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchAllAtOnce.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
 

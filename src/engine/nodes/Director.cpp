@@ -1,49 +1,25 @@
-#include "engine/base/Director.h"
+#include "engine/nodes/Director.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Scheduler.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/network/HttpClient.h"
+#include "engine/nodes/ActionManager.h"
+#include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/platform/TextureCache.h"
 
 namespace engine {
 
-namespace {
-Director* g_director = nullptr;
-}
-
-Director* Director::getInstance() {
-    if (g_director == nullptr)
-        g_director = new Director();
-    return g_director;
-}
-
-Director* Director::getInstanceIfExists() {
-    return g_director;
+std::unique_ptr<Director> Director::make() {
+    return std::unique_ptr<Director>(new Director());
 }
 
 void Director::destroyInstance() {
-    Director* director = g_director;
-    if (director == nullptr)
-        return;
-    for (RefPtr<Node> root : {RefPtr<Node>(director->m_runningScene.get()), director->m_overlayNode}) {
-        if (root && root->isRunning())
-            root->onExit();
-        if (root)
-            root->cleanup();
-    }
-    director->m_runningScene = nullptr;
-    director->m_nextScene = nullptr;
-    director->m_overlayNode = nullptr;
-    director->m_actionManager->removeAllActions();
-    AutoreleasePool::current().drain();
-    g_director = nullptr;
-    delete director;
+    if (Context* context = Context::currentIfExists())
+        context->drop<Director>();
 }
 
 Director::Director()
@@ -51,7 +27,20 @@ Director::Director()
       m_actionManager(std::make_unique<ActionManager>()),
       m_eventDispatcher(std::make_unique<EventDispatcher>()) {}
 
-Director::~Director() = default;
+Director::~Director() {
+    // The scene and the overlay leave while the director is still there for them to use.
+    for (RefPtr<Node> root : {RefPtr<Node>(m_runningScene.get()), m_overlayNode}) {
+        if (root && root->isRunning())
+            root->onExit();
+        if (root)
+            root->cleanup();
+    }
+    m_runningScene = nullptr;
+    m_nextScene = nullptr;
+    m_overlayNode = nullptr;
+    m_actionManager->removeAllActions();
+    AutoreleasePool::current().drain();
+}
 
 void Director::setFrameSize(const Size& pixels) {
     if (m_frameSize == pixels)

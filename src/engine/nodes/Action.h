@@ -43,7 +43,6 @@ class FiniteTimeAction : public Action {
 public:
     FiniteTimeAction* clone() const override = 0;
     float getDuration() const { return m_duration; }
-    void setDuration(float duration) { m_duration = duration; }
 
 protected:
     float m_duration = 0.f;
@@ -58,7 +57,6 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
-    float getElapsed() const { return static_cast<float>(m_elapsed); }
 
 protected:
     double m_elapsed = 0.0;

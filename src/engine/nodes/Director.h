@@ -1,5 +1,5 @@
 #pragma once
-// The frame loop's global state and the frame step. One per process (the engine's singleton):
+// The frame loop's global state and the frame step. One per context (engine::Context owns it):
 // window size and visible origin in points, content scale factor, animation interval, the running
 // scene, and the scheduler, action manager and event dispatcher that every node uses.
 //
@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Context.h"
 #include "engine/base/RefPtr.h"
 #include "engine/math/Geometry.h"
 #include "engine/render/RenderQueue.h"
@@ -26,10 +27,14 @@ class Scheduler;
 
 class Director final {
 public:
-    static Director* getInstance();
-    // Null when no director exists (during static destruction, or after `destroyInstance`).
-    static Director* getInstanceIfExists();
-    // Ends the scene and drops every scheduled thing; tests use it to start from a clean engine.
+    // (Inline: nodes ask on every change.)
+    static Director* getInstance() { return &Context::current().get<Director>(&Director::make); }
+    // Null when no director exists (before the first use, or after `destroyInstance`).
+    static Director* getInstanceIfExists() {
+        Context* context = Context::currentIfExists();
+        return context != nullptr ? context->find<Director>() : nullptr;
+    }
+    // Ends the scene and drops every scheduled thing; the next use makes a fresh director.
     static void destroyInstance();
 
     Scheduler* getScheduler() const { return m_scheduler.get(); }
@@ -49,9 +54,7 @@ public:
     float getContentScaleFactor() const { return m_contentScaleFactor; }
 
     void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
-    double getAnimationInterval() const { return m_animationInterval; }
     void setDisplayStats(bool display) { m_displayStats = display; }
-    bool isDisplayStats() const { return m_displayStats; }
 
     // The scene starts at the next frame step (or at once when none runs yet).
     void runWithScene(Scene* scene);
@@ -70,7 +73,6 @@ public:
     bool isEnded() const { return m_ended; }
     void stopAnimation() { m_animating = false; }
     void startAnimation() { m_animating = true; }
-    bool isAnimating() const { return m_animating; }
 
     void mainLoop(float dt);
     // Draws the current scene into `queue` at once, whatever changed (screenshots use it).
@@ -104,6 +106,7 @@ public:
 
 private:
     Director();
+    static std::unique_ptr<Director> make();
     void setNextScene();
 
     std::unique_ptr<Scheduler> m_scheduler;

@@ -1,8 +1,8 @@
-#include "engine/actions/ActionManager.h"
+#include "engine/nodes/ActionManager.h"
 
 #include <algorithm>
 
-#include "engine/actions/Action.h"
+#include "engine/nodes/Action.h"
 #include "engine/nodes/Node.h"
 
 namespace engine {
