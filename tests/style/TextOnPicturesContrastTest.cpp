@@ -78,7 +78,7 @@ Rgb groundOf(const StyleTable& table, const std::vector<T>& pictures) {
 // `behind` seen through the card picture (PANEL_BACKGROUND), tinted and at its style's opacity,
 // averaged over the card's middle.
 Rgb cardOver(const StyleTable& table, Rgb behind) {
-    style_testing::useGeneratedAssets();
+    test_support::useGeneratedAssets();
     const TEXTURES::TextureInfo& card = table.textures.at(T::PANEL_BACKGROUND);
     engine::Image image;
     EXPECT_TRUE(image.initWithFile(card.file)) << card.file;
