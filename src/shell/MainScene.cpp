@@ -284,6 +284,8 @@ void MainScene::endMultiplayerGame(engine::Ref*) {
     m_screens.remove(layer);
     layer->removeFromParent();
     removeGameLayerOnMainPosition(true);
+    // Back where the tournament began: its lobby shows the ranking once the service has it.
+    MultiplayerManager::getInstance()->showNextpeerLobby();
 }
 
 void MainScene::receivedDataForMultipplayerGame(nextpeer::TournamentP2PData* data) {

@@ -26,7 +26,11 @@ constexpr float kNameY = 0.62f;
 constexpr float kJoinY = 0.5f;
 constexpr float kStatusY = 0.38f;
 constexpr float kServerY = 0.3f;
-constexpr float kBackY = 0.1f;
+// The last tournament's ranking: a title and up to four players, above the back button.
+constexpr float kRankingTitleY = 0.24f;
+constexpr float kRankingStep = 0.036f;
+constexpr float kRankingScale = 0.5f;
+constexpr float kBackY = 0.055f;
 // Read, not pressed: smaller than the buttons.
 constexpr float kStatusScale = 0.72f;
 constexpr float kServerScale = 0.55f;
@@ -86,7 +90,10 @@ bool NetworkLobbyLayer::initLobby(nextpeer::NetworkTournamentBackend* backend) {
         return false;
     m_backend = backend;
     m_name = shownName();
-    if (!m_card.addFrame(this))
+    // A new lobby offers the kind last joined again.
+    m_kind = backend->getLastJoinedKind() == Config::getInstance().getTournamentSurvivalId() ? Kind::SURVIVAL
+                                                                                             : Kind::CLASSIC;
+    if (!m_card.addFrame(this) || !m_ranking.addTitle(this))
         return false;
     m_status = ColorLabel::createLabel(LABELS::ALERT_TITLE, "");
     m_server = ColorLabel::createLabel(LABELS::VALUE_ROW_CAPTION, "Server " + backend->getServerText());
@@ -200,14 +207,26 @@ void NetworkLobbyLayer::refreshStatus() {
         close();
         return;
     }
+    const bool newRanking = refreshRanking();
     const std::string text = status.describe();
     const std::string join = waitsOrConnects(status.phase) ? "Cancel" : "Join";
-    if (text == m_statusText && join == m_joinButton->getString())
+    if (!newRanking && text == m_statusText && join == m_joinButton->getString())
         return;
     m_statusText = text;
     m_status->setString(text);
     m_joinButton->setString(join);
     layout();
+}
+
+bool NetworkLobbyLayer::refreshRanking() {
+    nextpeer::NetworkTournamentBackend::Ranking ranking = m_backend->getLastRanking();
+    if (ranking.generation == m_rankingGeneration)
+        return false;
+    m_rankingGeneration = ranking.generation;
+    const bool survival = ranking.kind == Config::getInstance().getTournamentSurvivalId();
+    m_ranking.show(ranking.generation == 0 ? "" : TournamentRankingLines::titleOf(survival),
+                   ranking.standings);
+    return true;
 }
 
 void NetworkLobbyLayer::updateScreenSize() {
@@ -235,6 +254,7 @@ void NetworkLobbyLayer::layout() {
     m_card.fit(m_nameCaption, 0.85f, kServerScale);
     m_server->setPosition(0.f, m_card.at(kServerY));
     m_card.fit(m_server, 0.85f, kServerScale);
+    m_ranking.layout(m_card, kRankingTitleY, kRankingStep, kRankingScale);
 }
 
 void NetworkLobbyLayer::close() {
@@ -267,7 +287,9 @@ void NetworkLobbyLayer::updateStyle() {
     for (LabelButton* button : {m_nameButton, m_joinButton})
         button->updateStyle();
     updateKindLook();
+    m_ranking.updateStyle();
     m_statusText.clear();
+    m_rankingGeneration = -1;  // the lines are made again in the new style
     refreshStatus();
     updateScreenSize();
 }

@@ -13,6 +13,7 @@
 #include "engine/nodes/Node.h"
 #include "multiplayer/NetworkTournamentBackend.h"
 #include "tournament/TournamentLobbyCard.h"
+#include "tournament/TournamentRankingLines.h"
 #include "widgets/ColorLabel.h"
 #include "widgets/LabelButton.h"
 
@@ -68,6 +69,7 @@ public:
     LabelButton* getJoinButton() const { return m_joinButton; }
     LabelButton* getBackButton() const { return m_card.getBackButton(); }
     ColorLabel* getStatusLabel() const { return m_status; }
+    const TournamentRankingLines& getRanking() const { return m_ranking; }
 
     bool cancelByKey() override;
     bool confirmByKey() override;
@@ -80,6 +82,8 @@ private:
     void layout();
     void updateKindLook();
     void updateNameText();
+    // Shows the backend's ranking when it is new; true when it changed the lines.
+    bool refreshRanking();
     std::string kindId() const;
 
     nextpeer::NetworkTournamentBackend* m_backend = nullptr;  // weak: kept by the bridge for the process
@@ -90,6 +94,8 @@ private:
     nextpeer::NetworkTournamentBackend::Phase m_phase = nextpeer::NetworkTournamentBackend::Phase::Offline;
     std::string m_statusText;             // what the status line shows
     TournamentLobbyCard m_card;           // the shade, panel, title, kind and back buttons
+    TournamentRankingLines m_ranking;     // the server's ranking of the last tournament played
+    int m_rankingGeneration = 0;          // of the ranking shown; 0: none (the title stays empty)
     ColorLabel* m_status = nullptr;       // weak: child, z-order 2
     ColorLabel* m_server = nullptr;       // weak: child, z-order 2
     ColorLabel* m_nameCaption = nullptr;  // weak: child, z-order 2
