@@ -25,7 +25,8 @@ bool MultiplayerSurvivalLayer::initWithStartData(nextpeer::TournamentStartData* 
     placeTimer();
     const auto strings = StringsManager::getInstance();
     m_upperLayer->setModeName(strings->getString(LOCALITYC::HEADER_SURVIVAL));
-    m_upperLayer->setModeDescription(strings->getString(LOCALITYC::HEADER_SURVIVAL_DESCRIPTION));
+    m_rule = strings->getString(LOCALITYC::HEADER_SURVIVAL_DESCRIPTION);
+    m_upperLayer->setModeDescription(m_rule);
     return true;
 }
 
