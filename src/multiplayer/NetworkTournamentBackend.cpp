@@ -1,5 +1,6 @@
 #include "multiplayer/NetworkTournamentBackend.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <asio.hpp>
@@ -26,12 +27,20 @@ namespace {
 
 constexpr const char* kLogTag = "tournament-net";
 
+// USER, else the password database's entry of this user, else the terminal's login name; a
+// desktop session started without USER still knows who is playing.
 std::string loginName() {
     if (const char* user = std::getenv("USER"); user && *user)
         return user;
-    char buffer[256] = {};
-    if (::getlogin_r(buffer, sizeof buffer - 1) == 0 && buffer[0])
-        return buffer;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_name != nullptr && found->pw_name[0] != '\0')
+        return found->pw_name;
+    char name[256] = {};
+    if (::getlogin_r(name, sizeof name - 1) == 0 && name[0])
+        return name;
     return "Player";
 }
 
