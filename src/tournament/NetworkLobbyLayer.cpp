@@ -149,12 +149,9 @@ void NetworkLobbyLayer::joinOrCancel() {
 void NetworkLobbyLayer::toggleNameEditing() {
     m_editing = !m_editing;
     if (!m_editing) {
-        if (m_name.empty())
-            m_name = nextpeer::NetworkTournamentBackend::defaultPlayerName();
         // The login name stays the default: only a name the player typed is kept.
         const std::shared_ptr<GlobalSettings> settings = GlobalSettings::getInstance();
-        settings->setPlayerName(
-            m_name == nextpeer::NetworkTournamentBackend::defaultPlayerName() ? std::string() : m_name);
+        settings->setPlayerName(PlayerNameTyping::finish(m_name));
         settings->saveSettings();
         m_backend->setPlayerName(m_name);
     }
@@ -164,29 +161,14 @@ void NetworkLobbyLayer::toggleNameEditing() {
 bool NetworkLobbyLayer::typeKey(engine::KeyCode code) {
     if (!m_editing)
         return false;
-    const int value = static_cast<int>(code);
-    const int letter = value - static_cast<int>(engine::KeyCode::KEY_A);
-    const int digit = value - static_cast<int>(engine::KeyCode::KEY_0);
-    if (code == engine::KeyCode::ENTER) {
-        toggleNameEditing();
-        return true;
-    }
-    if (code == engine::KeyCode::BACK) {
-        if (!m_name.empty())
-            m_name.pop_back();
-    } else if (m_name.size() >= kMaxNameLength) {
-        return true;  // full: the key is still the editor's, it only adds nothing
-    } else if (letter >= 0 && letter < 26) {
-        // A word starts with a capital, the rest of it is small.
-        const bool wordStart = m_name.empty() || m_name.back() == ' ';
-        m_name.push_back(static_cast<char>((wordStart ? 'A' : 'a') + letter));
-    } else if (digit >= 0 && digit < 10) {
-        m_name.push_back(static_cast<char>('0' + digit));
-    } else if (code == engine::KeyCode::SPACE) {
-        if (!m_name.empty() && m_name.back() != ' ')
-            m_name.push_back(' ');
-    } else {
-        return false;
+    switch (PlayerNameTyping::type(code, m_name)) {
+        case PlayerNameTyping::Key::IGNORED:
+            return false;
+        case PlayerNameTyping::Key::DONE:
+            toggleNameEditing();
+            return true;
+        case PlayerNameTyping::Key::TYPED:
+            break;
     }
     updateNameText();
     return true;

@@ -12,6 +12,7 @@
 #include "engine/nodes/Focusable.h"
 #include "engine/nodes/Node.h"
 #include "multiplayer/NetworkTournamentBackend.h"
+#include "multiplayer/PlayerNameTyping.h"
 #include "tournament/TournamentLobbyCard.h"
 #include "tournament/TournamentRankingLines.h"
 #include "widgets/ColorLabel.h"
@@ -29,7 +30,7 @@ public:
     static constexpr int kLobbyZ = 1000;
     static constexpr int kLobbyTag = 77002;
     // The longest name the editor accepts, in characters (it types ASCII only).
-    static constexpr std::size_t kMaxNameLength = 16;
+    static constexpr std::size_t kMaxNameLength = PlayerNameTyping::kMaxLength;
 
     // A backend on the configured server with this lobby as its face: launchDashboard opens it, and
     // a connection lost in a tournament opens it again on the error.
