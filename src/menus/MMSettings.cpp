@@ -1,9 +1,5 @@
 #include "menus/MMSettings.h"
 
-#include "engine/base/Director.h"
-#include "engine/events/Event.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/nodes/FocusNavigator.h"
 #include "multiplayer/PlayerNameTyping.h"
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
@@ -192,19 +188,8 @@ void MMSettings::toggleNameEditing() {
 }
 
 bool MMSettings::typeNameKey(engine::KeyCode code) {
-    if (!m_editingName)
-        return false;
-    switch (PlayerNameTyping::type(code, m_name)) {
-        case PlayerNameTyping::Key::IGNORED:
-            return false;
-        case PlayerNameTyping::Key::DONE:
-            toggleNameEditing();
-            return true;
-        case PlayerNameTyping::Key::TYPED:
-            break;
-    }
-    showName();
-    return true;
+    return m_editingName && PlayerNameTyping::handle(
+                                code, m_name, [this] { toggleNameEditing(); }, [this] { showName(); });
 }
 
 void MMSettings::showName() {
@@ -221,25 +206,14 @@ void MMSettings::onEnter() {
     PlayerNameTyping::finish(m_name);
     showName();
     // While the name is edited its keys (press and release) are the editor's alone.
-    m_typing = engine::EventListenerKeyboard::create();
-    m_typing->onKeyPressed = [this](engine::KeyCode code, engine::Event* event) {
-        if (typeNameKey(code))
-            event->stopPropagation();
-    };
-    m_typing->onKeyReleased = [this](engine::KeyCode, engine::Event* event) {
-        if (m_editingName)
-            event->stopPropagation();
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(
-        m_typing.get(), engine::FocusNavigator::kListenerPriority - 1);
+    m_typing = PlayerNameTyping::listen([this](engine::KeyCode code) { return typeNameKey(code); },
+                                        [this] { return m_editingName; });
 }
 
 void MMSettings::onExit() {
     if (m_editingName)
         toggleNameEditing();  // leaving the page keeps what was typed
-    if (m_typing != nullptr)
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(m_typing.get());
-    m_typing = nullptr;
+    PlayerNameTyping::stopListening(m_typing);
     MMLayer::onExit();
 }
 

@@ -1,5 +1,9 @@
 #include "multiplayer/PlayerNameTyping.h"
 
+#include "engine/base/Director.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/FocusNavigator.h"
 #include "multiplayer/NetworkTournamentBackend.h"
 
 PlayerNameTyping::Key PlayerNameTyping::type(engine::KeyCode code, std::string& name) {
@@ -33,4 +37,41 @@ std::string PlayerNameTyping::finish(std::string& name) {
     if (name.empty())
         name = login;
     return name == login ? std::string() : name;
+}
+
+bool PlayerNameTyping::handle(engine::KeyCode code, std::string& name, const std::function<void()>& done,
+                              const std::function<void()>& typed) {
+    switch (type(code, name)) {
+        case Key::IGNORED:
+            return false;
+        case Key::DONE:
+            done();
+            return true;
+        case Key::TYPED:
+            break;
+    }
+    typed();
+    return true;
+}
+
+engine::RefPtr<engine::EventListenerKeyboard> PlayerNameTyping::listen(
+    std::function<bool(engine::KeyCode)> type, std::function<bool()> isEditing) {
+    engine::RefPtr<engine::EventListenerKeyboard> listener(engine::EventListenerKeyboard::create());
+    listener->onKeyPressed = [type = std::move(type)](engine::KeyCode code, engine::Event* event) {
+        if (type(code))
+            event->stopPropagation();
+    };
+    listener->onKeyReleased = [isEditing = std::move(isEditing)](engine::KeyCode, engine::Event* event) {
+        if (isEditing())
+            event->stopPropagation();
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(
+        listener.get(), engine::FocusNavigator::kListenerPriority - 1);
+    return listener;
+}
+
+void PlayerNameTyping::stopListening(engine::RefPtr<engine::EventListenerKeyboard>& listener) {
+    if (listener != nullptr)
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener.get());
+    listener = nullptr;
 }

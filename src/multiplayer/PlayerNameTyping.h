@@ -5,8 +5,11 @@
 // so the login name stays the default.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
+#include "engine/base/RefPtr.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/KeyCode.h"
 
 class PlayerNameTyping final {
@@ -24,4 +27,14 @@ public:
     // Editing ended: an empty `name` becomes the login name again; returns what the setting keeps
     // ("" for the login name).
     static std::string finish(std::string& name);
+    // One key for an editor of `name`: Enter runs `done`, a key it types `typed`; false for keys
+    // it leaves alone.
+    static bool handle(engine::KeyCode code, std::string& name, const std::function<void()>& done,
+                       const std::function<void()>& typed);
+    // The keyboard listener of an editor, registered above the focus navigator: pressed keys go to
+    // `type` and stop there when it takes them; released ones stop while `isEditing`.
+    static engine::RefPtr<engine::EventListenerKeyboard> listen(std::function<bool(engine::KeyCode)> type,
+                                                                std::function<bool()> isEditing);
+    // Removes a listener made by listen (null after).
+    static void stopListening(engine::RefPtr<engine::EventListenerKeyboard>& listener);
 };

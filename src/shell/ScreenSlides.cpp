@@ -36,6 +36,15 @@ Ends endsOf(const ScreenSlides::Stage& stage, bool fromRight) {
     return {engine::Vec2(x, fromRight ? y - h : y + h), engine::Vec2(x, fromRight ? y + h : y - h)};
 }
 
+// The game screen (when there is one) shown on the main position, its slide ended.
+void placeGameOnMainPosition(const ScreenSlides::Stage& stage) {
+    if (stage.game == nullptr)
+        return;
+    stage.game->stopActionByTag(ScreenSlides::kGameLayerSlideTag);
+    stage.game->setVisible(true);
+    stage.game->setPosition(stage.area.origin);
+}
+
 }  // namespace
 
 void ScreenSlides::setInputEnabled(bool enabled) {
@@ -51,11 +60,7 @@ void ScreenSlides::push(const Stage& stage, RootGameLayer* layer, Callback done,
         return;
     setInputEnabled(false);
     const engine::Vec2 origin = stage.area.origin;
-    if (stage.game != nullptr) {
-        stage.game->stopActionByTag(kGameLayerSlideTag);
-        stage.game->setVisible(true);
-        stage.game->setPosition(origin);
-    }
+    placeGameOnMainPosition(stage);
     stage.menu->stopActionByTag(kMenuSlideTag);
 
     const Ends ends = endsOf(stage, fromRight);
@@ -91,11 +96,7 @@ void ScreenSlides::pop(const Stage& stage, RootGameLayer* layer, Callback done, 
         // Still sliding in: both slides end at once.
         layer->stopActionByTag(kAddedLayerSlideTag);
         layer->removeFromParent();
-        if (stage.game != nullptr) {
-            stage.game->setVisible(true);
-            stage.game->stopActionByTag(kGameLayerSlideTag);
-            stage.game->setPosition(origin);
-        }
+        placeGameOnMainPosition(stage);
         stage.menu->setVisible(menuVisible);
         stage.menu->stopActionByTag(kMenuSlideTag);
         stage.menu->setPosition(origin);
@@ -121,11 +122,7 @@ void ScreenSlides::pop(const Stage& stage, RootGameLayer* layer, Callback done, 
 
 void ScreenSlides::settleOnMainPosition(const Stage& stage) {
     const engine::Vec2 origin = stage.area.origin;
-    if (stage.game != nullptr) {
-        stage.game->stopActionByTag(kGameLayerSlideTag);
-        stage.game->setVisible(true);
-        stage.game->setPosition(origin);
-    }
+    placeGameOnMainPosition(stage);
     stage.menu->stopActionByTag(kMenuSlideTag);
     stage.menu->setVisible(true);
     stage.menu->setPosition(stage.game != nullptr ? stage.game->getPosition() : origin);

@@ -8,7 +8,6 @@
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
-#include "engine/nodes/FocusNavigator.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/NotificationCenter.h"
 #include "multiplayer/Nextpeer.h"
@@ -35,7 +34,6 @@ constexpr float kBackY = 0.055f;
 constexpr float kStatusScale = 0.72f;
 constexpr float kServerScale = 0.55f;
 // The name editor's keys go before the focus navigator's, so typing "s" or space never presses a button.
-constexpr int kTypingPriority = engine::FocusNavigator::kListenerPriority - 1;
 
 bool waitsOrConnects(Phase phase) {
     return phase == Phase::Connecting || phase == Phase::Waiting;
@@ -159,19 +157,8 @@ void NetworkLobbyLayer::toggleNameEditing() {
 }
 
 bool NetworkLobbyLayer::typeKey(engine::KeyCode code) {
-    if (!m_editing)
-        return false;
-    switch (PlayerNameTyping::type(code, m_name)) {
-        case PlayerNameTyping::Key::IGNORED:
-            return false;
-        case PlayerNameTyping::Key::DONE:
-            toggleNameEditing();
-            return true;
-        case PlayerNameTyping::Key::TYPED:
-            break;
-    }
-    updateNameText();
-    return true;
+    return m_editing && PlayerNameTyping::handle(
+                            code, m_name, [this] { toggleNameEditing(); }, [this] { updateNameText(); });
 }
 
 void NetworkLobbyLayer::updateNameText() {
@@ -278,29 +265,17 @@ void NetworkLobbyLayer::updateStyle() {
 
 void NetworkLobbyLayer::onEnter() {
     engine::Node::onEnter();
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     // Modal: nothing under the lobby reacts to a touch.
     m_card.swallowTouches();
     // While the name is edited its keys (press and release) are the editor's alone.
-    m_typing = engine::EventListenerKeyboard::create();
-    m_typing->onKeyPressed = [this](engine::KeyCode code, engine::Event* event) {
-        if (typeKey(code))
-            event->stopPropagation();
-    };
-    m_typing->onKeyReleased = [this](engine::KeyCode, engine::Event* event) {
-        if (m_editing)
-            event->stopPropagation();
-    };
-    dispatcher->addEventListenerWithFixedPriority(m_typing.get(), kTypingPriority);
+    m_typing = PlayerNameTyping::listen([this](engine::KeyCode code) { return typeKey(code); },
+                                        [this] { return m_editing; });
     scheduleUpdate();
 }
 
 void NetworkLobbyLayer::onExit() {
     unscheduleUpdate();
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    if (m_typing != nullptr)
-        dispatcher->removeEventListener(m_typing.get());
-    m_typing = nullptr;
-    dispatcher->removeEventListenersForTarget(this);
+    PlayerNameTyping::stopListening(m_typing);
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
     engine::Node::onExit();
 }
