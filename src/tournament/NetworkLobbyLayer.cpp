@@ -26,9 +26,11 @@ constexpr float kJoinY = 0.5f;
 constexpr float kStatusY = 0.38f;
 constexpr float kServerY = 0.3f;
 // The last tournament's ranking: a title and up to four players, above the back button.
-constexpr float kRankingTitleY = 0.24f;
-constexpr float kRankingStep = 0.036f;
-constexpr float kRankingScale = 0.5f;
+constexpr float kRankingTitleY = 0.25f;
+constexpr float kRankingStep = 0.035f;
+constexpr float kRankingTitleScale = 0.6f;
+constexpr float kRankingScale = 0.45f;
+constexpr std::size_t kRankingLines = 4;  // what fits above the back button
 constexpr float kBackY = 0.055f;
 // Read, not pressed: smaller than the buttons.
 constexpr float kStatusScale = 0.72f;
@@ -189,13 +191,18 @@ void NetworkLobbyLayer::refreshStatus() {
 
 bool NetworkLobbyLayer::refreshRanking() {
     nextpeer::NetworkTournamentBackend::Ranking ranking = m_backend->getLastRanking();
-    if (ranking.generation == m_rankingGeneration)
-        return false;
+    if (ranking.generation <= m_rankingGeneration)
+        return false;  // generations only grow: this one is shown
+    showRanking(ranking);
+    return true;
+}
+
+void NetworkLobbyLayer::showRanking(const nextpeer::NetworkTournamentBackend::Ranking& ranking) {
     m_rankingGeneration = ranking.generation;
     const bool survival = ranking.kind == Config::getInstance().getTournamentSurvivalId();
     m_ranking.show(ranking.generation == 0 ? "" : TournamentRankingLines::titleOf(survival),
-                   ranking.standings);
-    return true;
+                   ranking.standings, kRankingLines);
+    layout();
 }
 
 void NetworkLobbyLayer::updateScreenSize() {
@@ -223,7 +230,7 @@ void NetworkLobbyLayer::layout() {
     m_card.fit(m_nameCaption, 0.85f, kServerScale);
     m_server->setPosition(0.f, m_card.at(kServerY));
     m_card.fit(m_server, 0.85f, kServerScale);
-    m_ranking.layout(m_card, kRankingTitleY, kRankingStep, kRankingScale);
+    m_ranking.layout(m_card, kRankingTitleY, kRankingStep, kRankingScale, kRankingTitleScale);
 }
 
 void NetworkLobbyLayer::close() {

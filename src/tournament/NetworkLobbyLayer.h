@@ -71,6 +71,8 @@ public:
     LabelButton* getBackButton() const { return m_card.getBackButton(); }
     ColorLabel* getStatusLabel() const { return m_status; }
     const TournamentRankingLines& getRanking() const { return m_ranking; }
+    // Shows `ranking` under the buttons (refreshStatus does when the backend has a new one).
+    void showRanking(const nextpeer::NetworkTournamentBackend::Ranking& ranking);
 
     bool cancelByKey() override;
     bool confirmByKey() override;

@@ -20,10 +20,13 @@ public:
 
     // Adds the title (z-order 2) to `lobby`, empty; false when it cannot be made.
     bool addTitle(engine::Node* lobby);
-    // Replaces the lines; `title` above them (with no standings it says so alone).
-    void show(const std::string& title, const std::vector<nextpeer::TournamentStanding>& standings);
-    // The title at `titleShare` of the card's height, each line `step` lower.
-    void layout(const TournamentLobbyCard& card, float titleShare, float step, float lineScale) const;
+    // Replaces the lines; `title` above them. More standings than `maxLines` show the best ones and
+    // the local player's own line last, with its place.
+    void show(const std::string& title, const std::vector<nextpeer::TournamentStanding>& standings,
+              std::size_t maxLines = 4);
+    // The title at `titleShare` of the card's height (at most `titleScale`), each line `step` lower.
+    void layout(const TournamentLobbyCard& card, float titleShare, float step, float lineScale,
+                float titleScale = 1.f) const;
     void updateStyle();
 
     ColorLabel* getTitle() const { return m_title; }

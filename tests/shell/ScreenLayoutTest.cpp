@@ -363,6 +363,18 @@ TEST_P(ScreenLayoutTest, TournamentLobbyKeepsEveryButtonTextOnItsButton) {
     static const std::unique_ptr<nextpeer::NetworkTournamentBackend> network =
         NetworkLobbyLayer::makeBackend({"127.0.0.1", 9, false, {}, "Ada", "classic", 20});
     screens.emplace_back("lobbynetwork", [](MainScene&) { NetworkLobbyLayer::present(*network); });
+    // After a tournament of five with long names: the best three and the player's own line.
+    screens.emplace_back("lobbynetworkranking", [](MainScene&) {
+        NetworkLobbyLayer* lobby = NetworkLobbyLayer::present(*network);
+        if (lobby == nullptr)
+            return;
+        nextpeer::NetworkTournamentBackend::Ranking ranking{
+            Config::getInstance().getTournamentSurvivalId(), {}, 1};
+        for (const char* name : {"Maximiliana Wolff", "Bartholomew Ng", "Guinevere Osei", "Zoe"})
+            ranking.standings.push_back({name, name, 123456, false, false});
+        ranking.standings.push_back({"You", "me", 15, true, true});
+        lobby->showRanking(ranking);
+    });
     checkScreens(screens);
 }
 
