@@ -37,6 +37,9 @@ public:
     void advance(float dt);
     // The local player is done: play on faster (kHurryFactor) so nobody waits long.
     void hurry() { m_isHurried = true; }
+    // Ends the game now with the score it has (a survival opponent with the seconds on its clock):
+    // the score, then the finish value.
+    void finishNow() { finish(); }
     // One move now, chosen by the strategy; false (and the opponent finishes) when none is left.
     bool playMove();
 
