@@ -1,5 +1,6 @@
 #include "menus/MMSettings.h"
 
+#include "multiplayer/PlayerNameTyping.h"
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
 #include "style/StyleManager.h"
@@ -28,7 +29,7 @@ MenuToggle* MMSettings::addToggle(LOCALITYC::StringName title, std::vector<LOCAL
         return nullptr;
     const engine::Size& size = getContentSize();
     toggle->setIntent(size.width / 25.f);
-    toggle->setPosition(size.width / 2.f, static_cast<float>(row) * size.height / 7.f);
+    toggle->setPosition(size.width / 2.f, static_cast<float>(row) * size.height / 8.f);
     toggle->setCardSpan(-size.width / 2.f + size.width / 40.f, size.width / 2.f - size.width / 40.f);
     addChild(toggle, z);
     return toggle;
@@ -39,21 +40,25 @@ bool MMSettings::initMenuLayer(const engine::Size& size) {
         return false;
     m_isStyleCallbackArmed = false;
     using namespace LOCALITYC;
-    m_musicToggle = addToggle(MUSIC_TITLE, {MUSIC_OFF, MUSIC_ON}, 4, 4, &MMSettings::switchMusic);
-    m_soundsToggle = addToggle(SOUNDS_TITLE, {SOUNDS_OFF, SOUNDS_ON}, 5, 3, &MMSettings::switchSounds);
-    m_swipeToggle = addToggle(SWIPE_TITLE, {SWIPE_NORMAL, SWIPE_LONG, SWIPE_VERY_LONG, SWIPE_SHORT}, 2, 2,
+    m_musicToggle = addToggle(MUSIC_TITLE, {MUSIC_OFF, MUSIC_ON}, 5, 4, &MMSettings::switchMusic);
+    m_soundsToggle = addToggle(SOUNDS_TITLE, {SOUNDS_OFF, SOUNDS_ON}, 6, 3, &MMSettings::switchSounds);
+    m_swipeToggle = addToggle(SWIPE_TITLE, {SWIPE_NORMAL, SWIPE_LONG, SWIPE_VERY_LONG, SWIPE_SHORT}, 3, 2,
                               &MMSettings::switchSwipe);
     m_animationToggle =
-        addToggle(ANIMATION_TITLE, {ANIMATION_MEDIUM, ANIMATION_FAST, ANIMATION_VERY_FAST, ANIMATION_SLOW}, 3,
+        addToggle(ANIMATION_TITLE, {ANIMATION_MEDIUM, ANIMATION_FAST, ANIMATION_VERY_FAST, ANIMATION_SLOW}, 4,
                   5, &MMSettings::switchAnimation);
-    m_styleToggle = addToggle(STYLE_TITLE, {STYLE_DAY, STYLE_NIGHT, STYLE_WINTER, STYLE_BOX}, 6, 1,
+    m_styleToggle = addToggle(STYLE_TITLE, {STYLE_DAY, STYLE_NIGHT, STYLE_WINTER, STYLE_BOX}, 7, 1,
                               &MMSettings::switchStyle);
     m_orientationToggle =
-        addToggle(ORIENTATION_TITLE, {ORIENTATION_AUTO, ORIENTATION_PORTRAIT, ORIENTATION_LANDSCAPE}, 1, 1,
+        addToggle(ORIENTATION_TITLE, {ORIENTATION_AUTO, ORIENTATION_PORTRAIT, ORIENTATION_LANDSCAPE}, 2, 1,
                   &MMSettings::switchOrientation);
+    m_nameToggle = addToggle(PLAYER_NAME_TITLE, {PLAYER_NAME_TITLE}, 1, 1, &MMSettings::toggleNameEditing);
     if (!m_musicToggle || !m_soundsToggle || !m_swipeToggle || !m_animationToggle || !m_styleToggle ||
-        !m_orientationToggle)
+        !m_orientationToggle || !m_nameToggle)
         return false;
+    m_name = GlobalSettings::getInstance()->getPlayerName();
+    PlayerNameTyping::finish(m_name);
+    showName();
     drawOffItemsAsTitles();
     lineUpToggleBacks();
     setStyleAtIndex(StyleManager::getInstance()->getStyle());
@@ -171,6 +176,47 @@ void MMSettings::switchStyle() {
     finishSwitch();
 }
 
+void MMSettings::toggleNameEditing() {
+    m_editingName = !m_editingName;
+    if (!m_editingName) {
+        const std::shared_ptr<GlobalSettings> settings = GlobalSettings::getInstance();
+        settings->setPlayerName(PlayerNameTyping::finish(m_name));
+        settings->saveSettings();
+    }
+    showName();
+    playClickSound();
+}
+
+bool MMSettings::typeNameKey(engine::KeyCode code) {
+    return m_editingName && PlayerNameTyping::handle(
+                                code, m_name, [this] { toggleNameEditing(); }, [this] { showName(); });
+}
+
+void MMSettings::showName() {
+    // A bar after the name shows that keys type into it.
+    m_nameToggle->getButton(0)->setString(m_name + (m_editingName ? "|" : ""));
+    m_nameToggle->defineBiggestSize();
+    m_nameToggle->setLabelOnPositions();
+    lineUpToggleBacks();
+}
+
+void MMSettings::onEnter() {
+    MMLayer::onEnter();
+    m_name = GlobalSettings::getInstance()->getPlayerName();  // the lobby may have changed it
+    PlayerNameTyping::finish(m_name);
+    showName();
+    // While the name is edited its keys (press and release) are the editor's alone.
+    m_typing = PlayerNameTyping::listen([this](engine::KeyCode code) { return typeNameKey(code); },
+                                        [this] { return m_editingName; });
+}
+
+void MMSettings::onExit() {
+    if (m_editingName)
+        toggleNameEditing();  // leaving the page keeps what was typed
+    PlayerNameTyping::stopListening(m_typing);
+    MMLayer::onExit();
+}
+
 void MMSettings::drawOffItemsAsTitles() {
     m_soundsToggle->setStyleForItem(0, LABELS::TOGGLE_CAPTION);
     m_musicToggle->setStyleForItem(0, LABELS::TOGGLE_CAPTION);
@@ -178,10 +224,10 @@ void MMSettings::drawOffItemsAsTitles() {
 
 void MMSettings::updateStyle() {
     drawOffItemsAsTitles();
-    lineUpToggleBacks();
+    showName();
 }
 
 void MMSettings::lineUpToggleBacks() {
     MenuToggle::lineUpBacks({m_styleToggle, m_soundsToggle, m_musicToggle, m_animationToggle, m_swipeToggle,
-                             m_orientationToggle});
+                             m_orientationToggle, m_nameToggle});
 }

@@ -1,9 +1,15 @@
 #pragma once
 // The Settings page: six toggles (style, sounds, music, animation speed, swipe length,
-// orientation) whose selected index is the value of the setting each controls. A change applies
-// at once; swipe and animation reach the board when the menu closes.
+// orientation) whose selected index is the value of the setting each controls, and the player's
+// name for tournaments (pressed, it takes typed keys until Enter; the login name by default). A
+// change applies at once; swipe and animation reach the board when the menu closes.
 
 #include <functional>
+#include <string>
+
+#include "engine/base/RefPtr.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/KeyCode.h"
 
 #include "menus/MMLayer.h"
 #include "menus/MenuSceneHooks.h"
@@ -40,6 +46,13 @@ public:
     void switchAnimation();
     void switchSwipe();
     void switchOrientation();
+    // Starts or ends typing the name; ending it keeps the name in the settings.
+    void toggleNameEditing();
+    bool isEditingName() const { return m_editingName; }
+    // One key while the name is edited (PlayerNameTyping); false for keys it leaves alone.
+    bool typeNameKey(engine::KeyCode code);
+    // The name shown: the setting, or the login name when it is empty.
+    const std::string& getShownName() const { return m_name; }
 
     void updateStyle() override;
     // The rows' pills (in a style that draws them) share one length.
@@ -51,6 +64,10 @@ public:
     MenuToggle* getAnimationToggle() const { return m_animationToggle; }
     MenuToggle* getSwipeToggle() const { return m_swipeToggle; }
     MenuToggle* getOrientationToggle() const { return m_orientationToggle; }
+    MenuToggle* getNameToggle() const { return m_nameToggle; }
+
+    void onEnter() override;
+    void onExit() override;
 
     const char* getDescription() const override { return "MMSettings"; }
 
@@ -63,6 +80,7 @@ private:
     // Marks the page changed and clicks when sounds are on after the change.
     void finishSwitch();
     void drawOffItemsAsTitles();
+    void showName();
 
     bool m_isStyleCallbackArmed = false;  // false until the menu gives the callback
     // Weak: children of the page.
@@ -72,6 +90,10 @@ private:
     MenuToggle* m_musicToggle = nullptr;
     MenuToggle* m_animationToggle = nullptr;
     MenuToggle* m_swipeToggle = nullptr;
+    MenuToggle* m_nameToggle = nullptr;  // its one item shows the name
+    std::string m_name;                  // what the name row shows and the editor changes
+    bool m_editingName = false;
+    engine::RefPtr<engine::EventListenerKeyboard> m_typing;  // the name editor's keys, while shown
     StyleCallback m_styleCallback;
     MenuSceneHooks m_hooks;
 };

@@ -95,18 +95,12 @@ void GameSurvivalLayer::restart() {
 }
 
 int GameSurvivalLayer::getTimeBonus(int level) {
-    return level >= 4 && level <= 6 ? kBonusSeconds : 0;
+    return SurvivalRules::getTimeBonus(level);
 }
 
 void GameSurvivalLayer::newTurnEnded() {
-    const Playground::TurnList turns = m_playground->getPlaygroundTurns();
-    if (m_timer != nullptr && !turns.empty()) {
-        int bonus = 0;
-        for (const auto& stats : turns.back()->getStatss()) {
-            if (stats->getAction() == TILE_MERGED)
-                bonus += getTimeBonus(stats->getCurrentLevel());
-        }
-        if (bonus > 0)
+    if (m_timer != nullptr) {
+        if (const int bonus = SurvivalRules::bonusOfLastTurn(*m_playground); bonus > 0)
             m_timer->increaseTime(bonus);
     }
     GameClassicLayer::newTurnEnded();
@@ -114,7 +108,7 @@ void GameSurvivalLayer::newTurnEnded() {
 
 void GameSurvivalLayer::setTimeToLeft(int seconds) {
     // The tick that times the game out reports 0 once more: an ended game no longer blinks.
-    if (seconds <= kWarningSeconds && !m_playground->getIsGameOver())
+    if (SurvivalRules::blinksAt(seconds, *m_playground))
         blinkPlayground();
 }
 
@@ -126,13 +120,9 @@ void GameSurvivalLayer::unlockSurvivalAchievements() {
     using namespace GAME_SERVICES;
     if (m_upperLayer->getScore() > 1000)
         unlockIfLocked(SCORE_OVER_1000);
-    const int survived = m_timer != nullptr ? m_timer->getAbsoluteTotalTime() : 0;
-    static constexpr std::pair<Achievements, int> kTimes[] = {
-        {SURVIVE_30, 29}, {SURVIVE_90, 89}, {SURVIVE_180, 179}, {SURVIVE_600, 599}};
-    for (const auto& [achievement, above] : kTimes) {
-        if (survived > above)
-            unlockIfLocked(achievement);
-    }
+    for (const Achievements achievement :
+         SurvivalRules::achievementsFor(m_timer != nullptr ? m_timer->getAbsoluteTotalTime() : 0))
+        unlockIfLocked(achievement);
 }
 
 void GameSurvivalLayer::showSurvivalPanel(LOCALITYC::StringName title) {

@@ -11,14 +11,15 @@
 
 #include "engine/events/Touch.h"  // the screen keeps touches it retains
 #include "modes/GameClassicLayer.h"
+#include "modes/SurvivalRules.h"
 #include "modes/SurvivalTimer.h"
 
 class GameSurvivalLayer final : public GameClassicLayer {
 public:
-    static constexpr int kStartTime = 15;
-    static constexpr int kBonusSeconds = 2;
-    static constexpr int kWarningSeconds = 4;
-    static constexpr float kBlinkDuration = 0.9f;
+    static constexpr int kStartTime = SurvivalRules::kStartTime;
+    static constexpr int kBonusSeconds = SurvivalRules::kBonusSeconds;
+    static constexpr int kWarningSeconds = SurvivalRules::kWarningSeconds;
+    static constexpr float kBlinkDuration = SurvivalRules::kBlinkDuration;
     static constexpr int kTimerZOrder = 15;
 
     // With a key: the survival screen with its timer. Without one: a plain screen with no timer.

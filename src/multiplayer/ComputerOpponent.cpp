@@ -76,7 +76,23 @@ bool ComputerOpponent::playMove() {
 void ComputerOpponent::advance(float dt) {
     if (!m_isStarted || m_isFinished || dt <= 0.f)
         return;
-    float remaining = m_isHurried ? dt * kHurryFactor : dt;
+    if (m_isHurried)
+        advanceHurried(dt);
+    else
+        advanceAtPace(dt);
+    if (m_hasUnsentScore && m_score != m_reported && m_report) {
+        m_reported = m_score;
+        m_report(m_score);
+    }
+    m_hasUnsentScore = false;
+    if (!m_isFinished && m_kind == Kind::SURVIVAL && m_timeLeft <= 0.f) {
+        m_timeLeft = 0.f;
+        finish();
+    }
+}
+
+void ComputerOpponent::advanceAtPace(float dt) {
+    float remaining = dt;
     while (remaining > 0.f && !m_isFinished) {
         if (m_kind == Kind::SURVIVAL && m_timeLeft <= remaining && m_timeLeft < m_timeToNextMove) {
             // The clock runs out before the next move is due.
@@ -87,7 +103,6 @@ void ComputerOpponent::advance(float dt) {
             m_timeToNextMove -= remaining;
             if (m_kind == Kind::SURVIVAL)
                 m_timeLeft -= remaining;
-            remaining = 0.f;
             break;
         }
         remaining -= m_timeToNextMove;
@@ -97,15 +112,21 @@ void ComputerOpponent::advance(float dt) {
             break;
         drawNextMoveDelay();
     }
-    if (m_hasUnsentScore && m_score != m_reported && m_report) {
-        m_reported = m_score;
-        m_report(m_score);
+}
+
+void ComputerOpponent::advanceHurried(float dt) {
+    // The survival clock keeps its own pace: only the moves come faster.
+    if (m_kind == Kind::SURVIVAL) {
+        m_timeLeft -= dt;
+        if (m_timeLeft <= 0.f)
+            return;
     }
-    m_hasUnsentScore = false;
-    if (!m_isFinished && m_kind == Kind::SURVIVAL && m_timeLeft <= 0.f) {
-        m_timeLeft = 0.f;
-        finish();
-    }
+    m_timeToNextMove -= dt * kHurryFactor;
+    if (m_timeToNextMove > 0.f)
+        return;
+    // One move a frame at most: the others watch every turn of it.
+    if (playMove())
+        drawNextMoveDelay();
 }
 
 void ComputerOpponent::finish() {

@@ -24,19 +24,22 @@ public:
     static constexpr float kMaxMoveDelay = 1.2f;
     static constexpr int kSurvivalStartTime = 15;
     static constexpr int kBonusSeconds = 2;
-    // Once hurried, the frame clock counts this many times faster for the opponent.
-    static constexpr float kHurryFactor = 200.f;
+    // Once hurried, the pauses between moves pass this many times faster (at most one move a
+    // frame, so every turn can be followed); a survival clock keeps its own pace.
+    static constexpr float kHurryFactor = 20.f;
 
     ComputerOpponent(nextpeer::NextpeerPlayer player, Kind kind, Report report);
 
     // A fresh board with two tiles; a survival opponent reports its 15 starting seconds.
     void start();
     // Lets `dt` seconds of the frame clock pass: moves that fall due are played, the survival clock
-    // runs down. At most one score report per call (the newest), so a hurried opponent does not
-    // flood the others.
+    // runs down. At most one score report per call (the newest).
     void advance(float dt);
-    // The local player is done: play on at kHurryFactor times the pace so nobody waits long.
+    // The local player is done: play on faster (kHurryFactor) so nobody waits long.
     void hurry() { m_isHurried = true; }
+    // Ends the game now with the score it has (a survival opponent with the seconds on its clock):
+    // the score, then the finish value.
+    void finishNow() { finish(); }
     // One move now, chosen by the strategy; false (and the opponent finishes) when none is left.
     bool playMove();
 
@@ -57,6 +60,8 @@ public:
 
 private:
     void drawNextMoveDelay();
+    void advanceAtPace(float dt);
+    void advanceHurried(float dt);
     void finish();
 
     nextpeer::NextpeerPlayer m_player;

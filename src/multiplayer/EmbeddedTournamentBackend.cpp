@@ -117,8 +117,14 @@ void EmbeddedTournamentBackend::reportControlledTournamentOverWithScore(std::uin
         return;
     m_localScore = score;
     m_localIsOver = true;
-    for (ComputerOpponent& opponent : m_opponents)
-        opponent.hurry();
+    // A player who finished watches the others play on, faster; one who capitulated has left the
+    // screen: the others end at once with what they have, and the lobby's ranking is final.
+    for (ComputerOpponent& opponent : m_opponents) {
+        if (m_localHasQuit)
+            opponent.finishNow();
+        else
+            opponent.hurry();
+    }
     finishIfEveryoneReported();
 }
 

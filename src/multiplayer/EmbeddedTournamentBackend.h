@@ -18,6 +18,7 @@
 
 #include "multiplayer/ComputerOpponent.h"
 #include "multiplayer/TournamentBackend.h"
+#include "multiplayer/TournamentStanding.h"
 
 namespace engine {
 class Scheduler;
@@ -31,13 +32,7 @@ public:
     // Draws the lobby for this backend; called by launchDashboard and when a tournament ended.
     using LobbyPresenter = std::function<void(EmbeddedTournamentBackend& backend)>;
 
-    struct Standing {
-        std::string name;
-        std::string id;
-        std::uint32_t score = 0;
-        bool isLocal = false;
-        bool hasQuit = false;  // capitulated: ranks last whatever the score
-    };
+    using Standing = TournamentStanding;
 
     static constexpr const char* kLocalPlayerId = "local-player";
     static constexpr const char* kScheduleKey = "embedded_tournament";
@@ -64,6 +59,8 @@ public:
     // The players of the last tournament that ended, best first; empty before the first.
     const std::vector<Standing>& getLastRanking() const { return m_lastRanking; }
     Kind getLastKind() const { return m_lastKind; }
+    // The kind of the running tournament, else of the last one (classic before the first).
+    Kind getChosenKind() const { return m_isRunning ? m_kind : m_lastKind; }
     const std::string& getTournamentId(Kind kind) const {
         return kind == Kind::CLASSIC ? m_classicId : m_survivalId;
     }

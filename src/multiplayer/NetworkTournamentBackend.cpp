@@ -1,5 +1,6 @@
 #include "multiplayer/NetworkTournamentBackend.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #ifndef __EMSCRIPTEN__
@@ -30,12 +31,20 @@ namespace {
 constexpr const char* kLogTag = "tournament-net";
 #endif
 
+// USER, else the password database's entry of this user, else the terminal's login name; a
+// desktop session started without USER still knows who is playing.
 std::string loginName() {
     if (const char* user = std::getenv("USER"); user && *user)
         return user;
-    char buffer[256] = {};
-    if (::getlogin_r(buffer, sizeof buffer - 1) == 0 && buffer[0])
-        return buffer;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_name != nullptr && found->pw_name[0] != '\0')
+        return found->pw_name;
+    char name[256] = {};
+    if (::getlogin_r(name, sizeof name - 1) == 0 && name[0])
+        return name;
     return "Player";
 }
 
@@ -131,6 +140,10 @@ struct NetworkTournamentBackend::Worker final {
     void sendJoin() {
         if (wantedKind.empty())
             return;
+        {
+            const std::lock_guard<std::mutex> lock(statusMutex);
+            lastJoinedKind = wantedKind;
+        }
         netplay::Message join;
         join.type = netplay::MessageType::JoinLobby;
         join.kind = wantedKind;
@@ -315,7 +328,7 @@ struct NetworkTournamentBackend::Worker final {
             }
             case MessageType::TournamentEnd:
                 if (inTournament)
-                    endTournament();
+                    endTournament(message.ranking);
                 break;
             default:
                 break;
@@ -326,6 +339,7 @@ struct NetworkTournamentBackend::Worker final {
         inLobby = false;
         inTournament = true;
         seats.clear();
+        tournamentKind = message.kind;
         auto start = TournamentStartData::make();
         start->tournamentUuid = message.kind;
         start->tournamentName = message.tournamentName;
@@ -352,9 +366,38 @@ struct NetworkTournamentBackend::Worker final {
             events->push(Nextpeer::kTournamentStarted, start);
     }
 
-    void endTournament() {
+    // The server's ranking names players by id: the names come from the seats of the start.
+    void endTournament(const std::vector<netplay::RankingEntry>& entries) {
+        Ranking ranking;
+        ranking.kind = tournamentKind;
+        std::string self;
+        {
+            const std::lock_guard<std::mutex> lock(statusMutex);
+            self = playerId;
+        }
+        for (const netplay::RankingEntry& entry : entries) {
+            TournamentStanding standing;
+            standing.id = entry.playerId;
+            standing.score = entry.score;
+            standing.hasQuit = entry.quit;
+            standing.isLocal = entry.playerId == self;
+            if (standing.isLocal)
+                standing.name = "You";
+            else if (const auto seat = seats.find(entry.playerId); seat != seats.end())
+                standing.name = netplay::PlayerName::clean(seat->second.playerName);
+            else
+                standing.name = "Player";
+            ranking.standings.push_back(std::move(standing));
+        }
         inTournament = false;
         seats.clear();
+        {
+            const std::lock_guard<std::mutex> lock(statusMutex);
+            ranking.generation = lastRanking.generation + 1;
+            lastRanking = std::move(ranking);
+        }
+        // Still connected: the next join starts from here.
+        setStatus(Phase::Connected);
         if (events)
             events->push(Nextpeer::kTournamentEnded);
     }
@@ -442,15 +485,18 @@ struct NetworkTournamentBackend::Worker final {
     std::string lastRefusal;  // the server's reason, shown when it then closes
     std::string setupError;   // the CA certificates could not be loaded; TLS connections fail with it
     std::map<std::string, netplay::TournamentSeat> seats;  // the other players, by id
+    std::string tournamentKind;                            // of the running (or last) tournament
     std::array<std::uint8_t, 4096> readBuffer{};
     std::vector<std::uint8_t> pending;
     std::deque<std::vector<std::uint8_t> > writeQueue;
     bool writing = false;
 
     mutable std::mutex statusMutex;
-    Status status;         // guarded by statusMutex
-    std::string playerId;  // guarded by statusMutex; empty until the welcome
-    std::thread thread;    // last: starts once everything above exists
+    Status status;               // guarded by statusMutex
+    std::string playerId;        // guarded by statusMutex; empty until the welcome
+    Ranking lastRanking;         // guarded by statusMutex
+    std::string lastJoinedKind;  // guarded by statusMutex
+    std::thread thread;          // last: starts once everything above exists
 };
 #endif
 
@@ -553,6 +599,16 @@ void NetworkTournamentBackend::cancel() {
 NetworkTournamentBackend::Status NetworkTournamentBackend::getStatus() const {
     const std::lock_guard<std::mutex> lock(m_worker->statusMutex);
     return m_worker->status;
+}
+
+NetworkTournamentBackend::Ranking NetworkTournamentBackend::getLastRanking() const {
+    const std::lock_guard<std::mutex> lock(m_worker->statusMutex);
+    return m_worker->lastRanking;
+}
+
+std::string NetworkTournamentBackend::getLastJoinedKind() const {
+    const std::lock_guard<std::mutex> lock(m_worker->statusMutex);
+    return m_worker->lastJoinedKind;
 }
 
 void NetworkTournamentBackend::setPlayerName(const std::string& name) {

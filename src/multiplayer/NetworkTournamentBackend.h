@@ -10,8 +10,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "multiplayer/TournamentBackend.h"
+#include "multiplayer/TournamentStanding.h"
 
 namespace nextpeer {
 
@@ -46,6 +48,15 @@ public:
         std::string describe() const;
     };
 
+    // The server's ranking of the last tournament this player played to its end (by time, by every
+    // player finishing or by the others leaving), best first; `generation` counts the rankings
+    // received, so a lobby sees a new one.
+    struct Ranking {
+        std::string kind;  // the tournament kind's id
+        std::vector<TournamentStanding> standings;
+        int generation = 0;  // 0: none yet
+    };
+
     // Reads TOURNAMENT_SERVER (host:port), TOURNAMENT_TLS and TOURNAMENT_CA_FILE from Config;
     // null when no server is configured or its address is malformed.
     static std::optional<Options> optionsFromConfig();
@@ -74,6 +85,10 @@ public:
     // Any thread. Stops waiting: leaves the lobby, or drops a connection still being made.
     void cancel();
     Status getStatus() const;
+    // Any thread.
+    Ranking getLastRanking() const;
+    // The kind id of the lobby last joined ("" before the first join).
+    std::string getLastJoinedKind() const;
     // Takes effect at the next connection.
     void setPlayerName(const std::string& name);
     // The game's lobby screen for this backend, opened by launchDashboard on the game thread.

@@ -1,12 +1,10 @@
 #pragma once
 // The one long-lived layer of the game: it owns the background, the main menu, the single-player
-// game screen on the main position and at most one screen slid over it, switches between them
-// with slides, turns everything to the device posture, routes the back, menu and arrow keys to
-// whatever screen its status names, switches styles, and switches all input off while a slide or
-// a style switch runs.
-//
-// Screens that are not part of this build (the tournament games) are simply never shown: their
-// entry points do nothing and say so in the log.
+// game screen on the main position and the screens slid over it (ScreenStack: a tournament game, a
+// challenge, the tutorial), switches between them with slides (ScreenSlides), turns everything to
+// the device posture, routes the back, menu and arrow keys to the screen on top, switches styles,
+// and switches all input off while a slide or a style switch runs. Tournament events reach it
+// through MultiplayerManager.
 
 #include <functional>
 
@@ -15,14 +13,25 @@
 #include "menus/GameLayerNames.h"
 #include "modes/GameOrientation.h"
 #include "promo/AppOfADayLayer.h"
+#include "shell/PromoSlot.h"
+#include "shell/ScreenPosture.h"
+#include "shell/ScreenSlides.h"
+#include "shell/ScreenStack.h"
+#include "shell/ShellKeys.h"
 #include "style/Styles.h"
 
 namespace engine {
 class Scene;
 }
+namespace nextpeer {
+class TournamentP2PData;
+class TournamentStartData;
+}  // namespace nextpeer
 class Background;
 class GameLayer;
+class GameWithUndoLayer;
 class MainMenu;
+class MultiplayerLayer;
 class RootGameLayer;
 class TutorialLayer;
 
@@ -35,18 +44,18 @@ public:
         STATUS_TUTORIAL = 3,
     };
 
-    static constexpr int kAddedLayerSlideTag = 888;
-    static constexpr int kGameLayerSlideTag = 777;
-    static constexpr int kMenuSlideTag = 555;
+    static constexpr int kAddedLayerSlideTag = ScreenSlides::kAddedLayerSlideTag;
+    static constexpr int kGameLayerSlideTag = ScreenSlides::kGameLayerSlideTag;
+    static constexpr int kMenuSlideTag = ScreenSlides::kMenuSlideTag;
     static constexpr int kStyleSwitchTag = 6754;
-    static constexpr float kSlideSeconds = 0.4f;
-    static constexpr float kSlideEaseRate = 2.f;
+    static constexpr float kSlideSeconds = ScreenSlides::kSlideSeconds;
+    static constexpr float kSlideEaseRate = ScreenSlides::kSlideEaseRate;
 
     static constexpr int kBackgroundZ = -100;
     static constexpr int kGameLayerZ = 1;
     static constexpr int kAddedLayerZ = 2;
     static constexpr int kMenuZ = 99;
-    static constexpr int kPromoZ = 100;
+    static constexpr int kPromoZ = PromoSlot::kPromoZ;
 
     using Callback = std::function<void()>;
 
@@ -62,7 +71,9 @@ public:
     virtual GAME::GameOrientation getRealGameOrientation() const { return m_realGameOrientation; }
     virtual void setRealGameOrientation(GAME::GameOrientation o) { m_realGameOrientation = o; }
     virtual GAME::GameOrientation getGameOrientation() const { return m_gameOrientation; }
-    virtual int getStatus() const { return m_status; }
+    // The screen on top names the status; before the first game screen is set it is
+    // STATUS_MULTIPLAYER.
+    virtual int getStatus() const;
     virtual GAME::GameLayerNames getCurrentGameLayerName() const { return m_currentGameLayerName; }
 
     // Any value outside the eight screens shows Classic 4x4.
@@ -77,10 +88,13 @@ public:
     void popAddedGameLayer(RootGameLayer* layer, Callback done, bool toRight, bool menuVisible);
     void removeGameLayerOnMainPosition(bool);
 
-    // Tournament notifications. No tournament screen exists in this build, so a start is ignored.
-    void startMultiplayerGame(engine::Ref* data);
+    // Tournament notifications (registered with MultiplayerManager). A start whose tournament id
+    // names no game here is ignored; a start closes a lobby still shown. The end (or a
+    // capitulation) takes the screen away at once and opens the tournament lobby, which shows
+    // the ranking once the service has it.
+    void startMultiplayerGame(nextpeer::TournamentStartData* data);
     void endMultiplayerGame(engine::Ref* ref);
-    void receivedDataForMultipplayerGame(engine::Ref* data);
+    void receivedDataForMultipplayerGame(nextpeer::TournamentP2PData* data);
     void endChallengeGame();
     // The tutorial slides in from the left over the single-player screen, which waits disabled
     // underneath; ending it slides the same screen back, its board, score and turns untouched.
@@ -89,16 +103,17 @@ public:
     void startTutorialDirectly();
     // Slides in the challenge screen of level `name` (a HIGHSCORE_NAME value) over the game.
     void startHighscoreChallengeGame(int name);
-    RootGameLayer* getChallengeLayer() const { return m_challengeLayer; }
-    RootGameLayer* getMultiplayerLayer() const { return m_multiplayerLayer; }
+    RootGameLayer* getChallengeLayer() const { return m_screens.find(ScreenStack::Kind::CHALLENGE); }
+    RootGameLayer* getMultiplayerLayer() const { return m_screens.find(ScreenStack::Kind::TOURNAMENT); }
     void endTutorial();
-    TutorialLayer* getTutorialLayer() const { return m_tutorialLayer; }
+    TutorialLayer* getTutorialLayer() const;
+    const ScreenStack& getScreens() const { return m_screens; }
 
     void setOrientation(GAME::GameOrientation orientation);
-    void updateOrientation();
+    void updateOrientation() { setOrientation(m_realGameOrientation); }
     // From the host (any thread): the posture reaches the main layer on the game thread, at the
     // next frame step. Values outside 0..3 only re-apply the last reported posture.
-    static void setDeviceOrientation(int orientation);
+    static void setDeviceOrientation(int orientation) { ScreenPosture::holdReported(orientation); }
 
     void keyMenuClick();
     void keyBackClick();
@@ -116,21 +131,21 @@ public:
     void setStyle(Styles::names style);
 
     // The whole engine's event dispatcher: touches and keys alike.
-    void enableTouches();
-    void disableTouches();
-    bool isTouchEnabled() const;
+    void enableTouches() { ScreenSlides::setInputEnabled(true); }
+    void disableTouches() { ScreenSlides::setInputEnabled(false); }
+    bool isTouchEnabled() const { return ScreenSlides::isInputEnabled(); }
 
     void showBanner();
     void hideBanner();
-    void showNativeBanner();
-    void hideNativeBanner();
+    void showNativeBanner() { showBanner(); }
+    void hideNativeBanner() { hideBanner(); }
     void createNativeBanner() {}
     // Offers the promo of the day: a promo layer at z 100 that shows itself when it is ready.
     // Without a promotion server configured nothing is requested and nothing is added.
     void tryToShowAppOfADayAd();
     // The promo layer's status callback: ready → show it; closed or failed → remove it.
-    void appOfADayUpdateStatus(APP_OF_A_DAY_STATUS status);
-    AppOfADayLayer* getPromoLayer() const { return m_promoLayer; }
+    void appOfADayUpdateStatus(APP_OF_A_DAY_STATUS status) { m_promo.onStatus(status); }
+    AppOfADayLayer* getPromoLayer() const { return m_promo.layer(); }
 
     // Ends the engine: the program quits (after saving, as going to the background does).
     void exitGame();
@@ -142,15 +157,22 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void onKeyReleased(engine::KeyCode code);
-    void onShortcutKeyReleased(engine::KeyCode code);
+    void onKeyReleased(engine::KeyCode code) { ShellKeys::press(*this, code); }
+    void onShortcutKeyReleased(engine::KeyCode code) { ShellKeys::pressShortcut(*this, code); }
     const char* getDescription() const override { return "MainScene"; }
 
 private:
-    // The screen shown for `name`, or null when it cannot be made.
-    GameLayer* createGameLayer(GAME::GameLayerNames name);
-    // The layer that the keys and moves go to in the current status; null when none is shown.
+    // The layer that the keys and moves go to: the screen on top, else the game screen.
     RootGameLayer* getActiveLayer() const;
+    // A game screen made while an added screen is shown stays hidden (and under the tutorial
+    // disabled) until that screen leaves.
+    void keepGameUnderTheAddedScreen();
+    // A new background for the main position in place of the old one; false when it cannot be made.
+    bool replaceBackground();
+    // What the slides move now.
+    ScreenSlides::Stage stage() const;
+    // Puts `screen` (already a child) on top and slides it in; `done` runs once it is in place.
+    void enterScreen(ScreenStack::Screen screen, Callback done, bool fromRight);
     void applyPendingDeviceOrientation();
     // The posture the menu, the tutorial and the challenge screen are drawn in: the applied one,
     // or its portrait turn when a landscape posture is laid out upright in this window.
@@ -158,21 +180,17 @@ private:
     // A new tutorial added over the main position (any earlier one removed); null when it cannot
     // be made.
     TutorialLayer* addTutorialLayer();
-    // The back and menu keys on a challenge: its leave question, or closing what covers its board.
-    void showChallengeExitAlert();
-    void showMultiplayerExitAlert();
 
     engine::Rect m_mainPosition;
     // Weak pointers to children; cleared or overwritten when the child is removed or replaced.
     GameLayer* m_gameLayer = nullptr;
+    GameWithUndoLayer* m_undoLayer = nullptr;  // m_gameLayer when its mode has undo, else null
     Background* m_background = nullptr;
     MainMenu* m_menu = nullptr;
-    RootGameLayer* m_multiplayerLayer = nullptr;
-    RootGameLayer* m_challengeLayer = nullptr;
-    TutorialLayer* m_tutorialLayer = nullptr;
-    AppOfADayLayer* m_promoLayer = nullptr;  // weak: child at z 100 from creation until it ends
+    ScreenStack m_screens;  // the screens over the main position, top last
+    PromoSlot m_promo;      // the promo of the day, while it is offered
     GAME::GameOrientation m_realGameOrientation = GAME::GO_PORTRAIT;  // last reported by the device
     GAME::GameOrientation m_gameOrientation = GAME::GO_PORTRAIT;      // applied on screen
-    int m_status = STATUS_MULTIPLAYER;  // STATUS_MAIN once the first game screen is set
+    bool m_hasGameLayer = false;  // a game screen was set once: the status is STATUS_MAIN under no screen
     GAME::GameLayerNames m_currentGameLayerName = GAME::CLASSIC_4X4;
 };

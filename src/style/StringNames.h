@@ -217,6 +217,7 @@ enum StringName : int {
     TILE_NUMBER_25 = 206,               // "33554432"
     TILE_NUMBER_26 = 207,               // "67108864"
     ERROR_TEXT = 208,                   // "ERROR"
+    PLAYER_NAME_TITLE = 209,            // "Name:"
 };
 
 // "Round n" of challenge round n (1..15).

@@ -176,6 +176,7 @@ void StringsManager::fillEnglish() {
         {LOCALITYC::LEAVE_GAME_YES, "Yeah"},
         {LOCALITYC::LEAVE_GAME_NO, "Nope"},
         {LOCALITYC::ERROR_TEXT, "ERROR"},
+        {LOCALITYC::PLAYER_NAME_TITLE, "Name:"},
     };
     // Challenge round titles and their common description.
     for (int round = 1; round <= 15; ++round) {

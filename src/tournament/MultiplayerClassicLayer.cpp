@@ -40,6 +40,8 @@ bool MultiplayerClassicLayer::initWithStartData(nextpeer::TournamentStartData* d
     m_isGameLayerEnabled = true;
     nextpeer::Nextpeer::getInstance()->enableRankingDisplay(false);
     m_players = data->players;
+    m_clock = TournamentClock(data->tournamentTimeSeconds);
+    m_rule = StringsManager::getInstance()->getString(LOCALITYC::TOURNAMENT_RULE);
 
     const float s = staffScale();
     m_playground = Playground::createPlayground(kBoardSize, kBoardSize);
@@ -136,8 +138,31 @@ void MultiplayerClassicLayer::startGame() {
     m_playground->restart();
     // 2048 does not end a tournament game: the board never reports the win.
     m_playground->setIsGameWon(true);
+    // The tournament's time runs from here, with the screen in place.
+    m_clock.start();
+    scheduleUpdate();
     sendEvent(GoogleAnalityc::CATEGORY_EVENT_HAPPENED, GoogleAnalityc::ACTION_EVENT,
               "MULTIPLAYER_" + m_modeWord + "_STARTED");
+}
+
+void MultiplayerClassicLayer::update(float dt) {
+    m_clock.advance(dt);
+    const std::string line = headerLine();
+    if (line != m_shownLine) {
+        m_shownLine = line;
+        m_upperLayer->setModeDescription(line);
+    }
+}
+
+std::string MultiplayerClassicLayer::headerLine() const {
+    if (!m_isCompleted)
+        return m_rule + m_clock.leftText();
+    int stillPlaying = 0;
+    for (const auto& board : m_upperLayer->getBoards())
+        if (board.get() != m_upperLayer->getMainPlayerBoard() && !board->getIsFinished() &&
+            !board->getIsQuitted())
+            ++stillPlaying;
+    return m_clock.waitingText(stillPlaying);
 }
 
 void MultiplayerClassicLayer::endTurn() {

@@ -22,6 +22,7 @@
 #include "multiplayer/NextpeerPlayer.h"
 #include "tournament/MultiplayerLayer.h"
 #include "tournament/MultiplayerUpperLayer.h"
+#include "tournament/TournamentClock.h"
 #include "widgets/BMLabel.h"
 
 namespace nextpeer {
@@ -81,6 +82,13 @@ public:
     // "classic4x4" or "survival4x4": the single-player 4x4 keys the statistics share.
     virtual std::string getStatsKey() const { return "classic4x4"; }
 
+    // The tournament's clock and the header's line: the rule and the time left while playing;
+    // after "Show Result" how many others still play, and the time left.
+    void update(float dt) override;
+    const TournamentClock& getClock() const { return m_clock; }
+    // What the header's line says now.
+    std::string headerLine() const;
+
     void onEnter() override;
     void onExit() override;
     const char* getDescription() const override { return "MultiplayerClassicLayer"; }
@@ -112,5 +120,8 @@ protected:
     std::string m_modeWord = "classic";
     bool m_sideBySide = false;   // a landscape posture laid out upright (placeSideBySide)
     bool m_isCompleted = false;  // the final score went to the service ("Show Result" or capitulation)
+    TournamentClock m_clock;     // runs from startGame
+    std::string m_rule;          // the header's line while playing, before the time left
+    std::string m_shownLine;     // the header's line as last set
     Callback m_exitCallback;
 };

@@ -25,7 +25,8 @@ bool MultiplayerSurvivalLayer::initWithStartData(nextpeer::TournamentStartData* 
     placeTimer();
     const auto strings = StringsManager::getInstance();
     m_upperLayer->setModeName(strings->getString(LOCALITYC::HEADER_SURVIVAL));
-    m_upperLayer->setModeDescription(strings->getString(LOCALITYC::HEADER_SURVIVAL_DESCRIPTION));
+    m_rule = strings->getString(LOCALITYC::HEADER_SURVIVAL_DESCRIPTION);
+    m_upperLayer->setModeDescription(m_rule);
     return true;
 }
 
@@ -79,7 +80,7 @@ void MultiplayerSurvivalLayer::saveStates() {
 }
 
 int MultiplayerSurvivalLayer::getTimeBonus(int level) {
-    return level >= 4 && level <= 6 ? kBonusSeconds : 0;
+    return SurvivalRules::getTimeBonus(level);
 }
 
 void MultiplayerSurvivalLayer::startGame() {
@@ -93,13 +94,7 @@ void MultiplayerSurvivalLayer::startGame() {
 
 void MultiplayerSurvivalLayer::endTurn() {
     m_maxTile = std::max(m_maxTile, m_playground->getMaxTileValue());
-    const Playground::TurnList turns = m_playground->getPlaygroundTurns();
-    if (turns.empty())
-        return;
-    int bonus = 0;
-    for (const auto& stats : turns.back()->getStatss())
-        if (stats->getAction() == TILE_MERGED)
-            bonus += getTimeBonus(stats->getCurrentLevel());
+    const int bonus = SurvivalRules::bonusOfLastTurn(*m_playground);
     if (bonus <= 0)
         return;
     m_timer->increaseTime(bonus);
@@ -108,7 +103,7 @@ void MultiplayerSurvivalLayer::endTurn() {
 }
 
 void MultiplayerSurvivalLayer::setTimeToLeft(int seconds) {
-    if (seconds <= kWarningSeconds && !m_playground->getIsGameOver())
+    if (SurvivalRules::blinksAt(seconds, *m_playground))
         blinkPlayground();
 }
 
@@ -123,13 +118,9 @@ void MultiplayerSurvivalLayer::stopTimer() {
 }
 
 void MultiplayerSurvivalLayer::unlockSurvivalAchievements() {
-    using namespace GAME_SERVICES;
-    const int survived = m_timer->getAbsoluteTotalTime();
-    static constexpr std::pair<Achievements, int> kTimes[] = {
-        {SURVIVE_30, 29}, {SURVIVE_90, 89}, {SURVIVE_180, 179}, {SURVIVE_600, 599}};
-    for (const auto& [achievement, above] : kTimes)
-        if (survived > above)
-            unlockIfLocked(achievement);
+    for (const GAME_SERVICES::Achievements achievement :
+         SurvivalRules::achievementsFor(m_timer->getAbsoluteTotalTime()))
+        unlockIfLocked(achievement);
 }
 
 void MultiplayerSurvivalLayer::gameOver() {

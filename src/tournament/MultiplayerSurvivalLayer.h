@@ -8,15 +8,16 @@
 // Statistics: "survival4x4"+"BestSurvivalTime" (raised by a better final score in seconds) and
 // "survival4x4"+"MaxTile", shared with the single-player 4x4 survival game.
 
+#include "modes/SurvivalRules.h"
 #include "modes/SurvivalTimer.h"
 #include "tournament/MultiplayerClassicLayer.h"
 
 class MultiplayerSurvivalLayer final : public MultiplayerClassicLayer {
 public:
-    static constexpr int kStartTime = 15;
-    static constexpr int kBonusSeconds = 2;
-    static constexpr int kWarningSeconds = 4;
-    static constexpr float kBlinkDuration = 0.9f;
+    static constexpr int kStartTime = SurvivalRules::kStartTime;
+    static constexpr int kBonusSeconds = SurvivalRules::kBonusSeconds;
+    static constexpr int kWarningSeconds = SurvivalRules::kWarningSeconds;
+    static constexpr float kBlinkDuration = SurvivalRules::kBlinkDuration;
     static constexpr int kTimerZ = 78;
 
     static MultiplayerSurvivalLayer* create(nextpeer::TournamentStartData* data);

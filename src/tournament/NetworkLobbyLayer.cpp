@@ -26,12 +26,17 @@ constexpr float kNameY = 0.62f;
 constexpr float kJoinY = 0.5f;
 constexpr float kStatusY = 0.38f;
 constexpr float kServerY = 0.3f;
-constexpr float kBackY = 0.1f;
+// The last tournament's ranking: a title and up to four players, above the back button.
+constexpr float kRankingTitleY = 0.25f;
+constexpr float kRankingStep = 0.035f;
+constexpr float kRankingTitleScale = 0.6f;
+constexpr float kRankingScale = 0.45f;
+constexpr std::size_t kRankingLines = 4;  // what fits above the back button
+constexpr float kBackY = 0.055f;
 // Read, not pressed: smaller than the buttons.
 constexpr float kStatusScale = 0.72f;
 constexpr float kServerScale = 0.55f;
 // The name editor's keys go before the focus navigator's, so typing "s" or space never presses a button.
-constexpr int kTypingPriority = engine::FocusNavigator::kListenerPriority - 1;
 
 bool waitsOrConnects(Phase phase) {
     return phase == Phase::Connecting || phase == Phase::Waiting;
@@ -86,7 +91,10 @@ bool NetworkLobbyLayer::initLobby(nextpeer::NetworkTournamentBackend* backend) {
         return false;
     m_backend = backend;
     m_name = shownName();
-    if (!m_card.addFrame(this))
+    // A new lobby offers the kind last joined again.
+    m_kind = backend->getLastJoinedKind() == Config::getInstance().getTournamentSurvivalId() ? Kind::SURVIVAL
+                                                                                             : Kind::CLASSIC;
+    if (!m_card.addFrame(this) || !m_ranking.addTitle(this))
         return false;
     m_status = ColorLabel::createLabel(LABELS::ALERT_TITLE, "");
     m_server = ColorLabel::createLabel(LABELS::VALUE_ROW_CAPTION, "Server " + backend->getServerText());
@@ -142,12 +150,9 @@ void NetworkLobbyLayer::joinOrCancel() {
 void NetworkLobbyLayer::toggleNameEditing() {
     m_editing = !m_editing;
     if (!m_editing) {
-        if (m_name.empty())
-            m_name = nextpeer::NetworkTournamentBackend::defaultPlayerName();
         // The login name stays the default: only a name the player typed is kept.
         const std::shared_ptr<GlobalSettings> settings = GlobalSettings::getInstance();
-        settings->setPlayerName(
-            m_name == nextpeer::NetworkTournamentBackend::defaultPlayerName() ? std::string() : m_name);
+        settings->setPlayerName(PlayerNameTyping::finish(m_name));
         settings->saveSettings();
         m_backend->setPlayerName(m_name);
     }
@@ -155,34 +160,8 @@ void NetworkLobbyLayer::toggleNameEditing() {
 }
 
 bool NetworkLobbyLayer::typeKey(engine::KeyCode code) {
-    if (!m_editing)
-        return false;
-    const int value = static_cast<int>(code);
-    const int letter = value - static_cast<int>(engine::KeyCode::KEY_A);
-    const int digit = value - static_cast<int>(engine::KeyCode::KEY_0);
-    if (code == engine::KeyCode::ENTER) {
-        toggleNameEditing();
-        return true;
-    }
-    if (code == engine::KeyCode::BACK) {
-        if (!m_name.empty())
-            m_name.pop_back();
-    } else if (m_name.size() >= kMaxNameLength) {
-        return true;  // full: the key is still the editor's, it only adds nothing
-    } else if (letter >= 0 && letter < 26) {
-        // A word starts with a capital, the rest of it is small.
-        const bool wordStart = m_name.empty() || m_name.back() == ' ';
-        m_name.push_back(static_cast<char>((wordStart ? 'A' : 'a') + letter));
-    } else if (digit >= 0 && digit < 10) {
-        m_name.push_back(static_cast<char>('0' + digit));
-    } else if (code == engine::KeyCode::SPACE) {
-        if (!m_name.empty() && m_name.back() != ' ')
-            m_name.push_back(' ');
-    } else {
-        return false;
-    }
-    updateNameText();
-    return true;
+    return m_editing && PlayerNameTyping::handle(
+                            code, m_name, [this] { toggleNameEditing(); }, [this] { updateNameText(); });
 }
 
 void NetworkLobbyLayer::updateNameText() {
@@ -200,13 +179,30 @@ void NetworkLobbyLayer::refreshStatus() {
         close();
         return;
     }
+    const bool newRanking = refreshRanking();
     const std::string text = status.describe();
     const std::string join = waitsOrConnects(status.phase) ? "Cancel" : "Join";
-    if (text == m_statusText && join == m_joinButton->getString())
+    if (!newRanking && text == m_statusText && join == m_joinButton->getString())
         return;
     m_statusText = text;
     m_status->setString(text);
     m_joinButton->setString(join);
+    layout();
+}
+
+bool NetworkLobbyLayer::refreshRanking() {
+    nextpeer::NetworkTournamentBackend::Ranking ranking = m_backend->getLastRanking();
+    if (ranking.generation <= m_rankingGeneration)
+        return false;  // generations only grow: this one is shown
+    showRanking(ranking);
+    return true;
+}
+
+void NetworkLobbyLayer::showRanking(const nextpeer::NetworkTournamentBackend::Ranking& ranking) {
+    m_rankingGeneration = ranking.generation;
+    const bool survival = ranking.kind == Config::getInstance().getTournamentSurvivalId();
+    m_ranking.show(ranking.generation == 0 ? "" : TournamentRankingLines::titleOf(survival),
+                   ranking.standings, kRankingLines);
     layout();
 }
 
@@ -235,6 +231,7 @@ void NetworkLobbyLayer::layout() {
     m_card.fit(m_nameCaption, 0.85f, kServerScale);
     m_server->setPosition(0.f, m_card.at(kServerY));
     m_card.fit(m_server, 0.85f, kServerScale);
+    m_ranking.layout(m_card, kRankingTitleY, kRankingStep, kRankingScale, kRankingTitleScale);
 }
 
 void NetworkLobbyLayer::close() {
@@ -265,36 +262,26 @@ void NetworkLobbyLayer::updateStyle() {
     HELPER::updateLabelStyleWithStyleName(LABELS::VALUE_ROW_CAPTION, m_server, false);
     HELPER::updateLabelStyleWithStyleName(LABELS::VALUE_ROW_CAPTION, m_nameCaption, false);
     updateKindLook();
+    m_ranking.restyle();
     m_statusText.clear();
+    m_rankingGeneration = -1;  // the lines are made again in the new style
     refreshStatus();
     updateScreenSize();
 }
 
 void NetworkLobbyLayer::onEnter() {
     engine::Node::onEnter();
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     // Modal: nothing under the lobby reacts to a touch.
     m_card.swallowTouches();
     // While the name is edited its keys (press and release) are the editor's alone.
-    m_typing = engine::EventListenerKeyboard::create();
-    m_typing->onKeyPressed = [this](engine::KeyCode code, engine::Event* event) {
-        if (typeKey(code))
-            event->stopPropagation();
-    };
-    m_typing->onKeyReleased = [this](engine::KeyCode, engine::Event* event) {
-        if (m_editing)
-            event->stopPropagation();
-    };
-    dispatcher->addEventListenerWithFixedPriority(m_typing.get(), kTypingPriority);
+    m_typing = PlayerNameTyping::listen([this](engine::KeyCode code) { return typeKey(code); },
+                                        [this] { return m_editing; });
     scheduleUpdate();
 }
 
 void NetworkLobbyLayer::onExit() {
     unscheduleUpdate();
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    if (m_typing != nullptr)
-        dispatcher->removeEventListener(m_typing.get());
-    m_typing = nullptr;
-    dispatcher->removeEventListenersForTarget(this);
+    PlayerNameTyping::stopListening(m_typing);
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
     engine::Node::onExit();
 }

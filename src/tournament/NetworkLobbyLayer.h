@@ -12,7 +12,9 @@
 #include "engine/nodes/Focusable.h"
 #include "engine/nodes/Node.h"
 #include "multiplayer/NetworkTournamentBackend.h"
+#include "multiplayer/PlayerNameTyping.h"
 #include "tournament/TournamentLobbyCard.h"
+#include "tournament/TournamentRankingLines.h"
 #include "widgets/ColorLabel.h"
 #include "widgets/LabelButton.h"
 
@@ -28,7 +30,7 @@ public:
     static constexpr int kLobbyZ = 1000;
     static constexpr int kLobbyTag = 77002;
     // The longest name the editor accepts, in characters (it types ASCII only).
-    static constexpr std::size_t kMaxNameLength = 16;
+    static constexpr std::size_t kMaxNameLength = PlayerNameTyping::kMaxLength;
 
     // A backend on the configured server with this lobby as its face: launchDashboard opens it, and
     // a connection lost in a tournament opens it again on the error.
@@ -68,6 +70,9 @@ public:
     LabelButton* getJoinButton() const { return m_joinButton; }
     LabelButton* getBackButton() const { return m_card.getBackButton(); }
     ColorLabel* getStatusLabel() const { return m_status; }
+    const TournamentRankingLines& getRanking() const { return m_ranking; }
+    // Shows `ranking` under the buttons (refreshStatus does when the backend has a new one).
+    void showRanking(const nextpeer::NetworkTournamentBackend::Ranking& ranking);
 
     bool cancelByKey() override;
     bool confirmByKey() override;
@@ -80,6 +85,8 @@ private:
     void layout();
     void updateKindLook();
     void updateNameText();
+    // Shows the backend's ranking when it is new; true when it changed the lines.
+    bool refreshRanking();
     std::string kindId() const;
 
     nextpeer::NetworkTournamentBackend* m_backend = nullptr;  // weak: kept by the bridge for the process
@@ -90,6 +97,8 @@ private:
     nextpeer::NetworkTournamentBackend::Phase m_phase = nextpeer::NetworkTournamentBackend::Phase::Offline;
     std::string m_statusText;             // what the status line shows
     TournamentLobbyCard m_card;           // the shade, panel, title, kind and back buttons
+    TournamentRankingLines m_ranking;     // the server's ranking of the last tournament played
+    int m_rankingGeneration = 0;          // of the ranking shown; 0: none (the title stays empty)
     ColorLabel* m_status = nullptr;       // weak: child, z-order 2
     ColorLabel* m_server = nullptr;       // weak: child, z-order 2
     ColorLabel* m_nameCaption = nullptr;  // weak: child, z-order 2

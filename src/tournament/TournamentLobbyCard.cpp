@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kTitleY = 0.9f;
 constexpr float kKindY = 0.76f;
-constexpr std::uint8_t kShadeOpacity = 235;
+constexpr std::uint8_t kShadeOpacity = 255;  // nothing behind reads through
 // The most of the card's height one button line may take.
 constexpr float kLineBand = 0.1f;
 
@@ -31,7 +31,7 @@ void TournamentLobbyCard::playClick() {
 
 bool TournamentLobbyCard::addFrame(engine::Node* lobby) {
     m_lobby = lobby;
-    // The lobby hides what is under it: the style's background colour, nearly opaque, over the window.
+    // The lobby hides what is under it: the style's background colour, opaque, over the window.
     m_shade = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
     m_background = engine::Sprite::create();
     m_title = ColorLabel::createLabel(LABELS::ALERT_TITLE, "Tournaments");

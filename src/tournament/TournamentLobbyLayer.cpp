@@ -65,18 +65,17 @@ bool TournamentLobbyLayer::initLobby(nextpeer::EmbeddedTournamentBackend* backen
     if (backend == nullptr || !engine::Node::init())
         return false;
     m_backend = backend;
-    // A new lobby offers the last tournament's kind and number of opponents again.
-    m_kind = backend->getLastKind();
-    if (!backend->getLastRanking().empty())
-        m_opponents = std::clamp(static_cast<int>(backend->getLastRanking().size()) - 1,
+    // A new lobby offers the kind and number of opponents of the running or last tournament again
+    // (a capitulation opens it while the opponents still finish).
+    m_kind = backend->getChosenKind();
+    if (!backend->getOpponents().empty())
+        m_opponents = std::clamp(static_cast<int>(backend->getOpponents().size()),
                                  nextpeer::EmbeddedTournamentBackend::kMinOpponents,
                                  nextpeer::EmbeddedTournamentBackend::kMaxOpponents);
     if (!m_card.addFrame(this))
         return false;
-    m_rankingTitle = ColorLabel::createLabel(LABELS::ALERT_TITLE, "");
-    if (m_rankingTitle == nullptr)
+    if (!m_ranking.addTitle(this))
         return false;
-    addChild(m_rankingTitle, 2);
 
     if (!m_card.addKindButtons([this] { selectKind(Kind::CLASSIC); }, [this] { selectKind(Kind::SURVIVAL); }))
         return false;
@@ -97,31 +96,15 @@ void TournamentLobbyLayer::updateScreenSize() {
 
 std::string TournamentLobbyLayer::rankingLine(int place,
                                               const nextpeer::EmbeddedTournamentBackend::Standing& standing) {
-    const std::string result = standing.hasQuit ? "gave up" : std::to_string(standing.score);
-    return std::to_string(place) + ". " + standing.name + "  " + result;
+    return TournamentRankingLines::line(place, standing);
 }
 
 void TournamentLobbyLayer::refresh() {
-    for (const auto& line : m_rankingLines)
-        line->removeFromParent();
-    m_rankingLines.clear();
     const auto& ranking = m_backend->getLastRanking();
-    if (ranking.empty()) {
-        m_rankingTitle->setString("No tournament played yet");
-    } else {
-        m_rankingTitle->setString(m_backend->getLastKind() == Kind::CLASSIC ? "Last classic tournament"
-                                                                            : "Last survival tournament");
-        int place = 1;
-        for (const auto& standing : ranking) {
-            ColorLabel* line = ColorLabel::createLabel(
-                standing.isLocal ? LABELS::VALUE_ROW_VALUE : LABELS::VALUE_ROW_CAPTION,
-                rankingLine(place++, standing));
-            if (line == nullptr)
-                continue;
-            addChild(line, 2);
-            m_rankingLines.emplace_back(line);
-        }
-    }
+    m_ranking.show(ranking.empty()
+                       ? "No tournament played yet"
+                       : TournamentRankingLines::titleOf(m_backend->getLastKind() == Kind::SURVIVAL),
+                   ranking);
     updateScreenSize();
 }
 
@@ -133,14 +116,7 @@ void TournamentLobbyLayer::layout() {
         button->setScale(buttons);
     m_opponentsButton->setPosition(0.f, m_card.at(kOpponentsY));
     m_startButton->setPosition(0.f, m_card.at(kStartY));
-    m_rankingTitle->setPosition(0.f, m_card.at(kRankingTitleY));
-    m_card.fit(m_rankingTitle, 0.9f);
-    float y = kRankingTitleY;
-    for (const auto& line : m_rankingLines) {
-        y -= kRankingStep;
-        line->setPosition(0.f, m_card.at(y));
-        m_card.fit(line.get(), 0.85f, kRankingScale);
-    }
+    m_ranking.layout(m_card, kRankingTitleY, kRankingStep, kRankingScale);
 }
 
 void TournamentLobbyLayer::selectKind(Kind kind) {
@@ -181,7 +157,7 @@ bool TournamentLobbyLayer::confirmByKey() {
 
 void TournamentLobbyLayer::updateStyle() {
     m_card.restyle();
-    HELPER::updateLabelStyleWithStyleName(LABELS::ALERT_TITLE, m_rankingTitle, false);
+    m_ranking.restyle();
     updateKindLook();
     refresh();
 }

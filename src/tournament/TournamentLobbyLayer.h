@@ -14,6 +14,7 @@
 #include "engine/nodes/Node.h"
 #include "multiplayer/EmbeddedTournamentBackend.h"
 #include "tournament/TournamentLobbyCard.h"
+#include "tournament/TournamentRankingLines.h"
 #include "widgets/ColorLabel.h"
 #include "widgets/LabelButton.h"
 
@@ -57,7 +58,7 @@ public:
     LabelButton* getOpponentsButton() const { return m_opponentsButton; }
     LabelButton* getStartButton() const { return m_startButton; }
     LabelButton* getBackButton() const { return m_card.getBackButton(); }
-    const std::vector<engine::RefPtr<ColorLabel>>& getRankingLines() const { return m_rankingLines; }
+    const std::vector<engine::RefPtr<ColorLabel>>& getRankingLines() const { return m_ranking.getLines(); }
 
     bool cancelByKey() override;
     bool confirmByKey() override;
@@ -78,6 +79,5 @@ private:
     TournamentLobbyCard m_card;                // the shade, panel, title, kind and back buttons
     LabelButton* m_opponentsButton = nullptr;  // weak: children, z-order 3
     LabelButton* m_startButton = nullptr;
-    ColorLabel* m_rankingTitle = nullptr;                    // weak: child, z-order 2
-    std::vector<engine::RefPtr<ColorLabel>> m_rankingLines;  // children, z-order 2
+    TournamentRankingLines m_ranking;  // the last tournament's title and lines
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "menus/MMModes.h"
 #include "menus/MMSettings.h"
 #include "menus/MMStatistics.h"
+#include "persistence/GlobalSettings.h"
 
 namespace {
 
@@ -86,7 +89,8 @@ TEST_F(MenuFocusTest, EveryPageIsWalkedTopToBottomAndWraps) {
              const MMSettings* page = menu->getSettingsPage();
              return Texts{shownOption(page->getStyleToggle()), shownOption(page->getSoundsToggle()),
                           shownOption(page->getMusicToggle()), shownOption(page->getAnimationToggle()),
-                          shownOption(page->getSwipeToggle()), shownOption(page->getOrientationToggle())};
+                          shownOption(page->getSwipeToggle()), shownOption(page->getOrientationToggle()),
+                          shownOption(page->getNameToggle())};
          }},
         {"statistics", [this] { menu->showStatistics(nullptr); },
          [this] {
@@ -235,6 +239,49 @@ TEST_F(MenuFocusTest, TheWheelTurnsTheStatisticsPanelsRound) {
     engine::InputRouter::deliver({engine::InputEvent::wheel(centre, 1)},
                                  *engine::Director::getInstance()->getEventDispatcher());
     EXPECT_EQ(menu->getSettingsPage()->getStyleToggle()->getSelecteedIndex(), style);
+}
+
+// The player's name is typed on the Settings page as on the network lobby: while it is edited the
+// keys type (back deletes instead of leaving the page), Enter keeps it as the setting, and an
+// empty name falls back to the login name, which is kept as no choice.
+TEST_F(MenuFocusTest, TheSettingsPageTypesThePlayersNameAndKeepsIt) {
+    const char* user = std::getenv("USER");
+    const std::string saved = user != nullptr ? user : "";
+    ::setenv("USER", "Ann", 1);
+    GlobalSettings::getInstance()->setPlayerName({});
+    menu->openMenu();
+    menu->showSettings(nullptr);
+    frames(2);
+    MMSettings* page = menu->getSettingsPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getNameToggle()->getButton(0)->getString(), "Ann") << "the login name by default";
+
+    struct Step {
+        bool press;  // the name row is pressed first
+        std::vector<engine::KeyCode> keys;
+        std::string shown;
+        std::string kept;  // the setting afterwards
+    };
+    using K = engine::KeyCode;
+    const Step steps[] = {
+        {true, {K::BACK, K::BACK, K::BACK, K::KEY_Z, K::KEY_O, K::KEY_E}, "Zoe|", ""},
+        {false, {K::ENTER}, "Zoe", "Zoe"},
+        {true, {K::BACK, K::BACK, K::BACK, K::ENTER}, "Ann", ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.shown);
+        if (step.press)
+            page->getNameToggle()->getButton(0)->getMenuItem()->activate();
+        for (const K code : step.keys)
+            key(code);
+        EXPECT_EQ(page->getNameToggle()->getButton(0)->getString(), step.shown);
+        EXPECT_EQ(GlobalSettings::getInstance()->getPlayerName(), step.kept);
+        EXPECT_TRUE(page->isVisible()) << "the keys typed; none left the page";
+    }
+    if (user != nullptr)
+        ::setenv("USER", saved.c_str(), 1);
+    else
+        ::unsetenv("USER");
 }
 
 }  // namespace

@@ -189,26 +189,45 @@ TEST_F(ComputerOpponentTest, SurvivalOpponentKeepsItsOwnClock) {
         EXPECT_GT(reports[i], reports[i - 1]);
 }
 
-TEST_F(ComputerOpponentTest, HurriedOpponentFinishesWithinSeconds) {
+// Hurried once the local player is done: visibly faster, yet one move a frame at most, so no score
+// jumps by more than a turn's worth; a survival opponent's clock keeps running at its own pace.
+TEST_F(ComputerOpponentTest, HurriedOpponentFinishesWithinSecondsOneTurnAFrame) {
     for (const ComputerOpponent::Kind kind :
          {ComputerOpponent::Kind::CLASSIC, ComputerOpponent::Kind::SURVIVAL}) {
+        SCOPED_TRACE(kind == ComputerOpponent::Kind::CLASSIC ? "classic" : "survival");
         seed(21);
         int reports = 0;
         ComputerOpponent opponent({"Elif", "bot-3", "", true}, kind, [&](std::uint32_t) { ++reports; });
         opponent.start();
         opponent.advance(5.f);
+        const int movesBefore = opponent.getMoveCount();
         opponent.hurry();
         float clock = 0.f;
         int frames = 0;
         while (!opponent.getIsFinished() && clock < 60.f) {
             const int before = reports;
+            const int moves = opponent.getMoveCount();
+            const std::uint32_t score = opponent.getScore();
+            const float timeLeft = opponent.getTimeLeft();
             opponent.advance(1.f / 60.f);
             EXPECT_LE(reports - before, 2) << "a score and the finish at most per frame";
+            ASSERT_LE(opponent.getMoveCount() - moves, 1) << "one turn a frame at most";
+            // A turn on a 4x4 board with 2-tiles merges at most eight pairs.
+            if (kind == ComputerOpponent::Kind::CLASSIC) {
+                EXPECT_LE(opponent.getScore() - score, 8u * 4096u);
+            } else if (!opponent.getIsFinished()) {
+                EXPECT_NEAR(opponent.getTimeLeft(),
+                            timeLeft - 1.f / 60.f + static_cast<float>(opponent.getScore() - score), 1e-3f)
+                    << "the clock runs at its own pace";
+            }
             clock += 1.f / 60.f;
             ++frames;
         }
         EXPECT_TRUE(opponent.getIsFinished());
         EXPECT_LT(clock, 30.f) << frames;
+        EXPECT_GT(opponent.getMoveCount() - movesBefore,
+                  static_cast<int>(clock / ComputerOpponent::kMaxMoveDelay))
+            << "faster than before the hurry";
     }
 }
 

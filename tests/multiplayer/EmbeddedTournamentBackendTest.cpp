@@ -159,16 +159,24 @@ TEST_F(EmbeddedTournamentBackendTest, CapitulationRanksLastWhateverTheScore) {
     const auto quit = ScoreMessage{ScoreMessage::kQuit}.encode();
     backend.pushDataToOtherPlayers(quit.data(), quit.size());
     backend.reportControlledTournamentOverWithScore(1000000);
-    playOut(30.f);
-    ASSERT_EQ(ends, 1);
+    frames(2);
+    ASSERT_EQ(ends, 1) << "the others end at once with what they have";
     const auto& ranking = backend.getLastRanking();
     ASSERT_EQ(ranking.size(), 3u);
     EXPECT_TRUE(ranking.back().isLocal);
     EXPECT_TRUE(ranking.back().hasQuit);
     EXPECT_EQ(backend.getLastKind(), Kind::SURVIVAL);
-    // Survival opponents began with 15 seconds each.
-    for (const auto& player : starts.front()->players)
-        EXPECT_EQ(valuesFrom(player.playerId).front(), 15u);
+    // Survival opponents began with 15 seconds each and end with the seconds on their clocks.
+    for (const auto& player : starts.front()->players) {
+        const auto values = valuesFrom(player.playerId);
+        EXPECT_EQ(values.front(), 15u);
+        EXPECT_EQ(values.back(), ScoreMessage::kFinished);
+    }
+    for (const auto& standing : ranking) {
+        if (!standing.isLocal) {
+            EXPECT_GE(standing.score, 15u) << standing.name;
+        }
+    }
 }
 
 TEST_F(EmbeddedTournamentBackendTest, NothingRunsWithoutATournament) {

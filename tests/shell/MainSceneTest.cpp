@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -634,6 +635,53 @@ TEST_F(MainSceneTest, TournamentStartsPickTheScreenByIdAndTheEndRemovesIt) {
     }
     center->postNotification(nextpeer::Nextpeer::kTournamentEnded);  // none shown: nothing happens
     EXPECT_EQ(main->getStatus(), MainScene::STATUS_MAIN);
+}
+
+// The single-player screen is rebuilt under an added screen by a style switch or a resize; the
+// added screen stays the one the keys reach, and leaving it shows the rebuilt game again.
+TEST_F(MainSceneTest, RebuildingTheGameUnderAnAddedScreenKeepsTheKeysOnThatScreen) {
+    struct Case {
+        const char* name;
+        int status;
+        std::function<void(MainScene*)> open;
+    };
+    const Case cases[] = {
+        {"challenge", MainScene::STATUS_CHALLENGE, [](MainScene* m) { m->startHighscoreChallengeGame(0); }},
+        {"tournament", MainScene::STATUS_MULTIPLAYER,
+         [](MainScene*) {
+             auto data = nextpeer::TournamentStartData::make();
+             data->tournamentUuid = Config::getInstance().getTournamentClassicId();
+             data->players.push_back({"Ada", "bot-1", "", true});
+             engine::NotificationCenter::getInstance()->postNotification(
+                 nextpeer::Nextpeer::kTournamentStarted, data.get());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(start(), nullptr);
+        c.open(main);
+        frames(30);
+        ASSERT_EQ(main->getStatus(), c.status);
+        RootGameLayer* shown = main->getScreens().top()->layer;
+        for (const auto& rebuild :
+             {std::function<void()>([&] { main->setStyle(Styles::NIGHT); }), std::function<void()>([&] {
+                  engine::Director::getInstance()->setFrameSize(engine::Size(600.f, 900.f));
+                  main->updateScreenSize();
+              })}) {
+            rebuild();
+            frames(2);
+            EXPECT_EQ(main->getStatus(), c.status);
+            EXPECT_FALSE(main->getGameLayer()->isVisible()) << "the added screen still covers it";
+            main->keyBackClick();
+            EXPECT_TRUE(shown->isAlertVisible()) << "the back key reached the added screen";
+            main->keyMenuClick();
+            EXPECT_FALSE(shown->isAlertVisible());
+        }
+        main->setStyle(Styles::DAY);
+        frames(2);
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Two headless game processes against a real quadrim-tournamentd on a free loopback port: they
 // meet in the network lobby, play one tournament and see each other's scores, finish and the end;
-// a client killed mid-tournament shows as quit to the other.
+// a client killed mid-tournament shows as quit to the other; two tournaments in a row in the same
+// processes, in both orders of joining, each closing the lobby and ending on the server's ranking.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -134,7 +136,7 @@ std::string colourOf(const std::string& box) {
 }
 
 class NetworkTournamentScenarioTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         ASSERT_FALSE(m_root.path().empty());
         m_serverLog = m_root.file("server.log");
@@ -163,13 +165,15 @@ protected:
 
     // Starts `quadrim --headless` on `script` as `player` (the login name the lobby offers), with
     // @OUT@, @SELF@ and @OTHER@ filled in.
+    // `extra` fills in more placeholders.
     std::unique_ptr<Child> startPlayer(const std::string& script, const std::string& player,
-                                       const std::string& other) {
+                                       const std::string& other,
+                                       std::vector<std::pair<std::string, std::string>> extra = {}) {
         const std::string out = outOf(player);
         std::filesystem::create_directories(out);
         std::string text = readText(scenario_testing::scenarioPath(script));
-        for (const auto& [from, to] :
-             {std::pair<std::string, std::string>{"@OUT@", out}, {"@SELF@", player}, {"@OTHER@", other}})
+        extra.insert(extra.end(), {{"@OUT@", out}, {"@SELF@", player}, {"@OTHER@", other}});
+        for (const auto& [from, to] : extra)
             for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from))
                 text.replace(at, from.size(), to);
         const std::string scriptFile = out + "/" + script;
@@ -274,6 +278,81 @@ TEST_F(NetworkTournamentScenarioTest, AKilledClientShowsAsQuitToTheOther) {
     EXPECT_TRUE(reopened.showsText("Zoe"));
     m_server->signal(SIGTERM);
     EXPECT_EQ(m_server->wait(), 0) << serverLog();
+}
+
+// Two tournaments in a row in the same two processes, classic then survival, with `first`
+// joining each lobby before the other: every start closes the lobby and gives the arrow keys to
+// the board, every end shows the server's ranking on the lobby in both windows, and the player
+// who finishes first in survival is told whom it waits for and how long.
+void playTwoTournaments(NetworkTournamentScenarioTest& test, const std::string& first) {
+    ASSERT_NO_FATAL_FAILURE(test.startServer());
+    const auto delay = [&](const std::string& player) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"@JOIN_DELAY@", player == first ? "wait 0.1" : "wait-real 1.5"}};
+    };
+    // Ann lets her survival clock run out at once; Bob plays on in real time.
+    auto ann = test.startPlayer("network_tournaments_idle.txt", "Ann", "Bob", delay("Ann"));
+    auto bob = test.startPlayer("network_tournaments_mover.txt", "Bob", "Ann", delay("Bob"));
+    EXPECT_EQ(ann->wait(), 0) << readText(test.outOf("Ann") + "/network_tournaments_idle.txt.log");
+    EXPECT_EQ(bob->wait(), 0) << readText(test.outOf("Bob") + "/network_tournaments_mover.txt.log");
+
+    for (const auto& [self, other] : {std::pair<std::string, std::string>{"Ann", "Bob"}, {"Bob", "Ann"}}) {
+        SCOPED_TRACE(self);
+        struct Kind {
+            const char* name;
+            const char* screen;
+            const char* title;
+        };
+        for (const Kind& kind : {Kind{"classic", "MultiplayerClassicLayer", "Last classic tournament"},
+                                 Kind{"survival", "MultiplayerSurvivalLayer", "Last survival tournament"}}) {
+            SCOPED_TRACE(kind.name);
+            const Dump start = test.dump(self, std::string(kind.name) + "_start.json");
+            ASSERT_TRUE(start.ok());
+            const std::vector<std::string> main = start.mainChildren();
+            EXPECT_NE(std::find(main.begin(), main.end(), kind.screen), main.end());
+            EXPECT_EQ(start.countClass("NetworkLobbyLayer"), 0) << "the lobby made way for the game";
+            EXPECT_FALSE(start.showsText("Join"));
+
+            const Dump ranking = test.dump(self, std::string(kind.name) + "_ranking.json");
+            ASSERT_TRUE(ranking.ok());
+            EXPECT_EQ(ranking.countClass(kind.screen), 0);
+            EXPECT_TRUE(ranking.showsText(kind.title));
+            const std::vector<std::string> lines = ranking.textsUnder("NetworkLobbyLayer");
+            const auto listed = [&](const std::string& name) {
+                return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                    return std::regex_match(line, std::regex("[12]\\. " + name + "  [0-9]+"));
+                });
+            };
+            EXPECT_TRUE(listed("You")) << "the player's own place and score";
+            EXPECT_TRUE(listed(other)) << "the other player's place, name and score";
+        }
+        // The arrow keys moved the survival board, not the lobby's focus.
+        const Dump before = test.dump(self, "survival_start.json");
+        const Dump moved = test.dump(self, "survival_moved.json");
+        ASSERT_TRUE(moved.ok());
+        EXPECT_NE(moved.boardCells("MultiplayerSurvivalLayer"),
+                  before.boardCells("MultiplayerSurvivalLayer"));
+        EXPECT_TRUE(moved.focusedTexts().empty());
+    }
+    const Dump waiting = test.dump("Ann", "survival_waiting.json");
+    ASSERT_TRUE(waiting.ok());
+    const std::string header = waiting.joinedTextsOf("MultiplayerUpperLayer");
+    EXPECT_TRUE(
+        std::regex_search(header, std::regex("Waiting for 1 player\xe2\x80\xa6 [0-9]+:[0-5][0-9] left")))
+        << header;
+    const std::string log = test.serverLog();
+    EXPECT_NE(log.find("tournament 1 ends"), std::string::npos) << log;
+    EXPECT_NE(log.find("tournament 2 ends"), std::string::npos) << log;
+    test.m_server->signal(SIGTERM);
+    EXPECT_EQ(test.m_server->wait(), 0) << test.serverLog();
+}
+
+TEST_F(NetworkTournamentScenarioTest, TwoTournamentsInARowWithTheIdlePlayerJoiningFirst) {
+    playTwoTournaments(*this, "Ann");
+}
+
+TEST_F(NetworkTournamentScenarioTest, TwoTournamentsInARowWithTheIdlePlayerJoiningSecond) {
+    playTwoTournaments(*this, "Bob");
 }
 
 }  // namespace

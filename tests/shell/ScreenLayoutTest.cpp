@@ -367,6 +367,17 @@ Screens lobbies() {
     screens.emplace_back("lobbynetwork", [](MainScene&) {
         ASSERT_NE(NetworkLobbyLayer::present(*network), nullptr) << "the network lobby did not open";
     });
+    // After a tournament of five with long names: the best three and the player's own line.
+    screens.emplace_back("lobbynetworkranking", [](MainScene&) {
+        NetworkLobbyLayer* lobby = NetworkLobbyLayer::present(*network);
+        ASSERT_NE(lobby, nullptr) << "the network lobby did not open";
+        nextpeer::NetworkTournamentBackend::Ranking ranking{
+            Config::getInstance().getTournamentSurvivalId(), {}, 1};
+        for (const char* name : {"Maximiliana Wolff", "Bartholomew Ng", "Guinevere Osei", "Zoe"})
+            ranking.standings.push_back({name, name, 123456, false, false});
+        ranking.standings.push_back({"You", "me", 15, true, true});
+        lobby->showRanking(ranking);
+    });
     return screens;
 }
 

@@ -162,8 +162,9 @@ TEST_F(TournamentScenarioTest, TheLobbyAndTheScreenAnswerKeysAndTheGamepadAlone)
     const Dump left = dump("left.json");
     const std::vector<std::string> after = left.mainChildren();
     EXPECT_EQ(std::find(after.begin(), after.end(), "MultiplayerSurvivalLayer"), after.end());
-    EXPECT_TRUE(left.showsText("Last survival tournament"));
-    EXPECT_TRUE(left.showsText("1 opponent")) << "the lobby offers the last choice again";
+    EXPECT_TRUE(left.showsText("1 opponent")) << "the lobby is back at once with the last choice";
+    EXPECT_TRUE(left.showsText("Survival"));
+    EXPECT_TRUE(dump("ranked.json").showsText("Last survival tournament"));
 }
 
 }  // namespace

@@ -42,13 +42,13 @@ TEST(StringsManagerTest, TextsByKey) {
 
 TEST(StringsManagerTest, KeysWithoutTextAnswerError) {
     StringsManager strings;
-    for (int key : {20, 22, 23, -1, 209, 100000}) {
+    for (int key : {20, 22, 23, -1, 210, 100000}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(strings.hasString(static_cast<StringName>(key)));
         EXPECT_EQ(strings.getString(static_cast<StringName>(key)), "ERROR");
     }
-    // Every other key 0..208 has its own entry.
-    EXPECT_EQ(strings.size(), 209u - 3u);
+    // Every other key 0..209 has its own entry.
+    EXPECT_EQ(strings.size(), 210u - 3u);
 }
 
 TEST(StringsManagerTest, DuplicateTextsAreSeparateKeys) {

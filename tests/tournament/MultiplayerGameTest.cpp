@@ -237,4 +237,45 @@ TEST_F(MultiplayerGameTest, SurvivalTimeOutLeavesTheStatisticsAndAFullBoardUpdat
     EXPECT_EQ(store()->getInt("survival4x4MaxTile"), full->getMaxTile());
 }
 
+// The header tells the tournament's time from the moment the screen is in place; after "Show
+// Result" it tells how many others still play, with the time left, until nobody does.
+TEST_F(MultiplayerGameTest, TheHeaderTellsTheTimeLeftAndAfterShowResultWhoIsStillPlaying) {
+    auto data = startData(2);
+    data->tournamentTimeSeconds = 125;
+    auto* screen = MultiplayerClassicLayer::create(data.get());
+    ASSERT_NE(screen, nullptr);
+    m_scene->addChild(screen);
+    const std::string rule = " player with best score wins tournament.";
+    screen->update(3.f);
+    EXPECT_EQ(screen->headerLine(), rule + " 2:05 left") << "the clock waits for startGame";
+    screen->startGame();
+    screen->update(5.5f);
+    EXPECT_EQ(screen->headerLine(), rule + " 2:00 left");
+    EXPECT_EQ(screen->getUpperLayer()->getDescriptionBox()->getString(), rule + " 2:00 left");
+
+    setBoard(screen->getPlayground(), {"2 4 2 4", "4 2 4 2", "2 4 2 4", "4 2 4 2"});
+    screen->gameOver();
+    screen->gameCompleted();
+    struct Step {
+        const char* packetFrom;  // null: none
+        std::uint32_t value;
+        float seconds;
+        std::string line;
+    };
+    const Step steps[] = {
+        {nullptr, 0, 0.f, "Waiting for 2 players\xe2\x80\xa6 2:00 left"},
+        {"bot-1", ScoreMessage::kFinished, 60.f, "Waiting for 1 player\xe2\x80\xa6 1:00 left"},
+        {"bot-2", 40, 59.f, "Waiting for 1 player\xe2\x80\xa6 0:01 left"},
+        {nullptr, 0, 10.f, "Waiting for 1 player\xe2\x80\xa6 0:00 left"},
+        {"bot-2", ScoreMessage::kQuit, 0.f, "Waiting for the ranking\xe2\x80\xa6"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        if (step.packetFrom != nullptr)
+            screen->setIncomingData(scorePacket(step.packetFrom, step.value).get());
+        screen->update(step.seconds);
+        EXPECT_EQ(screen->getUpperLayer()->getDescriptionBox()->getString(), step.line);
+    }
+}
+
 }  // namespace

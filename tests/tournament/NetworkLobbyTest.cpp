@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -359,6 +361,23 @@ TEST_F(NetworkLobbyTest, TheLoginNameIsTheDefaultAndIsNotKeptAsAChoice) {
     lobby->typeKey(engine::KeyCode::ENTER);
     EXPECT_EQ(lobby->getNameButton()->getString(), login);
     EXPECT_EQ(GlobalSettings::getInstance()->getPlayerName(), "");
+}
+
+// A session started without USER (a desktop launcher, a service) still offers the login name: the
+// password database's entry of this user.
+TEST_F(NetworkLobbyTest, WithoutUserTheDefaultNameIsThePasswordDatabasesLoginName) {
+    const char* user = std::getenv("USER");
+    const std::string saved = user != nullptr ? user : "";
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    ::unsetenv("USER");
+    EXPECT_EQ(NetworkTournamentBackend::defaultPlayerName(), entry->pw_name);
+    ::setenv("USER", "Zed", 1);
+    EXPECT_EQ(NetworkTournamentBackend::defaultPlayerName(), "Zed");
+    if (user != nullptr)
+        ::setenv("USER", saved.c_str(), 1);
+    else
+        ::unsetenv("USER");
 }
 
 TEST_F(NetworkLobbyTest, TheNameSettingSurvivesASaveAndLoad) {

@@ -12,6 +12,7 @@
 #include "multiplayer/EmbeddedTournamentBackend.h"
 #include "multiplayer/TournamentEventQueue.h"
 #include "tournament/TournamentLobbyLayer.h"
+#include "tournament/TournamentRankingLines.h"
 
 namespace {
 
@@ -182,6 +183,37 @@ TEST_F(TournamentLobbyTest, RankingLinesNameEveryPlaceAndACapitulation) {
     EmbeddedTournamentBackend::Standing you{"You", "local-player", 512, true, true};
     EXPECT_EQ(TournamentLobbyLayer::rankingLine(1, ada), "1. Ada  2048");
     EXPECT_EQ(TournamentLobbyLayer::rankingLine(4, you), "4. You  gave up");
+}
+
+// A ranking longer than the lines a lobby has room for shows the best places and keeps the
+// player's own line last, with its real place.
+TEST_F(TournamentLobbyTest, ALongRankingKeepsTheBestPlacesAndThePlayersOwnLine) {
+    struct Case {
+        int localAt;  // 0-based place of the local player; -1: none
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {1, {"1. P0  50", "2. You  40", "3. P2  30", "4. P3  20"}},
+        {4, {"1. P0  50", "2. P1  40", "3. P2  30", "5. You  10"}},
+        {-1, {"1. P0  50", "2. P1  40", "3. P2  30", "4. P3  20"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.localAt);
+        std::vector<nextpeer::TournamentStanding> standings;
+        for (int i = 0; i < 5; ++i) {
+            const bool local = i == c.localAt;
+            standings.push_back({local ? "You" : "P" + std::to_string(i), "id" + std::to_string(i),
+                                 static_cast<std::uint32_t>(50 - 10 * i), local, false});
+        }
+        const engine::RefPtr<engine::Node> lobby(engine::Node::create());
+        TournamentRankingLines lines;
+        ASSERT_TRUE(lines.addTitle(lobby.get()));
+        lines.show("Last classic tournament", standings, 4);
+        std::vector<std::string> shown;
+        for (const auto& line : lines.getLines())
+            shown.push_back(line->getString());
+        EXPECT_EQ(shown, c.lines);
+    }
 }
 
 }  // namespace

@@ -149,4 +149,29 @@ TEST_F(TournamentScreenShotTest, LobbyWithARankingInEveryStyle) {
     }
 }
 
+// A modal lobby hides what it covers: drawn over two different grounds, every pixel is the same.
+TEST_F(TournamentScreenShotTest, TheLobbyLetsNothingBehindItShowThrough) {
+    engine::Scheduler scheduler;
+    nextpeer::TournamentEventQueue queue;
+    nextpeer::EmbeddedTournamentBackend host("QDC000000000000000001", "QDS000000000000000002", &scheduler);
+    host.initialize("0123456789abcdef0123456789abcdef", &queue);
+    for (const Style& s : kStyles) {
+        SCOPED_TRACE(s.name);
+        StyleManager::getInstance()->setStyle(s.style);
+        TournamentLobbyLayer* lobby = TournamentLobbyLayer::present(host);
+        ASSERT_NE(lobby, nullptr);
+        frames(2);
+        render();
+        m_canvas->setClearColor({255, 0, 255});
+        render();
+        const std::vector<std::uint8_t> overMagenta = m_canvas->readPixels();
+        m_canvas->setClearColor({0, 255, 0});
+        render();
+        EXPECT_TRUE(m_canvas->readPixels() == overMagenta) << "the ground shows through the lobby";
+        m_canvas->setClearColor({255, 0, 255});
+        lobby->close();
+        frames(1);
+    }
+}
+
 }  // namespace

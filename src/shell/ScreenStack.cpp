@@ -1,0 +1,21 @@
+#include "shell/ScreenStack.h"
+
+#include <algorithm>
+
+void ScreenStack::push(Screen screen) {
+    const Kind kind = screen.kind;
+    std::erase_if(m_screens, [kind](const Screen& shown) { return shown.kind == kind; });
+    m_screens.push_back(std::move(screen));
+}
+
+bool ScreenStack::remove(const RootGameLayer* layer) {
+    if (layer == nullptr)
+        return false;
+    return std::erase_if(m_screens, [layer](const Screen& shown) { return shown.layer == layer; }) > 0;
+}
+
+RootGameLayer* ScreenStack::find(Kind kind) const {
+    const auto shown = std::find_if(m_screens.rbegin(), m_screens.rend(),
+                                    [kind](const Screen& s) { return s.kind == kind; });
+    return shown != m_screens.rend() ? shown->layer : nullptr;
+}

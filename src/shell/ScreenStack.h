@@ -1,0 +1,38 @@
+#pragma once
+// The screens slid over the single-player screen (a tournament game, a challenge, the tutorial),
+// the one on top last. Every added screen enters with push and leaves with remove, and carries
+// what the back and menu keys do on it, so the main scene routes keys, moves and postures by the
+// top entry alone.
+
+#include <functional>
+#include <vector>
+
+class RootGameLayer;
+
+class ScreenStack final {
+public:
+    // The values are the main scene's status while a screen of the kind is on top.
+    enum class Kind { TOURNAMENT = 0, CHALLENGE = 1, TUTORIAL = 3 };
+
+    struct Screen {
+        Kind kind = Kind::CHALLENGE;
+        RootGameLayer* layer = nullptr;  // weak: a child of the main scene until it is removed
+        std::function<void()> back;      // the back key on it
+        std::function<void()> menu;      // the menu key (and the exit button) on it
+    };
+
+    // Puts `screen` on top. An earlier screen of the same kind is forgotten first: one still
+    // leaving removes itself from the tree when its slide ends.
+    void push(Screen screen);
+    // Forgets `layer`; false when it was not here.
+    bool remove(const RootGameLayer* layer);
+    // The screen shown on top, or null when the single-player screen is the one shown.
+    const Screen* top() const { return m_screens.empty() ? nullptr : &m_screens.back(); }
+    bool isTop(Kind kind) const { return top() != nullptr && top()->kind == kind; }
+    // The layer of `kind`, or null when none is shown.
+    RootGameLayer* find(Kind kind) const;
+    const std::vector<Screen>& screens() const { return m_screens; }
+
+private:
+    std::vector<Screen> m_screens;
+};
