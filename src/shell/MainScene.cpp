@@ -487,18 +487,6 @@ void MainScene::setStyle(Styles::names style) {
                           kStyleSwitchTag);
 }
 
-void MainScene::enableTouches() {
-    engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
-}
-
-void MainScene::disableTouches() {
-    engine::Director::getInstance()->getEventDispatcher()->setEnabled(false);
-}
-
-bool MainScene::isTouchEnabled() const {
-    return engine::Director::getInstance()->getEventDispatcher()->isEnabled();
-}
-
 // --- banner, promo, exit -------------------------------------------------------------------------------
 
 void MainScene::showBanner() {

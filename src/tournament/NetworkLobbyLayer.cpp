@@ -199,6 +199,7 @@ bool NetworkLobbyLayer::refreshRanking() {
 }
 
 void NetworkLobbyLayer::showRanking(const nextpeer::NetworkTournamentBackend::Ranking& ranking) {
+    m_shownRanking = ranking;
     m_rankingGeneration = ranking.generation;
     const bool survival = ranking.kind == Config::getInstance().getTournamentSurvivalId();
     m_ranking.show(ranking.generation == 0 ? "" : TournamentRankingLines::titleOf(survival),
@@ -264,7 +265,7 @@ void NetworkLobbyLayer::updateStyle() {
     updateKindLook();
     m_ranking.restyle();
     m_statusText.clear();
-    m_rankingGeneration = -1;  // the lines are made again in the new style
+    showRanking(nextpeer::NetworkTournamentBackend::Ranking(m_shownRanking));  // its lines in the new style
     refreshStatus();
     updateScreenSize();
 }

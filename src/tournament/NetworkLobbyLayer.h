@@ -95,14 +95,15 @@ private:
     std::string m_name;  // what the name button shows and the editor changes; never empty
     // The phase the last refresh saw, so a tournament that starts closes the lobby once.
     nextpeer::NetworkTournamentBackend::Phase m_phase = nextpeer::NetworkTournamentBackend::Phase::Offline;
-    std::string m_statusText;             // what the status line shows
-    TournamentLobbyCard m_card;           // the shade, panel, title, kind and back buttons
-    TournamentRankingLines m_ranking;     // the server's ranking of the last tournament played
-    int m_rankingGeneration = 0;          // of the ranking shown; 0: none (the title stays empty)
-    ColorLabel* m_status = nullptr;       // weak: child, z-order 2
-    ColorLabel* m_server = nullptr;       // weak: child, z-order 2
-    ColorLabel* m_nameCaption = nullptr;  // weak: child, z-order 2
-    LabelButton* m_nameButton = nullptr;  // weak: children, z-order 3
+    std::string m_statusText;          // what the status line shows
+    TournamentLobbyCard m_card;        // the shade, panel, title, kind and back buttons
+    TournamentRankingLines m_ranking;  // the server's ranking of the last tournament played
+    int m_rankingGeneration = 0;       // of the ranking shown; 0: none (the title stays empty)
+    nextpeer::NetworkTournamentBackend::Ranking m_shownRanking;  // made again in a new style
+    ColorLabel* m_status = nullptr;                              // weak: child, z-order 2
+    ColorLabel* m_server = nullptr;                              // weak: child, z-order 2
+    ColorLabel* m_nameCaption = nullptr;                         // weak: child, z-order 2
+    LabelButton* m_nameButton = nullptr;                         // weak: children, z-order 3
     LabelButton* m_joinButton = nullptr;
     engine::RefPtr<engine::EventListenerKeyboard> m_typing;  // the name editor's keys, while shown
 };
