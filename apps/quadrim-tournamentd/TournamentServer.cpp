@@ -1,6 +1,9 @@
 #include "TournamentServer.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 
 #include "ClientSession.h"
@@ -16,6 +19,7 @@ namespace {
 
 constexpr const char* kTag = "tournamentd";
 constexpr std::size_t kMaxKindLength = 64;
+constexpr const char* kServerFull = "the server is full; try again in a minute";
 
 std::chrono::steady_clock::duration seconds(double value) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -30,6 +34,26 @@ bool sameKey(const std::string& a, const std::string& b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
+}
+
+// Descriptors kept for what is not a client: the NATS connection, TLS files, the log, asio's own.
+constexpr int kReservedDescriptors = 64;
+// How long accepting pauses when no descriptor is left; the listen queue holds the callers.
+constexpr auto kAcceptBackOff = std::chrono::milliseconds(100);
+
+// Raises the soft descriptor limit to the hard one; returns the limit now in force.
+int raiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    constexpr rlim_t kLargest = 1 << 30;
+    return static_cast<int>(std::min<rlim_t>(limit.rlim_cur, kLargest));
 }
 
 }  // namespace
@@ -68,6 +92,16 @@ TournamentServer::TournamentServer(ServerOptions options)
     m_port = m_acceptor.local_endpoint().port();
     engine::Log::info(kTag, "listening on " + m_options.bindAddress + ":" + std::to_string(m_port) +
                                 (m_useTls ? " (TLS)" : ""));
+    const int descriptors = raiseDescriptorLimit();
+    const int fits = std::max(1, descriptors - kReservedDescriptors);
+    m_maxConnections =
+        static_cast<std::size_t>(m_options.maxConnections > 0 ? m_options.maxConnections : fits);
+    if (m_options.maxConnections > fits)
+        engine::Log::warning(kTag, "--max-connections " + std::to_string(m_options.maxConnections) +
+                                       " is above what the descriptor limit (" + std::to_string(descriptors) +
+                                       ") leaves for clients (" + std::to_string(fits) + ")");
+    engine::Log::info(kTag, "at most " + std::to_string(m_maxConnections) +
+                                " connections (descriptor limit " + std::to_string(descriptors) + ")");
     accept();
 }
 
@@ -100,6 +134,7 @@ void TournamentServer::stop() {
         engine::Log::info(kTag, "stopping");
         asio::error_code ignored;
         m_acceptor.close(ignored);
+        m_acceptPause.cancel();
         if (m_signals)
             m_signals->cancel(ignored);
         for (auto& [id, lobby] : m_lobbies)
@@ -126,25 +161,54 @@ void TournamentServer::stop() {
 
 void TournamentServer::accept() {
     // Each socket gets a strand of its own; this handler runs on the logic strand (the acceptor's).
-    m_acceptor.async_accept(
-        asio::make_strand(m_io), [this](const asio::error_code& error, asio::ip::tcp::socket socket) {
-            if (error || m_stopping)
-                return;
-            asio::error_code ignored;
-            socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-            const auto remote = socket.remote_endpoint(ignored);
-            const std::string address = remote.address().to_string();
-            const std::uint64_t connection = ++m_nextConnection;
-            auto session = std::make_shared<ClientSession>(*this, m_options, std::move(socket), m_tls,
-                                                           m_useTls, connection, address);
-            m_sessions[session.get()] = session;
-            const int open = ++m_connectionsByAddress[address];
-            engine::Log::info(kTag, "connection " + std::to_string(connection) + " from " + address + ":" +
-                                        std::to_string(remote.port()));
+    m_acceptor.async_accept(asio::make_strand(m_io), [this](const asio::error_code& error,
+                                                            asio::ip::tcp::socket socket) {
+        if (m_stopping)
+            return;
+        if (error) {
+            acceptFailed(error);
+            return;
+        }
+        asio::error_code ignored;
+        socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+        const auto remote = socket.remote_endpoint(ignored);
+        const std::string address = remote.address().to_string();
+        const std::uint64_t connection = ++m_nextConnection;
+        auto session = std::make_shared<ClientSession>(*this, m_options, std::move(socket), m_tls, m_useTls,
+                                                       connection, address);
+        // Counted before this one joins: a full server still takes the caller, to say so.
+        const bool full = m_sessions.size() >= m_maxConnections;
+        m_sessions[session.get()] = session;
+        const int open = ++m_connectionsByAddress[address];
+        engine::Log::info(kTag, "connection " + std::to_string(connection) + " from " + address + ":" +
+                                    std::to_string(remote.port()));
+        if (full)
+            session->start(netplay::RefuseReason::TooManyConnections, kServerFull);
+        else
             session->start(open > m_options.connectionsPerAddress ? netplay::RefuseReason::TooManyConnections
                                                                   : netplay::RefuseReason::None);
+        accept();
+    });
+}
+
+// Every failure is told and accepting goes on: a client that hung up before it was taken costs
+// nothing, and when descriptors run out the callers wait in the listen queue until some are freed.
+void TournamentServer::acceptFailed(const asio::error_code& error) {
+    if (error == asio::error::operation_aborted || !m_acceptor.is_open())
+        return;
+    const bool outOfDescriptors = error.value() == EMFILE || error.value() == ENFILE ||
+                                  error.value() == ENOBUFS || error.value() == ENOMEM;
+    engine::Log::error(kTag, "cannot accept a connection: " + error.message() +
+                                 (outOfDescriptors ? " (trying again in 100 ms)" : ""));
+    if (!outOfDescriptors) {
+        accept();
+        return;
+    }
+    m_acceptPause.expires_after(kAcceptBackOff);
+    m_acceptPause.async_wait([this](const asio::error_code& waited) {
+        if (!waited && !m_stopping)
             accept();
-        });
+    });
 }
 
 void TournamentServer::logConnection(std::uint64_t connection, const std::string& text) {
@@ -179,6 +243,17 @@ void TournamentServer::handle(ClientSession& session, const netplay::Message& me
             // Lobbies are made on demand: a kind is a short id, not a way to fill the server.
             if (message.kind.empty() || message.kind.size() > kMaxKindLength) {
                 session.refuse(netplay::RefuseReason::MalformedFrame);
+                return;
+            }
+            if (overJoinRate(session.address())) {
+                session.refuse(netplay::RefuseReason::RateLimit, "too many lobby joins per minute");
+                return;
+            }
+            // On NATS a lobby is shared state: only the kinds the games play have one.
+            if (m_bus->spansGateways() && std::find(m_options.lobbyKinds.begin(), m_options.lobbyKinds.end(),
+                                                    message.kind) == m_options.lobbyKinds.end()) {
+                log(session, "asks for the unknown lobby " + message.kind);
+                session.refuse(netplay::RefuseReason::MalformedFrame, "no lobby of this kind on this server");
                 return;
             }
             joinLobby(session, message.kind);
@@ -590,6 +665,21 @@ void TournamentServer::sessionClosing(ClientSession& session) {
             publish(*tournament, TournamentEvent::Type::Quit, session.playerId());
         }
     }
+}
+
+bool TournamentServer::overJoinRate(const std::string& address) {
+    const auto now = std::chrono::steady_clock::now();
+    // Windows outlive their connections (reconnecting does not reset the count) until they are
+    // over: the table holds at most the addresses of the last minute.
+    if (m_joinsByAddress.size() > 4096)
+        std::erase_if(m_joinsByAddress,
+                      [&](const auto& entry) { return now - entry.second.start >= std::chrono::minutes(1); });
+    JoinWindow& window = m_joinsByAddress[address];
+    if (window.count == 0 || now - window.start >= std::chrono::minutes(1)) {
+        window.start = now;
+        window.count = 0;
+    }
+    return ++window.count > m_options.joinsPerMinute;
 }
 
 void TournamentServer::sessionClosed(ClientSession& session) {

@@ -89,6 +89,9 @@ private:
     };
 
     void accept();
+    void acceptFailed(const asio::error_code& error);
+    // Counts a lobby join from `address`; true when it is over the limit per minute.
+    bool overJoinRate(const std::string& address);
     void onHello(ClientSession& session, const netplay::Message& message);
     void joinLobby(ClientSession& session, const std::string& kind);
     void leaveLobby(ClientSession& session);
@@ -114,6 +117,8 @@ private:
     asio::ssl::context m_tls{asio::ssl::context::tls_server};
     bool m_useTls = false;
     asio::ip::tcp::acceptor m_acceptor;
+    asio::steady_timer m_acceptPause{m_logic};  // the pause after running out of descriptors
+    std::size_t m_maxConnections = 0;           // every open session counts, refused ones until closed
     std::uint16_t m_port = 0;
     std::unique_ptr<asio::signal_set> m_signals;  // null unless stopOnSignals()
     bool m_stopping = false;
@@ -122,6 +127,11 @@ private:
     std::atomic<std::size_t> m_tournamentsStarted{0};  // written on the server's thread, read anywhere
     std::map<ClientSession*, std::shared_ptr<ClientSession>> m_sessions;
     std::map<std::string, int> m_connectionsByAddress;
+    struct JoinWindow {
+        std::chrono::steady_clock::time_point start{};
+        int count = 0;  // joins since start
+    };
+    std::map<std::string, JoinWindow> m_joinsByAddress;                  // by address; pruned past 4,096
     std::map<std::string, std::unique_ptr<Lobby>> m_lobbies;             // by kind; this server's players
     std::map<std::uint64_t, std::unique_ptr<Tournament>> m_tournaments;  // by id
     std::mt19937 m_random{std::random_device{}()};                       // seeds, bot scores

@@ -31,6 +31,8 @@ protected:
         options.minPlayers = minPlayers;
         options.maxPlayers = maxPlayers;
         options.connectionsPerAddress = 1000;
+        options.joinsPerMinute = 1000;
+        options.lobbyKinds = {"classic", "duel", "crowd"};
         return std::make_unique<ServerThread>(options);
     }
     // Says hello and returns the player id the gateway gave.
