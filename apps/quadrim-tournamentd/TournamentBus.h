@@ -49,6 +49,14 @@ public:
         std::function<void(const std::string& kind, std::size_t waiting)> lobbyStatus;
         std::function<void(const TournamentPlan& plan)> tournamentStarts;
         std::function<void(std::uint64_t id, const TournamentEvent& event)> tournamentEvent;
+        // The lobby cannot change for now (the bus keeps trying): its players are told.
+        std::function<void(const std::string& kind)> lobbyUnavailable;
+        // Another gateway is gone: its seated players quit.
+        std::function<void(const std::string& gateway)> gatewayLost;
+        // This gateway's waiting players may have been taken out of the lobbies: they join again.
+        std::function<void()> lobbiesLost;
+        // The bus stayed out of reach too long: the server stops and says it failed.
+        std::function<void()> busLost;
     };
 
     virtual ~TournamentBus() = default;
@@ -64,6 +72,10 @@ public:
     // The lobby's wait is over: whoever waits plays (at least two, or one with bots).
     virtual void waitOver(const std::string& kind, std::int32_t seed) = 0;
     virtual void publish(std::uint64_t tournament, const std::string& kind, const TournamentEvent& event) = 0;
+    // Nothing of this server waits or plays in the kind any more: the bus may stop listening.
+    virtual void release(const std::string& kind) { (void)kind; }
+    // The server stops: no more timers of the bus's own.
+    virtual void shutdown() {}
 
 protected:
     // Takes the tournaments the waiting players make now out of `waiting` (ids left at 0).

@@ -72,10 +72,23 @@ TournamentServer::TournamentServer(ServerOptions options)
     handlers.tournamentEvent = [this](std::uint64_t id, const TournamentEvent& event) {
         tournamentEvent(id, event);
     };
-    if (m_options.nats.empty())
+    handlers.lobbyUnavailable = [this](const std::string& kind) { lobbyUnavailable(kind); };
+    handlers.gatewayLost = [this](const std::string& gateway) { gatewayLost(gateway); };
+    handlers.lobbiesLost = [this] { joinAgain(); };
+    handlers.busLost = [this] {
+        m_failed = true;
+        stop();
+    };
+    if (m_options.nats.empty()) {
         m_bus = std::make_unique<InProcessBus>(rules, std::move(handlers));
-    else
-        m_bus = std::make_unique<NatsBus>(m_options.nats, m_logic, rules, std::move(handlers));
+    } else {
+        NatsSettings settings;
+        settings.urls = m_options.nats;
+        settings.replicas = m_options.natsReplicas;
+        settings.outageSeconds = m_options.natsOutageSeconds;
+        settings.leaseSeconds = m_options.gatewayLeaseSeconds;
+        m_bus = std::make_unique<NatsBus>(settings, m_logic, rules, std::move(handlers));
+    }
     if (!m_options.tlsCert.empty()) {
         m_tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                           asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
@@ -135,6 +148,7 @@ void TournamentServer::stop() {
         asio::error_code ignored;
         m_acceptor.close(ignored);
         m_acceptPause.cancel();
+        m_bus->shutdown();
         if (m_signals)
             m_signals->cancel(ignored);
         for (auto& [id, lobby] : m_lobbies)
@@ -350,7 +364,55 @@ void TournamentServer::leaveLobby(ClientSession& session) {
     if (auto emptied = m_lobbies.find(kind); emptied != m_lobbies.end() && emptied->second->waiting.empty()) {
         emptied->second->waitTimer.cancel();
         m_lobbies.erase(emptied);
+        releaseIfUnused(kind);
     }
+}
+
+void TournamentServer::releaseIfUnused(const std::string& kind) {
+    if (m_lobbies.count(kind))
+        return;
+    for (const auto& [id, tournament] : m_tournaments)
+        if (tournament->kind == kind)
+            return;
+    m_bus->release(kind);
+}
+
+// This server's players in the lobby are told, in the status they already show, that seating
+// waits for the bus: no seats to fill (0) until it answers again.
+void TournamentServer::lobbyUnavailable(const std::string& kind) {
+    auto found = m_lobbies.find(kind);
+    if (found == m_lobbies.end() || m_stopping)
+        return;
+    engine::Log::warning(kTag, "matchmaking in the lobby " + kind + " is unavailable for now; still trying");
+    netplay::Message status;
+    status.type = netplay::MessageType::LobbyStatus;
+    status.waiting = static_cast<std::uint16_t>(found->second->waiting.size());
+    status.seats = 0;
+    for (auto& entry : found->second->waiting)
+        if (auto session = entry.lock())
+            session->send(status);
+}
+
+// Every copy of a tournament marks the gone gateway's players as quit on its own, so the others'
+// players see the quit and the ranking shows it wherever they are.
+void TournamentServer::gatewayLost(const std::string& gateway) {
+    std::vector<std::pair<std::uint64_t, std::string>> lost;
+    for (const auto& [id, tournament] : m_tournaments)
+        if (!tournament->ended)
+            for (const Seat& seat : tournament->seats)
+                if (seat.gateway == gateway && !seat.finished)
+                    lost.emplace_back(id, seat.playerId);
+    for (const auto& [id, playerId] : lost)
+        if (Tournament* tournament = findTournament(id))
+            playerLeft(*tournament, playerId);
+}
+
+void TournamentServer::joinAgain() {
+    for (const auto& [kind, lobby] : m_lobbies)
+        for (const auto& entry : lobby->waiting)
+            if (auto session = entry.lock(); session && session->state() == ClientSession::State::InLobby)
+                m_bus->join(kind, {session->playerId(), session->playerName(), m_bus->gateway()},
+                            static_cast<std::int32_t>(m_random() & 0x7fffffff));
 }
 
 // `waiting` counts the lobby's players on every gateway; this server tells its own.
@@ -362,6 +424,7 @@ void TournamentServer::lobbyStatus(const std::string& kind, std::size_t waiting)
     if (lobby.waiting.empty()) {
         lobby.waitTimer.cancel();
         m_lobbies.erase(found);  // its cancelled wait finds no lobby and does nothing
+        releaseIfUnused(kind);
         return;
     }
     const auto minPlayers = static_cast<std::size_t>(m_options.minPlayers);
@@ -433,6 +496,7 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
         Seat seat;
         seat.playerId = entry.playerId;
         seat.playerName = entry.playerName;
+        seat.gateway = entry.gateway;
         if (auto session = here.find(entry.playerId); session != here.end()) {
             seat.session = session->second;
             players.push_back(session->second);
@@ -635,7 +699,10 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
         }
     }
     // Erased later: a caller up the stack may still hold the tournament.
-    asio::post(m_logic, [this, id] { m_tournaments.erase(id); });
+    asio::post(m_logic, [this, id, kind = tournament.kind] {
+        m_tournaments.erase(id);
+        releaseIfUnused(kind);
+    });
 }
 
 TournamentServer::Tournament* TournamentServer::findTournament(std::uint64_t id) {

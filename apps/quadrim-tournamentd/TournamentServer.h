@@ -59,11 +59,14 @@ public:
 
     // Any thread.
     std::size_t tournamentsStarted() const { return m_tournamentsStarted.load(); }
+    // After run(): true when the server stopped because its bus stayed out of reach.
+    bool failed() const { return m_failed; }
 
 private:
     struct Seat {
         std::string playerId;
         std::string playerName;
+        std::string gateway;  // the gateway holding the player ("" in process and for bots)
         bool isBot = false;
         std::weak_ptr<ClientSession> session;  // empty for bots and players who left
         std::uint32_t score = 0;
@@ -96,6 +99,11 @@ private:
     void joinLobby(ClientSession& session, const std::string& kind);
     void leaveLobby(ClientSession& session);
     void lobbyWaitOver(const std::string& kind);
+    // Lets the bus stop listening to a kind nothing here waits or plays in.
+    void releaseIfUnused(const std::string& kind);
+    void lobbyUnavailable(const std::string& kind);
+    void gatewayLost(const std::string& gateway);
+    void joinAgain();
     // The bus's handlers.
     void lobbyStatus(const std::string& kind, std::size_t waiting);
     void startTournament(const TournamentPlan& plan);
@@ -122,6 +130,7 @@ private:
     std::uint16_t m_port = 0;
     std::unique_ptr<asio::signal_set> m_signals;  // null unless stopOnSignals()
     bool m_stopping = false;
+    bool m_failed = false;  // stopped because the bus stayed out of reach
     std::uint64_t m_nextConnection = 0;
     std::uint64_t m_nextPlayer = 0;
     std::atomic<std::size_t> m_tournamentsStarted{0};  // written on the server's thread, read anywhere
