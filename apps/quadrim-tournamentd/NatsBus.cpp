@@ -16,6 +16,8 @@ constexpr const char* kTag = "tournamentd";
 constexpr int kTimeoutMs = 1000;
 // How long a failed lobby change waits before it is tried again.
 constexpr auto kRetryPause = std::chrono::milliseconds(250);
+// How soon a lobby holding players of a gateway that missed its heartbeats is looked at again.
+constexpr auto kRecheckPause = std::chrono::milliseconds(500);
 // At start, how long a cluster still electing its leaders may take to offer the bucket.
 constexpr auto kBucketPatience = std::chrono::seconds(20);
 // Compare-and-set attempts before a change gives up (each lost one means another gateway won).
@@ -220,6 +222,10 @@ void NatsBus::publish(std::uint64_t tournament, const std::string& kind, const T
         engine::Log::error(kTag, "NATS: an event of tournament " + std::to_string(tournament) + " is lost");
 }
 
+void NatsBus::keep(const std::string& kind, std::vector<LobbyEntry> entries) {
+    queue({kind, Change::Keep, {}, 0, std::move(entries)});
+}
+
 void NatsBus::release(const std::string& kind) {
     auto found = m_listening.find(kind);
     if (found == m_listening.end())
@@ -258,13 +264,15 @@ void NatsBus::work() {
         lock.unlock();
         bool told = false;
         while (true) {
-            const Outcome outcome = apply(task);
-            if (outcome != Outcome::Unavailable)
+            const Outcome outcome = apply(task, told);
+            if (outcome != Outcome::Unavailable) {
+                if (told)
+                    engine::Log::info(kTag, "NATS: the lobby " + task.kind + " changes again");
                 break;
-            if (!told && task.what != Change::Prune) {
-                told = true;
-                asio::post(m_logic, [this, kind = task.kind] { m_handlers.lobbyUnavailable(kind); });
             }
+            if (!told && task.what != Change::Prune)
+                asio::post(m_logic, [this, kind = task.kind] { m_handlers.lobbyUnavailable(kind); });
+            told = true;
             lock.lock();
             if (m_tasksChanged.wait_for(lock, kRetryPause, [this] { return m_stopping; }))
                 return;
@@ -274,7 +282,7 @@ void NatsBus::work() {
     }
 }
 
-NatsBus::Outcome NatsBus::apply(const Task& task) {
+NatsBus::Outcome NatsBus::apply(const Task& task, bool quiet) {
     const std::string key = "lobby." + BusCodec::hex(task.kind);
     // The subscription is in place at the server before this gateway's player can be seated.
     if (task.what == Change::Join && natsConnection_FlushTimeout(m_connection, kTimeoutMs) != NATS_OK)
@@ -295,11 +303,16 @@ NatsBus::Outcome NatsBus::apply(const Task& task) {
             else
                 engine::Log::error(kTag, "NATS: the lobby " + key + " held a broken value; it starts empty");
         } else if (got != NATS_NOT_FOUND) {
-            engine::Log::error(kTag, std::string("NATS: cannot read a lobby: ") + natsStatus_GetText(got));
+            if (!quiet)
+                engine::Log::error(kTag,
+                                   std::string("NATS: cannot read a lobby: ") + natsStatus_GetText(got));
             return Outcome::Unavailable;
         }
         // Entries of gone gateways leave first: a lobby entry lives only while its gateway does.
+        // Those of a gateway missing its last heartbeats wait unseated until it is heard again
+        // or found gone, so a gateway that has just died seats no ghost either.
         bool pruned = false;
+        std::set<std::string> unsure;
         {
             const std::lock_guard<std::mutex> lock(m_aliveMutex);
             const auto now = std::chrono::steady_clock::now();
@@ -317,21 +330,48 @@ NatsBus::Outcome NatsBus::apply(const Task& task) {
                                          }),
                           waiting.end());
             pruned = waiting.size() != before;
+            // A gateway heard before and quiet now is doubtful as soon as this one hears itself;
+            // one never heard only once this one has listened for a whole lease.
+            const bool hearing = m_selfHeard.time_since_epoch().count() != 0 &&
+                                 now - m_selfHeard < seconds(m_settings.leaseSeconds / 2);
+            for (const LobbyEntry& e : waiting)
+                if (e.gateway != m_gateway) {
+                    const auto heard = m_alive.find(e.gateway);
+                    if (heard == m_alive.end()
+                            ? sure
+                            : hearing && now - heard->second > seconds(m_settings.leaseSeconds / 3))
+                        unsure.insert(e.gateway);
+                }
         }
         const std::size_t before = waiting.size();
-        if (task.what == Change::Join) {
-            // A join made again (after an outage) finds its entry there already.
-            if (std::none_of(waiting.begin(), waiting.end(),
-                             [&](const LobbyEntry& e) { return e.playerId == task.entry.playerId; }))
-                waiting.push_back(task.entry);
+        if (task.what == Change::Join || task.what == Change::Keep) {
+            // A join made again (after an outage, or to keep an entry) finds it there already.
+            for (const LobbyEntry& entry :
+                 task.what == Change::Join ? std::vector<LobbyEntry>{task.entry} : task.entries)
+                if (std::none_of(waiting.begin(), waiting.end(),
+                                 [&](const LobbyEntry& e) { return e.playerId == entry.playerId; }))
+                    waiting.push_back(entry);
         } else if (task.what == Change::Leave) {
             waiting.erase(
                 std::remove_if(waiting.begin(), waiting.end(),
                                [&](const LobbyEntry& e) { return e.playerId == task.entry.playerId; }),
                 waiting.end());
         }
-        auto plans = seat(waiting, task.kind, m_rules, task.what == Change::WaitOver, task.seed);
-        if (!pruned && waiting.size() == before && plans.empty() && task.what != Change::Join)
+        std::vector<LobbyEntry> seatable;
+        for (const LobbyEntry& e : waiting)
+            if (!unsure.count(e.gateway))
+                seatable.push_back(e);
+        auto plans = seat(seatable, task.kind, m_rules, task.what == Change::WaitOver, task.seed);
+        if (!unsure.empty())
+            recheckLater(task.kind);
+        std::set<std::string> seated;
+        for (const auto& plan : plans)
+            for (const auto& e : plan.humans)
+                seated.insert(e.playerId);
+        waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                     [&](const LobbyEntry& e) { return seated.count(e.playerId) > 0; }),
+                      waiting.end());
+        if (!pruned && waiting.size() == before && plans.empty())
             return Outcome::Done;  // nothing to write: the player was seated already, or too few wait
         const auto bytes = BusCodec::encodeWaiting(waiting);
         std::uint64_t written = 0;
@@ -339,11 +379,20 @@ NatsBus::Outcome NatsBus::apply(const Task& task) {
                                                               static_cast<int>(bytes.size()))
                                              : kvStore_Update(&written, m_lobbies, key.c_str(), bytes.data(),
                                                               static_cast<int>(bytes.size()), revision);
-        if (set == NATS_TIMEOUT || set == NATS_NO_RESPONDERS || set == NATS_CONNECTION_CLOSED ||
-            set == NATS_CONNECTION_DISCONNECTED)
+        if (set != NATS_OK) {
+            // Only a lost compare-and-set means another gateway changed the lobby first (read it
+            // again); anything else (no stream leader, a timeout, no connection) is an outage.
+            natsStatus detail = NATS_OK;
+            const std::string text = nats_GetLastError(&detail) ? nats_GetLastError(&detail) : "";
+            // (The library's last error text may be an older call's: the status decides first.)
+            if (set == NATS_ERR && text.find("wrong last sequence") != std::string::npos)
+                continue;
+            if (!quiet)
+                engine::Log::error(kTag,
+                                   "NATS: cannot change a lobby: " + std::string(natsStatus_GetText(set)) +
+                                       (text.empty() ? "" : " (" + text + ")"));
             return Outcome::Unavailable;
-        if (set != NATS_OK)
-            continue;  // another gateway changed the lobby first: read it again
+        }
         const std::string subject = lobbySubject(task.kind);
         for (std::size_t i = 0; i < plans.size(); ++i) {
             plans[i].id = written * kIdsPerChange + i;
@@ -358,6 +407,19 @@ NatsBus::Outcome NatsBus::apply(const Task& task) {
     }
     engine::Log::error(kTag, "NATS: the lobby " + key + " kept changing; a change is dropped");
     return Outcome::Lost;
+}
+
+// Any thread: the lobby is looked at again in a moment (a change that seats whoever can be).
+void NatsBus::recheckLater(const std::string& kind) {
+    asio::post(m_logic, [this, kind] {
+        if (m_shutDown)
+            return;
+        auto timer = std::make_shared<asio::steady_timer>(m_logic, kRecheckPause);
+        timer->async_wait([this, timer, kind](const asio::error_code& error) {
+            if (!error && !m_shutDown)
+                queue({kind, Change::Prune, {}, 0});
+        });
+    });
 }
 
 void NatsBus::listen(const std::string& kind) {

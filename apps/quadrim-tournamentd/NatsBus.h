@@ -49,6 +49,7 @@ public:
     void leave(const std::string& kind, const std::string& playerId) override;
     void waitOver(const std::string& kind, std::int32_t seed) override;
     void publish(std::uint64_t tournament, const std::string& kind, const TournamentEvent& event) override;
+    void keep(const std::string& kind, std::vector<LobbyEntry> entries) override;
     void release(const std::string& kind) override;
     void shutdown() override;
     // Sends what is queued for NATS (a stopping gateway's last events).
@@ -59,20 +60,30 @@ public:
     int replicas() const { return m_replicas; }
 
 private:
-    enum class Change { Join, Leave, WaitOver, Prune };
+    enum class Change { Join, Leave, WaitOver, Prune, Keep };
     struct Task {
+        Task(std::string kind_, Change what_, LobbyEntry entry_ = {}, std::int32_t seed_ = 0,
+             std::vector<LobbyEntry> entries_ = {})
+            : kind(std::move(kind_)),
+              what(what_),
+              entry(std::move(entry_)),
+              seed(seed_),
+              entries(std::move(entries_)) {}
         std::string kind;
         Change what = Change::Join;
         LobbyEntry entry;
         std::int32_t seed = 0;
+        std::vector<LobbyEntry> entries;  // Keep
     };
     enum class Outcome { Done, Lost, Unavailable };
 
     void openBucket(int wanted);
     void queue(Task task);
     void work();
-    Outcome apply(const Task& task);
+    // `quiet`: a retry, whose failure was told already.
+    Outcome apply(const Task& task, bool quiet);
     void listen(const std::string& kind);
+    void recheckLater(const std::string& kind);
     // Logic strand, every quarter lease: says this gateway is alive, finds the gone ones, and
     // gives up when NATS has been out of reach too long.
     void tick();

@@ -72,6 +72,13 @@ public:
     // The lobby's wait is over: whoever waits plays (at least two, or one with bots).
     virtual void waitOver(const std::string& kind, std::int32_t seed) = 0;
     virtual void publish(std::uint64_t tournament, const std::string& kind, const TournamentEvent& event) = 0;
+    // These players still wait here: any of them missing from the shared lobby joins it again.
+    // A replicated bucket may lose one of two changes made at the same instant on different
+    // gateways (nats-server 2.9 accepts both compare-and-sets), so gateways repeat this.
+    virtual void keep(const std::string& kind, std::vector<LobbyEntry> entries) {
+        (void)kind;
+        (void)entries;
+    }
     // Nothing of this server waits or plays in the kind any more: the bus may stop listening.
     virtual void release(const std::string& kind) { (void)kind; }
     // The server stops: no more timers of the bus's own.

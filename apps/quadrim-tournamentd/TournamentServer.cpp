@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* kTag = "tournamentd";
 constexpr std::size_t kMaxKindLength = 64;
+// How often a gateway makes sure its waiting players are still in the shared lobbies.
+constexpr auto kKeepEvery = std::chrono::seconds(2);
 constexpr const char* kServerFull = "the server is full; try again in a minute";
 
 std::chrono::steady_clock::duration seconds(double value) {
@@ -103,6 +105,8 @@ TournamentServer::TournamentServer(ServerOptions options)
     m_acceptor.bind(endpoint);
     m_acceptor.listen();
     m_port = m_acceptor.local_endpoint().port();
+    if (m_bus->spansGateways())
+        asio::post(m_logic, [this] { keepLobbies(); });
     engine::Log::info(kTag, "listening on " + m_options.bindAddress + ":" + std::to_string(m_port) +
                                 (m_useTls ? " (TLS)" : ""));
     const int descriptors = raiseDescriptorLimit();
@@ -148,6 +152,7 @@ void TournamentServer::stop() {
         asio::error_code ignored;
         m_acceptor.close(ignored);
         m_acceptPause.cancel();
+        m_keepTimer.cancel();
         m_bus->shutdown();
         if (m_signals)
             m_signals->cancel(ignored);
@@ -405,6 +410,24 @@ void TournamentServer::gatewayLost(const std::string& gateway) {
     for (const auto& [id, playerId] : lost)
         if (Tournament* tournament = findTournament(id))
             playerLeft(*tournament, playerId);
+}
+
+void TournamentServer::keepLobbies() {
+    if (m_stopping)
+        return;
+    for (const auto& [kind, lobby] : m_lobbies) {
+        std::vector<LobbyEntry> entries;
+        for (const auto& entry : lobby->waiting)
+            if (auto session = entry.lock(); session && session->state() == ClientSession::State::InLobby)
+                entries.push_back({session->playerId(), session->playerName(), m_bus->gateway()});
+        if (!entries.empty())
+            m_bus->keep(kind, std::move(entries));
+    }
+    m_keepTimer.expires_after(kKeepEvery);
+    m_keepTimer.async_wait([this](const asio::error_code& error) {
+        if (!error)
+            keepLobbies();
+    });
 }
 
 void TournamentServer::joinAgain() {

@@ -104,6 +104,8 @@ private:
     void lobbyUnavailable(const std::string& kind);
     void gatewayLost(const std::string& gateway);
     void joinAgain();
+    // On a shared bus, every few seconds: this server's waiting players are still in the lobbies.
+    void keepLobbies();
     // The bus's handlers.
     void lobbyStatus(const std::string& kind, std::size_t waiting);
     void startTournament(const TournamentPlan& plan);
@@ -126,6 +128,7 @@ private:
     bool m_useTls = false;
     asio::ip::tcp::acceptor m_acceptor;
     asio::steady_timer m_acceptPause{m_logic};  // the pause after running out of descriptors
+    asio::steady_timer m_keepTimer{m_logic};    // keepLobbies
     std::size_t m_maxConnections = 0;           // every open session counts, refused ones until closed
     std::uint16_t m_port = 0;
     std::unique_ptr<asio::signal_set> m_signals;  // null unless stopOnSignals()

@@ -35,31 +35,37 @@ public:
                     store.c_str(), "-l", logFile.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // Ready once it accepts connections.
+        m_ready = waitForPort(m_port);
+    }
+    ~NatsServerProcess() { kill(SIGTERM); }
+    // Stops it with the signal (SIGKILL: outright) and waits for its end.
+    void kill(int signal) {
+        if (m_pid > 0) {
+            ::kill(m_pid, signal);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+    }
+    // True once something accepts connections on the loopback port (within 5 s).
+    static bool waitForPort(std::uint16_t port) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < deadline) {
             asio::io_context io;
             asio::ip::tcp::socket socket(io);
             asio::error_code error;
-            socket.connect({asio::ip::make_address("127.0.0.1"), m_port}, error);
-            if (!error) {
-                m_ready = true;
-                break;
-            }
+            socket.connect({asio::ip::make_address("127.0.0.1"), port}, error);
+            if (!error)
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-    }
-    ~NatsServerProcess() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
+        return false;
     }
     NatsServerProcess(const NatsServerProcess&) = delete;
     NatsServerProcess& operator=(const NatsServerProcess&) = delete;
 
     static bool installed() { return !find().empty(); }
+    static std::string program() { return find(); }
     bool ready() const { return m_ready; }
     pid_t pid() const { return m_pid; }
     std::string url() const { return "nats://127.0.0.1:" + std::to_string(m_port); }
