@@ -34,6 +34,8 @@ struct TournamentEvent {
     std::string playerId;
     std::uint32_t score = 0;         // Score, FinalScore
     std::vector<std::uint8_t> data;  // Payload
+    // Payload: counts the player's payloads from 1, so a copy sent again is known (0: none).
+    std::uint64_t sequence = 0;
 };
 
 // When a lobby's waiting players make a tournament.

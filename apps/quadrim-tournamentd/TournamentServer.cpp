@@ -21,6 +21,8 @@ constexpr const char* kTag = "tournamentd";
 constexpr std::size_t kMaxKindLength = 64;
 // How often a gateway makes sure its waiting players are still in the shared lobbies.
 constexpr auto kKeepEvery = std::chrono::seconds(2);
+// How often a gateway sends its players' latest payload and end again.
+constexpr auto kSendAgainEvery = std::chrono::seconds(1);
 constexpr const char* kServerFull = "the server is full; try again in a minute";
 
 std::chrono::steady_clock::duration seconds(double value) {
@@ -559,6 +561,13 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
         if (!error)
             endTournament(id, "time is up");
     });
+    if (m_bus->spansGateways()) {
+        tournament->sendAgainTimer.expires_after(kSendAgainEvery);
+        tournament->sendAgainTimer.async_wait([this, id](const asio::error_code& error) {
+            if (!error)
+                sendAgain(id);
+        });
+    }
     if (plan.bots > 0) {
         tournament->botTimer.expires_after(std::chrono::seconds(1));
         tournament->botTimer.async_wait([this, id](const asio::error_code& error) {
@@ -571,7 +580,7 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
         publish(*m_tournaments[id], TournamentEvent::Type::Quit, playerId);
 }
 
-void TournamentServer::publish(const Tournament& tournament, TournamentEvent::Type type,
+void TournamentServer::publish(Tournament& tournament, TournamentEvent::Type type,
                                const std::string& playerId, std::uint32_t score,
                                std::vector<std::uint8_t> data) {
     TournamentEvent event;
@@ -579,7 +588,35 @@ void TournamentServer::publish(const Tournament& tournament, TournamentEvent::Ty
     event.playerId = playerId;
     event.score = score;
     event.data = std::move(data);
+    if (m_bus->spansGateways())
+        if (Seat* seat = findSeat(tournament, playerId)) {
+            // Core NATS delivers at most once: the latest payload and the end of each of this
+            // gateway's seats go out again every second, counted so that copies are dropped.
+            if (type == TournamentEvent::Type::Payload) {
+                event.sequence = ++seat->payloadsSent;
+                seat->latestPayload = event;
+            } else if (type != TournamentEvent::Type::Score) {
+                seat->ending = event;
+            }
+        }
     m_bus->publish(tournament.id, tournament.kind, event);
+}
+
+void TournamentServer::sendAgain(std::uint64_t id) {
+    Tournament* tournament = findTournament(id);
+    if (!tournament)
+        return;
+    for (const Seat& seat : tournament->seats) {
+        if (seat.latestPayload)
+            m_bus->publish(id, tournament->kind, *seat.latestPayload);
+        if (seat.ending)
+            m_bus->publish(id, tournament->kind, *seat.ending);
+    }
+    tournament->sendAgainTimer.expires_after(kSendAgainEvery);
+    tournament->sendAgainTimer.async_wait([this, id](const asio::error_code& error) {
+        if (!error)
+            sendAgain(id);
+    });
 }
 
 // Every event comes back through the bus, this server's own too, so every gateway's copy of the
@@ -593,6 +630,12 @@ void TournamentServer::tournamentEvent(std::uint64_t id, const TournamentEvent& 
         return;
     switch (event.type) {
         case TournamentEvent::Type::Payload:
+            // A copy sent again, or one older than a payload relayed already, is dropped.
+            if (event.sequence != 0) {
+                if (event.sequence <= seat->payloadsSeen)
+                    return;
+                seat->payloadsSeen = event.sequence;
+            }
             relay(*tournament, event.playerId, event.data);
             return;
         case TournamentEvent::Type::Score:
@@ -699,6 +742,11 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
     tournament.ended = true;
     tournament.endTimer.cancel();
     tournament.botTimer.cancel();
+    tournament.sendAgainTimer.cancel();
+    // The others may still miss an end this copy has: it goes out once more.
+    for (const Seat& seat : tournament.seats)
+        if (seat.ending)
+            m_bus->publish(id, tournament.kind, *seat.ending);
     netplay::Message end;
     end.type = netplay::MessageType::TournamentEnd;
     for (const Seat& seat : tournament.seats)

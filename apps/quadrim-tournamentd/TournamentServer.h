@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,16 +73,22 @@ private:
         std::uint32_t score = 0;
         bool finished = false;
         bool quit = false;
+        std::uint64_t payloadsSeen = 0;  // the sequence of the last payload relayed
+        // This gateway's own players on a shared bus: what is sent again until the end.
+        std::uint64_t payloadsSent = 0;
+        std::optional<TournamentEvent> latestPayload;
+        std::optional<TournamentEvent> ending;  // the final score or the quit
     };
     struct Tournament {
         explicit Tournament(const asio::strand<asio::io_context::executor_type>& logic)
-            : endTimer(logic), botTimer(logic) {}
+            : endTimer(logic), botTimer(logic), sendAgainTimer(logic) {}
         std::uint64_t id = 0;
         std::string kind;
         std::vector<Seat> seats;
         asio::steady_timer endTimer;
         asio::steady_timer botTimer;
-        int botTicks = 0;  // bot timer rounds so far
+        asio::steady_timer sendAgainTimer;  // on a shared bus only
+        int botTicks = 0;                   // bot timer rounds so far
         bool ended = false;
     };
     struct Lobby {
@@ -110,8 +117,9 @@ private:
     void lobbyStatus(const std::string& kind, std::size_t waiting);
     void startTournament(const TournamentPlan& plan);
     void tournamentEvent(std::uint64_t id, const TournamentEvent& event);
-    void publish(const Tournament& tournament, TournamentEvent::Type type, const std::string& playerId,
+    void publish(Tournament& tournament, TournamentEvent::Type type, const std::string& playerId,
                  std::uint32_t score = 0, std::vector<std::uint8_t> data = {});
+    void sendAgain(std::uint64_t id);
     void relay(Tournament& tournament, const std::string& sender, const std::vector<std::uint8_t>& data);
     void finishSeat(Tournament& tournament, Seat& seat, std::uint32_t score);
     void playerLeft(Tournament& tournament, const std::string& playerId);

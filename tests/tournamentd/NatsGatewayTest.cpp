@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <nats/nats.h>
+
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+
+#include "BusCodec.h"
 
 #include "NatsServerProcess.h"
 #include "TournamentTestSupport.h"
@@ -234,6 +239,96 @@ TEST_F(NatsGatewayTest, TwoHundredPlayersJoiningThroughBothGatewaysAreEachSeated
     // Nobody is seated a second time later.
     for (auto& client : clients)
         EXPECT_FALSE(client->nextOf(MessageType::TournamentStart, std::chrono::milliseconds(1)));
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the tournament events on the bus and keeps the first payload's bytes.
+struct BusTap {
+    std::mutex mutex;
+    int payloads = 0;
+    std::string subject;
+    std::vector<std::uint8_t> firstPayload;
+
+    static void onMessage(natsConnection*, natsSubscription*, natsMsg* message, void* closure) {
+        auto* tap = static_cast<BusTap*>(closure);
+        const auto* data = reinterpret_cast<const std::uint8_t*>(natsMsg_GetData(message));
+        const auto event = tournamentd::BusCodec::decodeEvent(
+            data, static_cast<std::size_t>(natsMsg_GetDataLength(message)));
+        const std::lock_guard<std::mutex> lock(tap->mutex);
+        if (event && event->type == tournamentd::TournamentEvent::Type::Payload) {
+            if (tap->payloads++ == 0) {
+                tap->subject = natsMsg_GetSubject(message);
+                tap->firstPayload.assign(data, data + natsMsg_GetDataLength(message));
+            }
+        }
+        natsMsg_Destroy(message);
+    }
+};
+
+// Core NATS delivers at most once, so each gateway sends its players' latest payload again every
+// second; the copies, and a copy replayed by anyone, reach the other players never twice.
+TEST_F(NatsGatewayTest, APayloadSentAgainReachesTheOthersOnce) {
+    auto first = gateway();
+    auto second = gateway();
+    BusTap tap;
+    natsConnection* connection = nullptr;
+    natsSubscription* subscription = nullptr;
+    ASSERT_EQ(natsConnection_ConnectTo(&connection, m_nats->url().c_str()), NATS_OK);
+    ASSERT_EQ(natsConnection_Subscribe(&subscription, connection, "quadrim.lobby.*.tournament.>",
+                                       &BusTap::onMessage, &tap),
+              NATS_OK);
+    natsConnection_Flush(connection);
+    RawClient ann(first->port());
+    RawClient bob(second->port());
+    const std::string annId = welcome(ann, "Ann");
+    welcome(bob, "Bob");
+    ann.join("classic");
+    bob.join("classic");
+    ASSERT_TRUE(ann.nextOf(MessageType::TournamentStart));
+    ASSERT_TRUE(bob.nextOf(MessageType::TournamentStart));
+    send(ann, MessageType::Payload, 16);
+    const auto got = bob.nextOf(MessageType::Payload);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->sender, annId);
+    std::string subject;
+    std::vector<std::uint8_t> replay;
+    {
+        const std::lock_guard<std::mutex> lock(tap.mutex);
+        subject = tap.subject;
+        replay = tap.firstPayload;
+    }
+    ASSERT_FALSE(replay.empty());
+    for (int i = 0; i < 3; ++i)
+        natsConnection_Publish(connection, subject.c_str(), replay.data(), static_cast<int>(replay.size()));
+    natsConnection_Flush(connection);
+    EXPECT_FALSE(bob.nextOf(MessageType::Payload, std::chrono::milliseconds(2500)));
+    {
+        const std::lock_guard<std::mutex> lock(tap.mutex);
+        EXPECT_GE(tap.payloads, 3 + 2) << "the gateway did not send its payload again";
+    }
+    // A newer payload still goes through once.
+    send(ann, MessageType::Payload, 32);
+    const auto newer = bob.nextOf(MessageType::Payload);
+    ASSERT_TRUE(newer);
+    EXPECT_EQ(newer->data, netplay::FrameCodec::scoreBytes(32));
+    EXPECT_FALSE(bob.nextOf(MessageType::Payload, std::chrono::milliseconds(1200)));
+    natsSubscription_Destroy(subscription);
+    natsConnection_Destroy(connection);
+}
+
+// On a shared bus a lobby is shared state: only the configured kinds have one.
+TEST_F(NatsGatewayTest, AJoinOfAKindNotConfiguredIsRefused) {
+    auto first = gateway();
+    RawClient ann(first->port());
+    welcome(ann, "Ann");
+    ann.join("made-up kind");
+    const auto refusal = ann.nextOf(MessageType::Refuse);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->reason, netplay::RefuseReason::MalformedFrame);
+    EXPECT_EQ(refusal->text, "no lobby of this kind on this server");
 }
 
 }  // namespace
