@@ -231,7 +231,6 @@ void ClientSession::writeNext() {
     if (m_writeQueue.empty()) {
         m_writing = false;
         m_writeBuffer.clear();
-        m_writeTimer.cancel();
         if (m_closeAfterWrite)
             finishClose();
         return;
@@ -259,15 +258,29 @@ void ClientSession::writeNext() {
         asio::async_write(m_stream.next_layer(), asio::buffer(m_writeBuffer), handler);
 }
 
-// Each write gets the whole time limit; one that is still in flight when it fires belongs to a
-// client that stopped taking bytes.
+// Each write gets the whole time limit. One wait per period rather than one per write (as for
+// the idle time): a write only notes when it started, and the timer, when it fires, cuts a client
+// whose write in flight is older than the limit or waits again for the rest of its time.
 void ClientSession::armWriteTimer() {
+    m_writeStarted = std::chrono::steady_clock::now();
+    if (m_writeTimerArmed)
+        return;
+    waitForWrite(m_writeStarted + seconds(m_options.writeTimeoutSeconds));
+}
+
+void ClientSession::waitForWrite(std::chrono::steady_clock::time_point until) {
+    m_writeTimerArmed = true;
     auto self = shared_from_this();
-    const std::uint64_t write = ++m_writes;
-    m_writeTimer.expires_after(seconds(m_options.writeTimeoutSeconds));
-    m_writeTimer.async_wait([self, write](const asio::error_code& error) {
-        if (!error && !self->m_closed && self->m_writing && self->m_writes == write)
+    m_writeTimer.expires_at(until);
+    m_writeTimer.async_wait([self](const asio::error_code& error) {
+        self->m_writeTimerArmed = false;
+        if (error || self->m_closed || !self->m_writing)
+            return;
+        const auto due = self->m_writeStarted + seconds(self->m_options.writeTimeoutSeconds);
+        if (std::chrono::steady_clock::now() >= due)
             self->cutStalledReader("took no bytes in time");
+        else
+            self->waitForWrite(due);
     });
 }
 

@@ -75,6 +75,7 @@ private:
     // A client that does not take what it is sent is cut, so it holds neither memory nor a seat.
     void cutStalledReader(const char* why);
     void armWriteTimer();
+    void waitForWrite(std::chrono::steady_clock::time_point until);
     void finishClose();
     void log(const std::string& text) const;
 
@@ -106,8 +107,9 @@ private:
     std::deque<std::shared_ptr<const std::vector<std::uint8_t>>> m_writeQueue;  // not yet being written
     std::vector<std::uint8_t> m_writeBuffer;                                    // the write in flight
     std::size_t m_queuedBytes = 0;                                              // in m_writeQueue
-    asio::steady_timer m_writeTimer;  // runs while a write is in flight; firing means the client stalls
-    std::uint64_t m_writes = 0;       // writes started; the timer knows its own by the count
+    asio::steady_timer m_writeTimer;  // waits while writes are in flight
+    bool m_writeTimerArmed = false;
+    std::chrono::steady_clock::time_point m_writeStarted{};  // the write in flight's start
     std::chrono::steady_clock::time_point m_lastActivity{};  // the last frame read
     std::chrono::steady_clock::time_point m_rateWindowStart{};
     int m_rateCount = 0;  // frames since m_rateWindowStart
