@@ -24,20 +24,7 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 std::string welcome(RawClient& client, const std::string& name) {
-    EXPECT_TRUE(client.connected());
-    client.hello(name);
-    const auto welcome = client.nextOf(MessageType::Welcome, seconds(5));
-    return welcome ? welcome->playerId : std::string();
-}
-
-void sendScore(RawClient& client, MessageType type, std::uint32_t score) {
-    Message message;
-    message.type = type;
-    if (type == MessageType::Payload)
-        message.data = netplay::FrameCodec::scoreBytes(score);
-    else
-        message.score = score;
-    client.send(message);
+    return welcomeAs(client, name, seconds(5));
 }
 
 // The players of one start, as ids in order (arrival order differs between gateways).

@@ -40,21 +40,9 @@ protected:
         options.lobbyKinds = {"classic", "duel", "crowd"};
         return std::make_unique<ServerThread>(options);
     }
-    // Says hello and returns the player id the gateway gave.
-    static std::string welcome(RawClient& client, const std::string& name) {
-        EXPECT_TRUE(client.connected());
-        client.hello(name);
-        const auto welcome = client.nextOf(MessageType::Welcome);
-        return welcome ? welcome->playerId : std::string();
-    }
+    static std::string welcome(RawClient& client, const std::string& name) { return welcomeAs(client, name); }
     static void send(RawClient& client, MessageType type, std::uint32_t score) {
-        netplay::Message message;
-        message.type = type;
-        if (type == MessageType::Payload)
-            message.data = netplay::FrameCodec::scoreBytes(score);
-        else
-            message.score = score;
-        client.send(message);
+        sendScore(client, type, score);
     }
 
     test_support::LogCapture m_logs;
