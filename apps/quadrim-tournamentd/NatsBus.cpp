@@ -27,6 +27,8 @@ constexpr std::size_t kMaxTasks = 10000;
 // Tournament ids: the revision of the lobby change that seated them, times this, plus their place
 // in that change.
 constexpr std::uint64_t kIdsPerChange = 1000;
+// How long a seated player's entry is not put back by a gateway keeping its lobby entries.
+constexpr auto kSeatedLately = std::chrono::seconds(10);
 constexpr const char* kAliveSubject = "quadrim.gateways.alive";
 
 std::string lobbySubject(const std::string& kind) {
@@ -345,11 +347,14 @@ NatsBus::Outcome NatsBus::apply(const Task& task, bool quiet) {
         }
         const std::size_t before = waiting.size();
         if (task.what == Change::Join || task.what == Change::Keep) {
-            // A join made again (after an outage, or to keep an entry) finds it there already.
+            // A join made again (after an outage, or to keep an entry) finds it there already. An
+            // entry kept is missing for good when its player was just seated (the start may still
+            // be on its way here).
             for (const LobbyEntry& entry :
                  task.what == Change::Join ? std::vector<LobbyEntry>{task.entry} : task.entries)
                 if (std::none_of(waiting.begin(), waiting.end(),
-                                 [&](const LobbyEntry& e) { return e.playerId == entry.playerId; }))
+                                 [&](const LobbyEntry& e) { return e.playerId == entry.playerId; }) &&
+                    (task.what == Change::Join || !seatedLately(entry.playerId)))
                     waiting.push_back(entry);
         } else if (task.what == Change::Leave) {
             waiting.erase(
@@ -393,6 +398,7 @@ NatsBus::Outcome NatsBus::apply(const Task& task, bool quiet) {
                                        (text.empty() ? "" : " (" + text + ")"));
             return Outcome::Unavailable;
         }
+        noteSeated(plans);
         const std::string subject = lobbySubject(task.kind);
         for (std::size_t i = 0; i < plans.size(); ++i) {
             plans[i].id = written * kIdsPerChange + i;
@@ -434,6 +440,22 @@ void NatsBus::listen(const std::string& kind) {
     }
     natsSubscription_SetPendingLimits(subscription, -1, -1);
     m_listening[kind] = subscription;
+}
+
+void NatsBus::noteSeated(const std::vector<TournamentPlan>& plans) {
+    const auto now = std::chrono::steady_clock::now();
+    const std::lock_guard<std::mutex> lock(m_seatedMutex);
+    if (m_seated.size() > 4096)
+        std::erase_if(m_seated, [&](const auto& entry) { return now - entry.second > kSeatedLately; });
+    for (const auto& plan : plans)
+        for (const auto& entry : plan.humans)
+            m_seated[entry.playerId] = now;
+}
+
+bool NatsBus::seatedLately(const std::string& playerId) const {
+    const std::lock_guard<std::mutex> lock(m_seatedMutex);
+    const auto found = m_seated.find(playerId);
+    return found != m_seated.end() && std::chrono::steady_clock::now() - found->second < kSeatedLately;
 }
 
 bool NatsBus::judging(std::chrono::steady_clock::time_point now) const {
@@ -552,8 +574,10 @@ void NatsBus::deliver(const std::string& subject, std::vector<std::uint8_t> data
                 m_handlers.lobbyStatus(
                     kind, std::strtoul(std::string(data.begin(), data.end()).c_str(), nullptr, 10));
     } else if (rest == "start") {
-        if (auto plan = BusCodec::decodePlan(data.data(), data.size()))
+        if (auto plan = BusCodec::decodePlan(data.data(), data.size())) {
+            noteSeated({*plan});
             m_handlers.tournamentStarts(*plan);
+        }
     } else if (rest.compare(0, 11, "tournament.") == 0) {
         auto event = BusCodec::decodeEvent(data.data(), data.size());
         const std::uint64_t id = std::strtoull(rest.c_str() + 11, nullptr, 10);

@@ -84,6 +84,9 @@ private:
     Outcome apply(const Task& task, bool quiet);
     void listen(const std::string& kind);
     void recheckLater(const std::string& kind);
+    // Any thread: who the plans seated, and whether a player was seated in the last seconds.
+    void noteSeated(const std::vector<TournamentPlan>& plans);
+    bool seatedLately(const std::string& playerId) const;
     // Logic strand, every quarter lease: says this gateway is alive, finds the gone ones, and
     // gives up when NATS has been out of reach too long.
     void tick();
@@ -115,6 +118,9 @@ private:
     std::chrono::steady_clock::time_point m_selfHeard{};       // this gateway's last own heartbeat
     std::chrono::steady_clock::time_point m_selfHeardSince{};  // heard without a gap since
     std::set<std::string> m_gone;                              // lapsed gateways, until they speak again
+
+    mutable std::mutex m_seatedMutex;
+    std::map<std::string, std::chrono::steady_clock::time_point> m_seated;  // player id: when seated
 
     // 0 while connected; otherwise when the connection was lost (steady clock, nanoseconds).
     std::atomic<std::int64_t> m_disconnectedAt{0};

@@ -283,10 +283,15 @@ TEST_F(NatsGatewayTest, APayloadSentAgainReachesTheOthersOnce) {
     EXPECT_EQ(got->sender, annId);
     std::string subject;
     std::vector<std::uint8_t> replay;
-    {
-        const std::lock_guard<std::mutex> lock(tap.mutex);
-        subject = tap.subject;
-        replay = tap.firstPayload;
+    // The tap's own delivery may come after Bob's.
+    for (int wait = 0; wait < 200 && replay.empty(); ++wait) {
+        {
+            const std::lock_guard<std::mutex> lock(tap.mutex);
+            subject = tap.subject;
+            replay = tap.firstPayload;
+        }
+        if (replay.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_FALSE(replay.empty());
     for (int i = 0; i < 3; ++i)
