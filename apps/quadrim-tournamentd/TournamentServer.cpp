@@ -1,6 +1,8 @@
 #include "TournamentServer.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -121,10 +123,13 @@ TournamentServer::TournamentServer(ServerOptions options)
                                        ") leaves for clients (" + std::to_string(fits) + ")");
     engine::Log::info(kTag, "at most " + std::to_string(m_maxConnections) +
                                 " connections (descriptor limit " + std::to_string(descriptors) + ")");
+    holdSpareDescriptors();
     accept();
 }
 
-TournamentServer::~TournamentServer() = default;
+TournamentServer::~TournamentServer() {
+    releaseSpareDescriptors();
+}
 
 void TournamentServer::run() {
     std::vector<std::thread> helpers;
@@ -225,11 +230,31 @@ void TournamentServer::acceptFailed(const asio::error_code& error) {
         accept();
         return;
     }
+    // The reserve is given back for the pause, so that what runs meanwhile (the end of this
+    // handler, a log line, a sanitizer's checks) has descriptors; it is taken again before the
+    // next accept.
+    releaseSpareDescriptors();
     m_acceptPause.expires_after(kAcceptBackOff);
     m_acceptPause.async_wait([this](const asio::error_code& waited) {
-        if (!waited && !m_stopping)
-            accept();
+        if (waited || m_stopping)
+            return;
+        holdSpareDescriptors();
+        accept();
     });
+}
+
+void TournamentServer::holdSpareDescriptors() {
+    for (int& spare : m_spareDescriptors)
+        if (spare < 0)
+            spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+void TournamentServer::releaseSpareDescriptors() {
+    for (int& spare : m_spareDescriptors)
+        if (spare >= 0) {
+            ::close(spare);
+            spare = -1;
+        }
 }
 
 void TournamentServer::logConnection(std::uint64_t connection, const std::string& text) {

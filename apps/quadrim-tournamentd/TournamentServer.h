@@ -11,6 +11,7 @@
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -100,6 +101,8 @@ private:
 
     void accept();
     void acceptFailed(const asio::error_code& error);
+    void holdSpareDescriptors();
+    void releaseSpareDescriptors();
     // Counts a lobby join from `address`; true when it is over the limit per minute.
     bool overJoinRate(const std::string& address);
     void onHello(ClientSession& session, const netplay::Message& message);
@@ -137,7 +140,9 @@ private:
     asio::ip::tcp::acceptor m_acceptor;
     asio::steady_timer m_acceptPause{m_logic};  // the pause after running out of descriptors
     asio::steady_timer m_keepTimer{m_logic};    // keepLobbies
-    std::size_t m_maxConnections = 0;           // every open session counts, refused ones until closed
+    std::size_t m_maxConnections = 0;
+    std::array<int, 2> m_spareDescriptors{-1, -1};  // /dev/null, held for when the others run out // every
+                                                    // open session counts, refused ones until closed
     std::uint16_t m_port = 0;
     std::unique_ptr<asio::signal_set> m_signals;  // null unless stopOnSignals()
     bool m_stopping = false;
