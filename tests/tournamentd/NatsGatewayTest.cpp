@@ -312,6 +312,38 @@ TEST_F(NatsGatewayTest, APayloadSentAgainReachesTheOthersOnce) {
     natsConnection_Destroy(connection);
 }
 
+// A gateway listens to a lobby only while one of its players waits or plays there: joining and
+// leaving again and again leaves the bus with the subscriptions it had.
+TEST_F(NatsGatewayTest, JoiningAndLeavingLeavesNoSubscriptionsBehind) {
+    auto first = gateway();
+    RawClient ann(first->port());
+    welcome(ann, "Ann");
+    const int before = m_nats->subscriptions();
+    ASSERT_GE(before, 0);
+    netplay::Message leave;
+    leave.type = MessageType::LeaveLobby;
+    for (int round = 0; round < 40; ++round) {
+        ann.join(round % 2 ? "classic" : "duel");
+        ASSERT_TRUE(ann.nextOf(MessageType::LobbyStatus)) << round;
+        ann.send(leave);
+        if (round % 10 == 9) {
+            netplay::Message ping;
+            ping.type = MessageType::Ping;
+            ann.send(ping);
+        }
+    }
+    // The last leave and its unsubscribe reach the server.
+    int after = -1;
+    for (int wait = 0; wait < 100; ++wait) {
+        after = m_nats->subscriptions();
+        if (after == before)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(ann.closedByServer(std::chrono::milliseconds(50)));
+}
+
 // On a shared bus a lobby is shared state: only the configured kinds have one.
 TEST_F(NatsGatewayTest, AJoinOfAKindNotConfiguredIsRefused) {
     auto first = gateway();

@@ -11,6 +11,7 @@
 #include <asio.hpp>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -26,13 +27,16 @@ public:
         if (program.empty() || m_folder.path().empty())
             return;
         m_port = freePort();
+        m_monitorPort = freePort();
+        const std::string monitor = std::to_string(m_monitorPort);
         const std::string port = std::to_string(m_port);
         const std::string store = m_folder.file("store");
         const std::string logFile = m_folder.file("nats.log");
         m_pid = ::fork();
         if (m_pid == 0) {
-            ::execl(program.c_str(), program.c_str(), "-js", "-a", "127.0.0.1", "-p", port.c_str(), "-sd",
-                    store.c_str(), "-l", logFile.c_str(), static_cast<char*>(nullptr));
+            ::execl(program.c_str(), program.c_str(), "-js", "-a", "127.0.0.1", "-p", port.c_str(), "-m",
+                    monitor.c_str(), "-sd", store.c_str(), "-l", logFile.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         m_ready = waitForPort(m_port);
@@ -69,6 +73,27 @@ public:
     bool ready() const { return m_ready; }
     pid_t pid() const { return m_pid; }
     std::string url() const { return "nats://127.0.0.1:" + std::to_string(m_port); }
+    // The server's count of subscriptions, from its monitoring page (-1 when it does not answer).
+    int subscriptions() const {
+        asio::io_context io;
+        asio::ip::tcp::socket socket(io);
+        asio::error_code error;
+        socket.connect({asio::ip::make_address("127.0.0.1"), m_monitorPort}, error);
+        if (error)
+            return -1;
+        const std::string request = "GET /subsz HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+        asio::write(socket, asio::buffer(request), error);
+        std::string response;
+        char buffer[4096];
+        while (true) {
+            const std::size_t count = socket.read_some(asio::buffer(buffer), error);
+            response.append(buffer, count);
+            if (error)
+                break;
+        }
+        const auto at = response.find("\"num_subscriptions\":");
+        return at == std::string::npos ? -1 : std::atoi(response.c_str() + at + 20);
+    }
 
 private:
     static std::string find() {
@@ -86,6 +111,7 @@ private:
 
     test_support::TempFolder m_folder;
     std::uint16_t m_port = 0;
+    std::uint16_t m_monitorPort = 0;
     pid_t m_pid = -1;
     bool m_ready = false;
 };
