@@ -182,6 +182,7 @@ NatsBus::~NatsBus() {
     m_worker.join();
     flush();
     // Closing first stops every delivery, so no callback runs while the subscriptions go.
+    m_closing.store(true);
     natsConnection_Close(m_connection);
     for (auto& [kind, subscription] : m_listening)
         natsSubscription_Destroy(subscription);
@@ -529,6 +530,8 @@ void NatsBus::onAlive(natsConnection*, natsSubscription*, natsMsg* message, void
 
 void NatsBus::onDisconnected(natsConnection*, void* closure) {
     auto* bus = static_cast<NatsBus*>(closure);
+    if (bus->m_closing.load())
+        return;  // this gateway's own close
     std::int64_t expected = 0;
     bus->m_disconnectedAt.compare_exchange_strong(expected, nowNanoseconds());
     engine::Log::warning(kTag, "NATS: disconnected; reconnecting to any member of the cluster");

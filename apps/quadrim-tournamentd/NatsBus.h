@@ -124,6 +124,7 @@ private:
 
     // 0 while connected; otherwise when the connection was lost (steady clock, nanoseconds).
     std::atomic<std::int64_t> m_disconnectedAt{0};
+    std::atomic<bool> m_closing{false};  // the destructor closes the connection
 
     // The worker's queue.
     std::mutex m_tasksMutex;
