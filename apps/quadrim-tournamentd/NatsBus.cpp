@@ -29,6 +29,8 @@ constexpr std::size_t kMaxTasks = 10000;
 constexpr std::uint64_t kIdsPerChange = 1000;
 // How long a seated player's entry is not put back by a gateway keeping its lobby entries.
 constexpr auto kSeatedLately = std::chrono::seconds(10);
+// Gateways the lease book tracks at most (names on the bus are not trusted to be few).
+constexpr std::size_t kMaxGateways = 1024;
 constexpr const char* kAliveSubject = "quadrim.gateways.alive";
 
 std::string lobbySubject(const std::string& kind) {
@@ -478,6 +480,9 @@ void NatsBus::tick() {
             for (auto it = m_alive.begin(); it != m_alive.end();) {
                 if (now - it->second >= seconds(m_settings.leaseSeconds)) {
                     lapsed.push_back(it->first);
+                    // Gone long ago, a gateway's entries have left every lobby: the book forgets.
+                    if (m_gone.size() >= kMaxGateways)
+                        m_gone.clear();
                     m_gone.insert(it->first);
                     it = m_alive.erase(it);
                 } else {
@@ -521,7 +526,7 @@ void NatsBus::onAlive(natsConnection*, natsSubscription*, natsMsg* message, void
             now - bus->m_selfHeard > seconds(bus->m_settings.leaseSeconds / 2))
             bus->m_selfHeardSince = now;
         bus->m_selfHeard = now;
-    } else if (name.size() <= 24) {
+    } else if (name.size() <= 24 && (bus->m_alive.size() < kMaxGateways || bus->m_alive.count(name))) {
         // A gateway thought gone that speaks again is back (its players were quit meanwhile).
         bus->m_gone.erase(name);
         bus->m_alive[name] = now;
