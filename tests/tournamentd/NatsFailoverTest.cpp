@@ -185,6 +185,15 @@ TEST(NatsOutageTest, APlayerIsToldAndTheGatewayExitsOneAfterTheOutageSetting) {
             break;
         }
     EXPECT_TRUE(told) << gateway.logText();
+    // The lobby's retries run beside the logic: a newcomer is welcomed at once meanwhile.
+    std::vector<std::unique_ptr<RawClient>> newcomers;
+    for (int i = 0; i < 5; ++i) {
+        newcomers.push_back(std::make_unique<RawClient>(gateway.port()));
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_FALSE(welcome(*newcomers.back(), "New").empty());
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, milliseconds(500));
+        newcomers.back()->join(kKind);
+    }
     const auto lost = std::chrono::steady_clock::now();
     EXPECT_EQ(gateway.waitForExit(seconds(10)), 1) << gateway.logText();
     EXPECT_LT(std::chrono::steady_clock::now() - lost, seconds(10));
