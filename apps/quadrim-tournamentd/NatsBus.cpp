@@ -94,6 +94,7 @@ NatsBus::NatsBus(const NatsSettings& settings, asio::strand<asio::io_context::ex
         natsOptions_SetTimeout(options, kTimeoutMs);
         natsOptions_SetDisconnectedCB(options, &NatsBus::onDisconnected, this);
         natsOptions_SetReconnectedCB(options, &NatsBus::onReconnected, this);
+        natsOptions_SetClosedCB(options, &NatsBus::onClosed, this);
         check(natsConnection_Connect(&m_connection, options), "cannot connect");
         natsOptions_Destroy(options);
         options = nullptr;
@@ -117,6 +118,7 @@ NatsBus::NatsBus(const NatsSettings& settings, asio::strand<asio::io_context::ex
               "cannot listen to the gateways");
     } catch (...) {
         natsOptions_Destroy(options);
+        closeConnection();
         natsSubscription_Destroy(m_aliveSubscription);
         kvStore_Destroy(m_lobbies);
         jsCtx_Destroy(m_jetStream);
@@ -183,15 +185,34 @@ NatsBus::~NatsBus() {
     m_tasksChanged.notify_all();
     m_worker.join();
     flush();
-    // Closing first stops every delivery, so no callback runs while the subscriptions go.
-    m_closing.store(true);
-    natsConnection_Close(m_connection);
+    closeConnection();
     for (auto& [kind, subscription] : m_listening)
         natsSubscription_Destroy(subscription);
     natsSubscription_Destroy(m_aliveSubscription);
     kvStore_Destroy(m_lobbies);
     jsCtx_Destroy(m_jetStream);
     natsConnection_Destroy(m_connection);
+}
+
+// Closing first stops every delivery, so no callback runs while the subscriptions go. The library
+// tells of the close (and the disconnect before it) on a thread of its own: this waits for that
+// word, so that no callback finds the bus gone.
+void NatsBus::closeConnection() {
+    if (!m_connection)
+        return;
+    m_closing.store(true);
+    natsConnection_Close(m_connection);
+    std::unique_lock<std::mutex> lock(m_closedMutex);
+    m_closedChanged.wait_for(lock, std::chrono::seconds(2), [this] { return m_closed; });
+}
+
+void NatsBus::onClosed(natsConnection*, void* closure) {
+    auto* bus = static_cast<NatsBus*>(closure);
+    {
+        const std::lock_guard<std::mutex> lock(bus->m_closedMutex);
+        bus->m_closed = true;
+    }
+    bus->m_closedChanged.notify_all();
 }
 
 void NatsBus::shutdown() {

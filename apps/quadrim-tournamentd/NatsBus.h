@@ -96,6 +96,8 @@ private:
     static void onAlive(natsConnection*, natsSubscription*, natsMsg* message, void* closure);
     static void onDisconnected(natsConnection*, void* closure);
     static void onReconnected(natsConnection*, void* closure);
+    static void onClosed(natsConnection*, void* closure);
+    void closeConnection();
     void deliver(const std::string& subject, std::vector<std::uint8_t> data);
 
     NatsSettings m_settings;
@@ -125,6 +127,9 @@ private:
     // 0 while connected; otherwise when the connection was lost (steady clock, nanoseconds).
     std::atomic<std::int64_t> m_disconnectedAt{0};
     std::atomic<bool> m_closing{false};  // the destructor closes the connection
+    std::mutex m_closedMutex;
+    std::condition_variable m_closedChanged;
+    bool m_closed = false;  // the library has told of the close
 
     // The worker's queue.
     std::mutex m_tasksMutex;
