@@ -102,7 +102,7 @@ public:
                                    self->write(hello);
                                    netplay::Message join;
                                    join.type = netplay::MessageType::JoinLobby;
-                                   join.kind = "classic";
+                                   join.kind = "QDC000000000000000001";  // the game's classic id
                                    self->write(join);
                                    self->read();
                                });
@@ -202,12 +202,13 @@ pid_t startServer(const test_support::TempFolder& folder, const std::string& nam
         if (nats.empty())
             ::execl(QUADRIM_TOURNAMENTD, QUADRIM_TOURNAMENTD, "--key", kKey, "--port", "0", "--min-players",
                     "4", "--max-players", "4", "--time", "3600", "--connections-per-address",
-                    connections.c_str(), "--rate", "100", "--threads", threads.c_str(), nullptr);
+                    connections.c_str(), "--joins-per-minute", connections.c_str(), "--rate", "100",
+                    "--threads", threads.c_str(), nullptr);
         else
             ::execl(QUADRIM_TOURNAMENTD, QUADRIM_TOURNAMENTD, "--key", kKey, "--port", "0", "--min-players",
                     "4", "--max-players", "4", "--time", "3600", "--connections-per-address",
-                    connections.c_str(), "--rate", "100", "--threads", threads.c_str(), "--nats",
-                    nats.c_str(), nullptr);
+                    connections.c_str(), "--joins-per-minute", connections.c_str(), "--rate", "100",
+                    "--threads", threads.c_str(), "--nats", nats.c_str(), nullptr);
         ::_exit(127);
     }
     const auto deadline = Clock::now() + std::chrono::seconds(5);

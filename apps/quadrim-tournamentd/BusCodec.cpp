@@ -126,6 +126,9 @@ std::vector<std::uint8_t> BusCodec::encodeEvent(const TournamentEvent& event) {
     writer.text(event.playerId);
     writer.number(event.score);
     writer.bytes(event.data.data(), event.data.size());
+    // Last and only when set, so a gateway that does not count reads it as before.
+    if (event.sequence != 0)
+        writer.number(event.sequence);
     return writer.take();
 }
 
@@ -135,7 +138,9 @@ std::optional<TournamentEvent> BusCodec::decodeEvent(const std::uint8_t* data, s
     std::uint64_t type = 0;
     std::uint64_t score = 0;
     if (!reader.number(type) || type < 1 || type > 4 || !reader.text(event.playerId) ||
-        !reader.number(score) || score > 0xffffffffu || !reader.bytes(event.data) || !reader.done())
+        !reader.number(score) || score > 0xffffffffu || !reader.bytes(event.data))
+        return std::nullopt;
+    if (!reader.done() && (!reader.number(event.sequence) || event.sequence == 0 || !reader.done()))
         return std::nullopt;
     event.type = static_cast<TournamentEvent::Type>(type);
     event.score = static_cast<std::uint32_t>(score);

@@ -1,5 +1,7 @@
 #include "ClientSession.h"
 
+#include <algorithm>
+
 #include "ServerOptions.h"
 #include "TournamentServer.h"
 #include "netplay/FrameCodec.h"
@@ -7,8 +9,6 @@
 namespace tournamentd {
 
 namespace {
-
-constexpr std::size_t kMaxQueuedFrames = 4096;
 
 std::chrono::steady_clock::duration seconds(double value) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -27,7 +27,15 @@ ClientSession::ClientSession(TournamentServer& server, const ServerOptions& opti
       m_stream(std::move(socket), tls),
       m_tls(useTls),
       m_helloTimer(m_stream.get_executor()),
-      m_idleTimer(m_stream.get_executor()) {}
+      m_idleTimer(m_stream.get_executor()),
+      m_writeTimer(m_stream.get_executor()) {
+    // A small kernel buffer, so a reader that stops shows in this session's own queue and its own
+    // bounds (bytes and age) apply within seconds rather than after megabytes.
+    asio::error_code ignored;
+    m_stream.next_layer().set_option(asio::socket_base::send_buffer_size(static_cast<int>(
+                                         std::min<std::size_t>(options.writeQueueBytes, 64 << 10))),
+                                     ignored);
+}
 
 void ClientSession::setPlayer(std::string id, std::string name) {
     m_playerId = std::move(id);
@@ -40,9 +48,10 @@ void ClientSession::log(const std::string& text) const {
 
 // --- logic side ---
 
-void ClientSession::start(netplay::RefuseReason refuseAtOnce) {
+void ClientSession::start(netplay::RefuseReason refuseAtOnce, std::string text) {
     auto self = shared_from_this();
-    asio::post(m_stream.get_executor(), [self, refuseAtOnce] { self->beginIo(refuseAtOnce); });
+    asio::post(m_stream.get_executor(),
+               [self, refuseAtOnce, text = std::move(text)] { self->beginIo(refuseAtOnce, text); });
 }
 
 void ClientSession::send(const netplay::Message& message) {
@@ -57,19 +66,21 @@ void ClientSession::sendEncoded(std::shared_ptr<const std::vector<std::uint8_t>>
                [self, frame = std::move(frame)]() mutable { self->enqueue(std::move(frame)); });
 }
 
-void ClientSession::refuse(netplay::RefuseReason reason) {
+void ClientSession::refuse(netplay::RefuseReason reason, std::string text) {
     if (m_leaving)
         return;
     // Leaving the lobby or tournament happens now, not when the bytes have gone.
     m_server.sessionClosing(*this);
     m_leaving = true;
     auto self = shared_from_this();
-    asio::post(m_stream.get_executor(), [self, reason] { self->refuseFromIo(reason); });
+    asio::post(m_stream.get_executor(), [self, reason, text = std::move(text)]() mutable {
+        self->refuseFromIo(reason, std::move(text));
+    });
 }
 
 // --- I/O side ---
 
-void ClientSession::beginIo(netplay::RefuseReason refuseAtOnce) {
+void ClientSession::beginIo(netplay::RefuseReason refuseAtOnce, const std::string& text) {
     auto self = shared_from_this();
     m_rateWindowStart = std::chrono::steady_clock::now();
     m_lastActivity = m_rateWindowStart;
@@ -86,13 +97,13 @@ void ClientSession::beginIo(netplay::RefuseReason refuseAtOnce) {
     armIdleTimer();
     if (!m_tls) {
         if (refuseAtOnce != netplay::RefuseReason::None)
-            refuseFromIo(refuseAtOnce);
+            refuseFromIo(refuseAtOnce, text);
         else
             readMore();
         return;
     }
     m_stream.async_handshake(asio::ssl::stream_base::server,
-                             [self, refuseAtOnce](const asio::error_code& error) {
+                             [self, refuseAtOnce, text](const asio::error_code& error) {
                                  if (self->m_closed)
                                      return;
                                  if (error) {
@@ -102,7 +113,7 @@ void ClientSession::beginIo(netplay::RefuseReason refuseAtOnce) {
                                  }
                                  self->m_handshakeDone = true;
                                  if (refuseAtOnce != netplay::RefuseReason::None)
-                                     self->refuseFromIo(refuseAtOnce);
+                                     self->refuseFromIo(refuseAtOnce, text);
                                  else
                                      self->readMore();
                              });
@@ -196,11 +207,11 @@ void ClientSession::enqueue(std::shared_ptr<const std::vector<std::uint8_t>> fra
     if (m_closed || m_closeAfterWrite)
         return;
     // A client that stops reading while the others keep playing would hold ever more frames.
-    if (m_writeQueue.size() >= kMaxQueuedFrames) {
-        log("disconnected: does not read what it is sent");
-        finishClose();
+    if (m_queuedBytes + m_writeBuffer.size() + frame->size() > m_options.writeQueueBytes) {
+        cutStalledReader("more unsent bytes than the limit");
         return;
     }
+    m_queuedBytes += frame->size();
     m_writeQueue.push_back(std::move(frame));
     if (m_writing || m_flushPosted)
         return;
@@ -219,6 +230,7 @@ void ClientSession::enqueue(std::shared_ptr<const std::vector<std::uint8_t>> fra
 void ClientSession::writeNext() {
     if (m_writeQueue.empty()) {
         m_writing = false;
+        m_writeBuffer.clear();
         if (m_closeAfterWrite)
             finishClose();
         return;
@@ -228,6 +240,8 @@ void ClientSession::writeNext() {
     for (const auto& frame : m_writeQueue)
         m_writeBuffer.insert(m_writeBuffer.end(), frame->begin(), frame->end());
     m_writeQueue.clear();
+    m_queuedBytes = 0;
+    armWriteTimer();
     auto self = shared_from_this();
     auto handler = [self](const asio::error_code& error, std::size_t) {
         if (self->m_closed)
@@ -244,10 +258,45 @@ void ClientSession::writeNext() {
         asio::async_write(m_stream.next_layer(), asio::buffer(m_writeBuffer), handler);
 }
 
-void ClientSession::refuseFromIo(netplay::RefuseReason reason) {
+// Each write gets the whole time limit. One wait per period rather than one per write (as for
+// the idle time): a write only notes when it started, and the timer, when it fires, cuts a client
+// whose write in flight is older than the limit or waits again for the rest of its time.
+void ClientSession::armWriteTimer() {
+    m_writeStarted = std::chrono::steady_clock::now();
+    if (m_writeTimerArmed)
+        return;
+    waitForWrite(m_writeStarted + seconds(m_options.writeTimeoutSeconds));
+}
+
+void ClientSession::waitForWrite(std::chrono::steady_clock::time_point until) {
+    m_writeTimerArmed = true;
+    auto self = shared_from_this();
+    m_writeTimer.expires_at(until);
+    m_writeTimer.async_wait([self](const asio::error_code& error) {
+        self->m_writeTimerArmed = false;
+        if (error || self->m_closed || !self->m_writing)
+            return;
+        const auto due = self->m_writeStarted + seconds(self->m_options.writeTimeoutSeconds);
+        if (std::chrono::steady_clock::now() >= due)
+            self->cutStalledReader("took no bytes in time");
+        else
+            self->waitForWrite(due);
+    });
+}
+
+void ClientSession::cutStalledReader(const char* why) {
+    // Nothing more can reach it in order, a refusal included: the connection just closes.
+    log(std::string("disconnected: does not read what it is sent (") + why + ")");
+    m_writeQueue.clear();
+    m_queuedBytes = 0;
+    finishClose();
+}
+
+void ClientSession::refuseFromIo(netplay::RefuseReason reason, std::string text) {
     if (m_closed || m_closeAfterWrite)
         return;
-    const std::string text = netplay::FrameCodec::reasonText(reason);
+    if (text.empty())
+        text = netplay::FrameCodec::reasonText(reason);
     if (m_tls && !m_handshakeDone) {
         // No frame can go out before the handshake: the connection just closes.
         log("disconnected during the TLS handshake: " + text);
@@ -285,6 +334,7 @@ void ClientSession::finishClose() {
     asio::error_code ignored;
     m_helloTimer.cancel();
     m_idleTimer.cancel();
+    m_writeTimer.cancel();
     m_stream.lowest_layer().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     m_stream.lowest_layer().close(ignored);
     auto self = shared_from_this();

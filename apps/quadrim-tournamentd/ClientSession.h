@@ -35,15 +35,15 @@ public:
                   asio::ssl::context& tls, bool useTls, std::uint64_t connection, std::string address);
 
     // Logic side, once. Starts the TLS handshake (with TLS) and reading; a reason other than None
-    // refuses the client at once.
-    void start(netplay::RefuseReason refuseAtOnce = netplay::RefuseReason::None);
+    // refuses the client at once, with `text` instead of the reason's own when it is given.
+    void start(netplay::RefuseReason refuseAtOnce = netplay::RefuseReason::None, std::string text = {});
     // Logic side. Queues a frame for the client.
     void send(const netplay::Message& message);
     // Logic side. A frame encoded once and shared by every receiver of a relay.
     void sendEncoded(std::shared_ptr<const std::vector<std::uint8_t>> frame);
     // Logic side. The client leaves its lobby or tournament now, then gets a Refuse frame with the
-    // reason and is closed.
-    void refuse(netplay::RefuseReason reason);
+    // reason (or `text` when given) and is closed.
+    void refuse(netplay::RefuseReason reason, std::string text = {});
 
     // Logic side: the player fields.
     State state() const { return m_state; }
@@ -63,7 +63,7 @@ public:
 
 private:
     // I/O side, all of them.
-    void beginIo(netplay::RefuseReason refuseAtOnce);
+    void beginIo(netplay::RefuseReason refuseAtOnce, const std::string& text);
     void readMore();
     void onRead(std::size_t count);
     void enqueue(std::shared_ptr<const std::vector<std::uint8_t>> frame);
@@ -71,7 +71,11 @@ private:
     void armIdleTimer();
     bool overRate();
     // Sends the reason and closes; tells the logic side to drop the session from its tables.
-    void refuseFromIo(netplay::RefuseReason reason);
+    void refuseFromIo(netplay::RefuseReason reason, std::string text = {});
+    // A client that does not take what it is sent is cut, so it holds neither memory nor a seat.
+    void cutStalledReader(const char* why);
+    void armWriteTimer();
+    void waitForWrite(std::chrono::steady_clock::time_point until);
     void finishClose();
     void log(const std::string& text) const;
 
@@ -102,7 +106,11 @@ private:
     std::vector<std::uint8_t> m_pending;  // bytes read, not yet a whole frame
     std::deque<std::shared_ptr<const std::vector<std::uint8_t>>> m_writeQueue;  // not yet being written
     std::vector<std::uint8_t> m_writeBuffer;                                    // the write in flight
-    std::chrono::steady_clock::time_point m_lastActivity{};                     // the last frame read
+    std::size_t m_queuedBytes = 0;                                              // in m_writeQueue
+    asio::steady_timer m_writeTimer;  // waits while writes are in flight
+    bool m_writeTimerArmed = false;
+    std::chrono::steady_clock::time_point m_writeStarted{};  // the write in flight's start
+    std::chrono::steady_clock::time_point m_lastActivity{};  // the last frame read
     std::chrono::steady_clock::time_point m_rateWindowStart{};
     int m_rateCount = 0;  // frames since m_rateWindowStart
 };

@@ -1,5 +1,6 @@
 #include "ServerOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +39,29 @@ bool parseSwitch(const std::string& text, bool& out) {
     if (text == "no" || text == "false" || text == "0")
         return out = false, true;
     return false;
+}
+
+std::string trimmed(const std::string& text);
+
+// A comma-separated list of lobby kinds, each 1 to 64 bytes with no control character.
+bool parseKinds(const std::string& text, std::vector<std::string>& out) {
+    std::vector<std::string> kinds;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const auto comma = std::min(text.find(',', at), text.size());
+        const std::string kind = trimmed(text.substr(at, comma - at));
+        if (kind.empty() || kind.size() > 64)
+            return false;
+        for (const char c : kind)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                return false;
+        kinds.push_back(kind);
+        at = comma + 1;
+    }
+    if (kinds.size() > 64)
+        return false;
+    out = std::move(kinds);
+    return true;
 }
 
 std::string trimmed(const std::string& text) {
@@ -187,6 +211,29 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         {"--tls-cert", [&](const std::string& v) { return !(options.tlsCert = v).empty(); }},
         {"--tls-key", [&](const std::string& v) { return !(options.tlsKey = v).empty(); }},
         {"--nats", [&](const std::string& v) { return !(options.nats = v).empty(); }},
+        {"--max-connections",
+         [&](const std::string& v) { return parseInt(v, 0, 10000000, options.maxConnections); }},
+        {"--write-queue",
+         [&](const std::string& v) {
+             return parseInt(v, 4096, 16 << 20, number) &&
+                    (options.writeQueueBytes = static_cast<std::size_t>(number), true);
+         }},
+        {"--write-timeout",
+         [&](const std::string& v) {
+             return parseSeconds(v, options.writeTimeoutSeconds) && options.writeTimeoutSeconds > 0;
+         }},
+        {"--joins-per-minute",
+         [&](const std::string& v) { return parseInt(v, 1, 100000, options.joinsPerMinute); }},
+        {"--lobby-kinds", [&](const std::string& v) { return parseKinds(v, options.lobbyKinds); }},
+        {"--nats-replicas", [&](const std::string& v) { return parseInt(v, 0, 5, options.natsReplicas); }},
+        {"--nats-outage",
+         [&](const std::string& v) {
+             return parseSeconds(v, options.natsOutageSeconds) && options.natsOutageSeconds > 0;
+         }},
+        {"--gateway-lease",
+         [&](const std::string& v) {
+             return parseSeconds(v, options.gatewayLeaseSeconds) && options.gatewayLeaseSeconds >= 0.5;
+         }},
     };
     // A configuration file's settings come first, so that the flags on the command line win.
     if (!applyConfigFile(arguments, withValue, options, error))
@@ -283,9 +330,21 @@ std::string ServerOptions::usage() {
            "  --tls-cert PEM             speak TLS with this certificate chain (with --tls-key)\n"
            "  --tls-key PEM              and this private key\n"
            "  --threads N                threads serving the connections (1)\n"
-           "  --nats URL                 be one gateway of several sharing lobbies and tournaments\n"
-           "                             through this NATS server (JetStream on); without it the\n"
-           "                             server is its own service\n"
+           "  --max-connections N        open connections in all; more are refused (0: the\n"
+           "                             descriptor limit less a reserve)\n"
+           "  --write-queue BYTES        unsent bytes a client may have before it is cut (65536)\n"
+           "  --write-timeout SECONDS    a client that takes no bytes this long is cut (5)\n"
+           "  --joins-per-minute N       lobby joins per minute from one address (30)\n"
+           "  --nats URL[,URL...]        be one gateway of several sharing lobbies and tournaments\n"
+           "                             through this NATS cluster (JetStream on; every seed URL);\n"
+           "                             without it the server is its own service\n"
+           "  --lobby-kinds LIST         with --nats: the lobby kinds accepted, comma-separated\n"
+           "                             (the game's QDC000000000000000001,QDS000000000000000002)\n"
+           "  --nats-replicas N          with --nats: the lobby bucket's replicas (0: 3 on a\n"
+           "                             cluster of three or more servers, else 1)\n"
+           "  --nats-outage SECONDS      with --nats: exit 1 when NATS stays unreachable this long (60)\n"
+           "  --gateway-lease SECONDS    with --nats: a gateway unheard this long is gone; its waiting\n"
+           "                             players leave the lobbies, its playing players quit (3)\n"
            "  --verbose                  log dropped frames too\n"
            "  --help                     this text\n";
 }

@@ -30,7 +30,19 @@ struct ServerOptions {
     std::string tlsKey;
     int threads = 1;  // threads serving the sockets; the tournament logic stays on one strand
     bool verbose = false;
-    std::string nats;  // a NATS URL: this server is one gateway of several sharing lobbies there
+    // NATS URLs, comma-separated (every seed of one cluster): this server is one gateway of several
+    // sharing lobbies there.
+    std::string nats;
+    int maxConnections = 0;               // open connections in all; 0: the descriptor limit less a reserve
+    std::size_t writeQueueBytes = 65536;  // unsent bytes a client may have before it is cut
+    double writeTimeoutSeconds = 5;       // a write the client has not taken in this long cuts it
+    int joinsPerMinute = 30;              // lobby joins per minute from one address
+    // Lobby kinds a gateway on NATS accepts (the game's two tournament ids), so no client can make
+    // the shared state grow; in process any short kind is a lobby while players wait in it.
+    std::vector<std::string> lobbyKinds = {"QDC000000000000000001", "QDS000000000000000002"};
+    int natsReplicas = 0;            // the lobby bucket's replicas; 0: 3 on a cluster of 3 or more, else 1
+    double natsOutageSeconds = 60;   // unreachable NATS for this long stops the gateway (exit 1)
+    double gatewayLeaseSeconds = 3;  // a gateway silent this long is gone: its players leave or quit
 
     // Null with `error` set when the line is wrong; `help` is set (and the rest ignored) by --help.
     static std::optional<ServerOptions> parse(const std::vector<std::string>& arguments, std::string& error,

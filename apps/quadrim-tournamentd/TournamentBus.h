@@ -34,6 +34,8 @@ struct TournamentEvent {
     std::string playerId;
     std::uint32_t score = 0;         // Score, FinalScore
     std::vector<std::uint8_t> data;  // Payload
+    // Payload: counts the player's payloads from 1, so a copy sent again is known (0: none).
+    std::uint64_t sequence = 0;
 };
 
 // When a lobby's waiting players make a tournament.
@@ -49,6 +51,14 @@ public:
         std::function<void(const std::string& kind, std::size_t waiting)> lobbyStatus;
         std::function<void(const TournamentPlan& plan)> tournamentStarts;
         std::function<void(std::uint64_t id, const TournamentEvent& event)> tournamentEvent;
+        // The lobby cannot change for now (the bus keeps trying): its players are told.
+        std::function<void(const std::string& kind)> lobbyUnavailable;
+        // Another gateway is gone: its seated players quit.
+        std::function<void(const std::string& gateway)> gatewayLost;
+        // This gateway's waiting players may have been taken out of the lobbies: they join again.
+        std::function<void()> lobbiesLost;
+        // The bus stayed out of reach too long: the server stops and says it failed.
+        std::function<void()> busLost;
     };
 
     virtual ~TournamentBus() = default;
@@ -64,6 +74,17 @@ public:
     // The lobby's wait is over: whoever waits plays (at least two, or one with bots).
     virtual void waitOver(const std::string& kind, std::int32_t seed) = 0;
     virtual void publish(std::uint64_t tournament, const std::string& kind, const TournamentEvent& event) = 0;
+    // These players still wait here: any of them missing from the shared lobby joins it again.
+    // A replicated bucket may lose one of two changes made at the same instant on different
+    // gateways (nats-server 2.9 accepts both compare-and-sets), so gateways repeat this.
+    virtual void keep(const std::string& kind, std::vector<LobbyEntry> entries) {
+        (void)kind;
+        (void)entries;
+    }
+    // Nothing of this server waits or plays in the kind any more: the bus may stop listening.
+    virtual void release(const std::string& kind) { (void)kind; }
+    // The server stops: no more timers of the bus's own.
+    virtual void shutdown() {}
 
 protected:
     // Takes the tournaments the waiting players make now out of `waiting` (ids left at 0).

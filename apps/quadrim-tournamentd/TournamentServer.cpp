@@ -1,6 +1,11 @@
 #include "TournamentServer.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 
 #include "ClientSession.h"
@@ -16,6 +21,11 @@ namespace {
 
 constexpr const char* kTag = "tournamentd";
 constexpr std::size_t kMaxKindLength = 64;
+// How often a gateway makes sure its waiting players are still in the shared lobbies.
+constexpr auto kKeepEvery = std::chrono::seconds(2);
+// How often a gateway sends its players' latest payload and end again.
+constexpr auto kSendAgainEvery = std::chrono::seconds(1);
+constexpr const char* kServerFull = "the server is full; try again in a minute";
 
 std::chrono::steady_clock::duration seconds(double value) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -30,6 +40,26 @@ bool sameKey(const std::string& a, const std::string& b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
+}
+
+// Descriptors kept for what is not a client: the NATS connection, TLS files, the log, asio's own.
+constexpr int kReservedDescriptors = 64;
+// How long accepting pauses when no descriptor is left; the listen queue holds the callers.
+constexpr auto kAcceptBackOff = std::chrono::milliseconds(100);
+
+// Raises the soft descriptor limit to the hard one; returns the limit now in force.
+int raiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    constexpr rlim_t kLargest = 1 << 30;
+    return static_cast<int>(std::min<rlim_t>(limit.rlim_cur, kLargest));
 }
 
 }  // namespace
@@ -48,10 +78,23 @@ TournamentServer::TournamentServer(ServerOptions options)
     handlers.tournamentEvent = [this](std::uint64_t id, const TournamentEvent& event) {
         tournamentEvent(id, event);
     };
-    if (m_options.nats.empty())
+    handlers.lobbyUnavailable = [this](const std::string& kind) { lobbyUnavailable(kind); };
+    handlers.gatewayLost = [this](const std::string& gateway) { gatewayLost(gateway); };
+    handlers.lobbiesLost = [this] { joinAgain(); };
+    handlers.busLost = [this] {
+        m_failed = true;
+        stop();
+    };
+    if (m_options.nats.empty()) {
         m_bus = std::make_unique<InProcessBus>(rules, std::move(handlers));
-    else
-        m_bus = std::make_unique<NatsBus>(m_options.nats, m_logic, rules, std::move(handlers));
+    } else {
+        NatsSettings settings;
+        settings.urls = m_options.nats;
+        settings.replicas = m_options.natsReplicas;
+        settings.outageSeconds = m_options.natsOutageSeconds;
+        settings.leaseSeconds = m_options.gatewayLeaseSeconds;
+        m_bus = std::make_unique<NatsBus>(settings, m_logic, rules, std::move(handlers));
+    }
     if (!m_options.tlsCert.empty()) {
         m_tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                           asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
@@ -66,12 +109,27 @@ TournamentServer::TournamentServer(ServerOptions options)
     m_acceptor.bind(endpoint);
     m_acceptor.listen();
     m_port = m_acceptor.local_endpoint().port();
+    if (m_bus->spansGateways())
+        asio::post(m_logic, [this] { keepLobbies(); });
     engine::Log::info(kTag, "listening on " + m_options.bindAddress + ":" + std::to_string(m_port) +
                                 (m_useTls ? " (TLS)" : ""));
+    const int descriptors = raiseDescriptorLimit();
+    const int fits = std::max(1, descriptors - kReservedDescriptors);
+    m_maxConnections =
+        static_cast<std::size_t>(m_options.maxConnections > 0 ? m_options.maxConnections : fits);
+    if (m_options.maxConnections > fits)
+        engine::Log::warning(kTag, "--max-connections " + std::to_string(m_options.maxConnections) +
+                                       " is above what the descriptor limit (" + std::to_string(descriptors) +
+                                       ") leaves for clients (" + std::to_string(fits) + ")");
+    engine::Log::info(kTag, "at most " + std::to_string(m_maxConnections) +
+                                " connections (descriptor limit " + std::to_string(descriptors) + ")");
+    holdSpareDescriptors();
     accept();
 }
 
-TournamentServer::~TournamentServer() = default;
+TournamentServer::~TournamentServer() {
+    releaseSpareDescriptors();
+}
 
 void TournamentServer::run() {
     std::vector<std::thread> helpers;
@@ -100,6 +158,9 @@ void TournamentServer::stop() {
         engine::Log::info(kTag, "stopping");
         asio::error_code ignored;
         m_acceptor.close(ignored);
+        m_acceptPause.cancel();
+        m_keepTimer.cancel();
+        m_bus->shutdown();
         if (m_signals)
             m_signals->cancel(ignored);
         for (auto& [id, lobby] : m_lobbies)
@@ -126,25 +187,74 @@ void TournamentServer::stop() {
 
 void TournamentServer::accept() {
     // Each socket gets a strand of its own; this handler runs on the logic strand (the acceptor's).
-    m_acceptor.async_accept(
-        asio::make_strand(m_io), [this](const asio::error_code& error, asio::ip::tcp::socket socket) {
-            if (error || m_stopping)
-                return;
-            asio::error_code ignored;
-            socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-            const auto remote = socket.remote_endpoint(ignored);
-            const std::string address = remote.address().to_string();
-            const std::uint64_t connection = ++m_nextConnection;
-            auto session = std::make_shared<ClientSession>(*this, m_options, std::move(socket), m_tls,
-                                                           m_useTls, connection, address);
-            m_sessions[session.get()] = session;
-            const int open = ++m_connectionsByAddress[address];
-            engine::Log::info(kTag, "connection " + std::to_string(connection) + " from " + address + ":" +
-                                        std::to_string(remote.port()));
+    m_acceptor.async_accept(asio::make_strand(m_io), [this](const asio::error_code& error,
+                                                            asio::ip::tcp::socket socket) {
+        if (m_stopping)
+            return;
+        if (error) {
+            acceptFailed(error);
+            return;
+        }
+        asio::error_code ignored;
+        socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+        const auto remote = socket.remote_endpoint(ignored);
+        const std::string address = remote.address().to_string();
+        const std::uint64_t connection = ++m_nextConnection;
+        auto session = std::make_shared<ClientSession>(*this, m_options, std::move(socket), m_tls, m_useTls,
+                                                       connection, address);
+        // Counted before this one joins: a full server still takes the caller, to say so.
+        const bool full = m_sessions.size() >= m_maxConnections;
+        m_sessions[session.get()] = session;
+        const int open = ++m_connectionsByAddress[address];
+        engine::Log::info(kTag, "connection " + std::to_string(connection) + " from " + address + ":" +
+                                    std::to_string(remote.port()));
+        if (full)
+            session->start(netplay::RefuseReason::TooManyConnections, kServerFull);
+        else
             session->start(open > m_options.connectionsPerAddress ? netplay::RefuseReason::TooManyConnections
                                                                   : netplay::RefuseReason::None);
-            accept();
-        });
+        accept();
+    });
+}
+
+// Every failure is told and accepting goes on: a client that hung up before it was taken costs
+// nothing, and when descriptors run out the callers wait in the listen queue until some are freed.
+void TournamentServer::acceptFailed(const asio::error_code& error) {
+    if (error == asio::error::operation_aborted || !m_acceptor.is_open())
+        return;
+    const bool outOfDescriptors = error.value() == EMFILE || error.value() == ENFILE ||
+                                  error.value() == ENOBUFS || error.value() == ENOMEM;
+    engine::Log::error(kTag, "cannot accept a connection: " + error.message() +
+                                 (outOfDescriptors ? " (trying again in 100 ms)" : ""));
+    if (!outOfDescriptors) {
+        accept();
+        return;
+    }
+    // The reserve is given back for the pause, so that what runs meanwhile (the end of this
+    // handler, a log line, a sanitizer's checks) has descriptors; it is taken again before the
+    // next accept.
+    releaseSpareDescriptors();
+    m_acceptPause.expires_after(kAcceptBackOff);
+    m_acceptPause.async_wait([this](const asio::error_code& waited) {
+        if (waited || m_stopping)
+            return;
+        holdSpareDescriptors();
+        accept();
+    });
+}
+
+void TournamentServer::holdSpareDescriptors() {
+    for (int& spare : m_spareDescriptors)
+        if (spare < 0)
+            spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+void TournamentServer::releaseSpareDescriptors() {
+    for (int& spare : m_spareDescriptors)
+        if (spare >= 0) {
+            ::close(spare);
+            spare = -1;
+        }
 }
 
 void TournamentServer::logConnection(std::uint64_t connection, const std::string& text) {
@@ -179,6 +289,17 @@ void TournamentServer::handle(ClientSession& session, const netplay::Message& me
             // Lobbies are made on demand: a kind is a short id, not a way to fill the server.
             if (message.kind.empty() || message.kind.size() > kMaxKindLength) {
                 session.refuse(netplay::RefuseReason::MalformedFrame);
+                return;
+            }
+            if (overJoinRate(session.address())) {
+                session.refuse(netplay::RefuseReason::RateLimit, "too many lobby joins per minute");
+                return;
+            }
+            // On NATS a lobby is shared state: only the kinds the games play have one.
+            if (m_bus->spansGateways() && std::find(m_options.lobbyKinds.begin(), m_options.lobbyKinds.end(),
+                                                    message.kind) == m_options.lobbyKinds.end()) {
+                log(session, "asks for the unknown lobby " + message.kind);
+                session.refuse(netplay::RefuseReason::MalformedFrame, "no lobby of this kind on this server");
                 return;
             }
             joinLobby(session, message.kind);
@@ -275,7 +396,73 @@ void TournamentServer::leaveLobby(ClientSession& session) {
     if (auto emptied = m_lobbies.find(kind); emptied != m_lobbies.end() && emptied->second->waiting.empty()) {
         emptied->second->waitTimer.cancel();
         m_lobbies.erase(emptied);
+        releaseIfUnused(kind);
     }
+}
+
+void TournamentServer::releaseIfUnused(const std::string& kind) {
+    if (m_lobbies.count(kind))
+        return;
+    for (const auto& [id, tournament] : m_tournaments)
+        if (tournament->kind == kind)
+            return;
+    m_bus->release(kind);
+}
+
+// This server's players in the lobby are told, in the status they already show, that seating
+// waits for the bus: no seats to fill (0) until it answers again.
+void TournamentServer::lobbyUnavailable(const std::string& kind) {
+    auto found = m_lobbies.find(kind);
+    if (found == m_lobbies.end() || m_stopping)
+        return;
+    engine::Log::warning(kTag, "matchmaking in the lobby " + kind + " is unavailable for now; still trying");
+    netplay::Message status;
+    status.type = netplay::MessageType::LobbyStatus;
+    status.waiting = static_cast<std::uint16_t>(found->second->waiting.size());
+    status.seats = 0;
+    for (auto& entry : found->second->waiting)
+        if (auto session = entry.lock())
+            session->send(status);
+}
+
+// Every copy of a tournament marks the gone gateway's players as quit on its own, so the others'
+// players see the quit and the ranking shows it wherever they are.
+void TournamentServer::gatewayLost(const std::string& gateway) {
+    std::vector<std::pair<std::uint64_t, std::string>> lost;
+    for (const auto& [id, tournament] : m_tournaments)
+        if (!tournament->ended)
+            for (const Seat& seat : tournament->seats)
+                if (seat.gateway == gateway && !seat.finished)
+                    lost.emplace_back(id, seat.playerId);
+    for (const auto& [id, playerId] : lost)
+        if (Tournament* tournament = findTournament(id))
+            playerLeft(*tournament, playerId);
+}
+
+void TournamentServer::keepLobbies() {
+    if (m_stopping)
+        return;
+    for (const auto& [kind, lobby] : m_lobbies) {
+        std::vector<LobbyEntry> entries;
+        for (const auto& entry : lobby->waiting)
+            if (auto session = entry.lock(); session && session->state() == ClientSession::State::InLobby)
+                entries.push_back({session->playerId(), session->playerName(), m_bus->gateway()});
+        if (!entries.empty())
+            m_bus->keep(kind, std::move(entries));
+    }
+    m_keepTimer.expires_after(kKeepEvery);
+    m_keepTimer.async_wait([this](const asio::error_code& error) {
+        if (!error)
+            keepLobbies();
+    });
+}
+
+void TournamentServer::joinAgain() {
+    for (const auto& [kind, lobby] : m_lobbies)
+        for (const auto& entry : lobby->waiting)
+            if (auto session = entry.lock(); session && session->state() == ClientSession::State::InLobby)
+                m_bus->join(kind, {session->playerId(), session->playerName(), m_bus->gateway()},
+                            static_cast<std::int32_t>(m_random() & 0x7fffffff));
 }
 
 // `waiting` counts the lobby's players on every gateway; this server tells its own.
@@ -287,6 +474,7 @@ void TournamentServer::lobbyStatus(const std::string& kind, std::size_t waiting)
     if (lobby.waiting.empty()) {
         lobby.waitTimer.cancel();
         m_lobbies.erase(found);  // its cancelled wait finds no lobby and does nothing
+        releaseIfUnused(kind);
         return;
     }
     const auto minPlayers = static_cast<std::size_t>(m_options.minPlayers);
@@ -358,6 +546,7 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
         Seat seat;
         seat.playerId = entry.playerId;
         seat.playerName = entry.playerName;
+        seat.gateway = entry.gateway;
         if (auto session = here.find(entry.playerId); session != here.end()) {
             seat.session = session->second;
             players.push_back(session->second);
@@ -397,6 +586,13 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
         if (!error)
             endTournament(id, "time is up");
     });
+    if (m_bus->spansGateways()) {
+        tournament->sendAgainTimer.expires_after(kSendAgainEvery);
+        tournament->sendAgainTimer.async_wait([this, id](const asio::error_code& error) {
+            if (!error)
+                sendAgain(id);
+        });
+    }
     if (plan.bots > 0) {
         tournament->botTimer.expires_after(std::chrono::seconds(1));
         tournament->botTimer.async_wait([this, id](const asio::error_code& error) {
@@ -409,7 +605,7 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
         publish(*m_tournaments[id], TournamentEvent::Type::Quit, playerId);
 }
 
-void TournamentServer::publish(const Tournament& tournament, TournamentEvent::Type type,
+void TournamentServer::publish(Tournament& tournament, TournamentEvent::Type type,
                                const std::string& playerId, std::uint32_t score,
                                std::vector<std::uint8_t> data) {
     TournamentEvent event;
@@ -417,7 +613,35 @@ void TournamentServer::publish(const Tournament& tournament, TournamentEvent::Ty
     event.playerId = playerId;
     event.score = score;
     event.data = std::move(data);
+    if (m_bus->spansGateways())
+        if (Seat* seat = findSeat(tournament, playerId)) {
+            // Core NATS delivers at most once: the latest payload and the end of each of this
+            // gateway's seats go out again every second, counted so that copies are dropped.
+            if (type == TournamentEvent::Type::Payload) {
+                event.sequence = ++seat->payloadsSent;
+                seat->latestPayload = event;
+            } else if (type != TournamentEvent::Type::Score) {
+                seat->ending = event;
+            }
+        }
     m_bus->publish(tournament.id, tournament.kind, event);
+}
+
+void TournamentServer::sendAgain(std::uint64_t id) {
+    Tournament* tournament = findTournament(id);
+    if (!tournament)
+        return;
+    for (const Seat& seat : tournament->seats) {
+        if (seat.latestPayload)
+            m_bus->publish(id, tournament->kind, *seat.latestPayload);
+        if (seat.ending)
+            m_bus->publish(id, tournament->kind, *seat.ending);
+    }
+    tournament->sendAgainTimer.expires_after(kSendAgainEvery);
+    tournament->sendAgainTimer.async_wait([this, id](const asio::error_code& error) {
+        if (!error)
+            sendAgain(id);
+    });
 }
 
 // Every event comes back through the bus, this server's own too, so every gateway's copy of the
@@ -431,6 +655,12 @@ void TournamentServer::tournamentEvent(std::uint64_t id, const TournamentEvent& 
         return;
     switch (event.type) {
         case TournamentEvent::Type::Payload:
+            // A copy sent again, or one older than a payload relayed already, is dropped.
+            if (event.sequence != 0) {
+                if (event.sequence <= seat->payloadsSeen)
+                    return;
+                seat->payloadsSeen = event.sequence;
+            }
             relay(*tournament, event.playerId, event.data);
             return;
         case TournamentEvent::Type::Score:
@@ -537,6 +767,11 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
     tournament.ended = true;
     tournament.endTimer.cancel();
     tournament.botTimer.cancel();
+    tournament.sendAgainTimer.cancel();
+    // The others may still miss an end this copy has: it goes out once more.
+    for (const Seat& seat : tournament.seats)
+        if (seat.ending)
+            m_bus->publish(id, tournament.kind, *seat.ending);
     netplay::Message end;
     end.type = netplay::MessageType::TournamentEnd;
     for (const Seat& seat : tournament.seats)
@@ -560,7 +795,10 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
         }
     }
     // Erased later: a caller up the stack may still hold the tournament.
-    asio::post(m_logic, [this, id] { m_tournaments.erase(id); });
+    asio::post(m_logic, [this, id, kind = tournament.kind] {
+        m_tournaments.erase(id);
+        releaseIfUnused(kind);
+    });
 }
 
 TournamentServer::Tournament* TournamentServer::findTournament(std::uint64_t id) {
@@ -590,6 +828,21 @@ void TournamentServer::sessionClosing(ClientSession& session) {
             publish(*tournament, TournamentEvent::Type::Quit, session.playerId());
         }
     }
+}
+
+bool TournamentServer::overJoinRate(const std::string& address) {
+    const auto now = std::chrono::steady_clock::now();
+    // Windows outlive their connections (reconnecting does not reset the count) until they are
+    // over: the table holds at most the addresses of the last minute.
+    if (m_joinsByAddress.size() > 4096)
+        std::erase_if(m_joinsByAddress,
+                      [&](const auto& entry) { return now - entry.second.start >= std::chrono::minutes(1); });
+    JoinWindow& window = m_joinsByAddress[address];
+    if (window.count == 0 || now - window.start >= std::chrono::minutes(1)) {
+        window.start = now;
+        window.count = 0;
+    }
+    return ++window.count > m_options.joinsPerMinute;
 }
 
 void TournamentServer::sessionClosed(ClientSession& session) {

@@ -11,10 +11,12 @@
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,26 +61,35 @@ public:
 
     // Any thread.
     std::size_t tournamentsStarted() const { return m_tournamentsStarted.load(); }
+    // After run(): true when the server stopped because its bus stayed out of reach.
+    bool failed() const { return m_failed; }
 
 private:
     struct Seat {
         std::string playerId;
         std::string playerName;
+        std::string gateway;  // the gateway holding the player ("" in process and for bots)
         bool isBot = false;
         std::weak_ptr<ClientSession> session;  // empty for bots and players who left
         std::uint32_t score = 0;
         bool finished = false;
         bool quit = false;
+        std::uint64_t payloadsSeen = 0;  // the sequence of the last payload relayed
+        // This gateway's own players on a shared bus: what is sent again until the end.
+        std::uint64_t payloadsSent = 0;
+        std::optional<TournamentEvent> latestPayload;
+        std::optional<TournamentEvent> ending;  // the final score or the quit
     };
     struct Tournament {
         explicit Tournament(const asio::strand<asio::io_context::executor_type>& logic)
-            : endTimer(logic), botTimer(logic) {}
+            : endTimer(logic), botTimer(logic), sendAgainTimer(logic) {}
         std::uint64_t id = 0;
         std::string kind;
         std::vector<Seat> seats;
         asio::steady_timer endTimer;
         asio::steady_timer botTimer;
-        int botTicks = 0;  // bot timer rounds so far
+        asio::steady_timer sendAgainTimer;  // on a shared bus only
+        int botTicks = 0;                   // bot timer rounds so far
         bool ended = false;
     };
     struct Lobby {
@@ -89,16 +100,29 @@ private:
     };
 
     void accept();
+    void acceptFailed(const asio::error_code& error);
+    void holdSpareDescriptors();
+    void releaseSpareDescriptors();
+    // Counts a lobby join from `address`; true when it is over the limit per minute.
+    bool overJoinRate(const std::string& address);
     void onHello(ClientSession& session, const netplay::Message& message);
     void joinLobby(ClientSession& session, const std::string& kind);
     void leaveLobby(ClientSession& session);
     void lobbyWaitOver(const std::string& kind);
+    // Lets the bus stop listening to a kind nothing here waits or plays in.
+    void releaseIfUnused(const std::string& kind);
+    void lobbyUnavailable(const std::string& kind);
+    void gatewayLost(const std::string& gateway);
+    void joinAgain();
+    // On a shared bus, every few seconds: this server's waiting players are still in the lobbies.
+    void keepLobbies();
     // The bus's handlers.
     void lobbyStatus(const std::string& kind, std::size_t waiting);
     void startTournament(const TournamentPlan& plan);
     void tournamentEvent(std::uint64_t id, const TournamentEvent& event);
-    void publish(const Tournament& tournament, TournamentEvent::Type type, const std::string& playerId,
+    void publish(Tournament& tournament, TournamentEvent::Type type, const std::string& playerId,
                  std::uint32_t score = 0, std::vector<std::uint8_t> data = {});
+    void sendAgain(std::uint64_t id);
     void relay(Tournament& tournament, const std::string& sender, const std::vector<std::uint8_t>& data);
     void finishSeat(Tournament& tournament, Seat& seat, std::uint32_t score);
     void playerLeft(Tournament& tournament, const std::string& playerId);
@@ -114,14 +138,25 @@ private:
     asio::ssl::context m_tls{asio::ssl::context::tls_server};
     bool m_useTls = false;
     asio::ip::tcp::acceptor m_acceptor;
+    asio::steady_timer m_acceptPause{m_logic};  // the pause after running out of descriptors
+    asio::steady_timer m_keepTimer{m_logic};    // keepLobbies
+    std::size_t m_maxConnections = 0;
+    std::array<int, 2> m_spareDescriptors{-1, -1};  // /dev/null, held for when the others run out // every
+                                                    // open session counts, refused ones until closed
     std::uint16_t m_port = 0;
     std::unique_ptr<asio::signal_set> m_signals;  // null unless stopOnSignals()
     bool m_stopping = false;
+    bool m_failed = false;  // stopped because the bus stayed out of reach
     std::uint64_t m_nextConnection = 0;
     std::uint64_t m_nextPlayer = 0;
     std::atomic<std::size_t> m_tournamentsStarted{0};  // written on the server's thread, read anywhere
     std::map<ClientSession*, std::shared_ptr<ClientSession>> m_sessions;
     std::map<std::string, int> m_connectionsByAddress;
+    struct JoinWindow {
+        std::chrono::steady_clock::time_point start{};
+        int count = 0;  // joins since start
+    };
+    std::map<std::string, JoinWindow> m_joinsByAddress;                  // by address; pruned past 4,096
     std::map<std::string, std::unique_ptr<Lobby>> m_lobbies;             // by kind; this server's players
     std::map<std::uint64_t, std::unique_ptr<Tournament>> m_tournaments;  // by id
     std::mt19937 m_random{std::random_device{}()};                       // seeds, bot scores

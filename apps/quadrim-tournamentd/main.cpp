@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
         tournamentd::TournamentServer server(*options);
         server.stopOnSignals();
         server.run();
+        if (server.failed())
+            return 1;
     } catch (const std::exception& failure) {
         engine::Log::error("tournamentd", std::string("cannot serve: ") + failure.what());
         return 1;

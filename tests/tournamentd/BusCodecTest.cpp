@@ -63,6 +63,18 @@ TEST(BusCodecTest, EveryValueReadsBackAsWritten) {
     EXPECT_EQ(event->playerId, "P1-g3");
     EXPECT_EQ(event->score, 0xfffffff0u);
     EXPECT_EQ(event->data, sampleEvent().data);
+    EXPECT_EQ(event->sequence, 0u);
+    auto counted = sampleEvent();
+    counted.sequence = 0x0102030405060708u;
+    const auto countedBytes = BusCodec::encodeEvent(counted);
+    EXPECT_EQ(countedBytes.size(), eventBytes.size() + 8);
+    const auto countedEvent = BusCodec::decodeEvent(countedBytes.data(), countedBytes.size());
+    ASSERT_TRUE(countedEvent);
+    EXPECT_EQ(countedEvent->sequence, counted.sequence);
+    // A count of 0 is never sent: written out, it is a broken value.
+    auto zero = eventBytes;
+    zero.insert(zero.end(), 8, 0);
+    EXPECT_FALSE(BusCodec::decodeEvent(zero.data(), zero.size()));
 }
 
 struct BrokenCase {
@@ -93,7 +105,18 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"Plan", [] { return BusCodec::encodePlan(samplePlan()); },
                    [](const auto& b) { return BusCodec::decodePlan(b.data(), b.size()).has_value(); }},
         BrokenCase{"Event", [] { return BusCodec::encodeEvent(sampleEvent()); },
-                   [](const auto& b) { return BusCodec::decodeEvent(b.data(), b.size()).has_value(); }}),
+                   [](const auto& b) { return BusCodec::decodeEvent(b.data(), b.size()).has_value(); }},
+        // Without its last 8 bytes a counted event is an uncounted one, as an older gateway sends.
+        BrokenCase{"CountedEvent",
+                   [] {
+                       auto event = sampleEvent();
+                       event.sequence = 7;
+                       return BusCodec::encodeEvent(event);
+                   },
+                   [](const auto& b) {
+                       const auto event = BusCodec::decodeEvent(b.data(), b.size());
+                       return event && event->sequence == 7;
+                   }}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
 
 TEST(BusCodecTest, AnEventOfAnUnknownTypeReadsAsNothing) {

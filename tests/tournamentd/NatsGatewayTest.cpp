@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <nats/nats.h>
+
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+
+#include "BusCodec.h"
 
 #include "NatsServerProcess.h"
 #include "TournamentTestSupport.h"
@@ -31,23 +36,13 @@ protected:
         options.minPlayers = minPlayers;
         options.maxPlayers = maxPlayers;
         options.connectionsPerAddress = 1000;
+        options.joinsPerMinute = 1000;
+        options.lobbyKinds = {"classic", "duel", "crowd"};
         return std::make_unique<ServerThread>(options);
     }
-    // Says hello and returns the player id the gateway gave.
-    static std::string welcome(RawClient& client, const std::string& name) {
-        EXPECT_TRUE(client.connected());
-        client.hello(name);
-        const auto welcome = client.nextOf(MessageType::Welcome);
-        return welcome ? welcome->playerId : std::string();
-    }
+    static std::string welcome(RawClient& client, const std::string& name) { return welcomeAs(client, name); }
     static void send(RawClient& client, MessageType type, std::uint32_t score) {
-        netplay::Message message;
-        message.type = type;
-        if (type == MessageType::Payload)
-            message.data = netplay::FrameCodec::scoreBytes(score);
-        else
-            message.score = score;
-        client.send(message);
+        sendScore(client, type, score);
     }
 
     test_support::LogCapture m_logs;
@@ -232,6 +227,133 @@ TEST_F(NatsGatewayTest, TwoHundredPlayersJoiningThroughBothGatewaysAreEachSeated
     // Nobody is seated a second time later.
     for (auto& client : clients)
         EXPECT_FALSE(client->nextOf(MessageType::TournamentStart, std::chrono::milliseconds(1)));
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the tournament events on the bus and keeps the first payload's bytes.
+struct BusTap {
+    std::mutex mutex;
+    int payloads = 0;
+    std::string subject;
+    std::vector<std::uint8_t> firstPayload;
+
+    static void onMessage(natsConnection*, natsSubscription*, natsMsg* message, void* closure) {
+        auto* tap = static_cast<BusTap*>(closure);
+        const auto* data = reinterpret_cast<const std::uint8_t*>(natsMsg_GetData(message));
+        const auto event = tournamentd::BusCodec::decodeEvent(
+            data, static_cast<std::size_t>(natsMsg_GetDataLength(message)));
+        const std::lock_guard<std::mutex> lock(tap->mutex);
+        if (event && event->type == tournamentd::TournamentEvent::Type::Payload) {
+            if (tap->payloads++ == 0) {
+                tap->subject = natsMsg_GetSubject(message);
+                tap->firstPayload.assign(data, data + natsMsg_GetDataLength(message));
+            }
+        }
+        natsMsg_Destroy(message);
+    }
+};
+
+// Core NATS delivers at most once, so each gateway sends its players' latest payload again every
+// second; the copies, and a copy replayed by anyone, reach the other players never twice.
+TEST_F(NatsGatewayTest, APayloadSentAgainReachesTheOthersOnce) {
+    auto first = gateway();
+    auto second = gateway();
+    BusTap tap;
+    natsConnection* connection = nullptr;
+    natsSubscription* subscription = nullptr;
+    ASSERT_EQ(natsConnection_ConnectTo(&connection, m_nats->url().c_str()), NATS_OK);
+    ASSERT_EQ(natsConnection_Subscribe(&subscription, connection, "quadrim.lobby.*.tournament.>",
+                                       &BusTap::onMessage, &tap),
+              NATS_OK);
+    natsConnection_Flush(connection);
+    RawClient ann(first->port());
+    RawClient bob(second->port());
+    const std::string annId = welcome(ann, "Ann");
+    welcome(bob, "Bob");
+    ann.join("classic");
+    bob.join("classic");
+    ASSERT_TRUE(ann.nextOf(MessageType::TournamentStart));
+    ASSERT_TRUE(bob.nextOf(MessageType::TournamentStart));
+    send(ann, MessageType::Payload, 16);
+    const auto got = bob.nextOf(MessageType::Payload);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->sender, annId);
+    std::string subject;
+    std::vector<std::uint8_t> replay;
+    // The tap's own delivery may come after Bob's.
+    for (int wait = 0; wait < 200 && replay.empty(); ++wait) {
+        {
+            const std::lock_guard<std::mutex> lock(tap.mutex);
+            subject = tap.subject;
+            replay = tap.firstPayload;
+        }
+        if (replay.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(replay.empty());
+    for (int i = 0; i < 3; ++i)
+        natsConnection_Publish(connection, subject.c_str(), replay.data(), static_cast<int>(replay.size()));
+    natsConnection_Flush(connection);
+    EXPECT_FALSE(bob.nextOf(MessageType::Payload, std::chrono::milliseconds(2500)));
+    {
+        const std::lock_guard<std::mutex> lock(tap.mutex);
+        EXPECT_GE(tap.payloads, 3 + 2) << "the gateway did not send its payload again";
+    }
+    // A newer payload still goes through once.
+    send(ann, MessageType::Payload, 32);
+    const auto newer = bob.nextOf(MessageType::Payload);
+    ASSERT_TRUE(newer);
+    EXPECT_EQ(newer->data, netplay::FrameCodec::scoreBytes(32));
+    EXPECT_FALSE(bob.nextOf(MessageType::Payload, std::chrono::milliseconds(1200)));
+    natsSubscription_Destroy(subscription);
+    natsConnection_Destroy(connection);
+}
+
+// A gateway listens to a lobby only while one of its players waits or plays there: joining and
+// leaving again and again leaves the bus with the subscriptions it had.
+TEST_F(NatsGatewayTest, JoiningAndLeavingLeavesNoSubscriptionsBehind) {
+    auto first = gateway();
+    RawClient ann(first->port());
+    welcome(ann, "Ann");
+    const int before = m_nats->subscriptions();
+    ASSERT_GE(before, 0);
+    netplay::Message leave;
+    leave.type = MessageType::LeaveLobby;
+    for (int round = 0; round < 40; ++round) {
+        ann.join(round % 2 ? "classic" : "duel");
+        ASSERT_TRUE(ann.nextOf(MessageType::LobbyStatus)) << round;
+        ann.send(leave);
+        if (round % 10 == 9) {
+            netplay::Message ping;
+            ping.type = MessageType::Ping;
+            ann.send(ping);
+        }
+    }
+    // The last leave and its unsubscribe reach the server.
+    int after = -1;
+    for (int wait = 0; wait < 100; ++wait) {
+        after = m_nats->subscriptions();
+        if (after == before)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(ann.closedByServer(std::chrono::milliseconds(50)));
+}
+
+// On a shared bus a lobby is shared state: only the configured kinds have one.
+TEST_F(NatsGatewayTest, AJoinOfAKindNotConfiguredIsRefused) {
+    auto first = gateway();
+    RawClient ann(first->port());
+    welcome(ann, "Ann");
+    ann.join("made-up kind");
+    const auto refusal = ann.nextOf(MessageType::Refuse);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->reason, netplay::RefuseReason::MalformedFrame);
+    EXPECT_EQ(refusal->text, "no lobby of this kind on this server");
 }
 
 }  // namespace

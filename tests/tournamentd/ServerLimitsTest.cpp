@@ -24,6 +24,7 @@ tournamentd::ServerOptions limitedOptions() {
     options.connectionsPerAddress = 6;
     options.helloTimeoutSeconds = 0.3;
     options.idleTimeoutSeconds = 10;
+    options.joinsPerMinute = 12;
     return options;
 }
 
@@ -31,6 +32,7 @@ struct Misbehaviour {
     const char* name;
     std::function<void(RawClient&)> act;
     RefuseReason reason;
+    const char* text = nullptr;  // the refusal's own text where it is not the reason's
 };
 
 class ServerLimitsTest : public testing::TestWithParam<Misbehaviour> {
@@ -78,7 +80,8 @@ TEST_P(ServerLimitsTest, IsRefusedWhileTheHonestTournamentGoesOn) {
     const auto refusal = intruder.nextOf(MessageType::Refuse);
     ASSERT_TRUE(refusal.has_value());
     EXPECT_EQ(refusal->reason, GetParam().reason);
-    EXPECT_EQ(refusal->text, netplay::FrameCodec::reasonText(GetParam().reason));
+    EXPECT_EQ(refusal->text,
+              GetParam().text ? GetParam().text : netplay::FrameCodec::reasonText(GetParam().reason));
     EXPECT_TRUE(intruder.closedByServer());
     expectHonestRelay(32);
     // The server still welcomes a newcomer.
@@ -145,6 +148,17 @@ INSTANTIATE_TEST_SUITE_P(
                          c.join(std::string(65, 'k'));
                      },
                      RefuseReason::MalformedFrame},
+        Misbehaviour{"JoinsOverTheRate",
+                     [](RawClient& c) {
+                         c.hello();
+                         Message leave;
+                         leave.type = MessageType::LeaveLobby;
+                         for (int i = 0; i < 14; ++i) {
+                             c.join("kind " + std::to_string(i));
+                             c.send(leave);
+                         }
+                     },
+                     RefuseReason::RateLimit, "too many lobby joins per minute"},
         Misbehaviour{"JoinBeforeHello", [](RawClient& c) { c.join("classic"); }, RefuseReason::ProtocolOrder},
         Misbehaviour{"ServerMessageFromClient",
                      [](RawClient& c) {

@@ -46,7 +46,23 @@ TEST(ServerOptionsTest, ReadsEveryFlag) {
                                                "--idle-timeout",
                                                "9",
                                                "--name",
-                                               "Cup"},
+                                               "Cup",
+                                               "--max-connections",
+                                               "500",
+                                               "--write-queue",
+                                               "32768",
+                                               "--write-timeout",
+                                               "2.5",
+                                               "--joins-per-minute",
+                                               "12",
+                                               "--lobby-kinds",
+                                               "classic, survival",
+                                               "--nats-replicas",
+                                               "3",
+                                               "--nats-outage",
+                                               "30",
+                                               "--gateway-lease",
+                                               "1.5"},
                                               error, help);
     ASSERT_TRUE(options.has_value()) << error;
     EXPECT_FALSE(help);
@@ -62,6 +78,14 @@ TEST(ServerOptionsTest, ReadsEveryFlag) {
     EXPECT_EQ(options->messagesPerSecond, 20);
     EXPECT_EQ(options->connectionsPerAddress, 3);
     EXPECT_EQ(options->tournamentName, "Cup");
+    EXPECT_EQ(options->maxConnections, 500);
+    EXPECT_EQ(options->writeQueueBytes, 32768u);
+    EXPECT_DOUBLE_EQ(options->writeTimeoutSeconds, 2.5);
+    EXPECT_EQ(options->joinsPerMinute, 12);
+    EXPECT_EQ(options->lobbyKinds, (std::vector<std::string>{"classic", "survival"}));
+    EXPECT_EQ(options->natsReplicas, 3);
+    EXPECT_DOUBLE_EQ(options->natsOutageSeconds, 30);
+    EXPECT_DOUBLE_EQ(options->gatewayLeaseSeconds, 1.5);
 }
 
 TEST(ServerOptionsTest, HelpNeedsNothingElse) {
@@ -101,9 +125,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"MinAboveMax",
                 {"--key", kKey, "--min-players", "5", "--max-players", "4"},
                 "--min-players is above --max-players"},
-        BadLine{"CertWithoutKey",
-                {"--key", kKey, "--tls-cert", "c.pem"},
-                "--tls-cert and --tls-key go together"}),
+        BadLine{
+            "CertWithoutKey", {"--key", kKey, "--tls-cert", "c.pem"}, "--tls-cert and --tls-key go together"},
+        BadLine{"TinyWriteQueue",
+                {"--key", kKey, "--write-queue", "100"},
+                "--write-queue: not an accepted value: 100"},
+        BadLine{"ZeroWriteTimeout",
+                {"--key", kKey, "--write-timeout", "0"},
+                "--write-timeout: not an accepted value: 0"},
+        BadLine{"EmptyLobbyKind",
+                {"--key", kKey, "--lobby-kinds", "classic,,survival"},
+                "--lobby-kinds: not an accepted value: classic,,survival"},
+        BadLine{"TooManyReplicas",
+                {"--key", kKey, "--nats-replicas", "7"},
+                "--nats-replicas: not an accepted value: 7"},
+        BadLine{"ShortLease",
+                {"--key", kKey, "--gateway-lease", "0.1"},
+                "--gateway-lease: not an accepted value: 0.1"}),
     [](const testing::TestParamInfo<BadLine>& info) { return info.param.name; });
 
 // A configuration file in a fresh folder, and the command line around its --config flag.

@@ -149,6 +149,26 @@ private:
     std::vector<std::uint8_t> m_pending;
 };
 
+// Says hello and returns the player id the server gave ("" when no welcome came in time).
+inline std::string welcomeAs(RawClient& client, const std::string& name,
+                             std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+    if (!client.connected() || !client.hello(name))
+        return {};
+    const auto welcome = client.nextOf(netplay::MessageType::Welcome, limit);
+    return welcome ? welcome->playerId : std::string();
+}
+
+// Sends a score: as a payload's 4 bytes, or as a Score or FinalScore message.
+inline void sendScore(RawClient& client, netplay::MessageType type, std::uint32_t score) {
+    netplay::Message message;
+    message.type = type;
+    if (type == netplay::MessageType::Payload)
+        message.data = netplay::FrameCodec::scoreBytes(score);
+    else
+        message.score = score;
+    client.send(message);
+}
+
 // What one backend's queue delivered, in order.
 struct Event {
     std::string name;
