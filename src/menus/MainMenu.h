@@ -56,7 +56,6 @@ public:
     void setGameLayer(GameLayer* layer) { m_gameLayer = layer; }
     GameLayer* getGameLayer() const { return m_gameLayer; }
     void setSceneHooks(MenuSceneHooks hooks) { m_hooks = std::move(hooks); }
-    const MenuSceneHooks& getSceneHooks() const { return m_hooks; }
 
     void loadGameLayer(GAME::GameLayerNames name);
     void loadLastGameMode();
