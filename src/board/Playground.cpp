@@ -1,10 +1,6 @@
 #include "board/Playground.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
 #include "engine/actions/RotateTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Director.h"
@@ -332,20 +328,8 @@ void Playground::disableTilesControlWithDuration(float seconds) {
         return;  // a layer that disabled the board keeps it disabled across moves
     m_isTileControlEnabled = false;
     stopActionByTag(kControlTag);
-    // Built once and run again each turn (a turn builds no actions for it); another delay (a new
-    // game waits for its two tiles) retimes the same parts.
-    if (!m_controlDelay || m_controlDelay->getTarget() != nullptr) {
-        m_controlWait = engine::DelayTime::create(seconds);
-        m_controlDelay = engine::Sequence::create(m_controlWait.get(),
-                                                  engine::CallFunc::create([this] { enableTilesControl(); }));
-        m_controlDelaySeconds = seconds;
-    } else if (m_controlDelaySeconds != seconds) {
-        m_controlWait->init(seconds);
-        m_controlDelay->retime();
-        m_controlDelaySeconds = seconds;
-    }
-    m_controlDelay->setTag(kControlTag);
-    runAction(m_controlDelay.get());
+    // A new game waits for its two tiles, a turn for its slide: the same action, retimed.
+    m_controlPause.run(*this, kControlTag, seconds, [this] { enableTilesControl(); });
 }
 
 // --- turn records --------------------------------------------------------------------------------
@@ -402,17 +386,14 @@ void Playground::loadPlayground(const TurnList& turns) {
 }
 
 engine::RefPtr<PlaygroundTurn> Playground::startingBoardRecord() const {
-    const std::vector<BoardTile>& tiles = m_model.getTiles();
-    engine::RefPtr<PlaygroundTurn> turn(PlaygroundTurn::create(static_cast<unsigned>(tiles.size())));
-    for (const BoardTile& tile : tiles)
-        turn->addTileStats(TileStats(static_cast<int>(tile.index), -1, tile.level, -1, TILE_CREATED));
+    engine::RefPtr<PlaygroundTurn> turn(
+        PlaygroundTurn::create(static_cast<unsigned>(m_model.getTiles().size())));
+    m_model.appendStartingRecords(*turn);
     return turn;
 }
 
 bool Playground::isStartingBoardRecord(const PlaygroundTurn& turn) {
-    const auto& stats = turn.getStatss();
-    return !stats.empty() && std::all_of(stats.begin(), stats.end(),
-                                         [](const auto& s) { return s->getAction() == TILE_CREATED; });
+    return BoardModel::isStartingRecord(turn);
 }
 
 void Playground::loadStartingBoard(const PlaygroundTurn& turn) {

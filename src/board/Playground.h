@@ -16,6 +16,7 @@
 #include "board/BoardBackdrop.h"
 #include "board/BoardGeometry.h"
 #include "board/BoardPictures.h"
+#include "board/ControlPause.h"
 #include "board/PlaygroundPoint.h"
 #include "board/PlaygroundSettings.h"
 #include "board/PlaygroundTile.h"
@@ -28,9 +29,6 @@
 #include "rules/TurnHistory.h"
 
 namespace engine {
-class Action;
-class DelayTime;
-class Sequence;
 class Event;
 class Sprite;
 class Touch;
@@ -267,9 +265,7 @@ private:
     Callback m_turnCallback;
     Callback m_gameOverCallback;
     Callback m_gameWonCallback;
-    engine::RefPtr<engine::Sequence> m_controlDelay;  // re-enables control; null until the first move
-    engine::RefPtr<engine::DelayTime> m_controlWait;  // inside m_controlDelay, retimed per delay
-    float m_controlDelaySeconds = -1.f;               // the delay m_controlDelay runs with now
+    ControlPause m_controlPause;  // re-enables control after a move
 
     float m_tileRotation = 0.f;
     int m_rowCount = 0;
