@@ -59,7 +59,10 @@ public:
     std::optional<ScoreRecord> getScore(const std::string& leaderboardId);
 
 private:
+    // Opens the database at the path, made afresh by buildFresh when there is none.
     bool openFile();
+    void buildFresh();
+    bool openAt(const std::string& path);
     bool createSchema();
     bool isHealthy();
     // Moves the damaged file (`why`: what was wrong, for the player) aside and tells the owner.
