@@ -81,6 +81,14 @@ void GPGSManager::startAuthorizationUI() {
         m_client->startAuthorizationUI();
 }
 
+bool GPGSManager::signedInOrAsk() {
+    if (m_client && isAuthorized())
+        return true;
+    info("Not Autorizet");
+    startAuthorizationUI();
+    return false;
+}
+
 void GPGSManager::BeginUserInitiatedSignIn() {
     if (!m_client || isAuthorized())
         return;
@@ -109,11 +117,8 @@ void GPGSManager::unlockAchievement(const std::string& id) {
 }
 
 bool GPGSManager::isAchievementUnlocked(const std::string& id) {
-    if (!m_client || !isAuthorized()) {
-        info("Not Autorizet");
-        startAuthorizationUI();
+    if (!signedInOrAsk())
         return false;
-    }
     const gs::AchievementFetch fetched = m_client->fetchAchievement(id);
     const bool unlocked = fetched.valid && fetched.unlocked;
     info("Achievement " + id + (unlocked ? " = true" : " = false"));
@@ -121,11 +126,8 @@ bool GPGSManager::isAchievementUnlocked(const std::string& id) {
 }
 
 int GPGSManager::getAchievementSteps(const std::string& id) {
-    if (!m_client || !isAuthorized()) {
-        info("Not Autorizet");
-        startAuthorizationUI();
+    if (!signedInOrAsk())
         return 0;
-    }
     const gs::AchievementFetch fetched = m_client->fetchAchievement(id);
     if (!fetched.valid) {
         info("Achievements: Cannot lget steps for achivemnt: " + id);
@@ -173,21 +175,15 @@ int64_t GPGSManager::getHighScore(const std::string& leaderboardId) {
 }
 
 void GPGSManager::showLeaderboards() {
-    if (!m_client || !isAuthorized()) {
-        info("Not Autorizet");
-        startAuthorizationUI();
+    if (!signedInOrAsk())
         return;
-    }
     info("Show Leaderboard");
     m_client->showAllLeaderboardsUI();
 }
 
 void GPGSManager::showAchievements() {
-    if (!m_client || !isAuthorized()) {
-        info("Not Autorizet");
-        startAuthorizationUI();
+    if (!signedInOrAsk())
         return;
-    }
     info("GPGS: Show achievement");
     m_client->showAllAchievementsUI();
 }
