@@ -4,7 +4,6 @@
 // cell, previous level, last action). Also used with TILE_EMPTY as the board's empty cells.
 
 #include <functional>
-#include <string>
 
 #include "engine/base/RefPtr.h"
 #include "engine/math/Geometry.h"
