@@ -1,6 +1,11 @@
 #include "board/BoardGeometry.h"
 
-BoardGeometry::BoardGeometry(const engine::Size& board, int rowCount, int columnCount) : m_boardSize(board) {
+#include <algorithm>
+
+BoardGeometry::BoardGeometry(const engine::Size& board, int rowCount, int columnCount)
+    : m_boardSize(board),
+      m_rowCount(static_cast<unsigned>(std::max(rowCount, 0))),
+      m_columnCount(static_cast<unsigned>(std::max(columnCount, 0))) {
     const auto rows = static_cast<float>(rowCount);
     const auto columns = static_cast<float>(columnCount);
     m_indentSize = engine::Size(board.width / (rows * 11.f), board.height / (columns * 11.f));
@@ -26,4 +31,12 @@ unsigned BoardGeometry::cellAt(float x, float y) const {
             return static_cast<unsigned>(i);
     }
     return 0;
+}
+
+std::vector<PlaygroundPoint> BoardGeometry::points(const std::function<bool(unsigned)>& isTaken) const {
+    std::vector<PlaygroundPoint> points;
+    points.reserve(m_centres.size());
+    for (unsigned i = 0; i < getCellCount(); ++i)
+        points.emplace_back(m_centres[i].x, m_centres[i].y, isTaken(i));
+    return points;
 }

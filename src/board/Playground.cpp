@@ -1,29 +1,14 @@
 #include "board/Playground.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/EaseIn.h"
-#include "engine/actions/EaseOut.h"
-#include "engine/actions/FadeTo.h"
 #include "engine/actions/RotateTo.h"
 #include "engine/actions/Sequence.h"
-#include "engine/actions/Spawn.h"
-#include "engine/actions/TintTo.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
 #include "engine/nodes/Director.h"
 #include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Sprite.h"
 #include "style/AudioManager.h"
-#include "style/TextureManager.h"
-
-namespace {
-constexpr const char* kBoardTexture = "playgroundBackground.png";
-constexpr float kBlinkEaseRate = 2.f;
-}  // namespace
 
 // --- creation ------------------------------------------------------------------------------------
 
@@ -62,17 +47,13 @@ bool Playground::initPlayground(int rows, int columns) {
     updateSettings();
 
     setAnchorPoint(engine::Vec2(0.f, 0.f));
-    m_playgroundStyle = (rows == 5 && columns == 5) ? 38 : 40;
-    m_playgroundSprite = engine::Sprite::create(kBoardTexture);
-    if (m_playgroundSprite == nullptr)
+    engine::Sprite* sprite = m_backdrop.create(rows, columns);
+    if (sprite == nullptr)
         return false;
-    m_playgroundSprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    m_playgroundSprite->setPosition(engine::Vec2(0.f, 0.f));
-    applyBoardStyle();
-    addChild(m_playgroundSprite, 1);
+    addChild(sprite, 1);
 
     definePlSizes();
-    m_pictures.attach(m_playgroundSprite, &m_geometry);
+    m_pictures.attach(sprite, &m_geometry);
     createTilesArray();
     return true;
 }
@@ -208,29 +189,20 @@ unsigned Playground::getRandomFreePointIndex() const {
 }
 
 std::vector<PlaygroundPoint> Playground::getPointsArray() const {
-    std::vector<PlaygroundPoint> points;
-    for (unsigned i = 0; i < m_geometry.getCellCount(); ++i) {
-        const engine::Vec2 centre = m_geometry.getCellCentre(i);
-        points.emplace_back(centre.x, centre.y, !m_model.isFree(i));
-    }
-    return points;
+    return m_geometry.points([this](unsigned cell) { return !m_model.isFree(cell); });
 }
 
 std::vector<std::vector<PlaygroundPoint>> Playground::getPointRows() const {
-    std::vector<std::vector<PlaygroundPoint>> rows(static_cast<std::size_t>(m_columnCount));
-    const auto r = static_cast<std::size_t>(m_rowCount);
-    const auto points = getPointsArray();
-    for (std::size_t i = 0; i < points.size(); ++i)
-        rows[i / r].push_back(points[i]);
+    std::vector<std::vector<PlaygroundPoint>> rows;
+    m_geometry.groupByRow(
+        getPointsArray(), [](const PlaygroundPoint&, unsigned cell) { return cell; }, rows);
     return rows;
 }
 
 std::vector<std::vector<PlaygroundPoint>> Playground::getPointColumns() const {
-    std::vector<std::vector<PlaygroundPoint>> columns(static_cast<std::size_t>(m_rowCount));
-    const auto r = static_cast<std::size_t>(m_rowCount);
-    const auto points = getPointsArray();
-    for (std::size_t i = 0; i < points.size(); ++i)
-        columns[i % r].push_back(points[i]);
+    std::vector<std::vector<PlaygroundPoint>> columns;
+    m_geometry.groupByColumn(
+        getPointsArray(), [](const PlaygroundPoint&, unsigned cell) { return cell; }, columns);
     return columns;
 }
 
@@ -245,20 +217,16 @@ std::vector<PlaygroundTile*> Playground::getTiles() const {
 }
 
 const std::vector<std::vector<PlaygroundTile*>>& Playground::getTileRows() const {
-    m_tileRowsView.resize(static_cast<std::size_t>(m_columnCount));
-    for (auto& row : m_tileRowsView)
-        row.clear();
-    for (PlaygroundTile* tile : getTiles())
-        m_tileRowsView[tile->getPlaygroundIndex() / static_cast<unsigned>(m_rowCount)].push_back(tile);
+    m_geometry.groupByRow(
+        getTiles(), [](const PlaygroundTile* tile, unsigned) { return tile->getPlaygroundIndex(); },
+        m_tileRowsView);
     return m_tileRowsView;
 }
 
 const std::vector<std::vector<PlaygroundTile*>>& Playground::getTileColumns() const {
-    m_tileColumnsView.resize(static_cast<std::size_t>(m_rowCount));
-    for (auto& column : m_tileColumnsView)
-        column.clear();
-    for (PlaygroundTile* tile : getTiles())
-        m_tileColumnsView[tile->getPlaygroundIndex() % static_cast<unsigned>(m_rowCount)].push_back(tile);
+    m_geometry.groupByColumn(
+        getTiles(), [](const PlaygroundTile* tile, unsigned) { return tile->getPlaygroundIndex(); },
+        m_tileColumnsView);
     return m_tileColumnsView;
 }
 
@@ -360,20 +328,8 @@ void Playground::disableTilesControlWithDuration(float seconds) {
         return;  // a layer that disabled the board keeps it disabled across moves
     m_isTileControlEnabled = false;
     stopActionByTag(kControlTag);
-    // Built once and run again each turn (a turn builds no actions for it); another delay (a new
-    // game waits for its two tiles) retimes the same parts.
-    if (!m_controlDelay || m_controlDelay->getTarget() != nullptr) {
-        m_controlWait = engine::DelayTime::create(seconds);
-        m_controlDelay = engine::Sequence::create(m_controlWait.get(),
-                                                  engine::CallFunc::create([this] { enableTilesControl(); }));
-        m_controlDelaySeconds = seconds;
-    } else if (m_controlDelaySeconds != seconds) {
-        m_controlWait->init(seconds);
-        m_controlDelay->retime();
-        m_controlDelaySeconds = seconds;
-    }
-    m_controlDelay->setTag(kControlTag);
-    runAction(m_controlDelay.get());
+    // A new game waits for its two tiles, a turn for its slide: the same action, retimed.
+    m_controlPause.run(*this, kControlTag, seconds, [this] { enableTilesControl(); });
 }
 
 // --- turn records --------------------------------------------------------------------------------
@@ -430,17 +386,14 @@ void Playground::loadPlayground(const TurnList& turns) {
 }
 
 engine::RefPtr<PlaygroundTurn> Playground::startingBoardRecord() const {
-    const std::vector<BoardTile>& tiles = m_model.getTiles();
-    engine::RefPtr<PlaygroundTurn> turn(PlaygroundTurn::create(static_cast<unsigned>(tiles.size())));
-    for (const BoardTile& tile : tiles)
-        turn->addTileStats(TileStats(static_cast<int>(tile.index), -1, tile.level, -1, TILE_CREATED));
+    engine::RefPtr<PlaygroundTurn> turn(
+        PlaygroundTurn::create(static_cast<unsigned>(m_model.getTiles().size())));
+    m_model.appendStartingRecords(*turn);
     return turn;
 }
 
 bool Playground::isStartingBoardRecord(const PlaygroundTurn& turn) {
-    const auto& stats = turn.getStatss();
-    return !stats.empty() && std::all_of(stats.begin(), stats.end(),
-                                         [](const auto& s) { return s->getAction() == TILE_CREATED; });
+    return BoardModel::isStartingRecord(turn);
 }
 
 void Playground::loadStartingBoard(const PlaygroundTurn& turn) {
@@ -456,7 +409,7 @@ void Playground::loadStartingBoard(const PlaygroundTurn& turn) {
 // --- geometry ------------------------------------------------------------------------------------
 
 void Playground::definePlSizes() {
-    m_geometry = BoardGeometry(m_playgroundSprite->getContentSize(), m_rowCount, m_columnCount);
+    m_geometry = BoardGeometry(m_backdrop.getSprite()->getContentSize(), m_rowCount, m_columnCount);
 }
 
 void Playground::createTilesArray() {
@@ -478,15 +431,12 @@ bool Playground::touchBegan(engine::Touch*, engine::Event*) {
 }
 
 void Playground::touchMoved(engine::Touch* touch, engine::Event*) {
-    if (m_swipe.isHandled() || !m_isTileControlEnabled || m_isGameOver || touch == nullptr)
+    if (!m_isTileControlEnabled || m_isGameOver || touch == nullptr)
         return;
-    const engine::Vec2 start = convertToNodeSpace(touch->getStartLocation());
-    const engine::Vec2 current = convertToNodeSpace(touch->getLocation());
-    const int direction = getDirection(start, current);
-    if (direction == DIRECTION_NONE)
-        return;
-    moveTowards(direction, m_isNeedToAddTileAfterTurn);
-    m_swipe.markHandled();
+    const int direction = m_swipe.swipe(convertToNodeSpace(touch->getStartLocation()),
+                                        convertToNodeSpace(touch->getLocation()));
+    if (direction != DIRECTION_NONE)
+        moveTowards(direction, m_isNeedToAddTileAfterTurn);
 }
 
 void Playground::touchEnded(engine::Touch*, engine::Event*) {
@@ -505,23 +455,9 @@ void Playground::endGesture() {
 }
 
 int Playground::boardDirectionForWindow(int windowDirection) const {
-    engine::Vec2 step;
-    switch (windowDirection) {
-        case DIRECTION_RIGHT:
-            step = engine::Vec2(1.f, 0.f);
-            break;
-        case DIRECTION_LEFT:
-            step = engine::Vec2(-1.f, 0.f);
-            break;
-        case DIRECTION_UP:
-            step = engine::Vec2(0.f, 1.f);
-            break;
-        case DIRECTION_DOWN:
-            step = engine::Vec2(0.f, -1.f);
-            break;
-        default:
-            return DIRECTION_NONE;
-    }
+    if (windowDirection < DIRECTION_RIGHT || windowDirection >= DIRECTION_NONE)
+        return DIRECTION_NONE;
+    const engine::Vec2 step = SwipeRecognizer::stepOf(windowDirection);
     // Measured as a swipe is, through every turn between the window and the board; the larger
     // axis wins, so a twist still turning picks the nearer quarter.
     const engine::Vec2 from = convertToNodeSpace(engine::Vec2(0.f, 0.f));
@@ -537,18 +473,12 @@ bool Playground::moveTowardsWindow(int windowDirection, bool addTile) {
 }
 
 bool Playground::moveTowards(int direction, bool addTile) {
-    switch (direction) {
-        case DIRECTION_RIGHT:
-            return moveRight(addTile);
-        case DIRECTION_LEFT:
-            return moveLeft(addTile);
-        case DIRECTION_UP:
-            return moveUp(addTile);
-        case DIRECTION_DOWN:
-            return moveDown(addTile);
-        default:
-            return false;
-    }
+    // The swipe's codes in the model's terms, by code.
+    static constexpr BoardModel::Direction kModelDirection[] = {BoardModel::RIGHT, BoardModel::LEFT,
+                                                                BoardModel::UP, BoardModel::DOWN};
+    if (direction < DIRECTION_RIGHT || direction >= DIRECTION_NONE)
+        return false;
+    return move(kModelDirection[direction], addTile);
 }
 
 int Playground::getDirection(const engine::Vec2& start, const engine::Vec2& current) const {
@@ -577,15 +507,7 @@ void Playground::rotatePlayground(bool clockwise) {
 }
 
 void Playground::blink(float duration) {
-    const float half = duration / 2.f;
-    auto* toBlink =
-        engine::EaseIn::create(engine::Spawn::create(engine::TintTo::create(half, m_blinkColor),
-                                                     engine::FadeTo::create(half, m_blinkOpacity)),
-                               kBlinkEaseRate);
-    auto* back = engine::EaseOut::create(engine::Spawn::create(engine::TintTo::create(half, m_boardColor),
-                                                               engine::FadeTo::create(half, m_boardOpacity)),
-                                         kBlinkEaseRate);
-    m_playgroundSprite->runActionReplacingTag(engine::Sequence::create(toBlink, back), kBlinkTag);
+    m_backdrop.blink(duration);
     if (soundsEnabled())
         AudioManager::getInstance()->playSound(AUDIO::CLOCK_SOUND);
 }
@@ -601,29 +523,8 @@ bool Playground::soundsEnabled() const {
     return m_settingsSource && m_settingsSource().soundsEnabled;
 }
 
-void Playground::applyBoardStyle() {
-    // The current style's picture and colours; before any style is loaded the plain picture and
-    // the default colours stay.
-    const auto textures = TextureManager::getInstance();
-    const auto* board = textures->getTextureStyleInfo(static_cast<TEXTURES::TextureName>(m_playgroundStyle));
-    const auto* blink =
-        textures->getTextureStyleInfo(static_cast<TEXTURES::TextureName>(m_playgroundStyle + 1));
-    if (board != nullptr && board->texture != nullptr) {
-        if (m_playgroundSprite->getTexture() != board->texture.get())
-            m_playgroundSprite->setTexture(board->texture.get());
-        m_boardColor = board->tint;
-        m_boardOpacity = static_cast<std::uint8_t>(std::clamp(board->opacity, 0, 255));
-    }
-    if (blink != nullptr && blink->texture != nullptr) {
-        m_blinkColor = blink->tint;
-        m_blinkOpacity = static_cast<std::uint8_t>(std::clamp(blink->opacity, 0, 255));
-    }
-    m_playgroundSprite->setColor(m_boardColor);
-    m_playgroundSprite->setOpacity(m_boardOpacity);
-}
-
 void Playground::updateStyle() {
-    applyBoardStyle();
+    m_backdrop.applyStyle();
     definePlSizes();
     createTilesArray();
     updateStats();
@@ -645,7 +546,6 @@ void Playground::onEnter() {
     listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { touchEnded(touch, event); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
                                                                                                   this);
-    m_touchListener = listener;
 }
 
 void Playground::onExit() {
@@ -656,6 +556,5 @@ void Playground::onExit() {
     m_pictures.removeCells();
     m_history.clear();
     engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
-    m_touchListener = nullptr;
     engine::Layer::onExit();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The board every game screen plays on, as the view and input of a BoardModel: each move runs on
 // the model, and its pictures (BoardPictures) replay what the model reports as slides, merges and
-// pop-ins. It also owns the turn records (undo, saving), swipes, the board's geometry, rotation,
-// blink and style. Game layers create one, register callbacks and drive it; what a win or a loss
-// means is theirs to decide.
+// pop-ins. Where the cells lie is BoardGeometry's, the picture under them and its blink
+// BoardBackdrop's, a touch's swipe SwipeRecognizer's; the board keeps the turn records (undo,
+// saving), rotation and the flags its layers drive. Game layers create one, register callbacks and drive it;
+// what a win or a loss means is theirs to decide.
 //
 // Cells are numbered as in BoardModel (y * RowCount + x, 0 is bottom-left), and spawning draws
 // from engine::Random in the model's order.
@@ -12,14 +13,15 @@
 #include <functional>
 #include <vector>
 
+#include "board/BoardBackdrop.h"
 #include "board/BoardGeometry.h"
 #include "board/BoardPictures.h"
+#include "board/ControlPause.h"
 #include "board/PlaygroundPoint.h"
 #include "board/PlaygroundSettings.h"
 #include "board/PlaygroundTile.h"
 #include "board/SwipeRecognizer.h"
 #include "engine/base/RefPtr.h"
-#include "engine/math/Color.h"
 #include "engine/nodes/Layer.h"
 #include "rules/BoardModel.h"
 #include "rules/PlaygroundTurn.h"
@@ -27,11 +29,7 @@
 #include "rules/TurnHistory.h"
 
 namespace engine {
-class Action;
-class DelayTime;
-class Sequence;
 class Event;
-class EventListenerTouchOneByOne;
 class Sprite;
 class Touch;
 }  // namespace engine
@@ -42,9 +40,9 @@ public:
     using Callback = std::function<void()>;
 
     // Action tags on the board and its sprite.
-    static constexpr int kControlTag = 8998;    // re-enables tile control after a slide
-    static constexpr int kRotationTag = 98909;  // board rotation
-    static constexpr int kBlinkTag = 23451;     // board sprite blink
+    static constexpr int kControlTag = 8998;                    // re-enables tile control after a slide
+    static constexpr int kRotationTag = 98909;                  // board rotation
+    static constexpr int kBlinkTag = BoardBackdrop::kBlinkTag;  // board sprite blink
     static constexpr int kConsumedZOrder = BoardPictures::kConsumedZOrder;
     static constexpr unsigned kNoFreePoint = BoardModel::kNoFreeCell;
     static constexpr unsigned kFreePointDrawsPerCell = BoardModel::kFreeCellDrawsPerCell;
@@ -169,8 +167,7 @@ public:
     const std::vector<std::vector<PlaygroundTile*>>& getTileRows() const;
     const std::vector<std::vector<PlaygroundTile*>>& getTileColumns() const;
     std::vector<PlaygroundTile*> getCellTiles() const;
-    const BoardModel& getModel() const { return m_model; }
-    engine::Sprite* getPlaygroundSprite() const { return m_playgroundSprite; }
+    engine::Sprite* getPlaygroundSprite() const { return m_backdrop.getSprite(); }
 
     // --- state queries ---------------------------------------------------------------------------
     void updateStats();
@@ -252,14 +249,14 @@ private:
     void createMissingTileSprites();
     // Tiles stay upright on screen however the board is turned.
     float tileAngle() const { return m_tileRotation - getRotation(); }
-    void applyBoardStyle();
     bool soundsEnabled() const;
 
     PlaygroundSettings::Source m_settingsSource;
     BoardModel m_model;
     TurnHistory m_history;
     BoardGeometry m_geometry;
-    BoardPictures m_pictures;  // drawn on m_playgroundSprite, placed by m_geometry
+    BoardBackdrop m_backdrop;
+    BoardPictures m_pictures;  // drawn on m_backdrop's sprite, placed by m_geometry
     SwipeRecognizer m_swipe;
     // Read-only views handed out by getTileRows / getTileColumns; nothing reads them inside.
     mutable std::vector<std::vector<PlaygroundTile*>> m_tileRowsView;
@@ -268,11 +265,7 @@ private:
     Callback m_turnCallback;
     Callback m_gameOverCallback;
     Callback m_gameWonCallback;
-    engine::Sprite* m_playgroundSprite = nullptr;  // weak: child at z-order 1, parent of all tiles
-    engine::EventListenerTouchOneByOne* m_touchListener = nullptr;  // weak: the dispatcher retains it
-    engine::RefPtr<engine::Sequence> m_controlDelay;  // re-enables control; null until the first move
-    engine::RefPtr<engine::DelayTime> m_controlWait;  // inside m_controlDelay, retimed per delay
-    float m_controlDelaySeconds = -1.f;               // the delay m_controlDelay runs with now
+    ControlPause m_controlPause;  // re-enables control after a move
 
     float m_tileRotation = 0.f;
     int m_rowCount = 0;
@@ -293,9 +286,4 @@ private:
     bool m_isGameWon = false;                             // cleared only by restart
     float m_tileMoveSpeedDuration = 0.13f;
     bool m_isNeedToPlaySound = true;
-    int m_playgroundStyle = 40;  // texture style of the board sprite: 38 on 5x5, else 40
-    engine::Color3B m_boardColor{187, 173, 160};
-    std::uint8_t m_boardOpacity = 255;
-    engine::Color3B m_blinkColor{230, 153, 140};
-    std::uint8_t m_blinkOpacity = 255;
 };

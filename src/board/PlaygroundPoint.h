@@ -11,7 +11,6 @@ public:
     float getY() const { return m_y; }
     // True exactly when a live tile has this cell's index (after the board's occupancy refresh).
     bool isOccupied() const { return m_occupied; }
-    void setOccupied(bool occupied) { m_occupied = occupied; }
 
 private:
     float m_x = 0.f;

@@ -155,12 +155,6 @@ TileValue PlaygroundTile::getTileValue(int level) {
     return tileValueOfLevel(level);
 }
 
-std::string PlaygroundTile::getTitleForLevel(int level) {
-    if (level < 1 || level > kMaxTileLevel)
-        return std::string();
-    return std::to_string(1LL << level);
-}
-
 int PlaygroundTile::getTextureStyleForLevel(int level) {
     if (level >= 0 && level <= kMaxTileLevel)
         return 10 + level;

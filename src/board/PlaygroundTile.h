@@ -4,7 +4,6 @@
 // cell, previous level, last action). Also used with TILE_EMPTY as the board's empty cells.
 
 #include <functional>
-#include <string>
 
 #include "engine/base/RefPtr.h"
 #include "engine/math/Geometry.h"
@@ -80,8 +79,6 @@ public:
     TileValue getTileValue() const { return getTileValue(m_currentLevel); }
     // The level the picture shows now; lags behind the level while a merge is in flight.
     int getDisplayedLevel() const { return m_displayedLevel; }
-    // Label text of a level: the decimal face value for 1..26, else empty.
-    static std::string getTitleForLevel(int level);
     // Style keys of a level's background (texture role) and value label (label role).
     static int getTextureStyleForLevel(int level);
     static int getLabelStyleForLevel(int level);

@@ -19,3 +19,27 @@ SwipeRecognizer::Direction SwipeRecognizer::nearestDirection(const engine::Vec2&
         return travel.x >= 0.f ? RIGHT : LEFT;
     return travel.y >= 0.f ? UP : DOWN;
 }
+
+engine::Vec2 SwipeRecognizer::stepOf(int direction) {
+    switch (direction) {
+        case RIGHT:
+            return engine::Vec2(1.f, 0.f);
+        case LEFT:
+            return engine::Vec2(-1.f, 0.f);
+        case UP:
+            return engine::Vec2(0.f, 1.f);
+        case DOWN:
+            return engine::Vec2(0.f, -1.f);
+        default:
+            return engine::Vec2();
+    }
+}
+
+SwipeRecognizer::Direction SwipeRecognizer::swipe(const engine::Vec2& start, const engine::Vec2& current) {
+    if (m_handled)
+        return NONE;
+    const Direction direction = directionOf(start, current);
+    if (direction != NONE)
+        m_handled = true;
+    return direction;
+}

@@ -18,11 +18,15 @@ public:
 
     // The axis a travel goes furthest along (the horizontal one on a tie), and its sign.
     static Direction nearestDirection(const engine::Vec2& travel);
+    // One point of travel that way; none for NONE or an unknown code.
+    static engine::Vec2 stepOf(int direction);
+
+    // The current touch's swipe: its direction the first time its travel passes the length,
+    // after which the touch is handled and gives NONE.
+    Direction swipe(const engine::Vec2& start, const engine::Vec2& current);
 
     // A new touch, which may give one swipe.
     void beginTouch() { m_handled = false; }
-    bool isHandled() const { return m_handled; }
-    void markHandled() { m_handled = true; }
 
 private:
     float m_length = 1.f;    // 1 until read from the settings

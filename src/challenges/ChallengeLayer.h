@@ -9,8 +9,6 @@ public:
     virtual void restart() {}
     virtual void showExitAlert() {}
 
-    int getMinimumMarkForCompleteLevel() const { return m_minimumMarkForCompleteLevel; }
-
     const char* getDescription() const override { return "ChallengeLayer"; }
 
 protected:

@@ -77,11 +77,6 @@ void ScrollItem::setMark(int mark) {
         m_stars[static_cast<std::size_t>(i)]->collect();
 }
 
-int ScrollItem::getShownMark() const {
-    return static_cast<int>(std::count_if(m_stars.begin(), m_stars.end(),
-                                          [](const ScrollItemStar* s) { return s->isStarCollected(); }));
-}
-
 void ScrollItem::enabledItem() {
     readFactor(m_enabledStyle);
     m_button->setEnabled(true);

@@ -42,7 +42,6 @@ public:
     LabelButton* getButton() const { return m_button; }
     ScrollItemStar* getStar(int i) const { return m_stars[static_cast<std::size_t>(i)]; }
     // The number of collected stars shown.
-    int getShownMark() const;
 
     const char* getDescription() const override { return "ScrollItem"; }
 

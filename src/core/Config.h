@@ -38,7 +38,6 @@ public:
     std::string get(const std::string& name) const;
     // False (and nothing changes) for an unknown name or a value the name does not accept.
     bool set(const std::string& name, const std::string& value);
-    bool isKnown(const std::string& name) const { return m_entries.count(name) != 0; }
     bool isSecret(const std::string& name) const;
     // "NAME=value" for display and logs; secrets show as "NAME=<hidden>".
     std::string describe(const std::string& name) const;

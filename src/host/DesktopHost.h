@@ -51,8 +51,6 @@ public:
     void unregisterMethods();
 
     PostureSource& getPostureSource() { return m_posture; }
-    AnalyticsLog& getAnalyticsLog() { return m_analytics; }
-    const DesktopUrlOpener& getUrlOpener() const { return m_opener; }
     // The openers started and not yet reaped.
     const ChildWatch& getOpenerWatch() const { return m_openers; }
 

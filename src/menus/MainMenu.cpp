@@ -216,22 +216,31 @@ void MainMenu::showMultiplayer(engine::Ref*) {
     sendMenuEvent("MENU_MULTIPLAYER");
 }
 
-void MainMenu::showChallenges(engine::Ref*) {
-    if (m_challengesPage == nullptr) {
-        MMChallenges* page = MMChallenges::createMenuLayer(m_panel->getContentSize());
+template <class Page, class Setup, class Added>
+void MainMenu::openPage(Page*& slot, int z, const char* event, Setup setup, Added added) {
+    // Each secondary page is made the first time it is asked for and kept for the menu's life.
+    if (slot == nullptr) {
+        Page* page = Page::createMenuLayer(m_panel->getContentSize());
         if (page == nullptr)
             return;
-        page->setStartCallback([this](int level) {
+        setup(*page);
+        addSecondaryPage(page, z);
+        slot = page;
+        added(*page);
+    }
+    hideAllMenuLayers();
+    slot->show();
+    MMLayer::playClickSound();
+    sendMenuEvent(event);
+}
+
+void MainMenu::showChallenges(engine::Ref*) {
+    openPage(m_challengesPage, kChallengesZ, "MENU_CHALLENGES", [this](MMChallenges& page) {
+        page.setStartCallback([this](int level) {
             if (m_hooks.startHighscoreChallengeGame)
                 m_hooks.startHighscoreChallengeGame(level);
         });
-        addSecondaryPage(page, kChallengesZ);
-        m_challengesPage = page;
-    }
-    hideAllMenuLayers();
-    m_challengesPage->show();
-    MMLayer::playClickSound();
-    sendMenuEvent("MENU_CHALLENGES");
+    });
 }
 
 void MainMenu::addSecondaryPage(MMLayer* page, int z) {
@@ -244,54 +253,29 @@ void MainMenu::addSecondaryPage(MMLayer* page, int z) {
 }
 
 void MainMenu::showStatistics(engine::Ref*) {
-    if (m_statisticsPage == nullptr) {
-        MMStatistics* page = MMStatistics::createMenuLayer(m_panel->getContentSize());
-        if (page == nullptr)
-            return;
-        page->addLowerButton(LOCALITYC::LEADERBOARD, [this](engine::Ref* s) { showLeaderbords(s); });
-        page->addLowerButton(LOCALITYC::ACHIEVEMENTS, [this](engine::Ref* s) { showAchievements(s); });
-        addSecondaryPage(page, kStatisticsZ);
-        m_statisticsPage = page;
-    }
-    hideAllMenuLayers();
-    m_statisticsPage->show();
-    MMLayer::playClickSound();
-    sendMenuEvent("MENU_STATISTICs");
+    openPage(m_statisticsPage, kStatisticsZ, "MENU_STATISTICs", [this](MMStatistics& page) {
+        page.addLowerButton(LOCALITYC::LEADERBOARD, [this](engine::Ref* s) { showLeaderbords(s); });
+        page.addLowerButton(LOCALITYC::ACHIEVEMENTS, [this](engine::Ref* s) { showAchievements(s); });
+    });
 }
 
 void MainMenu::showModes(engine::Ref*) {
-    if (m_modesPage == nullptr) {
-        MMModes* page = MMModes::createMenuLayer(m_panel->getContentSize());
-        if (page == nullptr)
-            return;
-        page->addLowerButton(LOCALITYC::GAME_STATISTICS, [this](engine::Ref* s) { showStatistics(s); });
-        page->setLoadModeCallback([this](GAME::GameLayerNames name) { loadGameLayer(name); });
-        page->setSceneHooks(m_hooks);
-        addSecondaryPage(page, kModesZ);
-        m_modesPage = page;
-    }
-    hideAllMenuLayers();
-    m_modesPage->show();
-    MMLayer::playClickSound();
-    sendMenuEvent("MENU_MODES");
+    openPage(m_modesPage, kModesZ, "MENU_MODES", [this](MMModes& page) {
+        page.addLowerButton(LOCALITYC::GAME_STATISTICS, [this](engine::Ref* s) { showStatistics(s); });
+        page.setLoadModeCallback([this](GAME::GameLayerNames name) { loadGameLayer(name); });
+        page.setSceneHooks(m_hooks);
+    });
 }
 
 void MainMenu::showSettings(engine::Ref*) {
-    if (m_settingsPage == nullptr) {
-        MMSettings* page = MMSettings::createMenuLayer(m_panel->getContentSize());
-        if (page == nullptr)
-            return;
-        page->setSceneHooks(m_hooks);
-        if (m_isStyleCallback)
-            page->setStyleCallback([this](Styles::names style) { m_styleCallback(style); });
-        addSecondaryPage(page, kSettingsZ);
-        m_settingsPage = page;
-        page->updateSettings();
-    }
-    hideAllMenuLayers();
-    m_settingsPage->show();
-    MMLayer::playClickSound();
-    sendMenuEvent("MENU_SETTINGS");
+    openPage(
+        m_settingsPage, kSettingsZ, "MENU_SETTINGS",
+        [this](MMSettings& page) {
+            page.setSceneHooks(m_hooks);
+            if (m_isStyleCallback)
+                page.setStyleCallback([this](Styles::names style) { m_styleCallback(style); });
+        },
+        [](MMSettings& page) { page.updateSettings(); });
 }
 
 void MainMenu::showAchievements(engine::Ref*) {

@@ -56,7 +56,6 @@ public:
     void setGameLayer(GameLayer* layer) { m_gameLayer = layer; }
     GameLayer* getGameLayer() const { return m_gameLayer; }
     void setSceneHooks(MenuSceneHooks hooks) { m_hooks = std::move(hooks); }
-    const MenuSceneHooks& getSceneHooks() const { return m_hooks; }
 
     void loadGameLayer(GAME::GameLayerNames name);
     void loadLastGameMode();
@@ -111,6 +110,10 @@ public:
 private:
     // Adds a secondary page: panel size, back to the root page, the panel's rotation, then a rescale.
     void addSecondaryPage(MMLayer* page, int z);
+    // Makes the page on first use (`setup` before it is added, `added` after), then shows it.
+    template <class Page, class Setup, class Added = void (*)(Page&)>
+    void openPage(
+        Page*& slot, int z, const char* event, Setup setup, Added added = [](Page&) {});
     void removePage(MMLayer* page);
     static void sendMenuEvent(const char* label);
 

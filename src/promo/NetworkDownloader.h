@@ -52,8 +52,6 @@ public:
                                                            const std::string& origin);
 
     const std::string& getUrl() const { return m_url; }
-    const std::string& getFileName() const { return m_fileName; }
-    bool isTextureKind() const { return m_kind == Kind::Texture; }
 
     // Bodies above this size fail even when the HTTP client would take them: no promotion file
     // or picture needs more.

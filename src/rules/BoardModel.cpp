@@ -190,6 +190,17 @@ void BoardModel::appendRecords(PlaygroundTurn& turn) const {
         turn.addTileStats(tile.record());
 }
 
+void BoardModel::appendStartingRecords(PlaygroundTurn& turn) const {
+    for (const BoardTile& tile : m_tiles)
+        turn.addTileStats(TileStats(static_cast<int>(tile.index), -1, tile.level, -1, TILE_CREATED));
+}
+
+bool BoardModel::isStartingRecord(const PlaygroundTurn& turn) {
+    const auto& stats = turn.getStatss();
+    return !stats.empty() && std::all_of(stats.begin(), stats.end(),
+                                         [](const auto& s) { return s->getAction() == TILE_CREATED; });
+}
+
 bool BoardModel::canSlide(Direction direction) const {
     for (const Line& line : linesOf(direction)) {
         const std::size_t n = line.size();

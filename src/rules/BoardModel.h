@@ -72,6 +72,11 @@ public:
     const std::vector<BoardStep>& undo(const PlaygroundTurn& turn);
     // The board after `turn`: its tiles except the consumed ones.
     void load(const PlaygroundTurn& turn);
+    // The board as it stands, every tile recorded as created: a game before its first move.
+    void appendStartingRecords(PlaygroundTurn& turn) const;
+    // True for records made so (no tile of a played turn is ever created alone: the tiles that
+    // were there moved, stayed or merged).
+    static bool isStartingRecord(const PlaygroundTurn& turn);
 
 private:
     using Line = std::vector<unsigned>;  // cell indices, the cell the tiles travel toward first

@@ -18,15 +18,11 @@ public:
     TileStats(int currentIndex, int previousIndex, int currentLevel, int previousLevel, TileAction action);
 
     int getCurrentIndex() const { return m_currentIndex; }
-    void setCurrentIndex(int index) { m_currentIndex = index; }
     int getPreviousIndex() const { return m_previousIndex; }
-    void setPreviousIndex(int index) { m_previousIndex = index; }
     int getCurrentLevel() const { return m_currentLevel; }
-    void setCurrentLevel(int level) { m_currentLevel = level; }
     int getPreviousLevel() const { return m_previousLevel; }
     void setPreviousLevel(int level) { m_previousLevel = level; }
     TileAction getAction() const { return m_action; }
-    void setAction(TileAction action) { m_action = action; }
 
     bool operator==(const TileStats& other) const = default;
 

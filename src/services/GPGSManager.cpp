@@ -82,6 +82,14 @@ void GPGSManager::startAuthorizationUI() {
         m_client->startAuthorizationUI();
 }
 
+bool GPGSManager::signedInOrAsk() {
+    if (m_client && isAuthorized())
+        return true;
+    info("Not Autorizet");
+    startAuthorizationUI();
+    return false;
+}
+
 void GPGSManager::BeginUserInitiatedSignIn() {
     if (!m_client || isAuthorized())
         return;
@@ -110,11 +118,8 @@ void GPGSManager::unlockAchievement(const std::string& id) {
 }
 
 bool GPGSManager::isAchievementUnlocked(const std::string& id) {
-    if (!m_client || !isAuthorized()) {
-        info("Not Autorizet");
-        startAuthorizationUI();
+    if (!signedInOrAsk())
         return false;
-    }
     const gs::AchievementFetch fetched = m_client->fetchAchievement(id);
     const bool unlocked = fetched.valid && fetched.unlocked;
     info("Achievement " + id + (unlocked ? " = true" : " = false"));
@@ -122,11 +127,8 @@ bool GPGSManager::isAchievementUnlocked(const std::string& id) {
 }
 
 int GPGSManager::getAchievementSteps(const std::string& id) {
-    if (!m_client || !isAuthorized()) {
-        info("Not Autorizet");
-        startAuthorizationUI();
+    if (!signedInOrAsk())
         return 0;
-    }
     const gs::AchievementFetch fetched = m_client->fetchAchievement(id);
     if (!fetched.valid) {
         info("Achievements: Cannot lget steps for achivemnt: " + id);
@@ -174,21 +176,15 @@ int64_t GPGSManager::getHighScore(const std::string& leaderboardId) {
 }
 
 void GPGSManager::showLeaderboards() {
-    if (!m_client || !isAuthorized()) {
-        info("Not Autorizet");
-        startAuthorizationUI();
+    if (!signedInOrAsk())
         return;
-    }
     info("Show Leaderboard");
     m_client->showAllLeaderboardsUI();
 }
 
 void GPGSManager::showAchievements() {
-    if (!m_client || !isAuthorized()) {
-        info("Not Autorizet");
-        startAuthorizationUI();
+    if (!signedInOrAsk())
         return;
-    }
     info("GPGS: Show achievement");
     m_client->showAllAchievementsUI();
 }

@@ -67,6 +67,8 @@ private:
     void onAuthStarted(gs::AuthOperation operation);
     void onAuthFinished(gs::AuthOperation operation, gs::AuthStatus status);
     void startAuthorizationUI();
+    // True while signed in; otherwise says so and asks the player to sign in.
+    bool signedInOrAsk();
 
     std::unique_ptr<gs::GameServicesClient> m_client;  // null until InitServices
     std::atomic<bool> m_signedIn{false};               // written by the auth handlers

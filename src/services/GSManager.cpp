@@ -199,13 +199,3 @@ int GSManager::getCurrentSteps(Achievements achievement) const {
     const auto found = m_incremental.find(achievement);
     return found == m_incremental.end() ? 0 : found->second.current;
 }
-
-std::string GSManager::getAchievementId(Achievements achievement) const {
-    const auto found = m_ids.find(achievement);
-    return found == m_ids.end() ? std::string() : found->second;
-}
-
-std::string GSManager::getLeaderboardId(Leaderboards leaderboard) const {
-    const auto found = m_leaderboardIds.find(leaderboard);
-    return found == m_leaderboardIds.end() ? std::string() : found->second;
-}

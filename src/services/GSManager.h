@@ -49,8 +49,6 @@ public:
 
     // Steps of an incremental achievement (0 for others); for the screens and tests.
     int getCurrentSteps(GAME_SERVICES::Achievements achievement) const;
-    std::string getAchievementId(GAME_SERVICES::Achievements achievement) const;
-    std::string getLeaderboardId(GAME_SERVICES::Leaderboards leaderboard) const;
 
 private:
     struct IncrementalRecord {

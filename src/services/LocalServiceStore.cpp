@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -44,6 +46,33 @@ private:
     int m_code = SQLITE_OK;
 };
 
+// Prepares `sql`, binds it and steps it once: the step's code, or the preparation's when it failed.
+template <class Bind>
+int stepOnce(sqlite3* db, const char* sql, Bind bind) {
+    Statement statement(db, sql);
+    if (!statement.ok())
+        return statement.code();
+    bind(statement);
+    return statement.step();
+}
+
+// The one row `sql` finds for `key` (bound as ?1), as `read` makes it; none, with the failing code
+// in `code`, when the query fails or finds nothing.
+template <class Read>
+auto readRow(sqlite3* db, const char* sql, const std::string& key, int& code, Read read)
+    -> std::optional<decltype(read(std::declval<const Statement&>()))> {
+    Statement query(db, sql);
+    if (!query.ok()) {
+        code = query.code();
+        return std::nullopt;
+    }
+    query.bind(1, key);
+    code = query.step();
+    if (code != SQLITE_ROW)
+        return std::nullopt;
+    return read(query);
+}
+
 bool isDamage(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -73,8 +102,33 @@ void LocalServiceStore::close() {
 
 bool LocalServiceStore::openFile() {
     close();
-    if (sqlite3_open_v2(m_path.c_str(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    std::error_code error;
+    if (!std::filesystem::exists(m_path, error))
+        buildFresh();
+    return openAt(m_path);
+}
+
+void LocalServiceStore::buildFresh() {
+    // Made whole under another name, then renamed into place: a start killed while SQLite has
+    // only created the file leaves no empty database that the next start would take for damage.
+    namespace fs = std::filesystem;
+    const std::string fresh = m_path + ".new";
+    std::error_code error;
+    fs::remove(fresh, error);
+    fs::remove(fresh + "-journal", error);
+    if (!openAt(fresh))
+        return;
+    const bool built = createSchema();
+    close();
+    if (built)
+        fs::rename(fresh, m_path, error);
+    if (!built || error)
+        fs::remove(fresh, error);  // SQLite then makes the database in place, as before
+}
+
+bool LocalServiceStore::openAt(const std::string& path) {
+    close();
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         close();
         return false;
@@ -164,28 +218,9 @@ void LocalServiceStore::setAsideWhatIsNoDatabase() {
         moveAside("it was empty");
 }
 
-bool LocalServiceStore::createWhole() {
-    const std::string target = m_path;
-    const std::string fresh = target + ".new";
-    std::error_code error;
-    std::filesystem::remove(fresh, error);  // what a writer killed while making one left
-    std::filesystem::remove(fresh + "-journal", error);
-    m_path = fresh;
-    const bool made = openFile() && createSchema();
-    close();
-    m_path = target;
-    if (made && ::rename(fresh.c_str(), target.c_str()) == 0)
-        return true;
-    std::filesystem::remove(fresh, error);
-    return false;
-}
-
 bool LocalServiceStore::open() {
     m_damaged = false;
     setAsideWhatIsNoDatabase();
-    struct stat info {};
-    if (::lstat(m_path.c_str(), &info) != 0)
-        createWhole();  // on failure SQLite below makes it in place, as before
     if (openFile() && createSchema() && isHealthy())
         return true;
     // Only a damaged file is moved aside; one that is locked or not writable is left as it is.
@@ -222,35 +257,32 @@ bool LocalServiceStore::transaction(const std::function<bool()>& body) {
 std::optional<LocalServiceStore::AchievementRecord> LocalServiceStore::getAchievement(const std::string& id) {
     if (m_db == nullptr)
         return std::nullopt;
-    Statement query(m_db, "SELECT unlocked, steps, unlocked_at FROM achievements WHERE id = ?1");
-    if (!query.ok()) {
-        handleError(query.code());
-        return std::nullopt;
-    }
-    query.bind(1, id);
-    const int code = query.step();
-    if (code != SQLITE_ROW) {
+    int code = SQLITE_OK;
+    auto row = readRow(m_db, "SELECT unlocked, steps, unlocked_at FROM achievements WHERE id = ?1", id, code,
+                       [&](const Statement& query) {
+                           return AchievementRecord{id, query.column(0) != 0,
+                                                    static_cast<int>(query.column(1)), query.column(2)};
+                       });
+    if (!row)
         handleError(code);
-        return std::nullopt;
-    }
-    return AchievementRecord{id, query.column(0) != 0, static_cast<int>(query.column(1)), query.column(2)};
+    return row;
 }
 
 bool LocalServiceStore::unlock(const std::string& id, int totalSteps) {
     const int64_t stamp = now();
     return transaction([&] {
-        Statement upsert(m_db,
-                         "INSERT INTO achievements (id, unlocked, steps, unlocked_at) VALUES (?1, 1, ?2, ?3)"
-                         " ON CONFLICT(id) DO UPDATE SET"
-                         "  steps = MAX(steps, excluded.steps),"
-                         "  unlocked_at = CASE WHEN unlocked THEN unlocked_at ELSE excluded.unlocked_at END,"
-                         "  unlocked = 1");
-        if (!upsert.ok())
-            return handleError(upsert.code());
-        upsert.bind(1, id);
-        upsert.bind(2, static_cast<int64_t>(std::max(totalSteps, 0)));
-        upsert.bind(3, stamp);
-        return handleError(upsert.step());
+        return handleError(
+            stepOnce(m_db,
+                     "INSERT INTO achievements (id, unlocked, steps, unlocked_at) VALUES (?1, 1, ?2, ?3)"
+                     " ON CONFLICT(id) DO UPDATE SET"
+                     "  steps = MAX(steps, excluded.steps),"
+                     "  unlocked_at = CASE WHEN unlocked THEN unlocked_at ELSE excluded.unlocked_at END,"
+                     "  unlocked = 1",
+                     [&](Statement& upsert) {
+                         upsert.bind(1, id);
+                         upsert.bind(2, static_cast<int64_t>(std::max(totalSteps, 0)));
+                         upsert.bind(3, stamp);
+                     }));
     });
 }
 
@@ -260,55 +292,51 @@ bool LocalServiceStore::increment(const std::string& id, int steps, int totalSte
     const int64_t stamp = now();
     const int64_t total = std::max(totalSteps, 1);
     return transaction([&] {
-        Statement upsert(m_db,
-                         "INSERT INTO achievements (id, unlocked, steps, unlocked_at)"
-                         " VALUES (?1, ?2 >= ?3, MIN(?2, ?3), CASE WHEN ?2 >= ?3 THEN ?4 ELSE 0 END)"
-                         " ON CONFLICT(id) DO UPDATE SET"
-                         "  unlocked_at = CASE WHEN unlocked THEN unlocked_at"
-                         "                     WHEN MIN(steps + ?2, ?3) >= ?3 THEN ?4 ELSE 0 END,"
-                         "  unlocked = unlocked OR MIN(steps + ?2, ?3) >= ?3,"
-                         "  steps = MAX(steps, MIN(steps + ?2, ?3))");
-        if (!upsert.ok())
-            return handleError(upsert.code());
-        upsert.bind(1, id);
-        upsert.bind(2, static_cast<int64_t>(steps));
-        upsert.bind(3, total);
-        upsert.bind(4, stamp);
-        return handleError(upsert.step());
+        return handleError(
+            stepOnce(m_db,
+                     "INSERT INTO achievements (id, unlocked, steps, unlocked_at)"
+                     " VALUES (?1, ?2 >= ?3, MIN(?2, ?3), CASE WHEN ?2 >= ?3 THEN ?4 ELSE 0 END)"
+                     " ON CONFLICT(id) DO UPDATE SET"
+                     "  unlocked_at = CASE WHEN unlocked THEN unlocked_at"
+                     "                     WHEN MIN(steps + ?2, ?3) >= ?3 THEN ?4 ELSE 0 END,"
+                     "  unlocked = unlocked OR MIN(steps + ?2, ?3) >= ?3,"
+                     "  steps = MAX(steps, MIN(steps + ?2, ?3))",
+                     [&](Statement& upsert) {
+                         upsert.bind(1, id);
+                         upsert.bind(2, static_cast<int64_t>(steps));
+                         upsert.bind(3, total);
+                         upsert.bind(4, stamp);
+                     }));
     });
 }
 
 bool LocalServiceStore::submitScore(const std::string& leaderboardId, int64_t score) {
     const int64_t stamp = now();
     return transaction([&] {
-        Statement upsert(m_db,
-                         "INSERT INTO scores (leaderboard, best, submitted_at) VALUES (?1, ?2, ?3)"
-                         " ON CONFLICT(leaderboard) DO UPDATE SET"
-                         "  submitted_at = CASE WHEN excluded.best > best THEN excluded.submitted_at"
-                         "                      ELSE submitted_at END,"
-                         "  best = MAX(best, excluded.best)");
-        if (!upsert.ok())
-            return handleError(upsert.code());
-        upsert.bind(1, leaderboardId);
-        upsert.bind(2, score);
-        upsert.bind(3, stamp);
-        return handleError(upsert.step());
+        return handleError(
+            stepOnce(m_db,
+                     "INSERT INTO scores (leaderboard, best, submitted_at) VALUES (?1, ?2, ?3)"
+                     " ON CONFLICT(leaderboard) DO UPDATE SET"
+                     "  submitted_at = CASE WHEN excluded.best > best THEN excluded.submitted_at"
+                     "                      ELSE submitted_at END,"
+                     "  best = MAX(best, excluded.best)",
+                     [&](Statement& upsert) {
+                         upsert.bind(1, leaderboardId);
+                         upsert.bind(2, score);
+                         upsert.bind(3, stamp);
+                     }));
     });
 }
 
 std::optional<LocalServiceStore::ScoreRecord> LocalServiceStore::getScore(const std::string& leaderboardId) {
     if (m_db == nullptr)
         return std::nullopt;
-    Statement query(m_db, "SELECT best, submitted_at FROM scores WHERE leaderboard = ?1");
-    if (!query.ok()) {
-        handleError(query.code());
-        return std::nullopt;
-    }
-    query.bind(1, leaderboardId);
-    const int code = query.step();
-    if (code != SQLITE_ROW) {
+    int code = SQLITE_OK;
+    auto row = readRow(m_db, "SELECT best, submitted_at FROM scores WHERE leaderboard = ?1", leaderboardId,
+                       code, [&](const Statement& query) {
+                           return ScoreRecord{leaderboardId, query.column(0), query.column(1)};
+                       });
+    if (!row)
         handleError(code);
-        return std::nullopt;
-    }
-    return ScoreRecord{leaderboardId, query.column(0), query.column(1)};
+    return row;
 }

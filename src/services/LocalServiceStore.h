@@ -59,7 +59,10 @@ public:
     std::optional<ScoreRecord> getScore(const std::string& leaderboardId);
 
 private:
+    // Opens the database at the path, made afresh by buildFresh when there is none.
     bool openFile();
+    void buildFresh();
+    bool openAt(const std::string& path);
     bool createSchema();
     bool isHealthy();
     // Moves the damaged file (`why`: what was wrong, for the player) aside and tells the owner.
@@ -67,9 +70,6 @@ private:
     // A folder, FIFO or empty file where the database belongs is damage SQLite would not see (or
     // would block on, or take for a new database): it is moved aside before SQLite opens the path.
     void setAsideWhatIsNoDatabase();
-    // A new database is made whole under a passing name and renamed into place, so a writer killed
-    // while making it never leaves the empty file that a database cut to nothing looks like.
-    bool createWhole();
     // Runs `body` in one transaction; a damaged database is recovered and the body tried once more.
     bool transaction(const std::function<bool()>& body);
     bool exec(const char* sql);

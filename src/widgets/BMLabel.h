@@ -33,7 +33,6 @@ public:
     void setSystemFontSize(float fontSize);
     // Both at once: the font is picked (and the text laid out) once.
     void setFont(const std::string& fontName, float fontSize);
-    const std::string& getSystemFontName() const { return m_fontName; }
 
     // Scales are the caller's: the engine label gets them times the resize scale.
     void setScale(float scale) override;

@@ -31,7 +31,6 @@ public:
     // Extra space between lines.
     void setLineHeight(float spacing);
     void setClipping(bool clipping);
-    bool isClipping() const { return m_clipping; }
     void setSystemFontName(const std::string& fontName);
     void setSystemFontSize(float fontSize);
     void setColor(const engine::Color3B& color) override;
@@ -48,7 +47,6 @@ public:
     // Top line first.
     const std::vector<engine::RefPtr<BMLabel>>& getLines() const { return m_lines; }
     std::vector<std::string> getLineTexts() const;
-    float getTotalTextHeight() const { return m_totalHeight; }
     engine::ClippingNode* getClippingNode() const { return m_clippingNode; }
 
     const char* getDescription() const override { return "BMLabelBox"; }

@@ -49,8 +49,6 @@ public:
 
     engine::MenuItemSprite* getMenuItem() const { return m_menuItem; }
     ColorLabel* getNormalLabel() const { return m_normalLabel; }
-    ColorLabel* getSelectedLabel() const { return m_selectedLabel; }
-    ColorLabel* getDisabledLabel() const { return m_disabledLabel; }
     engine::Sprite* getBackSprite() const { return m_backSprite; }
     LABELS::LabelName getNormalStyle() const { return m_normalStyle; }
     LABELS::LabelName getDisabledStyle() const { return m_disabledStyle; }

@@ -45,7 +45,6 @@ public:
     void registerTouches();
 
     engine::Sprite* getNormalSprite() const { return m_normalSprite; }
-    engine::Sprite* getSelectedSprite() const { return m_selectedSprite; }
     engine::Sprite* getDisabledSprite() const { return m_disabledSprite; }
 
     const char* getDescription() const override { return "SpriteButton"; }

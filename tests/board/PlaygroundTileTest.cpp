@@ -14,28 +14,27 @@ using board_testing::BoardFixture;
 struct ValueCase {
     int level;
     TileValue value;
-    const char* title;
     int texture, label;
 };
 
 class TileValues : public ::testing::TestWithParam<ValueCase> {};
 
-TEST_P(TileValues, LevelMapsToValueTitleAndStyles) {
+TEST_P(TileValues, LevelMapsToValueAndStyles) {
     const auto& c = GetParam();
     EXPECT_EQ(PlaygroundTile::getTileValue(c.level), c.value);
-    EXPECT_EQ(PlaygroundTile::getTitleForLevel(c.level), c.title);
     EXPECT_EQ(PlaygroundTile::getTextureStyleForLevel(c.level), c.texture);
     EXPECT_EQ(PlaygroundTile::getLabelStyleForLevel(c.level), c.label);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, TileValues,
-    ::testing::Values(ValueCase{-1, TILE_EMPTY, "", 9, 45}, ValueCase{0, TILE_X, "", 10, 45},
-                      ValueCase{1, static_cast<TileValue>(1), "2", 11, 46},
-                      ValueCase{11, static_cast<TileValue>(11), "2048", 21, 56},
-                      ValueCase{26, static_cast<TileValue>(26), "67108864", 36, 71},
-                      ValueCase{27, TILE_EMPTY, "", 9, 45}, ValueCase{997, TILE_EMPTY, "", 9, 45},
-                      ValueCase{998, TILE_WALL, "", 8, 44}, ValueCase{999, TILE_EMPTY, "", 9, 45}));
+INSTANTIATE_TEST_SUITE_P(Levels, TileValues,
+                         ::testing::Values(ValueCase{-1, TILE_EMPTY, 9, 45}, ValueCase{0, TILE_X, 10, 45},
+                                           ValueCase{1, static_cast<TileValue>(1), 11, 46},
+                                           ValueCase{11, static_cast<TileValue>(11), 21, 56},
+                                           ValueCase{26, static_cast<TileValue>(26), 36, 71},
+                                           ValueCase{27, TILE_EMPTY, 9, 45},
+                                           ValueCase{997, TILE_EMPTY, 9, 45},
+                                           ValueCase{998, TILE_WALL, 8, 44},
+                                           ValueCase{999, TILE_EMPTY, 9, 45}));
 
 class Tiles : public BoardFixture {
 protected:

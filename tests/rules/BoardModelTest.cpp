@@ -387,6 +387,46 @@ TEST(BoardModelUndo, DamagedRecordsAreLeftOut) {
     EXPECT_EQ(rowsOf(model), (std::vector<std::string>{"_ 4", "8 2"}));
 }
 
+// A game before its first move is saved as its tiles, each recorded as created, and comes back the
+// same; a played turn's records never read as such a start.
+TEST(BoardModelUndo, StartingRecordsBringTheSameTilesBackAndNoPlayedTurnReadsAsOne) {
+    engine::AutoreleasePool pool;
+    const BoardModel model = modelOf({"_ X _ _", "_ _ _ _", "2 _ _ _", "_ _ 4 2"});
+    PlaygroundTurn* start = PlaygroundTurn::create(4);
+    ASSERT_NE(start, nullptr);
+    model.appendStartingRecords(*start);
+    EXPECT_EQ(start->count(), 4.0);
+    EXPECT_TRUE(BoardModel::isStartingRecord(*start));
+    BoardModel loaded(4, 4);
+    loaded.load(*start);
+    EXPECT_EQ(rowsOf(loaded), rowsOf(model));
+
+    struct Case {
+        const char* name;
+        std::vector<TileStats> stats;
+        bool starting;
+    };
+    const Case cases[] = {
+        {"no records", {}, false},
+        {"created only",
+         {TileStats(0, -1, 1, -1, TILE_CREATED), TileStats(5, -1, 2, -1, TILE_CREATED)},
+         true},
+        {"a spawn after a move",
+         {TileStats(0, 1, 1, 1, TILE_MOVED), TileStats(5, -1, 1, -1, TILE_CREATED)},
+         false},
+        {"a spawn on a board that stayed",
+         {TileStats(3, 3, 1, 1, TILE_STAYED), TileStats(5, -1, 1, -1, TILE_CREATED)},
+         false},
+    };
+    for (const Case& c : cases) {
+        PlaygroundTurn* turn = PlaygroundTurn::create(static_cast<unsigned>(c.stats.size()));
+        ASSERT_NE(turn, nullptr);
+        for (const TileStats& s : c.stats)
+            turn->addTileStats(s);
+        EXPECT_EQ(BoardModel::isStartingRecord(*turn), c.starting) << c.name;
+    }
+}
+
 TEST(BoardModelUndo, HistoryKeepsTheLimitAndUndoStopsAtItsOldestTurn) {
     engine::AutoreleasePool pool;
     engine::Random::set(std::make_unique<engine::SeededRandom>(7u));

@@ -239,6 +239,27 @@ TEST_F(LocalServiceStoreTest, KilledWriterLeavesAWholeDatabase) {
     }
 }
 
+// A start killed while the store was first made leaves a half-made file beside it: the next start
+// makes the store afresh, tells no damage and leaves nothing of the first attempt behind.
+TEST_F(LocalServiceStoreTest, AHalfMadeNewStoreIsNeitherDamageNorLeftBehind) {
+    const std::string halfMade = path() + ".new";
+    for (const std::string& leftover : {std::string(), std::string(512, '\x5a')}) {
+        SCOPED_TRACE(leftover.size());
+        std::filesystem::remove(path());
+        std::ofstream(halfMade, std::ios::binary) << leftover;
+        m_log.clear();
+        {
+            auto store = openStore();
+            EXPECT_TRUE(store->getLastMovedAside().empty());
+            EXPECT_TRUE(store->unlock("a", 1));
+        }
+        EXPECT_FALSE(m_log.contains("damaged"));
+        EXPECT_FALSE(std::filesystem::exists(halfMade));
+        EXPECT_GT(std::filesystem::file_size(path()), 0u) << "the store is whole from its first start";
+        EXPECT_TRUE(openStore()->getAchievement("a")->unlocked);
+    }
+}
+
 TEST_F(LocalServiceStoreTest, UnwritableFolderFailsWithoutCrashing) {
     LocalServiceStore store(m_folder.file("missing/folder/") + LocalServiceStore::kFileName);
     EXPECT_FALSE(store.open());
