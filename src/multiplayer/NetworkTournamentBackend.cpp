@@ -116,12 +116,14 @@ struct NetworkTournamentBackend::Worker final {
     }
 
     // --- called on any thread ---
-    void setStatus(Phase phase, std::string error = {}, int waiting = 0, int seats = 0) {
+    void setStatus(Phase phase, std::string error = {}, int waiting = 0, int seats = 0,
+                   bool matchmakingUnavailable = false) {
         const std::lock_guard<std::mutex> lock(statusMutex);
         status.phase = phase;
         status.error = std::move(error);
         status.waiting = waiting;
         status.seats = seats;
+        status.matchmakingUnavailable = matchmakingUnavailable;
     }
     void post(std::function<void()> work) { asio::post(io, std::move(work)); }
 
@@ -306,7 +308,7 @@ struct NetworkTournamentBackend::Worker final {
                 break;
             case MessageType::LobbyStatus:
                 if (inLobby)
-                    setStatus(Phase::Waiting, {}, message.waiting, message.seats);
+                    setStatus(Phase::Waiting, {}, message.waiting, message.seats, message.seats == 0);
                 break;
             case MessageType::TournamentStart:
                 startTournament(message);
@@ -507,6 +509,8 @@ std::string NetworkTournamentBackend::Status::describe() const {
         case Phase::Connecting:
             return "Connecting\xe2\x80\xa6";
         case Phase::Waiting:
+            if (matchmakingUnavailable)
+                return "Matchmaking is unavailable for now; still trying\xe2\x80\xa6";
             if (seats > 0)
                 return "Waiting for players (" + std::to_string(waiting) + " of " + std::to_string(seats) +
                        ")";

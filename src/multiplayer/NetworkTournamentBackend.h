@@ -43,6 +43,9 @@ public:
         int waiting = 0;    // players in the lobby, this one included (Waiting only)
         int seats = 0;      // players a tournament starts with (Waiting only)
         std::string error;  // plain words, set in Failed
+        // The server said its matchmaking is out for now (a lobby status with no seats): it keeps
+        // trying and seats the player once it is back.
+        bool matchmakingUnavailable = false;
 
         // What a lobby screen shows: "Connecting…", "Waiting for players (2 of 4)", the error.
         std::string describe() const;

@@ -264,11 +264,16 @@ TEST_P(ConnectionStatusTextTest, ReadsPlainly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, ConnectionStatusTextTest,
-    testing::Values(StatusCase{"Connecting", {Phase::Connecting, 0, 0, {}}, "Connecting\xe2\x80\xa6"},
-                    StatusCase{
-                        "WaitingWithCount", {Phase::Waiting, 2, 4, {}}, "Waiting for players (2 of 4)"},
-                    StatusCase{"WaitingBeforeCount", {Phase::Waiting, 0, 0, {}}, "Waiting for players"},
-                    StatusCase{"Failed", {Phase::Failed, 0, 0, "Cannot reach it"}, "Cannot reach it"}),
+    testing::Values(
+        StatusCase{"Connecting", {Phase::Connecting, 0, 0, {}, false}, "Connecting\xe2\x80\xa6"},
+        StatusCase{"WaitingWithCount", {Phase::Waiting, 2, 4, {}, false}, "Waiting for players (2 of 4)"},
+        StatusCase{"WaitingBeforeCount", {Phase::Waiting, 0, 0, {}, false}, "Waiting for players"},
+        // The server's bus is out: the player is not left waiting for a tournament that
+        // cannot come.
+        StatusCase{"MatchmakingUnavailable",
+                   {Phase::Waiting, 1, 0, {}, true},
+                   "Matchmaking is unavailable for now; still trying\xe2\x80\xa6"},
+        StatusCase{"Failed", {Phase::Failed, 0, 0, "Cannot reach it", false}, "Cannot reach it"}),
     [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
 
 TEST(NetworkBackendConnectTest, AServerThatIsNotThereIsAnErrorInPlainWords) {
