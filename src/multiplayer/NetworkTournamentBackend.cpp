@@ -80,7 +80,9 @@ struct NetworkTournamentBackend::Worker final {
     bool inTournament = false;
     mutable std::mutex statusMutex;
     Status status;
-    std::string playerId;  // always empty: no server welcomes the page
+    std::string playerId;        // always empty: no server welcomes the page
+    Ranking lastRanking;         // never set: no tournament is played from the page
+    std::string lastJoinedKind;  // never set
 };
 #else
 // Everything below runs on the network thread unless it says otherwise; only `m_statusMutex`
