@@ -17,6 +17,7 @@
 #include "menus/MMSettings.h"
 #include "menus/MMStatistics.h"
 #include "modes/GameLayer.h"
+#include "modes/GameOverLayer.h"
 #include "multiplayer/Nextpeer.h"
 #include "persistence/GlobalSettings.h"
 #include "persistence/SaveController.h"
@@ -383,6 +384,11 @@ void MainMenu::updateStyle() {
 
 void MainMenu::setVisible(bool visible) {
     if (visible && !isVisible()) {
+        // The finished game's panel goes now rather than when the menu closes (which resumes the
+        // board without it): left under the menu, its texts would read through the card and beside
+        // it.
+        if (m_gameLayer != nullptr && m_gameLayer->getGameOverLayer() != nullptr)
+            m_gameLayer->getGameOverLayer()->hide();
         const int opacity =
             std::clamp(StyleManager::getInstance()->getTextureInfo(m_panelStyle)->opacity, 0, 255);
         m_panel->setOpacity(0);

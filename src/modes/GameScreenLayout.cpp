@@ -22,7 +22,15 @@ constexpr float kZoomStepRatio = 1.775f / 1.4f;
 // The room above the board for the restart row, in restart label heights: a mode's corner item
 // (the survival timer) beside the button stands taller than the label.
 constexpr float kCornerRowLabels = 3.4f;
+// Below the board in a squarish window, as a share of the height: room for a toast.
+constexpr float kSquareBottomMargin = 0.15f;
+// How much larger the second zoom step draws the board than the first in a squarish window.
+constexpr float kSquareZoomStepRatio = 1.05f;
 }  // namespace
+
+bool GameScreenLayout::isSquarish() const {
+    return !m_sideBySide && m_visibleRect.size.height < m_visibleRect.size.width * 1.4f;
+}
 
 void GameScreenLayout::attach(Playground* board, LabelButton* restart, GameButtonsLayer* bar,
                               GameUpperLayer* header, GameOverLayer* panel) {
@@ -87,7 +95,9 @@ GameScreenLayout::Targets GameScreenLayout::compute(int orientation, float s, en
         out.header = {column, out.bar.y - s * m.headerHeight - s * m.barHeight * 0.4f};
         return out;
     }
-    out.board = {W * 0.5f, H / 2.5f};
+    // A phone-shaped window has the board's centre at 40 % of its height; a squarer one sets the
+    // board just above the bottom edge, so the board takes the height the header leaves.
+    out.board = {W * 0.5f, isSquarish() ? H * kSquareBottomMargin + bh / 2.f : H / 2.5f};
     const engine::Vec2 p = out.board;
     out.restart = {p.x - bw / 2.f + s * label.width / 2.f, p.y + bh / 2.f + s * label.height / 1.5f};
     out.barSize = {bw, 0.f};
@@ -112,17 +122,22 @@ float GameScreenLayout::fittedScale(int orientation, float s) const {
         return s;
     if (!m_sideBySide) {
         // Stacked: a very narrow window must still hold the board and the header across, and a
-        // short one (square) the restart row, the header and the bar above the board's top half,
-        // as compute() stacks them (the board's centre at 40 % of the height).
+        // short one (square) the restart row, the header and the bar above the board, as compute()
+        // stacks them.
         const float across = s * std::min(1.f, W * 0.92f / board.width);
         const Measures m = measure();
         const float above = m.restartLabel.height * kCornerRowLabels + m.headerHeight + m.barHeight * 1.2f;
         const float base = boardSizeAt(1.f).height;
-        // A phone-shaped window (7:5 upright or taller) keeps the zoom steps as they are; a squarer
-        // one (4:3 upright) needs the fit, or a description wrapped to three lines meets the row.
-        if (above <= 0.f || base <= 0.f || H >= W * 1.4f)
+        // A phone-shaped window (7:5 upright or taller) keeps the zoom steps as they are. A squarer
+        // one (4:3 upright, square) fits the whole board and everything above it into the height
+        // over the bottom margin: zoomed in the board takes all of that room, at the first step a
+        // little less (a phone's steps would leave the board under half the window's side).
+        if (above <= 0.f || base <= 0.f || !isSquarish())
             return across;
-        return std::min(across, H * 0.6f / (base / 2.f + above));
+        const float room = H * (1.f - kSquareBottomMargin) / (base + above);
+        const bool zoomedIn = GlobalSettings::getInstance()->getCurrentGameStaffScaleIndex() > 0;
+        const float step = zoomedIn ? room : std::max(s, room / kSquareZoomStepRatio);
+        return std::min({W * 0.92f / boardSizeAt(1.f).width, room, step});
     }
     // Side by side the board takes the room the window gives it (the pair at most 80 % of the
     // width, the board 80 % of the height: the margins keep the zoom button in the bottom-left

@@ -76,6 +76,8 @@ public:
                         engine::Size board) const;
 
 private:
+    // Stacked in a window squarer than a phone (less than 7:5 upright).
+    bool isSquarish() const;
     // Places every part at the drawn scale `s`; returns `s`.
     float placeAt(int orientation, float s);
 

@@ -26,13 +26,16 @@ struct Shape {
     int orientation;
     float scale;
     bool spareAbove;  // upright: room left above the header, which moves down by a quarter of it
+    // Upright and squarer than a phone: the board stands 15 % of the height above the bottom
+    // edge instead of centred at 40 % of it.
+    bool low = false;
 };
 
 const Shape kShapes[] = {
     {"phone upright", {640.f, 900.f}, GAME::GO_PORTRAIT, 1.f, false},
     {"phone upright, zoomed out", {640.f, 900.f}, GAME::GO_PORTRAIT, 0.8f, true},
     {"tall phone upside down", {720.f, 1520.f}, GAME::GO_PORTRAIT_FLIPPED, 1.f, true},
-    {"tablet upright", {768.f, 1024.f}, GAME::GO_PORTRAIT, 1.2f, false},
+    {"tablet upright", {768.f, 1024.f}, GAME::GO_PORTRAIT, 0.98f, true, true},
     {"phone lying", {1280.f, 720.f}, GAME::GO_LANDSCAPE, 1.f, false},
     {"phone lying the other way", {1280.f, 720.f}, GAME::GO_LANDSCAPE_FLIPPED, 0.9f, false},
     {"tablet lying", {1024.f, 768.f}, GAME::GO_LANDSCAPE, 1.f, false},
@@ -52,7 +55,7 @@ TEST(GameScreenLayoutTargetsTest, PartsSitAroundTheBoardForEveryWindowAndPosture
         const float right = t.board.x + board.width / 2.f;
         const float top = t.board.y + board.height / 2.f;
         const engine::Size label = kMeasures.restartLabel;
-        EXPECT_NEAR(t.board.y, H / 2.5f, kEps);
+        EXPECT_NEAR(t.board.y, c.low ? H * 0.15f + board.height / 2.f : H / 2.5f, kEps);
 
         if (GAME::isPortrait(c.orientation)) {
             EXPECT_NEAR(t.board.x, W / 2.f, kEps);

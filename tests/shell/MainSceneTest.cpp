@@ -19,6 +19,7 @@
 #include "engine/base/SeededRandom.h"
 #include "engine/nodes/Director.h"
 #include "engine/nodes/EventDispatcher.h"
+#include "engine/nodes/LabelBMFont.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/NotificationCenter.h"
@@ -27,6 +28,8 @@
 #include "menus/MainMenu.h"
 #include "modes/GameClassicLayer.h"
 #include "modes/GameLayer.h"
+#include "modes/GameOverLayer.h"
+#include "modes/GameSurvivalLayer.h"
 #include "modes/RootGameLayer.h"
 #include "multiplayer/Nextpeer.h"
 #include "multiplayer/ScoreMessage.h"
@@ -181,6 +184,78 @@ TEST_F(MainSceneTest, MenuKeyOpensAndClosesTheMenu) {
     main->keyMenuClick();
     EXPECT_FALSE(main->getMenu()->isVisible());
     EXPECT_TRUE(main->getGameLayer()->getIsGameLayerEnabled());
+}
+
+// The menu opened over a finished game's panel (lost, won, out of time) draws alone: none of the
+// panel's texts stays drawn through the menu's card or beside it.
+TEST_F(MainSceneTest, TheMenuOverAFinishedGameLeavesNoneOfThePanelsTextsDrawn) {
+    // Whether `node` is drawn: in the running scene, it and every node above it shown, and not
+    // faded out.
+    const auto drawn = [](const engine::Node* node) {
+        if (node->getDisplayedOpacity() == 0)
+            return false;
+        for (; node->getParent() != nullptr; node = node->getParent())
+            if (!node->isVisible())
+                return false;
+        return node == engine::Director::getInstance()->getRunningScene();
+    };
+    // The panel's labels that a player reads while it shows.
+    const std::function<void(const engine::Node*, std::vector<const engine::Node*>&)> labels =
+        [&](const engine::Node* node, std::vector<const engine::Node*>& out) {
+            if (const auto* label = dynamic_cast<const engine::LabelBMFont*>(node))
+                if (!label->getString().empty() && drawn(label))
+                    out.push_back(label);
+            for (const engine::Node* child : node->getChildren())
+                labels(child, out);
+        };
+    const struct {
+        const char* name;
+        std::function<void(MainScene&)> finish;
+    } kEnds[] = {
+        {"lost",
+         [](MainScene& m) {
+             m.setGameLayer(GAME::CLASSIC_4X4);
+             dynamic_cast<GameClassicLayer&>(*m.getGameLayer()).showGameOver();
+         }},
+        {"won",
+         [](MainScene& m) {
+             m.setGameLayer(GAME::CLASSIC_4X4);
+             dynamic_cast<GameClassicLayer&>(*m.getGameLayer()).gameWon();
+         }},
+        {"out of time",
+         [](MainScene& m) {
+             m.setGameLayer(GAME::SURVIVAL_4X4);
+             dynamic_cast<GameSurvivalLayer&>(*m.getGameLayer()).timeOut();
+         }},
+    };
+    for (const auto& end : kEnds) {
+        SCOPED_TRACE(end.name);
+        engine::Director::destroyInstance();
+        engine::Director::getInstance()->setFrameSize(engine::Size(540.f, 960.f));
+        ASSERT_NE(start(), nullptr);
+        end.finish(*main);
+        frames(120);
+        // The game-over panel, or the alert a won game shows (the menu key dismisses that first).
+        RootGameLayer* game = main->getGameLayer();
+        engine::Node* cover = game->getChildByTag(RootGameLayer::kAlertTag);
+        if (cover == nullptr)
+            cover = game->getGameOverLayer();
+        ASSERT_NE(cover, nullptr);
+        std::vector<const engine::Node*> shown;
+        labels(cover, shown);
+        ASSERT_FALSE(shown.empty()) << "the panel shows no text";
+        const engine::RefPtr<engine::Node> kept(cover);  // an alert leaves the screen
+        for (int presses = 0; presses < 2 && !main->getMenu()->isVisible(); ++presses)
+            main->keyMenuClick();
+        ASSERT_TRUE(main->getMenu()->isVisible());
+        for (const int settle : {0, 60}) {
+            frames(settle);
+            for (const engine::Node* label : shown)
+                EXPECT_FALSE(drawn(label))
+                    << "\"" << dynamic_cast<const engine::LabelBMFont*>(label)->getString()
+                    << "\" drawn with the menu open";
+        }
+    }
 }
 
 // WASD moves the board as the arrows do, and U / the edit undo take the move back like the undo

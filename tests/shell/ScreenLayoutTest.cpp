@@ -1,6 +1,7 @@
 // Every screen the player can reach, in every style and for a table of window sizes, walked
-// through its scene dump: no shown text outside the window or its card or box, and no two texts
-// over each other (test_support::LayoutCheck).
+// through its scene dump: no shown text outside the window or its card or box, no two texts over
+// each other, and in windows large enough every text legible (test_support::LayoutCheck); and the
+// board takes a fair share of a small window.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,22 @@ const struct WindowSize {
 // About 12 pixels of type at scale 1: its capitals and digits stand 8 points tall.
 constexpr float kLegibleGlyph = 8.f;
 const WindowSize kLegibleListWindow{480.f, 960.f};
+// The least share of the window's shorter side the board's side takes.
+constexpr float kBoardShare = 0.44f;
+// A window whose shorter side is at most this many points is small.
+constexpr float kSmallWindowSide = 720.f;
+
+// A window at least this large shows every screen's texts at a legible size.
+const WindowSize kLegibleWindow{720.f, 1000.f};
+
+// The game's layout rules; in a window of at least `legible`, every text kLegibleGlyph points tall
+// or taller.
+test_support::LayoutRules rulesFor(const WindowSize& size, const WindowSize& legible = kLegibleWindow) {
+    test_support::LayoutRules rules = test_support::gameLayoutRules();
+    if (size.width >= legible.width && size.height >= legible.height)
+        rules.minGlyphHeight = kLegibleGlyph;
+    return rules;
+}
 
 // Windows taller than wide, from nearly square to very narrow, for the Landscape setting.
 const WindowSize kTallWindowSizes[] = {{540.f, 960.f}, {360.f, 640.f}, {800.f, 1000.f},
@@ -171,8 +188,8 @@ protected:
             engine::Director::getInstance()->mainLoop(kFrame);
     }
     // Lays the screen out for every size and style, shows it with `open` and collects the faults.
-    void checkScreens(const Screens& screens,
-                      const test_support::LayoutRules& rules = test_support::gameLayoutRules()) {
+    void checkScreens(const Screens& screens) { checkScreens(screens, rulesFor(GetParam())); }
+    void checkScreens(const Screens& screens, const test_support::LayoutRules& rules) {
         std::vector<std::string> faults;
         const WindowSize& size = GetParam();
         for (const StyleCase& style : kStyles)
@@ -421,14 +438,13 @@ TEST_P(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
     checkScreens(toastsAndServiceScreens());
     // In a window large enough for every row at a legible size, every text of the lists reads:
     // the tallest glyph of each (a capital or a digit) at least kLegibleGlyph points high.
-    if (GetParam().height < kLegibleListWindow.height || GetParam().width < kLegibleListWindow.width)
+    const test_support::LayoutRules legible = rulesFor(GetParam(), kLegibleListWindow);
+    if (legible.minGlyphHeight == 0.f)
         return;
     Screens lists;
     for (auto& screen : toastsAndServiceScreens())
         if (screen.first == "achievements" || screen.first == "leaderboards")
             lists.push_back(screen);
-    test_support::LayoutRules legible = test_support::gameLayoutRules();
-    legible.minGlyphHeight = kLegibleGlyph;
     checkScreens(lists, legible);
 }
 
@@ -606,7 +622,9 @@ TEST_P(LandscapeSettingLayoutTest, GameAndChallengeScreensStandUprightSideBySide
         expectSideBySide(m, challenge->getPlayground(), challenge->getUpperLayer(),
                          challenge->getRestartButton());
     });
-    checkScreens(screens);
+    // The column beside the board draws the header smaller than the stacked screen does: held to
+    // the layout rules without the legible size.
+    checkScreens(screens, test_support::gameLayoutRules());
 }
 
 // Under the same setting the tournament screens stand upright too: the board on the left, the
@@ -648,7 +666,7 @@ TEST_P(LandscapeSettingLayoutTest, TournamentScreensStandUprightSideBySide) {
                 EXPECT_GE(timer->getPositionY(), boardBottom);
             }
         });
-    checkScreens(screens);
+    checkScreens(screens, test_support::gameLayoutRules());
 }
 
 INSTANTIATE_TEST_SUITE_P(TallWindows, LandscapeSettingLayoutTest, ::testing::ValuesIn(kTallWindowSizes),
@@ -713,6 +731,32 @@ TEST_P(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
             EXPECT_NEAR(lefts[i], lefts[0], 0.5f);
             EXPECT_NEAR(rights[i], rights[0], 0.5f);
         }
+    }
+}
+
+// The board takes a fair share of a small window: its side at least kBoardShare of the window's
+// shorter side in every mode's game screen, however square the window is.
+TEST_P(ScreenLayoutTest, TheBoardTakesAFairShareOfASmallWindow) {
+    const WindowSize& size = GetParam();
+    if (std::min(size.width, size.height) > kSmallWindowSide)
+        return;
+    for (const GAME::GameLayerNames name : {GAME::CLASSIC_4X4, GAME::CLASSIC_5X5, GAME::SURVIVAL_4X4}) {
+        SCOPED_TRACE(GAME::getGameLayerKey(name));
+        start(size, Styles::DAY);
+        ASSERT_NE(main, nullptr);
+        main->setGameLayer(name);
+        frames(90);
+        auto* game = dynamic_cast<GameClassicLayer*>(main->getGameLayer());
+        ASSERT_NE(game, nullptr);
+        const Playground* board = game->getPlayground();
+        const engine::Size drawn = board->getPlaygroundSize();
+        const engine::Vec2 low = board->getParent()->convertToWorldSpace(
+            board->getPosition() - engine::Vec2(drawn.width / 2.f, drawn.height / 2.f));
+        const engine::Vec2 high = board->getParent()->convertToWorldSpace(
+            board->getPosition() + engine::Vec2(drawn.width / 2.f, drawn.height / 2.f));
+        const float side = std::min(std::abs(high.x - low.x), std::abs(high.y - low.y));
+        const float shorter = std::min(size.width, size.height);
+        EXPECT_GE(side, kBoardShare * shorter) << "the board is " << side << " points across";
     }
 }
 
