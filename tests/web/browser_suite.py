@@ -203,7 +203,8 @@ class Playing(BrowserTest):
         self.open()
         self.skip_tutorial()
         day = self.dump()
-        for name in ("menu", "up", "up", "enter", "down", "down", "enter"):
+        # Settings is the menu's second item from the end; then past the orientation and the name.
+        for name in ("menu", "up", "up", "enter", "down", "down", "down", "enter"):
             self.key(name, wait=0.4)
         self.settle(0.4)
         night = self.dump()
