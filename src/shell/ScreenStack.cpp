@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "modes/RootGameLayer.h"
+
 void ScreenStack::push(Screen screen) {
     const Kind kind = screen.kind;
     std::erase_if(m_screens, [kind](const Screen& shown) { return shown.kind == kind; });
@@ -18,4 +20,29 @@ RootGameLayer* ScreenStack::find(Kind kind) const {
     const auto shown = std::find_if(m_screens.rbegin(), m_screens.rend(),
                                     [kind](const Screen& s) { return s.kind == kind; });
     return shown != m_screens.rend() ? shown->layer : nullptr;
+}
+
+RootGameLayer* ScreenStack::activeLayer(RootGameLayer* underneath) const {
+    return m_screens.empty() ? underneath : m_screens.back().layer;
+}
+
+bool ScreenStack::pressBack() const {
+    if (m_screens.empty())
+        return false;
+    if (m_screens.back().back)
+        m_screens.back().back();
+    return true;
+}
+
+bool ScreenStack::pressMenu() const {
+    if (m_screens.empty())
+        return false;
+    if (m_screens.back().menu)
+        m_screens.back().menu();
+    return true;
+}
+
+void ScreenStack::move(void (RootGameLayer::*step)(), RootGameLayer* underneath) const {
+    if (RootGameLayer* layer = activeLayer(underneath))
+        (layer->*step)();
 }
