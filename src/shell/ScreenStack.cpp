@@ -27,18 +27,18 @@ RootGameLayer* ScreenStack::activeLayer(RootGameLayer* underneath) const {
 }
 
 bool ScreenStack::pressBack() const {
-    if (m_screens.empty())
-        return false;
-    if (m_screens.back().back)
-        m_screens.back().back();
-    return true;
+    return pressTop(&Screen::back);
 }
 
 bool ScreenStack::pressMenu() const {
+    return pressTop(&Screen::menu);
+}
+
+bool ScreenStack::pressTop(std::function<void()> Screen::*key) const {
     if (m_screens.empty())
         return false;
-    if (m_screens.back().menu)
-        m_screens.back().menu();
+    if (const std::function<void()>& press = m_screens.back().*key)
+        press();
     return true;
 }
 

@@ -44,5 +44,8 @@ public:
     void move(void (RootGameLayer::*step)(), RootGameLayer* underneath) const;
 
 private:
+    // Runs the top screen's `key` (nothing when it has none); false when no screen is added.
+    bool pressTop(std::function<void()> Screen::*key) const;
+
     std::vector<Screen> m_screens;
 };
