@@ -37,7 +37,7 @@ bool ChallengeHighscoreLayer::initWithSettings(const CHALLENGES::HighscoreSettin
     if (!RootGameLayer::init())
         return false;
     const engine::Director* director = engine::Director::getInstance();
-    m_visibleRect = engine::Rect(director->getVisibleOrigin(), director->getVisibleSize());
+    m_arrangement.setVisibleRect(engine::Rect(director->getVisibleOrigin(), director->getVisibleSize()));
     m_settings = settings;
     m_minimumMarkForCompleteLevel = ChallengeProgress::kMinimumMarkForCompleteLevel;
     m_isGameLayerEnabled = true;
@@ -47,7 +47,8 @@ bool ChallengeHighscoreLayer::initWithSettings(const CHALLENGES::HighscoreSettin
         return false;
     m_playground->setScale(staffScale());
     m_playground->setIsNeedToAddFours(false);  // only 2-tiles appear in a challenge
-    m_playground->setPosition(m_visibleRect.size.width * 0.5f, m_visibleRect.size.height / 2.5f);
+    m_playground->setPosition(m_arrangement.visibleRect().size.width * 0.5f,
+                              m_arrangement.visibleRect().size.height / 2.5f);
     m_playground->setTurnCallback([this] { endTurn(); });
     m_playground->setGameOverCallback([this] { gameOver(); });
     m_playground->enableTilesControl();
@@ -282,12 +283,9 @@ void ChallengeHighscoreLayer::playKeyMove(int windowDirection) {
 // --- posture and layout --------------------------------------------------------------------------
 
 void ChallengeHighscoreLayer::setOrientation(GAME::GameOrientation posture) {
-    const bool forced = GlobalSettings::getInstance()->getGameOrientationSupportType() ==
-                        GAME_SETTINGS::ORIENTATION_LANDSCAPE;
-    const bool sideways =
-        GAME::isSidewaysLandscape(posture, m_visibleRect.size.width, m_visibleRect.size.height, forced);
-    m_sideBySide = GAME::isLandscape(posture) && !sideways;
-    const GAME::GameOrientation orientation = GAME::uprightPosture(posture, sideways);
+    const GAME::GameOrientation orientation =
+        m_arrangement.arrange(posture, GlobalSettings::getInstance()->getGameOrientationSupportType() ==
+                                           GAME_SETTINGS::ORIENTATION_LANDSCAPE);
     RootGameLayer::setOrientation(orientation);
     if (GAME::isLandscape(orientation)) {
         m_upperLayer->setOrientation(orientation);
@@ -299,58 +297,31 @@ void ChallengeHighscoreLayer::setOrientation(GAME::GameOrientation posture) {
         return;
     }
     updatePositions();
-    if (engine::Node* alert = getChildByTag(kAlertTag)) {
-        alert->setRotation(m_playground->getTileRotation());
-        alert->setPosition(m_playground->getPosition());
-    }
-    m_panel->setRotation(m_playground->getTileRotation());
-    m_panel->setPosition(m_playground->getPosition());
+    BoardScreenArrangement::followBoard(*this, *m_playground, *m_panel);
 }
 
 void ChallengeHighscoreLayer::updatePositions() {
-    const float s = staffScale();
-    if (GAME::isLandscape(m_layerOrientation))
-        placeLandscape(s);
-    else if (m_sideBySide)
-        placeSideBySide(s);
-    else
-        placePortrait(s);
+    m_arrangement.place(m_layerOrientation, staffScale(),
+                        {[this](float s) { placePortrait(s); }, [this](float s) { placeLandscape(s); },
+                         [this](float s) { placeSideBySide(s); }});
 }
 
 void ChallengeHighscoreLayer::placeSideBySide(float staffScale) {
-    const float w = m_visibleRect.size.width;
-    const float h = m_visibleRect.size.height;
-    const engine::Vec2 origin = m_visibleRect.origin;
-    constexpr float kGap = 0.1f;  // between the board and its column, a share of the board's width
-    const engine::Size base = m_playground->getBasePlaygroundSize();
     // The room the window gives the board and its column, less as much as a game's first zoom
     // step is below its second.
     constexpr float kFirstStep = 1.4f / 1.775f;
-    float s = staffScale;
-    if (base.width > 0.f && base.height > 0.f)
-        s = kFirstStep * std::min(w * 0.94f / (base.width * (2.f + kGap)), h * 0.86f / base.height);
-    m_playground->setScale(s);
-    const engine::Size board = m_playground->getPlaygroundSize();
-    const float left = (w - board.width * (2.f + kGap)) / 2.f;
-    m_playground->setPosition(origin.x + left + board.width / 2.f, h / 2.f);
-    const float boardTop = m_playground->getPositionY() + board.height / 2.f;
-    const float boardBottom = m_playground->getPositionY() - board.height / 2.f;
-    const float column = origin.x + left + board.width * (1.f + kGap);
-
-    m_buttonsLayer->setIsNeedUpdateScale(false);
-    m_buttonsLayer->setRotation(0.f);
-    m_buttonsLayer->setLayerSize({board.width, 0.f});
-    m_buttonsLayer->setScale(s);
+    const engine::Size base = m_playground->getBasePlaygroundSize();
+    const BoardScreenArrangement::Column column =
+        m_arrangement.placeBoardBeside(*m_playground, staffScale, {0.94f, 0.86f, kFirstStep, 0.1f},
+                                       m_arrangement.visibleRect().size.height / 2.f);
+    const float s = column.scale;
+    const float barY = BoardScreenArrangement::placeUprightBar(*m_buttonsLayer, {column.board.width, 0.f}, s,
+                                                               column.x, column.boardTop, 1.f);
     const float barHeight = m_buttonsLayer->getContentSize().height;
-    m_buttonsLayer->setPosition(column, boardTop - barHeight * s);
-    m_buttonsLayer->updateButtons();
-    const float barY = m_buttonsLayer->getPositionY();
 
     // The title stands on the bar's row, left of the exit button at the column's right end.
-    const engine::Size title = m_title->getContentSize();
-    m_title->setRotation(0.f);
-    m_title->setScale(s);
-    m_title->setPosition(column + s * title.width / 2.f, barY + s * barHeight / 2.f);
+    const engine::Size title = BoardScreenArrangement::fitUprightTitle(*m_title, s, 0.f);
+    m_title->setPosition(column.x + s * title.width / 2.f, barY + s * barHeight / 2.f);
 
     m_upperLayer->setScale(1.f);
     m_upperLayer->setLayerSize({base.width, 0.f});
@@ -358,22 +329,23 @@ void ChallengeHighscoreLayer::placeSideBySide(float staffScale) {
     m_upperLayer->updateStaffs();
     // Packed in its own units; drawn at s.
     const float headerHeight = m_upperLayer->getContentSize().height;
-    m_upperLayer->setPosition(column, barY - headerHeight * s - barHeight * s * 0.4f);
+    m_upperLayer->setPosition(column.x, barY - headerHeight * s - barHeight * s * 0.4f);
     m_upperLayer->updateDescriptionLabel();
 
     const engine::Size label = m_restartButton->getLabelOriginContentSize();
     m_restartButton->setRotation(0.f);
     m_restartButton->setScale(s);
-    m_restartButton->setPosition(column + s * label.width / 2.f, boardBottom + s * label.height / 2.f);
+    m_restartButton->setPosition(column.x + s * label.width / 2.f,
+                                 column.boardBottom + s * label.height / 2.f);
 
     m_panel->setScale(1.f);
     m_panel->setPosition(m_playground->getPosition());
 }
 
 void ChallengeHighscoreLayer::placePortrait(float staffScale) {
-    const float w = m_visibleRect.size.width;
-    const float h = m_visibleRect.size.height;
-    const engine::Vec2 origin = m_visibleRect.origin;
+    const float w = m_arrangement.visibleRect().size.width;
+    const float h = m_arrangement.visibleRect().size.height;
+    const engine::Vec2 origin = m_arrangement.visibleRect().origin;
     // A very narrow window must still hold the board across.
     const float base = m_playground->getBasePlaygroundSize().width * staffScale;
     const float s = base > 0.f ? staffScale * std::min(1.f, w * 0.92f / base) : staffScale;
@@ -383,18 +355,10 @@ void ChallengeHighscoreLayer::placePortrait(float staffScale) {
     const float boardLeft = m_playground->getPositionX() - board.width / 2.f;
     const float boardTop = m_playground->getPositionY() + board.height / 2.f;
 
-    m_buttonsLayer->setIsNeedUpdateScale(false);
-    m_buttonsLayer->setRotation(0.f);
-    m_buttonsLayer->setLayerSize({board.width, 0.f});  // the bar packs its own height
-    m_buttonsLayer->setScale(s);
-    const float barHeight = m_buttonsLayer->getContentSize().height;
-    m_buttonsLayer->setPosition(boardLeft, h - barHeight * s * 1.2f);
-    m_buttonsLayer->updateButtons();
-    const float barY = m_buttonsLayer->getPositionY();
+    const float barY =
+        BoardScreenArrangement::placeUprightBar(*m_buttonsLayer, {board.width, 0.f}, s, boardLeft, h, 1.2f);
 
-    const engine::Size title = m_title->getContentSize();
-    m_title->setRotation(0.f);
-    m_title->setScale(s);
+    const engine::Size title = BoardScreenArrangement::fitUprightTitle(*m_title, s, 0.f);
     m_title->setPosition(origin.x + w / 2.f, barY + title.height / 2.f * s);
 
     m_upperLayer->setScale(1.f);
@@ -415,8 +379,8 @@ void ChallengeHighscoreLayer::placePortrait(float staffScale) {
 }
 
 void ChallengeHighscoreLayer::placeLandscape(float s) {
-    const float w = m_visibleRect.size.width;
-    const float h = m_visibleRect.size.height;
+    const float w = m_arrangement.visibleRect().size.width;
+    const float h = m_arrangement.visibleRect().size.height;
     m_playground->setPosition(w / 2.1f, h / 2.5f);
     const engine::Size board = m_playground->getPlaygroundSize();
     const float boardLeft = m_playground->getPositionX() - board.width / 2.f;

@@ -12,6 +12,7 @@
 #include "challenges/ChallengeLayer.h"
 #include "challenges/ChallengeLevels.h"
 #include "challenges/ChallengeUpperLayer.h"
+#include "modes/BoardScreenArrangement.h"
 #include "modes/BoardTwistGesture.h"
 #include "modes/GameButtonsLayer.h"
 #include "modes/GameOverLayerWithStars.h"
@@ -82,8 +83,7 @@ private:
     void placeSideBySide(float scale);
     static void sendEvent(int category, int action, const std::string& label);
 
-    engine::Rect m_visibleRect;                // visible origin and window size, taken once at creation
-    bool m_sideBySide = false;                 // a landscape posture laid out upright
+    BoardScreenArrangement m_arrangement;      // the window, taken once at creation, and the arrangement
     CHALLENGES::HighscoreSettings m_settings;  // the level being played
     BoardTwistGesture m_twist;                 // the two-finger quarter turn of the board
     std::function<void()> m_exitCallback;

@@ -434,44 +434,26 @@ void MainScene::keyUndo() {
 }
 
 void MainScene::keyMenuClick() {
-    if (m_promo.cancelShown())
-        return;
-    if (const ScreenStack::Screen* top = m_screens.top())
-        top->menu();
-    else if (m_hasGameLayer)
+    if (!m_promo.cancelShown() && !m_screens.pressMenu() && m_hasGameLayer)
         m_menu->openCloseMenu();
 }
 
 void MainScene::keyBackClick() {
-    if (m_promo.cancelShown())
-        return;
-    if (const ScreenStack::Screen* top = m_screens.top())
-        top->back();
-    else if (m_hasGameLayer)
+    if (!m_promo.cancelShown() && !m_screens.pressBack() && m_hasGameLayer)
         m_menu->goBack();
 }
 
-RootGameLayer* MainScene::getActiveLayer() const {
-    // The desktop's arrow keys play a tournament board as they play every other board.
-    const ScreenStack::Screen* top = m_screens.top();
-    return top != nullptr ? top->layer : m_gameLayer;
-}
-
 void MainScene::keyMoveUp() {
-    if (RootGameLayer* layer = getActiveLayer())
-        layer->moveUp();
+    m_screens.move(&RootGameLayer::moveUp, m_gameLayer);
 }
 void MainScene::keyMoveDown() {
-    if (RootGameLayer* layer = getActiveLayer())
-        layer->moveDown();
+    m_screens.move(&RootGameLayer::moveDown, m_gameLayer);
 }
 void MainScene::keyMoveLeft() {
-    if (RootGameLayer* layer = getActiveLayer())
-        layer->moveLeft();
+    m_screens.move(&RootGameLayer::moveLeft, m_gameLayer);
 }
 void MainScene::keyMoveRight() {
-    if (RootGameLayer* layer = getActiveLayer())
-        layer->moveRight();
+    m_screens.move(&RootGameLayer::moveRight, m_gameLayer);
 }
 
 // --- styles and input ----------------------------------------------------------------------------------

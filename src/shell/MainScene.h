@@ -162,8 +162,6 @@ public:
     const char* getDescription() const override { return "MainScene"; }
 
 private:
-    // The layer that the keys and moves go to: the screen on top, else the game screen.
-    RootGameLayer* getActiveLayer() const;
     // A game screen made while an added screen is shown stays hidden (and under the tutorial
     // disabled) until that screen leaves.
     void keepGameUnderTheAddedScreen();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "modes/RootGameLayer.h"
+
 void ScreenStack::push(Screen screen) {
     const Kind kind = screen.kind;
     std::erase_if(m_screens, [kind](const Screen& shown) { return shown.kind == kind; });
@@ -18,4 +20,29 @@ RootGameLayer* ScreenStack::find(Kind kind) const {
     const auto shown = std::find_if(m_screens.rbegin(), m_screens.rend(),
                                     [kind](const Screen& s) { return s.kind == kind; });
     return shown != m_screens.rend() ? shown->layer : nullptr;
+}
+
+RootGameLayer* ScreenStack::activeLayer(RootGameLayer* underneath) const {
+    return m_screens.empty() ? underneath : m_screens.back().layer;
+}
+
+bool ScreenStack::pressBack() const {
+    return pressTop(&Screen::back);
+}
+
+bool ScreenStack::pressMenu() const {
+    return pressTop(&Screen::menu);
+}
+
+bool ScreenStack::pressTop(std::function<void()> Screen::*key) const {
+    if (m_screens.empty())
+        return false;
+    if (const std::function<void()>& press = m_screens.back().*key)
+        press();
+    return true;
+}
+
+void ScreenStack::move(void (RootGameLayer::*step)(), RootGameLayer* underneath) const {
+    if (RootGameLayer* layer = activeLayer(underneath))
+        (layer->*step)();
 }

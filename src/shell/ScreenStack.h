@@ -1,8 +1,8 @@
 #pragma once
 // The screens slid over the single-player screen (a tournament game, a challenge, the tutorial),
 // the one on top last. Every added screen enters with push and leaves with remove, and carries
-// what the back and menu keys do on it, so the main scene routes keys, moves and postures by the
-// top entry alone.
+// what the back and menu keys do on it; the keys and the moves go to the top entry alone (the
+// screen under them when none is added).
 
 #include <functional>
 #include <vector>
@@ -33,6 +33,19 @@ public:
     RootGameLayer* find(Kind kind) const;
     const std::vector<Screen>& screens() const { return m_screens; }
 
+    // The layer the keys and moves go to: the screen on top, else `underneath` (the game screen,
+    // which may be null).
+    RootGameLayer* activeLayer(RootGameLayer* underneath) const;
+    // Runs the top screen's back or menu key; false when no screen is added.
+    bool pressBack() const;
+    bool pressMenu() const;
+    // One of RootGameLayer's move operations, played on the active layer; the desktop's arrow
+    // keys play a tournament board as they play every other board.
+    void move(void (RootGameLayer::*step)(), RootGameLayer* underneath) const;
+
 private:
+    // Runs the top screen's `key` (nothing when it has none); false when no screen is added.
+    bool pressTop(std::function<void()> Screen::*key) const;
+
     std::vector<Screen> m_screens;
 };

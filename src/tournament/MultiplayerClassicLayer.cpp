@@ -35,7 +35,7 @@ bool MultiplayerClassicLayer::initWithStartData(nextpeer::TournamentStartData* d
     if (data == nullptr || !RootGameLayer::init())
         return false;
     const engine::Director* director = engine::Director::getInstance();
-    m_visibleRect = engine::Rect(director->getVisibleOrigin(), director->getVisibleSize());
+    m_arrangement.setVisibleRect(engine::Rect(director->getVisibleOrigin(), director->getVisibleSize()));
     loadStats();
     m_isGameLayerEnabled = true;
     nextpeer::Nextpeer::getInstance()->enableRankingDisplay(false);
@@ -49,7 +49,8 @@ bool MultiplayerClassicLayer::initWithStartData(nextpeer::TournamentStartData* d
         return false;
     m_playground->setScale(s);
     m_playground->setIsNeedToAddFours(false);  // every tournament board spawns only 2-tiles
-    m_playground->setPosition(m_visibleRect.size.width * 0.5f, m_visibleRect.size.height / 2.5f);
+    m_playground->setPosition(m_arrangement.visibleRect().size.width * 0.5f,
+                              m_arrangement.visibleRect().size.height / 2.5f);
     m_playground->setTurnCallback([this] { endTurn(); });
     m_playground->setGameOverCallback([this] { gameOver(); });
     m_playground->enableTilesControl();
@@ -65,7 +66,8 @@ bool MultiplayerClassicLayer::initWithStartData(nextpeer::TournamentStartData* d
     m_gameOverLayer = panel;
 
     const float boardWidth = m_playground->getBasePlaygroundSize().width;
-    m_buttonsLayer = GameButtonsLayer::createLayer({boardWidth, m_visibleRect.size.height / 18.5f});
+    m_buttonsLayer =
+        GameButtonsLayer::createLayer({boardWidth, m_arrangement.visibleRect().size.height / 18.5f});
     if (m_buttonsLayer == nullptr)
         return false;
     m_buttonsLayer->addButton(
@@ -291,36 +293,24 @@ void MultiplayerClassicLayer::setOrientation(GAME::GameOrientation posture) {
     if (!GAME::isPortrait(posture) && !GAME::isLandscape(posture))
         return;
     // A landscape posture drawn upright is the portrait screen with the board beside its column.
-    const bool forced = GlobalSettings::getInstance()->getGameOrientationSupportType() ==
-                        GAME_SETTINGS::ORIENTATION_LANDSCAPE;
-    const bool sideways =
-        GAME::isSidewaysLandscape(posture, m_visibleRect.size.width, m_visibleRect.size.height, forced);
-    m_sideBySide = GAME::isLandscape(posture) && !sideways;
-    const GAME::GameOrientation orientation = GAME::uprightPosture(posture, sideways);
+    const GAME::GameOrientation orientation =
+        m_arrangement.arrange(posture, GlobalSettings::getInstance()->getGameOrientationSupportType() ==
+                                           GAME_SETTINGS::ORIENTATION_LANDSCAPE);
     RootGameLayer::setOrientation(orientation);
     m_playground->setTileRotation(GAME::isLandscape(orientation) ? 90.f : 0.f);
     updatePositions();
-    if (engine::Node* alert = getChildByTag(kAlertTag)) {
-        alert->setRotation(getRotationForOrientation());
-        alert->setPosition(m_playground->getPosition());
-    }
-    m_gameOverLayer->setRotation(getRotationForOrientation());
-    m_gameOverLayer->setPosition(m_playground->getPosition());
+    BoardScreenArrangement::followBoard(*this, *m_playground, *m_gameOverLayer);
 }
 
 void MultiplayerClassicLayer::updatePositions() {
-    const float s = staffScale();
-    if (GAME::isLandscape(m_layerOrientation))
-        placeLandscape(s);
-    else if (m_sideBySide)
-        placeSideBySide(s);
-    else
-        placePortrait(s);
+    m_arrangement.place(m_layerOrientation, staffScale(),
+                        {[this](float s) { placePortrait(s); }, [this](float s) { placeLandscape(s); },
+                         [this](float s) { placeSideBySide(s); }});
 }
 
 float MultiplayerClassicLayer::fittedPortraitScale(float staffScale) const {
-    const float w = m_visibleRect.size.width;
-    const float h = m_visibleRect.size.height;
+    const float w = m_arrangement.visibleRect().size.width;
+    const float h = m_arrangement.visibleRect().size.height;
     const engine::Size base = m_playground->getBasePlaygroundSize();
     if (base.width <= 0.f || base.height <= 0.f || w <= 0.f || h <= 0.f)
         return staffScale;
@@ -339,9 +329,9 @@ float MultiplayerClassicLayer::fittedPortraitScale(float staffScale) const {
 }
 
 void MultiplayerClassicLayer::placePortrait(float staffScale) {
-    const float w = m_visibleRect.size.width;
-    const float h = m_visibleRect.size.height;
-    const engine::Vec2 origin = m_visibleRect.origin;
+    const float w = m_arrangement.visibleRect().size.width;
+    const float h = m_arrangement.visibleRect().size.height;
+    const engine::Vec2 origin = m_arrangement.visibleRect().origin;
     const bool phoneShaped = h >= w * 1.4f;
     const float s = fittedPortraitScale(staffScale);
     m_playground->setScale(s);  // side by side or a squarer window may have drawn it smaller
@@ -350,14 +340,8 @@ void MultiplayerClassicLayer::placePortrait(float staffScale) {
     const float boardLeft = m_playground->getPositionX() - board.width / 2.f;
     const float boardTop = m_playground->getPositionY() + board.height / 2.f;
 
-    m_buttonsLayer->setIsNeedUpdateScale(false);
-    m_buttonsLayer->setRotation(0.f);
-    m_buttonsLayer->setLayerSize({m_playground->getBasePlaygroundSize().width, h / 18.5f});
-    m_buttonsLayer->setScale(s);
-    const float barHeight = m_buttonsLayer->getContentSize().height;
-    m_buttonsLayer->setPosition(boardLeft, h - barHeight * s * 1.2f);
-    m_buttonsLayer->updateButtons();
-    const float barY = m_buttonsLayer->getPositionY();
+    const float barY = BoardScreenArrangement::placeUprightBar(
+        *m_buttonsLayer, {m_playground->getBasePlaygroundSize().width, h / 18.5f}, s, boardLeft, h, 1.2f);
 
     m_upperLayer->setRotation(0.f);
     m_upperLayer->setScale(1.f);
@@ -370,13 +354,8 @@ void MultiplayerClassicLayer::placePortrait(float staffScale) {
     m_upperLayer->setPosition(origin.x + boardLeft,
                               barY - headerHeight * s - (phoneShaped ? free * 0.25f : 0.f));
 
-    const engine::Size title = m_title->getContentSize();
-    m_title->setRotation(0.f);
-    m_title->setScale(s);
     // Between the bar's exit button and the board's right edge: a wide title shrinks to fit.
-    const float room = board.width * 0.62f;
-    if (title.width * s > room && title.width > 0.f)
-        m_title->setScale(room / title.width);
+    const engine::Size title = BoardScreenArrangement::fitUprightTitle(*m_title, s, board.width * 0.62f);
     m_title->setPosition(origin.x + w / 2.f, barY + title.height * 0.5f * s);
 
     m_gameOverLayer->setScale(1.f);
@@ -384,39 +363,21 @@ void MultiplayerClassicLayer::placePortrait(float staffScale) {
 }
 
 void MultiplayerClassicLayer::placeSideBySide(float staffScale) {
-    const float w = m_visibleRect.size.width;
-    const float h = m_visibleRect.size.height;
-    const engine::Vec2 origin = m_visibleRect.origin;
-    constexpr float kGap = 0.1f;  // between the board and its column, a share of the board's width
+    const engine::Rect& window = m_arrangement.visibleRect();
     const engine::Size base = m_playground->getBasePlaygroundSize();
     // The board and a column as wide fill most of the window's width or height, whichever is less.
-    float s = staffScale;
-    if (base.width > 0.f && base.height > 0.f)
-        s = std::min(w * 0.9f / (base.width * (2.f + kGap)), h * 0.8f / base.height);
-    m_playground->setScale(s);
-    const engine::Size board = m_playground->getPlaygroundSize();
-    const float left = (w - board.width * (2.f + kGap)) / 2.f;
-    m_playground->setPosition(origin.x + left + board.width / 2.f, origin.y + h / 2.f);
-    const float boardTop = m_playground->getPositionY() + board.height / 2.f;
-    const float column = origin.x + left + board.width * (1.f + kGap);
-
-    m_buttonsLayer->setIsNeedUpdateScale(false);
-    m_buttonsLayer->setRotation(0.f);
-    m_buttonsLayer->setLayerSize({base.width, 0.f});  // the bar packs its own height
-    m_buttonsLayer->setScale(s);
+    const BoardScreenArrangement::Column column = m_arrangement.placeBoardBeside(
+        *m_playground, staffScale, {0.9f, 0.8f, 1.f, 0.1f}, window.origin.y + window.size.height / 2.f);
+    const float s = column.scale;
+    const engine::Size board = column.board;
+    // The bar packs its own height.
+    const float barY = BoardScreenArrangement::placeUprightBar(*m_buttonsLayer, {base.width, 0.f}, s,
+                                                               column.x, column.boardTop, 1.f);
     const float barHeight = m_buttonsLayer->getContentSize().height;
-    m_buttonsLayer->setPosition(column, boardTop - barHeight * s);
-    m_buttonsLayer->updateButtons();
-    const float barY = m_buttonsLayer->getPositionY();
 
     // The title stands on the bar's row, centred in the column, right of the exit button.
-    const engine::Size title = m_title->getContentSize();
-    m_title->setRotation(0.f);
-    m_title->setScale(s);
-    const float room = board.width * 0.62f;
-    if (title.width * s > room && title.width > 0.f)
-        m_title->setScale(room / title.width);
-    m_title->setPosition(column + board.width / 2.f, barY + s * barHeight / 2.f);
+    BoardScreenArrangement::fitUprightTitle(*m_title, s, board.width * 0.62f);
+    m_title->setPosition(column.x + board.width / 2.f, barY + s * barHeight / 2.f);
 
     // Every player's box below the bar, as wide as the board; packed in its own units, drawn at s.
     m_upperLayer->setRotation(0.f);
@@ -424,7 +385,7 @@ void MultiplayerClassicLayer::placeSideBySide(float staffScale) {
     m_upperLayer->setLayerSize({base.width, 0.f});
     m_upperLayer->setScale(s);
     const float headerHeight = m_upperLayer->getContentSize().height;
-    m_upperLayer->setPosition(column, barY - headerHeight * s - barHeight * s * 0.4f);
+    m_upperLayer->setPosition(column.x, barY - headerHeight * s - barHeight * s * 0.4f);
 
     m_gameOverLayer->setScale(1.f);
     m_gameOverLayer->setPosition(m_playground->getPosition());
@@ -434,8 +395,8 @@ void MultiplayerClassicLayer::placeLandscape(float s) {
     // The phone is turned a quarter clockwise: the player's "up" is the window's right. Everything
     // keeps its upright layout, turned as a whole: the header, the title and the bar stand in
     // columns right of the board, in the order they stand above it upright.
-    const float w = m_visibleRect.size.width;
-    const float h = m_visibleRect.size.height;
+    const float w = m_arrangement.visibleRect().size.width;
+    const float h = m_arrangement.visibleRect().size.height;
     m_playground->setPosition(w * 0.36f, h * 0.5f);
     const engine::Size board = m_playground->getPlaygroundSize();
     const float boardRight = m_playground->getPositionX() + board.width / 2.f;

@@ -16,6 +16,7 @@
 
 #include "board/Playground.h"
 #include "engine/math/Geometry.h"
+#include "modes/BoardScreenArrangement.h"
 #include "modes/BoardTwistGesture.h"
 #include "modes/GameButtonsLayer.h"
 #include "modes/GameOverLayer.h"
@@ -108,7 +109,6 @@ protected:
     static void unlockIfLocked(int achievement);
     void playKeyMove(int windowDirection) override;
 
-    engine::Rect m_visibleRect;                       // the window's visible origin and size
     std::vector<nextpeer::NextpeerPlayer> m_players;  // the opponents, in the tournament's order
     Playground* m_playground = nullptr;               // weak: child, z-order 1
     GameButtonsLayer* m_buttonsLayer = nullptr;       // weak: child, z-order 5
@@ -118,7 +118,7 @@ protected:
     int m_maxTile = 0;    // best face value of the 4x4 classic statistics, raised after every turn
     int m_bestScore = 0;  // the stored best score (seconds in survival)
     std::string m_modeWord = "classic";
-    bool m_sideBySide = false;   // a landscape posture laid out upright (placeSideBySide)
+    BoardScreenArrangement m_arrangement;  // the window's visible origin and size, and the arrangement
     bool m_isCompleted = false;  // the final score went to the service ("Show Result" or capitulation)
     TournamentClock m_clock;     // runs from startGame
     std::string m_rule;          // the header's line while playing, before the time left

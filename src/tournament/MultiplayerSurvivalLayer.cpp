@@ -47,7 +47,7 @@ void MultiplayerSurvivalLayer::placeTimer() {
     const float scale = m_playground->getScale();
     m_timer->setRotation(0.f);
     m_timer->setScale(scale);
-    if (m_sideBySide) {
+    if (m_arrangement.isSideBySide()) {
         // At the foot of the column, level with the board's bottom edge.
         m_timer->setPosition(board.x + size.width * 1.1f + timer.width * 0.5f * scale,
                              board.y - size.height * 0.5f + timer.height * 0.5f * scale);
