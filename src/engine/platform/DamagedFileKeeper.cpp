@@ -6,6 +6,7 @@
 #include <climits>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -126,6 +127,13 @@ std::optional<std::string> DamagedFileKeeper::keep(const std::string& path) cons
     const std::string name = fs::path(copy).filename().string();
     // A copy of its own, so that nothing written into the damaged file in place (an editor, another
     // tool) changes what was kept; on a full disk a hard link keeps the bytes without needing space.
+    // A file past the size the game reads at all is linked, not copied: copying tens of megabytes
+    // would hold up the start, and the next save replaces the file rather than writing into it.
+    struct stat damaged {};
+    if (::stat(path.c_str(), &damaged) == 0 &&
+        static_cast<std::uintmax_t>(damaged.st_size) > SaveFileReader::kMaxBytes &&
+        ::link(path.c_str(), copy.c_str()) == 0)
+        return name;
     std::ifstream in(path, std::ios::binary);
     if (in) {
         std::ostringstream bytes;
