@@ -88,6 +88,10 @@ TEST(ImageTest, MalformedDataFailsCleanly) {
     for (int k = 0; k < 4; ++k)
         huge[29 + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
 
+    // A text chunk after the header whose length claims 1.5 GB the data does not hold.
+    std::vector<std::uint8_t> overlongChunk(good.begin(), good.begin() + 33);
+    overlongChunk.insert(overlongChunk.end(), {0x5E, 0x00, 0x00, 0x12, 't', 'E', 'X', 't', 'a', 'b'});
+
     const struct {
         const char* name;
         std::vector<std::uint8_t> data;
@@ -100,6 +104,7 @@ TEST(ImageTest, MalformedDataFailsCleanly) {
         {"badHeaderCrc", badCrc},
         {"corruptPixels", badData},
         {"hugeDimensions", huge},
+        {"chunkLongerThanTheData", overlongChunk},
     };
     for (const auto& c : cases) {
         Image image;

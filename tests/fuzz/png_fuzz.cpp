@@ -1,20 +1,23 @@
 // libFuzzer target over the PNG decoder: bad or malicious data makes init fail, and a decoded
 // picture holds exactly its pixels.
 //
-// The game decodes with the system's libpng, which carries no coverage counters for the fuzzer to
-// steer by. stb_image's PNG reader is compiled into this target, instrumented, and reads every
-// input too: its counters lead the fuzzer through the format (chunks, filters, interlacing, the
-// zlib stream) that libpng reads alike, and the game's decoder is checked on every input it finds.
+// The fuzz build compiles libpng and zlib from their Debian source with coverage counters and
+// links them in place of the system's (cmake/InstrumentedPng.cmake), so the counters of the game's
+// own decoder steer the fuzzer. Without that source (QUADRIM_FUZZ_STB_PNG), stb_image's PNG reader
+// is compiled in, instrumented, and reads every input too: its counters lead the fuzzer through
+// the format (chunks, filters, interlacing, the zlib stream) that the uninstrumented system libpng
+// reads alike.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/platform/Image.h"
+
+#ifdef QUADRIM_FUZZ_STB_PNG
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>  // built in support/stb_png.c
-
-#include "engine/platform/Image.h"
 
 namespace {
 
@@ -34,9 +37,8 @@ bool chunksFitTheData(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// Reads the data with stb's reader for its coverage.
+void readWithStb(const std::uint8_t* data, std::size_t size) {
     int width = 0;
     int height = 0;
     int channels = 0;
@@ -44,6 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
         stbi_image_free(pixels);
     }
+}
+
+}  // namespace
+#endif
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+#ifdef QUADRIM_FUZZ_STB_PNG
+    readWithStb(data, size);
+#endif
     engine::Image image;
     if (image.initWithPngData(data, size)) {
         const auto expected = static_cast<std::size_t>(image.getWidth()) * image.getHeight() * 4;

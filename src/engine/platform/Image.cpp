@@ -8,9 +8,33 @@
 
 namespace engine {
 
+namespace {
+
+// True when every chunk up to IEND lies within the data. libpng allocates what a chunk's length
+// claims before it finds the data too short (its own limit is only a warning), so a few bytes could
+// make it ask for gigabytes; it fails on such data in any case, once it reads past the end.
+bool chunksFitTheData(const std::uint8_t* data, std::size_t size) {
+    std::size_t at = 8;
+    while (size - at >= 8) {
+        const std::size_t length = (std::size_t{data[at]} << 24) | (std::size_t{data[at + 1]} << 16) |
+                                   (std::size_t{data[at + 2]} << 8) | data[at + 3];
+        if (length > size - at - 8)
+            return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 8 + length;
+        if (size - at < 4)
+            return true;  // no room for its CRC: libpng finds that on its own
+        at += 4;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Image::initWithPngData(const std::uint8_t* data, std::size_t size) {
     clear();
-    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0 || !chunksFitTheData(data, size))
         return false;
 
     // The simplified libpng interface reports every error through `image.warning_or_error`
