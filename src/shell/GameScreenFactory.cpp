@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kLogTag = "main";
+constexpr const char* kFactoryLogTag = "main";
 
 struct ScreenInfo {
     int size;  // rows = columns
@@ -77,6 +77,6 @@ MultiplayerClassicLayer* GameScreenFactory::createTournamentScreen(nextpeer::Tou
         return MultiplayerClassicLayer::create(data);
     if (data->tournamentUuid == config.getTournamentSurvivalId())
         return MultiplayerSurvivalLayer::create(data);
-    engine::Log::info(kLogTag, "tournament start ignored: the tournament id names no game here");
+    engine::Log::info(kFactoryLogTag, "tournament start ignored: the tournament id names no game here");
     return nullptr;
 }
