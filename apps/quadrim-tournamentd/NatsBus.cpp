@@ -208,10 +208,10 @@ void NatsBus::closeConnection() {
 
 void NatsBus::onClosed(natsConnection*, void* closure) {
     auto* bus = static_cast<NatsBus*>(closure);
-    {
-        const std::lock_guard<std::mutex> lock(bus->m_closedMutex);
-        bus->m_closed = true;
-    }
+    // Told under the lock: once it is released the closing thread may go on and end the bus, so
+    // nothing of the bus may be touched after that.
+    const std::lock_guard<std::mutex> lock(bus->m_closedMutex);
+    bus->m_closed = true;
     bus->m_closedChanged.notify_all();
 }
 
