@@ -2,6 +2,8 @@
 # (an anonymous-namespace constant or helper, a using-declaration) that another source of its target
 # defines too, and one translation unit cannot hold both. A new clash shows as a "redefinition" or
 # "ambiguous" error in a Unity/unity_N_cxx.cxx file of the sanitizer tree: add the file named there.
+# engine/base/FloatChars.cpp stands alone for another reason: the browser's twin of it is linked
+# beside the engine into web_float_tests, and a batch pulled in for another symbol would bring both.
 set(quadrim_unity_alone
     apps/quadrim-tournamentd/NatsBus.cpp
     apps/quadrim-tournamentd/TournamentServer.cpp
@@ -9,6 +11,7 @@ set(quadrim_unity_alone
     src/engine/actions/RepeatForever.cpp
     src/engine/actions/Sequence.cpp
     src/engine/actions/Spawn.cpp
+    src/engine/base/FloatChars.cpp
     src/engine/base/Scheduler.cpp
     src/engine/runtime/WindowPlacement.cpp
     src/engine/sdl/SdlRectQuad.cpp
