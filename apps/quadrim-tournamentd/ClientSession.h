@@ -14,7 +14,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,7 +64,9 @@ private:
     // I/O side, all of them.
     void beginIo(netplay::RefuseReason refuseAtOnce, const std::string& text);
     void readMore();
-    void onRead(std::size_t count);
+    // Plain TCP: the socket is readable; reads what it holds into the thread's buffer.
+    void onReadable();
+    void onRead(const std::uint8_t* data, std::size_t count);
     void enqueue(std::shared_ptr<const std::vector<std::uint8_t>> frame);
     void writeNext();
     void armIdleTimer();
@@ -77,6 +78,9 @@ private:
     void armWriteTimer();
     void waitForWrite(std::chrono::steady_clock::time_point until);
     void finishClose();
+    // The byte stream under the frames: the socket itself, or the TLS stream over it.
+    template <typename Buffers, typename Handler>
+    void writeBytes(const Buffers& buffers, Handler&& handler);
     void log(const std::string& text) const;
 
     TournamentServer& m_server;
@@ -93,7 +97,9 @@ private:
     bool m_leaving = false;
 
     // I/O side.
-    asio::ssl::stream<asio::ip::tcp::socket> m_stream;
+    asio::ip::tcp::socket m_socket;
+    // Null without TLS: a TLS stream holds two record buffers of 17 KiB, more than all the rest.
+    std::unique_ptr<asio::ssl::stream<asio::ip::tcp::socket&>> m_tlsStream;
     bool m_tls = false;
     bool m_handshakeDone = false;  // TLS only: frames may be written once it is
     asio::steady_timer m_helloTimer;
@@ -102,12 +108,16 @@ private:
     bool m_closeAfterWrite = false;  // a refusal is on its way; nothing more is read or queued
     bool m_writing = false;
     bool m_flushPosted = false;  // a write will start from a posted handler
-    std::array<std::uint8_t, 4096> m_readBuffer{};
-    std::vector<std::uint8_t> m_pending;  // bytes read, not yet a whole frame
-    std::deque<std::shared_ptr<const std::vector<std::uint8_t>>> m_writeQueue;  // not yet being written
-    std::vector<std::uint8_t> m_writeBuffer;                                    // the write in flight
-    std::size_t m_queuedBytes = 0;                                              // in m_writeQueue
-    asio::steady_timer m_writeTimer;  // waits while writes are in flight
+    // TLS only (plain TCP reads into a buffer of its thread's): allocated at the first read.
+    std::unique_ptr<std::array<std::uint8_t, 4096>> m_tlsReadBuffer;
+    std::vector<std::uint8_t> m_pending;  // bytes read, not yet a whole frame; empty between frames
+    using Frame = std::shared_ptr<const std::vector<std::uint8_t>>;
+    std::vector<Frame> m_writeQueue;           // not yet being written
+    std::vector<Frame> m_inFlight;             // the write in flight: every frame in one gathered write
+    std::vector<asio::const_buffer> m_gather;  // m_inFlight's bytes, as the write takes them
+    std::size_t m_queuedBytes = 0;             // in m_writeQueue
+    std::size_t m_inFlightBytes = 0;           // in m_inFlight
+    asio::steady_timer m_writeTimer;           // waits while writes are in flight
     bool m_writeTimerArmed = false;
     std::chrono::steady_clock::time_point m_writeStarted{};  // the write in flight's start
     std::chrono::steady_clock::time_point m_lastActivity{};  // the last frame read
