@@ -65,9 +65,18 @@ void ClientSession::send(const netplay::Message& message) {
 void ClientSession::sendEncoded(std::shared_ptr<const std::vector<std::uint8_t>> frame) {
     if (m_leaving)
         return;
+    // One wake of the I/O side per batch rather than one per frame: whatever the logic side
+    // sends until it runs is taken at once and leaves in one write.
+    bool wake = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_outboxMutex);
+        wake = m_outbox.empty();
+        m_outbox.push_back(std::move(frame));
+    }
+    if (!wake)
+        return;
     auto self = shared_from_this();
-    asio::post(m_socket.get_executor(),
-               [self, frame = std::move(frame)]() mutable { self->enqueue(std::move(frame)); });
+    asio::post(m_socket.get_executor(), [self] { self->takeOutbox(); });
 }
 
 void ClientSession::refuse(netplay::RefuseReason reason, std::string text) {
@@ -247,16 +256,35 @@ void ClientSession::armIdleTimer() {
     });
 }
 
-void ClientSession::enqueue(std::shared_ptr<const std::vector<std::uint8_t>> frame) {
+void ClientSession::takeOutbox() {
+    std::vector<Frame> frames;
+    {
+        const std::lock_guard<std::mutex> lock(m_outboxMutex);
+        frames.swap(m_outbox);
+    }
+    for (auto& frame : frames)
+        if (!queueFrame(std::move(frame)))
+            return;
+    if (!m_closed && !m_closeAfterWrite && !m_writing && !m_flushPosted && !m_writeQueue.empty())
+        writeNext();
+}
+
+bool ClientSession::queueFrame(Frame frame) {
     if (m_closed || m_closeAfterWrite)
-        return;
+        return false;
     // A client that stops reading while the others keep playing would hold ever more frames.
     if (m_queuedBytes + m_inFlightBytes + frame->size() > m_options.writeQueueBytes) {
         cutStalledReader("more unsent bytes than the limit");
-        return;
+        return false;
     }
     m_queuedBytes += frame->size();
     m_writeQueue.push_back(std::move(frame));
+    return true;
+}
+
+void ClientSession::enqueue(std::shared_ptr<const std::vector<std::uint8_t>> frame) {
+    if (!queueFrame(std::move(frame)))
+        return;
     if (m_writing || m_flushPosted)
         return;
     // The write starts once the handlers already due have run, so the frames they queue for this

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ private:
     // Plain TCP: the socket is readable; reads what it holds into the thread's buffer.
     void onReadable();
     void onRead(const std::uint8_t* data, std::size_t count);
+    void takeOutbox();
+    // False when the frame cannot be queued: the session is closing, or its reader is cut.
+    bool queueFrame(std::shared_ptr<const std::vector<std::uint8_t>> frame);
     void enqueue(std::shared_ptr<const std::vector<std::uint8_t>> frame);
     void writeNext();
     void armIdleTimer();
@@ -95,6 +99,10 @@ private:
     std::uint64_t m_tournament = 0;  // 0 unless InTournament
     State m_state = State::AwaitingHello;
     bool m_leaving = false;
+
+    // Between the sides: frames the logic side sent that the I/O side has not taken yet.
+    std::mutex m_outboxMutex;
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> m_outbox;
 
     // I/O side.
     asio::ip::tcp::socket m_socket;

@@ -208,10 +208,10 @@ void NatsBus::closeConnection() {
 
 void NatsBus::onClosed(natsConnection*, void* closure) {
     auto* bus = static_cast<NatsBus*>(closure);
-    {
-        const std::lock_guard<std::mutex> lock(bus->m_closedMutex);
-        bus->m_closed = true;
-    }
+    // Told under the lock: the waiter may go on (and the bus go) as soon as it sees the word, so
+    // nothing here may touch the bus after the lock is given back.
+    const std::lock_guard<std::mutex> lock(bus->m_closedMutex);
+    bus->m_closed = true;
     bus->m_closedChanged.notify_all();
 }
 
