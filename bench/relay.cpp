@@ -353,11 +353,19 @@ private:
         std::vector<std::uint8_t> out;
         std::vector<std::uint8_t> sending;
         bool writing = false;
+        bool flushPosted = false;
 
         void send(const std::vector<std::uint8_t>& frame) {
             out.insert(out.end(), frame.begin(), frame.end());
-            if (!writing)
-                flush();
+            if (writing || flushPosted)
+                return;
+            // As the server does: frames queued by the handlers already due leave in one write.
+            flushPosted = true;
+            asio::post(socket.get_executor(), [self = shared_from_this()] {
+                self->flushPosted = false;
+                if (!self->writing)
+                    self->flush();
+            });
         }
         void flush() {
             if (out.empty()) {
@@ -593,11 +601,14 @@ Result measure(const std::string& label, const std::vector<std::uint16_t>& ports
     const long ticksBefore = ticks();
     const auto start = Clock::now();
     for (int tick = 0; Clock::now() - start < std::chrono::seconds(seconds); ++tick) {
-        for (int i = tick % 100; i < clients; i += 100) {
-            auto& client = all[static_cast<std::size_t>(i)];
-            asio::post(contexts[static_cast<std::size_t>(i % kThreads)]->get_executor(),
-                       [client] { client->sendScore(); });
-        }
+        // One handler per client thread and slot: the clients of slot `tick % 100` on that thread.
+        for (int thread = 0; thread < kThreads; ++thread)
+            asio::post(contexts[static_cast<std::size_t>(thread)]->get_executor(),
+                       [&all, clients, tick, thread] {
+                           for (int i = tick % 100; i < clients; i += 100)
+                               if (i % kThreads == thread)
+                                   all[static_cast<std::size_t>(i)]->sendScore();
+                       });
         std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * (tick + 1)));
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -742,10 +753,16 @@ int main() {
     const bool smoke = bench_support::smokeRun();
     const int seconds = envInt("QUADRIM_RELAY_SECONDS", smoke ? 1 : 5);
     // Twenty thousand clients and their servers need more descriptors than a shell's default.
+    // The bench holds every client's socket and each server one per client: with privilege the hard
+    // limit is raised too, else the soft one goes up to it.
     rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        const rlim_t wanted = 65536;
+        rlimit raised{std::max(limit.rlim_cur, wanted), std::max(limit.rlim_max, wanted)};
+        if (::setrlimit(RLIMIT_NOFILE, &raised) != 0) {
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
     }
     const Cores cores = splitCores();
     std::printf("relay: servers on %zu cores, clients on %zu others; load average %.2f\n",
