@@ -495,12 +495,13 @@ pid_t startServer(const test_support::TempFolder& folder, const std::string& nam
             ::execl(QUADRIM_TOURNAMENTD, QUADRIM_TOURNAMENTD, "--key", kKey, "--port", "0", "--min-players",
                     "4", "--max-players", "4", "--time", "3600", "--connections-per-address",
                     connections.c_str(), "--joins-per-minute", connections.c_str(), "--rate", "100",
-                    "--threads", threads.c_str(), nullptr);
+                    // Seating twenty thousand may take longer than the idle time the game's pings keep.
+                    "--idle-timeout", "600", "--threads", threads.c_str(), nullptr);
         else
             ::execl(QUADRIM_TOURNAMENTD, QUADRIM_TOURNAMENTD, "--key", kKey, "--port", "0", "--min-players",
                     "4", "--max-players", "4", "--time", "3600", "--connections-per-address",
                     connections.c_str(), "--joins-per-minute", connections.c_str(), "--rate", "100",
-                    "--threads", threads.c_str(), "--nats", nats.c_str(), nullptr);
+                    "--idle-timeout", "600", "--threads", threads.c_str(), "--nats", nats.c_str(), nullptr);
         ::_exit(127);
     }
     const auto deadline = Clock::now() + std::chrono::seconds(5);

@@ -6,7 +6,10 @@
 //
 // Two executors share it. Its socket, timers and buffers belong to its own strand ("I/O side");
 // its player fields (state, id, name, lobby, tournament) belong to the server's logic strand
-// ("logic side"). Each method says which side calls it; crossing sides always goes by a post.
+// ("logic side"). Each method says which side calls it; crossing sides goes by a post, or for
+// outgoing frames by the outbox (a mutex-guarded list whose first frame posts the I/O side's wake).
+// The byte stream is the socket or the TLS stream over it (readMore / writeBytes); frames are cut
+// from whatever bytes it gives (onRead) and leave as one gathered write (writeNext).
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
