@@ -765,6 +765,15 @@ int main() {
             ::setrlimit(RLIMIT_NOFILE, &limit);
         }
     }
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    const auto counts = clientCounts(smoke);
+    const int most = *std::max_element(counts.begin(), counts.end());
+    // This process holds every client's socket and each server one per client.
+    if (limit.rlim_cur < static_cast<rlim_t>(most) + 256)
+        std::printf(
+            "relay: the descriptor limit (%llu) is below what %d clients need; their case shows "
+            "failed connections (raise the hard limit, ulimit -Hn, with privilege)\n",
+            static_cast<unsigned long long>(limit.rlim_cur), most);
     const Cores cores = splitCores();
     std::printf("relay: servers on %zu cores, clients on %zu others; load average %.2f\n",
                 cores.server.size(), cores.clients.size(), [] {
@@ -773,7 +782,7 @@ int main() {
                 }());
     test_support::TempFolder folder;
     std::vector<Row> rows;
-    for (const int clients : clientCounts(smoke))
+    for (const int clients : counts)
         rows.push_back(runCase(folder, cores, clients, seconds));
 
     std::printf(
