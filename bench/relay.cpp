@@ -53,9 +53,11 @@ int envInt(const char* name, int fallback) {
     return text && *text ? std::max(1, std::atoi(text)) : fallback;
 }
 
-// The server's user + system CPU ticks so far.
+// The server's user + system CPU ticks so far; -1 when /proc cannot be read (no descriptor left).
 long serverTicks(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat)
+        return -1;
     std::string line;
     std::getline(stat, line);
     const auto close = line.rfind(')');
@@ -118,9 +120,11 @@ void pinProcess(pid_t pid, const std::vector<int>& cores) {
         pin(static_cast<pid_t>(std::atoi(task.path().filename().c_str())), cores);
 }
 
-// The process's resident memory in KiB.
+// The process's resident memory in KiB; -1 when /proc cannot be read.
 long residentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    if (!status)
+        return -1;
     std::string line;
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0)
@@ -532,8 +536,8 @@ struct Result {
     double p50 = 0;
     double p99 = 0;
     double p999 = 0;
-    double cpu = 0;               // % of one core, the processes named together
-    double kibPerConnection = 0;  // their resident memory's growth per seated client
+    double cpu = 0;               // % of one core, the processes named together; -1: not known
+    double kibPerConnection = 0;  // their resident memory's growth per seated client; -1: not known
     bool all() const { return ran && seated == clients; }
 };
 
@@ -553,12 +557,18 @@ Result measure(const std::string& label, const std::vector<std::uint16_t>& ports
         all.push_back(std::make_shared<Client>(*contexts[static_cast<std::size_t>(i % kThreads)], shared,
                                                latencies[static_cast<std::size_t>(i % kThreads)], nats,
                                                i / 4));
-    const auto resident = [&] {
+    // -1: not known.
+    const auto sumOf = [&](long (*read)(pid_t)) {
         long sum = 0;
-        for (const pid_t pid : cpuOf)
-            sum += residentKiB(pid);
+        for (const pid_t pid : cpuOf) {
+            const long value = read(pid);
+            if (value < 0)
+                return -1L;
+            sum += value;
+        }
         return sum;
     };
+    const auto resident = [&] { return sumOf(residentKiB); };
     const long residentBefore = resident();
     pin(0, cores);
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
@@ -587,18 +597,16 @@ Result measure(const std::string& label, const std::vector<std::uint16_t>& ports
     result.ran = true;
     result.clients = clients;
     result.seated = shared.seated;
-    result.kibPerConnection =
-        static_cast<double>(resident() - residentBefore) / static_cast<double>(std::max(1, result.seated));
+    const long residentAfter = resident();
+    result.kibPerConnection = residentBefore < 0 || residentAfter < 0
+                                  ? -1.0
+                                  : static_cast<double>(residentAfter - residentBefore) /
+                                        static_cast<double>(std::max(1, result.seated));
 
     // Ten messages a second per client, spread evenly over a hundred slots of 1 ms (bursts would
     // measure the burst, not the relay).
     shared.measuring = true;
-    const auto ticks = [&] {
-        long sum = 0;
-        for (const pid_t pid : cpuOf)
-            sum += serverTicks(pid);
-        return sum;
-    };
+    const auto ticks = [&] { return sumOf(serverTicks); };
     const long ticksBefore = ticks();
     const auto start = Clock::now();
     for (int tick = 0; Clock::now() - start < std::chrono::seconds(seconds); ++tick) {
@@ -629,8 +637,10 @@ Result measure(const std::string& label, const std::vector<std::uint16_t>& ports
     for (const auto& part : latencies)
         merged.insert(merged.end(), part.begin(), part.end());
     std::sort(merged.begin(), merged.end());
-    result.cpu = 100.0 * static_cast<double>(ticksAfter - ticksBefore) /
-                 (static_cast<double>(::sysconf(_SC_CLK_TCK)) * elapsed);
+    result.cpu = ticksBefore < 0 || ticksAfter < 0
+                     ? -1.0
+                     : 100.0 * static_cast<double>(ticksAfter - ticksBefore) /
+                           (static_cast<double>(::sysconf(_SC_CLK_TCK)) * elapsed);
     result.p50 = percentile(merged, 0.5);
     result.p99 = percentile(merged, 0.99);
     result.p999 = percentile(merged, 0.999);
@@ -790,7 +800,7 @@ int main() {
     for (const auto& row : rows)
         std::printf("| %d | %s | %s | %s | %s |\n", row.clients, cell(row.floor).c_str(),
                     cell(row.server).c_str(), cell(row.natsFloor).c_str(), cell(row.gateways).c_str());
-    std::printf("(p50 / p99 / p999, CPU of one core, resident memory per idle connection)\n\n");
+    std::printf("(p50 / p99 / p999, CPU of one core, resident memory per idle connection; -1: not known)\n\n");
 
     bool ok = true;
     for (const auto& row : rows) {
@@ -810,7 +820,7 @@ int main() {
                       "two gateways p50 <= 2 x the NATS floor's at " + n + " (ratio " +
                           number(row.gateways.p50 / std::max(0.001, row.natsFloor.p50)) + ")") &&
                  ok;
-        ok = goal(smoke, row.server.kibPerConnection <= 20.0,
+        ok = goal(smoke, row.server.kibPerConnection >= 0 && row.server.kibPerConnection <= 20.0,
                   "one server <= 20 KiB per idle connection at " + n + " (" +
                       number(row.server.kibPerConnection) + " KiB)") &&
              ok;
