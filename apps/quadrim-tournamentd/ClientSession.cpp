@@ -24,17 +24,21 @@ ClientSession::ClientSession(TournamentServer& server, const ServerOptions& opti
       m_options(options),
       m_connection(connection),
       m_address(std::move(address)),
-      m_stream(std::move(socket), tls),
+      m_socket(std::move(socket)),
+      m_tlsStream(useTls ? std::make_unique<asio::ssl::stream<asio::ip::tcp::socket&>>(m_socket, tls)
+                         : nullptr),
       m_tls(useTls),
-      m_helloTimer(m_stream.get_executor()),
-      m_idleTimer(m_stream.get_executor()),
-      m_writeTimer(m_stream.get_executor()) {
+      m_helloTimer(m_socket.get_executor()),
+      m_idleTimer(m_socket.get_executor()),
+      m_writeTimer(m_socket.get_executor()) {
     // A small kernel buffer, so a reader that stops shows in this session's own queue and its own
     // bounds (bytes and age) apply within seconds rather than after megabytes.
     asio::error_code ignored;
-    m_stream.next_layer().set_option(asio::socket_base::send_buffer_size(static_cast<int>(
-                                         std::min<std::size_t>(options.writeQueueBytes, 64 << 10))),
-                                     ignored);
+    m_socket.set_option(asio::socket_base::send_buffer_size(
+                            static_cast<int>(std::min<std::size_t>(options.writeQueueBytes, 64 << 10))),
+                        ignored);
+    // Reads take what the socket holds and never wait (see onReadable).
+    m_socket.non_blocking(true, ignored);
 }
 
 void ClientSession::setPlayer(std::string id, std::string name) {
@@ -50,7 +54,7 @@ void ClientSession::log(const std::string& text) const {
 
 void ClientSession::start(netplay::RefuseReason refuseAtOnce, std::string text) {
     auto self = shared_from_this();
-    asio::post(m_stream.get_executor(),
+    asio::post(m_socket.get_executor(),
                [self, refuseAtOnce, text = std::move(text)] { self->beginIo(refuseAtOnce, text); });
 }
 
@@ -61,9 +65,18 @@ void ClientSession::send(const netplay::Message& message) {
 void ClientSession::sendEncoded(std::shared_ptr<const std::vector<std::uint8_t>> frame) {
     if (m_leaving)
         return;
+    // One wake of the I/O side per batch rather than one per frame: whatever the logic side
+    // sends until it runs is taken at once and leaves in one write.
+    bool wake = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_outboxMutex);
+        wake = m_outbox.empty();
+        m_outbox.push_back(std::move(frame));
+    }
+    if (!wake)
+        return;
     auto self = shared_from_this();
-    asio::post(m_stream.get_executor(),
-               [self, frame = std::move(frame)]() mutable { self->enqueue(std::move(frame)); });
+    asio::post(m_socket.get_executor(), [self] { self->takeOutbox(); });
 }
 
 void ClientSession::refuse(netplay::RefuseReason reason, std::string text) {
@@ -73,7 +86,7 @@ void ClientSession::refuse(netplay::RefuseReason reason, std::string text) {
     m_server.sessionClosing(*this);
     m_leaving = true;
     auto self = shared_from_this();
-    asio::post(m_stream.get_executor(), [self, reason, text = std::move(text)]() mutable {
+    asio::post(m_socket.get_executor(), [self, reason, text = std::move(text)]() mutable {
         self->refuseFromIo(reason, std::move(text));
     });
 }
@@ -102,50 +115,83 @@ void ClientSession::beginIo(netplay::RefuseReason refuseAtOnce, const std::strin
             readMore();
         return;
     }
-    m_stream.async_handshake(asio::ssl::stream_base::server,
-                             [self, refuseAtOnce, text](const asio::error_code& error) {
-                                 if (self->m_closed)
-                                     return;
-                                 if (error) {
-                                     self->log("TLS handshake failed: " + error.message());
-                                     self->finishClose();
-                                     return;
-                                 }
-                                 self->m_handshakeDone = true;
-                                 if (refuseAtOnce != netplay::RefuseReason::None)
-                                     self->refuseFromIo(refuseAtOnce, text);
-                                 else
-                                     self->readMore();
-                             });
+    m_tlsStream->async_handshake(asio::ssl::stream_base::server,
+                                 [self, refuseAtOnce, text](const asio::error_code& error) {
+                                     if (self->m_closed)
+                                         return;
+                                     if (error) {
+                                         self->log("TLS handshake failed: " + error.message());
+                                         self->finishClose();
+                                         return;
+                                     }
+                                     self->m_handshakeDone = true;
+                                     if (refuseAtOnce != netplay::RefuseReason::None)
+                                         self->refuseFromIo(refuseAtOnce, text);
+                                     else
+                                         self->readMore();
+                                 });
 }
 
 void ClientSession::readMore() {
     if (m_closed || m_closeAfterWrite)
         return;
     auto self = shared_from_this();
-    auto handler = [self](const asio::error_code& error, std::size_t count) {
-        if (self->m_closed)
-            return;
-        if (error) {
-            self->finishClose();
-            return;
-        }
-        self->onRead(count);
-    };
-    if (m_tls)
-        m_stream.async_read_some(asio::buffer(m_readBuffer), handler);
-    else
-        m_stream.next_layer().async_read_some(asio::buffer(m_readBuffer), handler);
+    if (!m_tls) {
+        // An idle connection holds no read buffer: it waits for bytes, then reads them into its
+        // thread's buffer.
+        m_socket.async_wait(asio::ip::tcp::socket::wait_read, [self](const asio::error_code& error) {
+            if (self->m_closed)
+                return;
+            if (error) {
+                self->finishClose();
+                return;
+            }
+            self->onReadable();
+        });
+        return;
+    }
+    if (!m_tlsReadBuffer)
+        m_tlsReadBuffer = std::make_unique<std::array<std::uint8_t, 4096>>();
+    m_tlsStream->async_read_some(asio::buffer(*m_tlsReadBuffer),
+                                 [self](const asio::error_code& error, std::size_t count) {
+                                     if (self->m_closed)
+                                         return;
+                                     if (error) {
+                                         self->finishClose();
+                                         return;
+                                     }
+                                     self->onRead(self->m_tlsReadBuffer->data(), count);
+                                 });
 }
 
-void ClientSession::onRead(std::size_t count) {
+void ClientSession::onReadable() {
+    thread_local std::array<std::uint8_t, 16384> buffer;
+    asio::error_code error;
+    const std::size_t count = m_socket.read_some(asio::buffer(buffer), error);
+    if (error == asio::error::would_block || error == asio::error::try_again) {
+        readMore();
+        return;
+    }
+    if (error) {
+        finishClose();
+        return;
+    }
+    onRead(buffer.data(), count);
+}
+
+void ClientSession::onRead(const std::uint8_t* data, std::size_t count) {
     using Status = netplay::FrameCodec::Status;
-    m_pending.insert(m_pending.end(), m_readBuffer.begin(),
-                     m_readBuffer.begin() + static_cast<std::ptrdiff_t>(count));
+    // Whole frames are decoded where they were read; only a frame's unread rest waits in m_pending.
+    const std::uint8_t* bytes = data;
+    std::size_t size = count;
+    if (!m_pending.empty()) {
+        m_pending.insert(m_pending.end(), data, data + count);
+        bytes = m_pending.data();
+        size = m_pending.size();
+    }
     std::size_t at = 0;
     while (!m_closed && !m_closeAfterWrite) {
-        auto result =
-            netplay::FrameCodec::decode(m_pending.data() + at, m_pending.size() - at, m_options.maxFrameSize);
+        auto result = netplay::FrameCodec::decode(bytes + at, size - at, m_options.maxFrameSize);
         if (result.status == Status::NeedMore)
             break;
         if (result.status == Status::TooLarge) {
@@ -173,7 +219,14 @@ void ClientSession::onRead(std::size_t count) {
                 self->m_server.handle(*self, message);
         });
     }
-    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(at));
+    if (bytes == m_pending.data()) {
+        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
+        m_pending.assign(bytes + at, bytes + size);
+    }
+    // A buffer grown for one large frame is given back once it is decoded.
+    if (m_pending.empty() && m_pending.capacity() > 4096)
+        std::vector<std::uint8_t>().swap(m_pending);
     readMore();
 }
 
@@ -203,47 +256,83 @@ void ClientSession::armIdleTimer() {
     });
 }
 
-void ClientSession::enqueue(std::shared_ptr<const std::vector<std::uint8_t>> frame) {
+void ClientSession::takeOutbox() {
+    std::vector<Frame> frames;
+    {
+        const std::lock_guard<std::mutex> lock(m_outboxMutex);
+        frames.swap(m_outbox);
+    }
+    for (auto& frame : frames)
+        if (!queueFrame(std::move(frame)))
+            return;
+    if (!m_closed && !m_closeAfterWrite && !m_writing && !m_flushPosted && !m_writeQueue.empty())
+        writeNext();
+}
+
+bool ClientSession::queueFrame(Frame frame) {
     if (m_closed || m_closeAfterWrite)
-        return;
+        return false;
     // A client that stops reading while the others keep playing would hold ever more frames.
-    if (m_queuedBytes + m_writeBuffer.size() + frame->size() > m_options.writeQueueBytes) {
+    if (m_queuedBytes + m_inFlightBytes + frame->size() > m_options.writeQueueBytes) {
         cutStalledReader("more unsent bytes than the limit");
-        return;
+        return false;
     }
     m_queuedBytes += frame->size();
     m_writeQueue.push_back(std::move(frame));
+    return true;
+}
+
+void ClientSession::enqueue(std::shared_ptr<const std::vector<std::uint8_t>> frame) {
+    if (!queueFrame(std::move(frame)))
+        return;
     if (m_writing || m_flushPosted)
         return;
     // The write starts once the handlers already due have run, so the frames they queue for this
     // client too leave in the same write.
     m_flushPosted = true;
     auto self = shared_from_this();
-    asio::post(m_stream.get_executor(), [self] {
+    asio::post(m_socket.get_executor(), [self] {
         self->m_flushPosted = false;
         if (!self->m_closed && !self->m_writing)
             self->writeNext();
     });
 }
 
-// Everything queued goes out in one write: under load one system call carries many frames.
+template <typename Buffers, typename Handler>
+void ClientSession::writeBytes(const Buffers& buffers, Handler&& handler) {
+    if (m_tls)
+        asio::async_write(*m_tlsStream, buffers, std::forward<Handler>(handler));
+    else
+        asio::async_write(m_socket, buffers, std::forward<Handler>(handler));
+}
+
+// Everything queued goes out in one gathered write (the frames as they are, shared with the
+// other receivers of a relay): under load one system call carries many frames.
 void ClientSession::writeNext() {
+    m_inFlight.clear();
+    m_gather.clear();
+    m_inFlightBytes = 0;
     if (m_writeQueue.empty()) {
         m_writing = false;
-        m_writeBuffer.clear();
+        // Vectors grown by a burst are given back, so a quiet connection stays small.
+        if (m_writeQueue.capacity() > 64) {
+            std::vector<Frame>().swap(m_writeQueue);
+            std::vector<Frame>().swap(m_inFlight);
+            std::vector<asio::const_buffer>().swap(m_gather);
+        }
         if (m_closeAfterWrite)
             finishClose();
         return;
     }
     m_writing = true;
-    m_writeBuffer.clear();
-    for (const auto& frame : m_writeQueue)
-        m_writeBuffer.insert(m_writeBuffer.end(), frame->begin(), frame->end());
-    m_writeQueue.clear();
+    m_inFlight.swap(m_writeQueue);
+    for (const auto& frame : m_inFlight)
+        m_gather.emplace_back(frame->data(), frame->size());
+    m_inFlightBytes = m_queuedBytes;
     m_queuedBytes = 0;
     armWriteTimer();
     auto self = shared_from_this();
-    auto handler = [self](const asio::error_code& error, std::size_t) {
+    writeBytes(m_gather, [self](const asio::error_code& error, std::size_t) {
         if (self->m_closed)
             return;
         if (error) {
@@ -251,11 +340,7 @@ void ClientSession::writeNext() {
             return;
         }
         self->writeNext();
-    };
-    if (m_tls)
-        asio::async_write(m_stream, asio::buffer(m_writeBuffer), handler);
-    else
-        asio::async_write(m_stream.next_layer(), asio::buffer(m_writeBuffer), handler);
+    });
 }
 
 // Each write gets the whole time limit. One wait per period rather than one per write (as for
@@ -335,8 +420,8 @@ void ClientSession::finishClose() {
     m_helloTimer.cancel();
     m_idleTimer.cancel();
     m_writeTimer.cancel();
-    m_stream.lowest_layer().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    m_stream.lowest_layer().close(ignored);
+    m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    m_socket.close(ignored);
     auto self = shared_from_this();
     asio::post(m_server.logic(), [self] {
         if (!self->m_leaving) {

@@ -6,7 +6,10 @@
 //
 // Two executors share it. Its socket, timers and buffers belong to its own strand ("I/O side");
 // its player fields (state, id, name, lobby, tournament) belong to the server's logic strand
-// ("logic side"). Each method says which side calls it; crossing sides always goes by a post.
+// ("logic side"). Each method says which side calls it; crossing sides goes by a post, or for
+// outgoing frames by the outbox (a mutex-guarded list whose first frame posts the I/O side's wake).
+// The byte stream is the socket or the TLS stream over it (readMore / writeBytes); frames are cut
+// from whatever bytes it gives (onRead) and leave as one gathered write (writeNext).
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
@@ -14,8 +17,8 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -65,7 +68,12 @@ private:
     // I/O side, all of them.
     void beginIo(netplay::RefuseReason refuseAtOnce, const std::string& text);
     void readMore();
-    void onRead(std::size_t count);
+    // Plain TCP: the socket is readable; reads what it holds into the thread's buffer.
+    void onReadable();
+    void onRead(const std::uint8_t* data, std::size_t count);
+    void takeOutbox();
+    // False when the frame cannot be queued: the session is closing, or its reader is cut.
+    bool queueFrame(std::shared_ptr<const std::vector<std::uint8_t>> frame);
     void enqueue(std::shared_ptr<const std::vector<std::uint8_t>> frame);
     void writeNext();
     void armIdleTimer();
@@ -77,6 +85,9 @@ private:
     void armWriteTimer();
     void waitForWrite(std::chrono::steady_clock::time_point until);
     void finishClose();
+    // The byte stream under the frames: the socket itself, or the TLS stream over it.
+    template <typename Buffers, typename Handler>
+    void writeBytes(const Buffers& buffers, Handler&& handler);
     void log(const std::string& text) const;
 
     TournamentServer& m_server;
@@ -92,8 +103,14 @@ private:
     State m_state = State::AwaitingHello;
     bool m_leaving = false;
 
+    // Between the sides: frames the logic side sent that the I/O side has not taken yet.
+    std::mutex m_outboxMutex;
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> m_outbox;
+
     // I/O side.
-    asio::ssl::stream<asio::ip::tcp::socket> m_stream;
+    asio::ip::tcp::socket m_socket;
+    // Null without TLS: a TLS stream holds two record buffers of 17 KiB, more than all the rest.
+    std::unique_ptr<asio::ssl::stream<asio::ip::tcp::socket&>> m_tlsStream;
     bool m_tls = false;
     bool m_handshakeDone = false;  // TLS only: frames may be written once it is
     asio::steady_timer m_helloTimer;
@@ -102,12 +119,16 @@ private:
     bool m_closeAfterWrite = false;  // a refusal is on its way; nothing more is read or queued
     bool m_writing = false;
     bool m_flushPosted = false;  // a write will start from a posted handler
-    std::array<std::uint8_t, 4096> m_readBuffer{};
-    std::vector<std::uint8_t> m_pending;  // bytes read, not yet a whole frame
-    std::deque<std::shared_ptr<const std::vector<std::uint8_t>>> m_writeQueue;  // not yet being written
-    std::vector<std::uint8_t> m_writeBuffer;                                    // the write in flight
-    std::size_t m_queuedBytes = 0;                                              // in m_writeQueue
-    asio::steady_timer m_writeTimer;  // waits while writes are in flight
+    // TLS only (plain TCP reads into a buffer of its thread's): allocated at the first read.
+    std::unique_ptr<std::array<std::uint8_t, 4096>> m_tlsReadBuffer;
+    std::vector<std::uint8_t> m_pending;  // bytes read, not yet a whole frame; empty between frames
+    using Frame = std::shared_ptr<const std::vector<std::uint8_t>>;
+    std::vector<Frame> m_writeQueue;           // not yet being written
+    std::vector<Frame> m_inFlight;             // the write in flight: every frame in one gathered write
+    std::vector<asio::const_buffer> m_gather;  // m_inFlight's bytes, as the write takes them
+    std::size_t m_queuedBytes = 0;             // in m_writeQueue
+    std::size_t m_inFlightBytes = 0;           // in m_inFlight
+    asio::steady_timer m_writeTimer;           // waits while writes are in flight
     bool m_writeTimerArmed = false;
     std::chrono::steady_clock::time_point m_writeStarted{};  // the write in flight's start
     std::chrono::steady_clock::time_point m_lastActivity{};  // the last frame read

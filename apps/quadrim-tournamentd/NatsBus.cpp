@@ -208,8 +208,8 @@ void NatsBus::closeConnection() {
 
 void NatsBus::onClosed(natsConnection*, void* closure) {
     auto* bus = static_cast<NatsBus*>(closure);
-    // Told under the lock: once it is released the closing thread may go on and end the bus, so
-    // nothing of the bus may be touched after that.
+    // Told under the lock: the waiter may go on (and the bus go) as soon as it sees the word, so
+    // nothing here may touch the bus after the lock is given back.
     const std::lock_guard<std::mutex> lock(bus->m_closedMutex);
     bus->m_closed = true;
     bus->m_closedChanged.notify_all();

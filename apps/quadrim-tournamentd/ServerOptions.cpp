@@ -201,7 +201,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
              return parseInt(v, 64, 65536, number) &&
                     (options.maxFrameSize = static_cast<std::size_t>(number), true);
          }},
-        {"--threads", [&](const std::string& v) { return parseInt(v, 1, 64, options.threads); }},
+        {"--threads", [&](const std::string& v) { return parseInt(v, 0, 64, options.threads); }},
         {"--rate", [&](const std::string& v) { return parseInt(v, 1, 100000, options.messagesPerSecond); }},
         {"--connections-per-address",
          [&](const std::string& v) { return parseInt(v, 1, 100000, options.connectionsPerAddress); }},
@@ -329,7 +329,7 @@ std::string ServerOptions::usage() {
            "  --idle-timeout SECONDS     time a connection may stay silent (60)\n"
            "  --tls-cert PEM             speak TLS with this certificate chain (with --tls-key)\n"
            "  --tls-key PEM              and this private key\n"
-           "  --threads N                threads serving the connections (1)\n"
+           "  --threads N                threads serving the connections (0: one per core)\n"
            "  --max-connections N        open connections in all; more are refused (0: the\n"
            "                             descriptor limit less a reserve)\n"
            "  --write-queue BYTES        unsent bytes a client may have before it is cut (65536)\n"

@@ -28,7 +28,7 @@ struct ServerOptions {
     double idleTimeoutSeconds = 60;
     std::string tlsCert;  // both set: the server speaks TLS only
     std::string tlsKey;
-    int threads = 1;  // threads serving the sockets; the tournament logic stays on one strand
+    int threads = 0;  // threads serving the sockets; 0: one per core the process may run on
     bool verbose = false;
     // NATS URLs, comma-separated (every seed of one cluster): this server is one gateway of several
     // sharing lobbies there.

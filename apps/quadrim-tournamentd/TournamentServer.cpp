@@ -1,6 +1,7 @@
 #include "TournamentServer.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -133,7 +134,15 @@ TournamentServer::~TournamentServer() {
 
 void TournamentServer::run() {
     std::vector<std::thread> helpers;
-    for (int i = 1; i < m_options.threads; ++i)
+    int threads = m_options.threads;
+    if (threads == 0) {
+        // The cores this process may run on (taskset narrows them), not every core of the machine.
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        threads = ::sched_getaffinity(0, sizeof(cores), &cores) == 0 ? CPU_COUNT(&cores) : 1;
+        threads = std::clamp(threads, 1, 64);
+    }
+    for (int i = 1; i < threads; ++i)
         helpers.emplace_back([this] { m_io.run(); });
     m_io.run();
     for (auto& helper : helpers)
