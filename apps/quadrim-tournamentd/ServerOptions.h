@@ -30,6 +30,7 @@ struct ServerOptions {
     std::string tlsKey;
     int threads = 1;  // threads serving the sockets; the tournament logic stays on one strand
     bool verbose = false;
+    std::string logLevel = "info";  // debug, info, warning or error; --verbose is debug
     // NATS URLs, comma-separated (every seed of one cluster): this server is one gateway of several
     // sharing lobbies there.
     std::string nats;
@@ -48,6 +49,8 @@ struct ServerOptions {
     static std::optional<ServerOptions> parse(const std::vector<std::string>& arguments, std::string& error,
                                               bool& help);
     static std::string usage();
+    // The settings in force as `name=value` pairs, for the start line; never the key.
+    std::string settingsInForce() const;
 };
 
 }  // namespace tournamentd

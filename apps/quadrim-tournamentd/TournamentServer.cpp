@@ -751,12 +751,18 @@ void TournamentServer::playerLeft(Tournament& tournament, const std::string& pla
 void TournamentServer::checkEnd(Tournament& tournament) {
     bool allFinished = true;
     bool anyoneListening = false;
+    int quits = 0;
     for (const Seat& seat : tournament.seats) {
         allFinished = allFinished && seat.finished;
         anyoneListening = anyoneListening || !seat.session.expired();
+        quits += seat.quit ? 1 : 0;
     }
+    const char* why = !allFinished                                         ? "every player left"
+                      : quits == 0                                         ? "every player finished"
+                      : quits == static_cast<int>(tournament.seats.size()) ? "every player quit"
+                                                                           : "every player finished or quit";
     if (allFinished || !anyoneListening)
-        endTournament(tournament.id, allFinished ? "every player finished" : "every player left");
+        endTournament(tournament.id, why);
 }
 
 void TournamentServer::endTournament(std::uint64_t id, const char* why) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ServerLog.h"
 #include "ServerOptions.h"
 #include "TournamentServer.h"
 #include "engine/base/Log.h"
@@ -22,6 +23,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quadrim-tournamentd: %s\n(--help lists the options)\n", error.c_str());
         return 2;
     }
+    tournamentd::ServerLog::install();
+    engine::Log::setMinimumLevel(options->verbose ? engine::Log::Level::Debug
+                                                  : *tournamentd::ServerLog::parseLevel(options->logLevel));
+    engine::Log::info("tournamentd", std::string("quadrim-tournamentd ") + QUADRIM_VERSION +
+                                         " starting: " + options->settingsInForce());
     try {
         tournamentd::TournamentServer server(*options);
         server.stopOnSignals();
