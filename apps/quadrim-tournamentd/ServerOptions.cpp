@@ -239,6 +239,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         {"--max-players", [&](const std::string& v) { return parseInt(v, 2, 64, options.maxPlayers); }},
         {"--lobby-wait", [&](const std::string& v) { return parseSeconds(v, options.lobbyWaitSeconds); }},
         {"--time", [&](const std::string& v) { return parseInt(v, 1, 3600, options.tournamentSeconds); }},
+        {"--drain-grace", [&](const std::string& v) { return parseSeconds(v, options.drainSeconds); }},
         {"--grace", [&](const std::string& v) { return parseSeconds(v, options.graceSeconds); }},
         {"--name", [&](const std::string& v) { return !(options.tournamentName = v).empty(); }},
         {"--max-frame",
@@ -413,9 +414,9 @@ std::string ServerOptions::settingsInForce() const {
         "bind=" + bindAddress + " port=" + std::to_string(port) +
         " min-players=" + std::to_string(minPlayers) + " max-players=" + std::to_string(maxPlayers) +
         " lobby-wait=" + seconds(lobbyWaitSeconds) + " bots=" + (bots ? "yes" : "no") +
-        " time=" + std::to_string(tournamentSeconds) + " grace=" + seconds(graceSeconds) + " name=\"" +
-        tournamentName + "\" max-frame=" + std::to_string(maxFrameSize) +
-        " rate=" + std::to_string(messagesPerSecond) +
+        " time=" + std::to_string(tournamentSeconds) + " grace=" + seconds(graceSeconds) +
+        " drain-grace=" + seconds(drainSeconds) + " name=\"" + tournamentName +
+        "\" max-frame=" + std::to_string(maxFrameSize) + " rate=" + std::to_string(messagesPerSecond) +
         " connections-per-address=" + std::to_string(connectionsPerAddress) +
         " hello-timeout=" + seconds(helloTimeoutSeconds) + " idle-timeout=" + seconds(idleTimeoutSeconds) +
         " tls=" + (tlsCert.empty() ? "no" : "yes (" + tlsCert + ")") + " threads=" + std::to_string(threads) +
@@ -434,7 +435,8 @@ std::string ServerOptions::settingsInForce() const {
 std::string ServerOptions::usage() {
     return "Usage: quadrim-tournamentd --key KEY [options]\n"
            "Quadrim's tournament server: players join a lobby, play one tournament and see each other's\n"
-           "scores. Stops cleanly on SIGTERM or SIGINT.\n"
+           "scores. SIGTERM drains it (no one new is seated, running tournaments may finish), SIGINT\n"
+           "stops it, SIGHUP rereads the settings that can change (log level, limits, certificate).\n"
            "\n"
            "  --key KEY                  the application key (32 lowercase hex digits); also the\n"
            "                             environment's QUADRIM_TOURNAMENT_APP_KEY\n"
@@ -449,6 +451,7 @@ std::string ServerOptions::usage() {
            "  --bots                     fill empty seats with computer opponents\n"
            "  --time SECONDS             the tournament's time (120)\n"
            "  --grace SECONDS            how long after the time final scores may come (15)\n"
+           "  --drain-grace SECONDS      on SIGTERM, how long running tournaments may go on (60)\n"
            "  --name TEXT                the tournament's name (\"Quadrim tournament\")\n"
            "  --max-frame BYTES          largest frame a client may send (1024)\n"
            "  --rate N                   messages per second a client may send (50)\n"

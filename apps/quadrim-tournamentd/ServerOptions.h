@@ -19,6 +19,7 @@ struct ServerOptions {
     double lobbyWaitSeconds = 30;  // then a lobby starts with whoever waits (at least 2, or 1 with bots)
     bool bots = false;             // fill empty seats up to minPlayers with computer opponents
     int tournamentSeconds = 120;   // the tournament's time as the game shows it
+    double drainSeconds = 60;      // on SIGTERM, how long running tournaments may go on
     double graceSeconds = 15;      // after the time, how long final scores may still come
     std::string tournamentName = "Quadrim tournament";
     std::size_t maxFrameSize = 1024;  // bytes, length field included

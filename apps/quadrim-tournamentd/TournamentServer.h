@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +46,16 @@ public:
     void stopOnSignals();
     // Any thread: refuses every client with "the server is stopping" and makes run() return.
     void stop();
+    // Any thread: no one new is seated (waiting and idle clients are refused "the server is
+    // stopping"); running tournaments may finish within `graceSeconds`, then stop().
+    void drain(double graceSeconds);
+    // Any thread: takes the settings that can change while serving (joins per minute, connections
+    // per address, the lobby wait, the TLS certificate and key) and logs what changed; a
+    // certificate that does not load keeps the old one and is logged as an error.
+    void reload(const ServerOptions& options);
+    // Runs on the logic strand when the server stops, so that what waits on its threads (signals)
+    // lets run() return.
+    void onStop(std::function<void()> hook) { m_onStop = std::move(hook); }
 
     // The strand every lobby and tournament lives on.
     const asio::strand<asio::io_context::executor_type>& logic() const { return m_logic; }
@@ -138,6 +149,9 @@ private:
     asio::ssl::context m_tls{asio::ssl::context::tls_server};
     bool m_useTls = false;
     asio::ip::tcp::acceptor m_acceptor;
+    asio::steady_timer m_drainTimer{m_logic};  // the grace of drain()
+    bool m_draining = false;                   // logic strand
+    std::function<void()> m_onStop;
     asio::steady_timer m_acceptPause{m_logic};  // the pause after running out of descriptors
     asio::steady_timer m_keepTimer{m_logic};    // keepLobbies
     std::size_t m_maxConnections = 0;

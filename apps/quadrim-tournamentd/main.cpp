@@ -7,6 +7,7 @@
 
 #include "ServerLog.h"
 #include "ServerOptions.h"
+#include "ServerSignals.h"
 #include "TournamentServer.h"
 #include "engine/base/Log.h"
 
@@ -30,7 +31,15 @@ int main(int argc, char** argv) {
                                          " starting: " + options->settingsInForce());
     try {
         tournamentd::TournamentServer server(*options);
-        server.stopOnSignals();
+        const tournamentd::ServerSignals signals(
+            server, options->drainSeconds, [&arguments]() -> std::optional<tournamentd::ServerOptions> {
+                std::string why;
+                bool ignored = false;
+                auto again = tournamentd::ServerOptions::parse(arguments, why, ignored);
+                if (!again)
+                    engine::Log::error("tournamentd", "reload refused, the settings stay: " + why);
+                return again;
+            });
         server.run();
         if (server.failed())
             return 1;

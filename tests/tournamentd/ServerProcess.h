@@ -92,6 +92,11 @@ public:
             m_pid = -1;
         return m_pid > 0;
     }
+    // Sends the signal and returns at once.
+    void signal(int signal) const {
+        if (m_pid > 0)
+            ::kill(m_pid, signal);
+    }
     // Sends the signal and waits for the end; the exit status (or 128 + the signal).
     int kill(int signal) {
         if (m_pid <= 0)
