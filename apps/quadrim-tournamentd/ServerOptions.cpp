@@ -90,6 +90,18 @@ bool isNumericAddress(const std::string& text) {
     return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
 }
 
+// A numeric address to listen on; a name is refused with `reason` saying so.
+bool parseAddress(const std::string& text, std::string& out, std::string& reason) {
+    if (!isNumericAddress(text)) {
+        if (!text.empty())
+            reason =
+                "not an IP address: " + text + " (names are not looked up; 127.0.0.1, ::1, 0.0.0.0 or ::)";
+        return false;
+    }
+    out = text;
+    return true;
+}
+
 // Why a file named by a setting cannot be used; empty when it can be read.
 std::string unreadable(const std::string& path) {
     if (std::FILE* file = std::fopen(path.c_str(), "r")) {
@@ -205,13 +217,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
     // Set by a setter that refuses a value for a reason more telling than the value itself.
     std::string reason;
     const Setters withValue = {
-        {"--bind",
-         [&](const std::string& v) {
-             if (!v.empty() && !isNumericAddress(v))
-                 reason =
-                     "not an IP address: " + v + " (names are not looked up; 127.0.0.1, ::1, 0.0.0.0 or ::)";
-             return isNumericAddress(options.bindAddress = v);
-         }},
+        {"--bind", [&](const std::string& v) { return parseAddress(v, options.bindAddress, reason); }},
         {"--port",
          [&](const std::string& v) {
              return parseInt(v, 0, 65535, number) &&
@@ -261,6 +267,14 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         {"--tls-key",
          [&](const std::string& v) {
              return !(options.tlsKey = v).empty() && (reason = unreadable(v)).empty();
+         }},
+        {"--metrics-bind",
+         [&](const std::string& v) { return parseAddress(v, options.metricsBind, reason); }},
+        {"--metrics-port",
+         [&](const std::string& v) {
+             if (v == "off")
+                 return options.metricsPort = -1, true;
+             return parseInt(v, 0, 65535, options.metricsPort);
          }},
         {"--log-level",
          [&](const std::string& v) { return ServerLog::parseLevel(v) && !(options.logLevel = v).empty(); }},
@@ -422,8 +436,9 @@ std::string ServerOptions::settingsInForce() const {
         " tls=" + (tlsCert.empty() ? "no" : "yes (" + tlsCert + ")") + " threads=" + std::to_string(threads) +
         " max-connections=" + std::to_string(maxConnections) +
         " write-queue=" + std::to_string(writeQueueBytes) + " write-timeout=" + seconds(writeTimeoutSeconds) +
-        " joins-per-minute=" + std::to_string(joinsPerMinute) + " log-level=" + logLevel +
-        (verbose ? " verbose=yes" : "");
+        " joins-per-minute=" + std::to_string(joinsPerMinute) + " metrics=" +
+        (metricsPort < 0 ? std::string("off") : metricsBind + ":" + std::to_string(metricsPort)) +
+        " log-level=" + logLevel + (verbose ? " verbose=yes" : "");
     if (!nats.empty())
         text += " nats=" + withoutCredentials(nats) + " lobby-kinds=" + kinds +
                 " nats-replicas=" + std::to_string(natsReplicas) +
@@ -476,6 +491,8 @@ std::string ServerOptions::usage() {
            "  --nats-outage SECONDS      with --nats: exit 1 when NATS stays unreachable this long (60)\n"
            "  --gateway-lease SECONDS    with --nats: a gateway unheard this long is gone; its waiting\n"
            "                             players leave the lobbies, its playing players quit (3)\n"
+           "  --metrics-bind ADDRESS     address of /healthz and /metrics (127.0.0.1)\n"
+           "  --metrics-port PORT        their HTTP port (9450; 0 picks a free one; off: none)\n"
            "  --log-level LEVEL          debug, info, warning or error (info); SIGHUP rereads it\n"
            "  --verbose                  log dropped frames too (and the level is debug)\n"
            "  --help                     this text\n";

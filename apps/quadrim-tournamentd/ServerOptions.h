@@ -30,6 +30,8 @@ struct ServerOptions {
     std::string tlsCert;  // both set: the server speaks TLS only
     std::string tlsKey;
     int threads = 1;  // threads serving the sockets; the tournament logic stays on one strand
+    std::string metricsBind = "127.0.0.1";  // where /healthz and /metrics are served
+    int metricsPort = 9450;                 // 0: any free port (tests); -1: not served
     bool verbose = false;
     std::string logLevel = "info";  // debug, info, warning or error; --verbose is debug
     // NATS URLs, comma-separated (every seed of one cluster): this server is one gateway of several

@@ -256,6 +256,30 @@ void TournamentServer::reload(const ServerOptions& options) {
     });
 }
 
+void TournamentServer::snapshot(std::function<void(const ServerStats&)> done) {
+    asio::post(m_logic, [this, done = std::move(done)] {
+        ServerStats stats;
+        stats.connections = m_sessions.size();
+        for (const auto& [kind, lobby] : m_lobbies)
+            stats.waitingByKind[kind] = lobby->waiting.size();
+        for (const auto& [id, tournament] : m_tournaments)
+            stats.tournaments += tournament->ended ? 0 : 1;
+        stats.tournamentsStarted = m_tournamentsStarted.load();
+        for (std::size_t reason = 1; reason < m_refusals.size(); ++reason)
+            if (const auto count = m_refusals[reason].load(std::memory_order_relaxed))
+                stats.refusals[netplay::FrameCodec::reasonText(static_cast<netplay::RefuseReason>(reason))] =
+                    count;
+        stats.relayedFrames = m_relayedFrames.load(std::memory_order_relaxed);
+        if (const auto* nats = dynamic_cast<const NatsBus*>(m_bus.get())) {
+            stats.onNats = true;
+            stats.busConnected = nats->connected();
+            nats->leases(stats.gatewaysAlive, stats.gatewaysGone);
+        }
+        stats.draining = m_draining;
+        done(stats);
+    });
+}
+
 void TournamentServer::accept() {
     // Each socket gets a strand of its own; this handler runs on the logic strand (the acceptor's).
     m_acceptor.async_accept(asio::make_strand(m_io), [this](const asio::error_code& error,
@@ -764,8 +788,10 @@ void TournamentServer::relay(Tournament& tournament, const std::string& sender,
         std::make_shared<const std::vector<std::uint8_t>>(netplay::FrameCodec::encode(payload));
     for (const Seat& seat : tournament.seats)
         if (seat.playerId != sender)
-            if (auto session = seat.session.lock())
+            if (auto session = seat.session.lock()) {
                 session->sendEncoded(frame);
+                m_relayedFrames.fetch_add(1, std::memory_order_relaxed);
+            }
 }
 
 void TournamentServer::finishSeat(Tournament& tournament, Seat& seat, std::uint32_t score) {

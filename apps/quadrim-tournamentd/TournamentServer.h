@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ServerOptions.h"
+#include "ServerStats.h"
 #include "TournamentBus.h"
 #include "netplay/Message.h"
 
@@ -56,6 +57,13 @@ public:
     // Runs on the logic strand when the server stops, so that what waits on its threads (signals)
     // lets run() return.
     void onStop(std::function<void()> hook) { m_onStop = std::move(hook); }
+    // Any thread: `done` gets the server's figures, on the logic strand.
+    void snapshot(std::function<void(const ServerStats&)> done);
+    // Any thread: one more client refused or cut for this reason.
+    void countRefusal(netplay::RefuseReason reason) {
+        m_refusals[static_cast<std::size_t>(reason) % m_refusals.size()].fetch_add(1,
+                                                                                   std::memory_order_relaxed);
+    }
 
     // The strand every lobby and tournament lives on.
     const asio::strand<asio::io_context::executor_type>& logic() const { return m_logic; }
@@ -152,6 +160,8 @@ private:
     asio::steady_timer m_drainTimer{m_logic};  // the grace of drain()
     bool m_draining = false;                   // logic strand
     std::function<void()> m_onStop;
+    std::array<std::atomic<std::uint64_t>, 32> m_refusals{};  // by RefuseReason
+    std::atomic<std::uint64_t> m_relayedFrames{0};
     asio::steady_timer m_acceptPause{m_logic};  // the pause after running out of descriptors
     asio::steady_timer m_keepTimer{m_logic};    // keepLobbies
     std::size_t m_maxConnections = 0;

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "MetricsServer.h"
 #include "ServerLog.h"
 #include "ServerOptions.h"
 #include "ServerSignals.h"
@@ -40,6 +42,17 @@ int main(int argc, char** argv) {
                     engine::Log::error("tournamentd", "reload refused, the settings stay: " + why);
                 return again;
             });
+        // The game is served even when the operator's port is taken; the log says so.
+        std::unique_ptr<tournamentd::MetricsServer> metrics;
+        if (options->metricsPort >= 0) {
+            try {
+                metrics = std::make_unique<tournamentd::MetricsServer>(
+                    server, options->metricsBind, static_cast<std::uint16_t>(options->metricsPort),
+                    QUADRIM_VERSION);
+            } catch (const std::exception& failure) {
+                engine::Log::error("tournamentd", std::string("no health and metrics: ") + failure.what());
+            }
+        }
         server.run();
         if (server.failed())
             return 1;

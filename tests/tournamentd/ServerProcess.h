@@ -29,8 +29,9 @@ public:
         bool onNats = false;
         for (const auto& flag : flags)
             onNats = onNats || flag == "--nats";
-        std::vector<std::string> arguments = {QUADRIM_TOURNAMENTD, "--key",
-                                              "0123456789abcdef0123456789abcdef", "--port", "0"};
+        std::vector<std::string> arguments = {
+            QUADRIM_TOURNAMENTD, "--key", "0123456789abcdef0123456789abcdef", "--port", "0",
+            "--metrics-port",    "0"};
         arguments.insert(arguments.end(), flags.begin(), flags.end());
         std::vector<char*> argv;
         for (auto& argument : arguments)
