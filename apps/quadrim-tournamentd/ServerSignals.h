@@ -16,8 +16,9 @@ public:
     // `reread` gives the settings as the command line and its file say now; null (after logging
     // why) when they are wrong, so that the running ones stay.
     using Reread = std::function<std::optional<ServerOptions>()>;
-    ServerSignals(TournamentServer& server, double drainSeconds, Reread reread);
-    ~ServerSignals() { m_server.onStop({}); }
+    // `draining` runs when SIGTERM starts the drain. Both outlive the server's run().
+    ServerSignals(TournamentServer& server, double drainSeconds, Reread reread,
+                  std::function<void()> draining);
     ServerSignals(const ServerSignals&) = delete;
     ServerSignals& operator=(const ServerSignals&) = delete;
 
@@ -27,6 +28,7 @@ private:
     TournamentServer& m_server;  // outlives this
     double m_drainSeconds;
     Reread m_reread;
+    std::function<void()> m_onDrain;
     asio::signal_set m_signals;
     bool m_draining = false;
 };

@@ -165,8 +165,8 @@ void TournamentServer::stop() {
         m_bus->shutdown();
         if (m_signals)
             m_signals->cancel(ignored);
-        if (m_onStop)
-            m_onStop();
+        for (const auto& hook : m_onStop)
+            hook();
         for (auto& [id, lobby] : m_lobbies)
             lobby->waitTimer.cancel();
         std::vector<std::uint64_t> running;

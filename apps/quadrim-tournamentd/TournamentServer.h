@@ -54,9 +54,9 @@ public:
     // per address, the lobby wait, the TLS certificate and key) and logs what changed; a
     // certificate that does not load keeps the old one and is logged as an error.
     void reload(const ServerOptions& options);
-    // Runs on the logic strand when the server stops, so that what waits on its threads (signals)
-    // lets run() return.
-    void onStop(std::function<void()> hook) { m_onStop = std::move(hook); }
+    // Adds a hook run on the logic strand when the server stops, so that what waits on its
+    // threads (signals, timers) lets run() return. Before run().
+    void onStop(std::function<void()> hook) { m_onStop.push_back(std::move(hook)); }
     // Any thread: `done` gets the server's figures, on the logic strand.
     void snapshot(std::function<void(const ServerStats&)> done);
     // Any thread: one more client refused or cut for this reason.
@@ -159,7 +159,7 @@ private:
     asio::ip::tcp::acceptor m_acceptor;
     asio::steady_timer m_drainTimer{m_logic};  // the grace of drain()
     bool m_draining = false;                   // logic strand
-    std::function<void()> m_onStop;
+    std::vector<std::function<void()>> m_onStop;
     std::array<std::atomic<std::uint64_t>, 32> m_refusals{};  // by RefuseReason
     std::atomic<std::uint64_t> m_relayedFrames{0};
     asio::steady_timer m_acceptPause{m_logic};  // the pause after running out of descriptors

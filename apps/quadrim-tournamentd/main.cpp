@@ -10,6 +10,7 @@
 #include "ServerLog.h"
 #include "ServerOptions.h"
 #include "ServerSignals.h"
+#include "ServiceNotifier.h"
 #include "TournamentServer.h"
 #include "engine/base/Log.h"
 
@@ -33,15 +34,18 @@ int main(int argc, char** argv) {
                                          " starting: " + options->settingsInForce());
     try {
         tournamentd::TournamentServer server(*options);
+        tournamentd::ServiceNotifier notifier(server);
         const tournamentd::ServerSignals signals(
-            server, options->drainSeconds, [&arguments]() -> std::optional<tournamentd::ServerOptions> {
+            server, options->drainSeconds,
+            [&arguments]() -> std::optional<tournamentd::ServerOptions> {
                 std::string why;
                 bool ignored = false;
                 auto again = tournamentd::ServerOptions::parse(arguments, why, ignored);
                 if (!again)
                     engine::Log::error("tournamentd", "reload refused, the settings stay: " + why);
                 return again;
-            });
+            },
+            [&notifier] { notifier.stopping("draining"); });
         // The game is served even when the operator's port is taken; the log says so.
         std::unique_ptr<tournamentd::MetricsServer> metrics;
         if (options->metricsPort >= 0) {
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
                 engine::Log::error("tournamentd", std::string("no health and metrics: ") + failure.what());
             }
         }
+        notifier.ready("listening on port " + std::to_string(server.port()));
         server.run();
         if (server.failed())
             return 1;
