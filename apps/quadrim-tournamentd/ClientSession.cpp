@@ -380,6 +380,7 @@ void ClientSession::cutStalledReader(const char* why) {
 void ClientSession::refuseFromIo(netplay::RefuseReason reason, std::string text) {
     if (m_closed || m_closeAfterWrite)
         return;
+    m_server.countRefusal(reason);
     if (text.empty())
         text = netplay::FrameCodec::reasonText(reason);
     if (m_tls && !m_handshakeDone) {

@@ -220,6 +220,12 @@ void NatsBus::shutdown() {
     m_tick.cancel();
 }
 
+void NatsBus::leases(std::size_t& alive, std::size_t& gone) const {
+    const std::lock_guard lock(m_aliveMutex);
+    alive = m_alive.size();
+    gone = m_gone.size();
+}
+
 void NatsBus::flush() {
     natsConnection_FlushTimeout(m_connection, kTimeoutMs);
 }

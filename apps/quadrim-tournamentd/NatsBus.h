@@ -58,6 +58,10 @@ public:
     static constexpr const char* kBucket = "quadrim-lobbies";
     // The replicas the lobby bucket has (after start, which raises a lower count to the setting).
     int replicas() const { return m_replicas; }
+    // Any thread: whether NATS is reachable now.
+    bool connected() const { return m_disconnectedAt.load() == 0; }
+    // Any thread: the other gateways whose leases hold, and those whose leases lapsed.
+    void leases(std::size_t& alive, std::size_t& gone) const;
 
 private:
     enum class Change { Join, Leave, WaitOver, Prune, Keep };

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
+
+#include <arpa/inet.h>
+
+#include "ServerLog.h"
 
 namespace tournamentd {
 
@@ -71,6 +76,41 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+// The text before a comment: '#' at the start or after a blank ends the value ("port = 7450 # x"),
+// so a '#' inside a word ("Cup#1") stays part of it.
+std::string withoutComment(const std::string& text) {
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (text[at] == '#' && (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\t'))
+            return text.substr(0, at);
+    return text;
+}
+
+bool isNumericAddress(const std::string& text) {
+    unsigned char buffer[16];
+    return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
+}
+
+// A numeric address to listen on; a name is refused with `reason` saying so.
+bool parseAddress(const std::string& text, std::string& out, std::string& reason) {
+    if (!isNumericAddress(text)) {
+        if (!text.empty())
+            reason =
+                "not an IP address: " + text + " (names are not looked up; 127.0.0.1, ::1, 0.0.0.0 or ::)";
+        return false;
+    }
+    out = text;
+    return true;
+}
+
+// Why a file named by a setting cannot be used; empty when it can be read.
+std::string unreadable(const std::string& path) {
+    if (std::FILE* file = std::fopen(path.c_str(), "r")) {
+        std::fclose(file);
+        return "";
+    }
+    return "cannot read " + path;
+}
+
 // One `name = value` line of a configuration file, with its line number for messages.
 struct ConfigEntry {
     int line = 0;
@@ -88,7 +128,10 @@ bool readConfigFile(const std::string& path, std::vector<ConfigEntry>& entries, 
     }
     std::string text;
     for (int number = 1; std::getline(file, text); ++number) {
-        const std::string line = trimmed(text);
+        // Editors on some systems start a UTF-8 file with a byte-order mark.
+        if (number == 1 && text.starts_with("\xEF\xBB\xBF"))
+            text.erase(0, 3);
+        const std::string line = trimmed(withoutComment(text));
         if (line.empty() || line.front() == '#')
             continue;
         const auto equals = line.find('=');
@@ -107,7 +150,9 @@ using Setters = std::map<std::string, std::function<bool(const std::string&)>>;
 // names are the flags' without the dashes (`port = 7450`, `bots = yes`); an unknown name, a name
 // given twice or a value the flag would refuse is an error naming the file and line.
 bool applyConfigFile(const std::vector<std::string>& arguments, const Setters& withValue,
-                     ServerOptions& options, std::string& error) {
+                     const std::function<std::string(const std::string&, const std::string&)>& reasonOr,
+                     ServerOptions& options, std::string& configPath, std::map<std::string, int>& lines,
+                     std::string& error) {
     std::string path;
     bool hasConfig = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -130,6 +175,7 @@ bool applyConfigFile(const std::vector<std::string>& arguments, const Setters& w
     }
     if (!hasConfig)
         return true;
+    configPath = path;
     std::vector<ConfigEntry> entries;
     if (!readConfigFile(path, entries, error))
         return false;
@@ -153,11 +199,10 @@ bool applyConfigFile(const std::vector<std::string>& arguments, const Setters& w
         }
         if (!accepted) {
             // The key's value is never echoed.
-            error = where + ((entry.name == "key" || entry.name == "key-file")
-                                 ? entry.name + ": not 32 lowercase hexadecimal digits"
-                                 : entry.name + ": not an accepted value: " + entry.value);
+            error = where + entry.name + ": " + reasonOr(entry.name, entry.value);
             return false;
         }
+        lines[entry.name] = entry.line;
     }
     return true;
 }
@@ -169,8 +214,10 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
     ServerOptions options;
     help = false;
     int number = 0;
+    // Set by a setter that refuses a value for a reason more telling than the value itself.
+    std::string reason;
     const Setters withValue = {
-        {"--bind", [&](const std::string& v) { return !(options.bindAddress = v).empty(); }},
+        {"--bind", [&](const std::string& v) { return parseAddress(v, options.bindAddress, reason); }},
         {"--port",
          [&](const std::string& v) {
              return parseInt(v, 0, 65535, number) &&
@@ -180,20 +227,25 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         {"--key-file",
          [&](const std::string& path) {
              std::FILE* file = std::fopen(path.c_str(), "r");
-             if (!file)
+             if (!file) {
+                 reason = "cannot read " + path;
                  return false;
+             }
              char buffer[64] = {};
              const std::size_t read = std::fread(buffer, 1, sizeof buffer - 1, file);
              std::fclose(file);
              std::string key(buffer, read);
              while (!key.empty() && (key.back() == '\n' || key.back() == '\r' || key.back() == ' '))
                  key.pop_back();
+             if (!isApplicationKey(key))
+                 reason = "the file " + path + " does not hold 32 lowercase hexadecimal digits";
              return isApplicationKey(options.applicationKey = key);
          }},
         {"--min-players", [&](const std::string& v) { return parseInt(v, 1, 64, options.minPlayers); }},
         {"--max-players", [&](const std::string& v) { return parseInt(v, 2, 64, options.maxPlayers); }},
         {"--lobby-wait", [&](const std::string& v) { return parseSeconds(v, options.lobbyWaitSeconds); }},
         {"--time", [&](const std::string& v) { return parseInt(v, 1, 3600, options.tournamentSeconds); }},
+        {"--drain-grace", [&](const std::string& v) { return parseSeconds(v, options.drainSeconds); }},
         {"--grace", [&](const std::string& v) { return parseSeconds(v, options.graceSeconds); }},
         {"--name", [&](const std::string& v) { return !(options.tournamentName = v).empty(); }},
         {"--max-frame",
@@ -208,8 +260,24 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         {"--hello-timeout",
          [&](const std::string& v) { return parseSeconds(v, options.helloTimeoutSeconds); }},
         {"--idle-timeout", [&](const std::string& v) { return parseSeconds(v, options.idleTimeoutSeconds); }},
-        {"--tls-cert", [&](const std::string& v) { return !(options.tlsCert = v).empty(); }},
-        {"--tls-key", [&](const std::string& v) { return !(options.tlsKey = v).empty(); }},
+        {"--tls-cert",
+         [&](const std::string& v) {
+             return !(options.tlsCert = v).empty() && (reason = unreadable(v)).empty();
+         }},
+        {"--tls-key",
+         [&](const std::string& v) {
+             return !(options.tlsKey = v).empty() && (reason = unreadable(v)).empty();
+         }},
+        {"--metrics-bind",
+         [&](const std::string& v) { return parseAddress(v, options.metricsBind, reason); }},
+        {"--metrics-port",
+         [&](const std::string& v) {
+             if (v == "off")
+                 return options.metricsPort = -1, true;
+             return parseInt(v, 0, 65535, options.metricsPort);
+         }},
+        {"--log-level",
+         [&](const std::string& v) { return ServerLog::parseLevel(v) && !(options.logLevel = v).empty(); }},
         {"--nats", [&](const std::string& v) { return !(options.nats = v).empty(); }},
         {"--max-connections",
          [&](const std::string& v) { return parseInt(v, 0, 10000000, options.maxConnections); }},
@@ -235,8 +303,19 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
              return parseSeconds(v, options.gatewayLeaseSeconds) && options.gatewayLeaseSeconds >= 0.5;
          }},
     };
+    // What a refused value is told: the setter's reason, else the value (never the key's).
+    const auto reasonOr = [&](const std::string& name, const std::string& value) {
+        std::string told = reason.empty() ? (name == "key" || name == "key-file")
+                                                ? std::string("not 32 lowercase hexadecimal digits")
+                                                : "not an accepted value: " + value
+                                          : reason;
+        reason.clear();
+        return told;
+    };
     // A configuration file's settings come first, so that the flags on the command line win.
-    if (!applyConfigFile(arguments, withValue, options, error))
+    std::string configPath;
+    std::map<std::string, int> fileLines;  // setting -> its line in the file, while no flag overrides it
+    if (!applyConfigFile(arguments, withValue, reasonOr, options, configPath, fileLines, error))
         return std::nullopt;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -279,12 +358,23 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             value = arguments[++i];
         }
         if (!setter->second(value)) {
-            // The key's value is never echoed.
-            error = (name == "--key" || name == "--key-file") ? name + ": not 32 lowercase hexadecimal digits"
-                                                              : name + ": not an accepted value: " + value;
+            error = name + ": " + reasonOr(name.substr(2), value);
             return std::nullopt;
         }
+        fileLines.erase(name.substr(2));
+        if (name == "--key-file")
+            fileLines.erase("key");
+        else if (name == "--key")
+            fileLines.erase("key-file");
     }
+    // A fault between two settings names the file's line of the later one it set.
+    const auto at = [&](std::initializer_list<const char*> names) {
+        int line = 0;
+        for (const char* name : names)
+            if (const auto found = fileLines.find(name); found != fileLines.end())
+                line = std::max(line, found->second);
+        return line == 0 ? std::string() : configPath + ":" + std::to_string(line) + ": ";
+    };
     if (options.applicationKey.empty())
         if (const char* key = std::getenv("QUADRIM_TOURNAMENT_APP_KEY"); key && isApplicationKey(key))
             options.applicationKey = key;
@@ -293,20 +383,75 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         return std::nullopt;
     }
     if (options.minPlayers > options.maxPlayers) {
-        error = "--min-players is above --max-players";
+        error = at({"min-players", "max-players"}) + "min-players (" + std::to_string(options.minPlayers) +
+                ") is above max-players (" + std::to_string(options.maxPlayers) + ")";
         return std::nullopt;
     }
     if (options.tlsCert.empty() != options.tlsKey.empty()) {
-        error = "--tls-cert and --tls-key go together";
+        error = at({"tls-cert", "tls-key"}) + "tls-cert and tls-key go together";
         return std::nullopt;
     }
     return options;
 }
 
+namespace {
+
+// The URLs with any user and password taken out ("nats://u:p@h:4222" -> "nats://h:4222").
+std::string withoutCredentials(const std::string& urls) {
+    std::string out;
+    std::size_t at = 0;
+    while (at <= urls.size()) {
+        const auto comma = std::min(urls.find(',', at), urls.size());
+        std::string url = urls.substr(at, comma - at);
+        const auto scheme = url.find("://");
+        const auto start = scheme == std::string::npos ? 0 : scheme + 3;
+        if (const auto userEnd = url.find('@', start); userEnd != std::string::npos)
+            url.erase(start, userEnd + 1 - start);
+        out += (out.empty() ? "" : ",") + url;
+        at = comma + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ServerOptions::settingsInForce() const {
+    const auto seconds = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", value);
+        return std::string(text);
+    };
+    std::string kinds;
+    for (const std::string& kind : lobbyKinds)
+        kinds += (kinds.empty() ? "" : ",") + kind;
+    std::string text =
+        "bind=" + bindAddress + " port=" + std::to_string(port) +
+        " min-players=" + std::to_string(minPlayers) + " max-players=" + std::to_string(maxPlayers) +
+        " lobby-wait=" + seconds(lobbyWaitSeconds) + " bots=" + (bots ? "yes" : "no") +
+        " time=" + std::to_string(tournamentSeconds) + " grace=" + seconds(graceSeconds) +
+        " drain-grace=" + seconds(drainSeconds) + " name=\"" + tournamentName +
+        "\" max-frame=" + std::to_string(maxFrameSize) + " rate=" + std::to_string(messagesPerSecond) +
+        " connections-per-address=" + std::to_string(connectionsPerAddress) +
+        " hello-timeout=" + seconds(helloTimeoutSeconds) + " idle-timeout=" + seconds(idleTimeoutSeconds) +
+        " tls=" + (tlsCert.empty() ? "no" : "yes (" + tlsCert + ")") + " threads=" + std::to_string(threads) +
+        " max-connections=" + std::to_string(maxConnections) +
+        " write-queue=" + std::to_string(writeQueueBytes) + " write-timeout=" + seconds(writeTimeoutSeconds) +
+        " joins-per-minute=" + std::to_string(joinsPerMinute) + " metrics=" +
+        (metricsPort < 0 ? std::string("off") : metricsBind + ":" + std::to_string(metricsPort)) +
+        " log-level=" + logLevel + (verbose ? " verbose=yes" : "");
+    if (!nats.empty())
+        text += " nats=" + withoutCredentials(nats) + " lobby-kinds=" + kinds +
+                " nats-replicas=" + std::to_string(natsReplicas) +
+                " nats-outage=" + seconds(natsOutageSeconds) +
+                " gateway-lease=" + seconds(gatewayLeaseSeconds);
+    return text;
+}
+
 std::string ServerOptions::usage() {
     return "Usage: quadrim-tournamentd --key KEY [options]\n"
            "Quadrim's tournament server: players join a lobby, play one tournament and see each other's\n"
-           "scores. Stops cleanly on SIGTERM or SIGINT.\n"
+           "scores. SIGTERM drains it (no one new is seated, running tournaments may finish), SIGINT\n"
+           "stops it, SIGHUP rereads the settings that can change (log level, limits, certificate).\n"
            "\n"
            "  --key KEY                  the application key (32 lowercase hex digits); also the\n"
            "                             environment's QUADRIM_TOURNAMENT_APP_KEY\n"
@@ -321,6 +466,7 @@ std::string ServerOptions::usage() {
            "  --bots                     fill empty seats with computer opponents\n"
            "  --time SECONDS             the tournament's time (120)\n"
            "  --grace SECONDS            how long after the time final scores may come (15)\n"
+           "  --drain-grace SECONDS      on SIGTERM, how long running tournaments may go on (60)\n"
            "  --name TEXT                the tournament's name (\"Quadrim tournament\")\n"
            "  --max-frame BYTES          largest frame a client may send (1024)\n"
            "  --rate N                   messages per second a client may send (50)\n"
@@ -345,7 +491,10 @@ std::string ServerOptions::usage() {
            "  --nats-outage SECONDS      with --nats: exit 1 when NATS stays unreachable this long (60)\n"
            "  --gateway-lease SECONDS    with --nats: a gateway unheard this long is gone; its waiting\n"
            "                             players leave the lobbies, its playing players quit (3)\n"
-           "  --verbose                  log dropped frames too\n"
+           "  --metrics-bind ADDRESS     address of /healthz and /metrics (127.0.0.1)\n"
+           "  --metrics-port PORT        their HTTP port (9450; 0 picks a free one; off: none)\n"
+           "  --log-level LEVEL          debug, info, warning or error (info); SIGHUP rereads it\n"
+           "  --verbose                  log dropped frames too (and the level is debug)\n"
            "  --help                     this text\n";
 }
 

@@ -19,6 +19,7 @@ struct ServerOptions {
     double lobbyWaitSeconds = 30;  // then a lobby starts with whoever waits (at least 2, or 1 with bots)
     bool bots = false;             // fill empty seats up to minPlayers with computer opponents
     int tournamentSeconds = 120;   // the tournament's time as the game shows it
+    double drainSeconds = 60;      // on SIGTERM, how long running tournaments may go on
     double graceSeconds = 15;      // after the time, how long final scores may still come
     std::string tournamentName = "Quadrim tournament";
     std::size_t maxFrameSize = 1024;  // bytes, length field included
@@ -29,7 +30,10 @@ struct ServerOptions {
     std::string tlsCert;  // both set: the server speaks TLS only
     std::string tlsKey;
     int threads = 0;  // threads serving the sockets; 0: one per core the process may run on
+    std::string metricsBind = "127.0.0.1";  // where /healthz and /metrics are served
+    int metricsPort = 9450;                 // 0: any free port (tests); -1: not served
     bool verbose = false;
+    std::string logLevel = "info";  // debug, info, warning or error; --verbose is debug
     // NATS URLs, comma-separated (every seed of one cluster): this server is one gateway of several
     // sharing lobbies there.
     std::string nats;
@@ -48,6 +52,8 @@ struct ServerOptions {
     static std::optional<ServerOptions> parse(const std::vector<std::string>& arguments, std::string& error,
                                               bool& help);
     static std::string usage();
+    // The settings in force as `name=value` pairs, for the start line; never the key.
+    std::string settingsInForce() const;
 };
 
 }  // namespace tournamentd

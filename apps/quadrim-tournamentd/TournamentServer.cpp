@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sstream>
 #include <thread>
 
 #include "ClientSession.h"
@@ -168,10 +169,13 @@ void TournamentServer::stop() {
         asio::error_code ignored;
         m_acceptor.close(ignored);
         m_acceptPause.cancel();
+        m_drainTimer.cancel();
         m_keepTimer.cancel();
         m_bus->shutdown();
         if (m_signals)
             m_signals->cancel(ignored);
+        for (const auto& hook : m_onStop)
+            hook();
         for (auto& [id, lobby] : m_lobbies)
             lobby->waitTimer.cancel();
         std::vector<std::uint64_t> running;
@@ -191,6 +195,97 @@ void TournamentServer::stop() {
         // Refusing took the waiting players out of the shared lobbies; this sends it all now.
         if (auto* nats = dynamic_cast<NatsBus*>(m_bus.get()))
             nats->flush();
+    });
+}
+
+void TournamentServer::drain(double graceSeconds) {
+    asio::post(m_logic, [this, graceSeconds] {
+        if (m_stopping || m_draining)
+            return;
+        m_draining = true;
+        engine::Log::info(kTag, "draining: no one new is seated; " + std::to_string(m_tournaments.size()) +
+                                    " tournament(s) running may finish within " +
+                                    std::to_string(static_cast<int>(graceSeconds)) + " s");
+        asio::error_code ignored;
+        m_acceptor.close(ignored);
+        m_acceptPause.cancel();
+        for (auto& [kind, lobby] : m_lobbies)
+            lobby->waitTimer.cancel();
+        auto sessions = m_sessions;
+        for (auto& [raw, session] : sessions)
+            if (session->state() != ClientSession::State::InTournament)
+                session->refuse(netplay::RefuseReason::ServerStopping);
+        if (m_tournaments.empty()) {
+            stop();
+            return;
+        }
+        m_drainTimer.expires_after(seconds(graceSeconds));
+        m_drainTimer.async_wait([this](const asio::error_code& error) {
+            if (error)
+                return;
+            engine::Log::info(kTag, "drain grace over");
+            stop();
+        });
+    });
+}
+
+void TournamentServer::reload(const ServerOptions& options) {
+    asio::post(m_logic, [this, options] {
+        std::string changed;
+        const auto note = [&](const char* name, auto& current, const auto& wanted) {
+            if (current == wanted)
+                return;
+            current = wanted;
+            std::ostringstream text;
+            text << name << "=" << wanted;
+            changed += (changed.empty() ? "" : " ") + text.str();
+        };
+        note("joins-per-minute", m_options.joinsPerMinute, options.joinsPerMinute);
+        note("connections-per-address", m_options.connectionsPerAddress, options.connectionsPerAddress);
+        note("lobby-wait", m_options.lobbyWaitSeconds, options.lobbyWaitSeconds);
+        if (m_useTls && !options.tlsCert.empty()) {
+            // Loaded into a spare context first, so that a bad file leaves the served one whole;
+            // connections made before keep the certificate they started with.
+            try {
+                asio::ssl::context trial(asio::ssl::context::tls_server);
+                trial.use_certificate_chain_file(options.tlsCert);
+                trial.use_private_key_file(options.tlsKey, asio::ssl::context::pem);
+                m_tls.use_certificate_chain_file(options.tlsCert);
+                m_tls.use_private_key_file(options.tlsKey, asio::ssl::context::pem);
+                m_options.tlsCert = options.tlsCert;
+                m_options.tlsKey = options.tlsKey;
+                changed +=
+                    std::string(changed.empty() ? "" : " ") + "tls-cert=" + options.tlsCert + " (loaded)";
+            } catch (const std::exception& failure) {
+                engine::Log::error(kTag, "reload: the TLS certificate " + options.tlsCert +
+                                             " does not load, the old one stays: " + failure.what());
+            }
+        }
+        engine::Log::info(kTag, "reloaded: " + (changed.empty() ? std::string("no change") : changed));
+    });
+}
+
+void TournamentServer::snapshot(std::function<void(const ServerStats&)> done) {
+    asio::post(m_logic, [this, done = std::move(done)] {
+        ServerStats stats;
+        stats.connections = m_sessions.size();
+        for (const auto& [kind, lobby] : m_lobbies)
+            stats.waitingByKind[kind] = lobby->waiting.size();
+        for (const auto& [id, tournament] : m_tournaments)
+            stats.tournaments += tournament->ended ? 0 : 1;
+        stats.tournamentsStarted = m_tournamentsStarted.load();
+        for (std::size_t reason = 1; reason < m_refusals.size(); ++reason)
+            if (const auto count = m_refusals[reason].load(std::memory_order_relaxed))
+                stats.refusals[netplay::FrameCodec::reasonText(static_cast<netplay::RefuseReason>(reason))] =
+                    count;
+        stats.relayedFrames = m_relayedFrames.load(std::memory_order_relaxed);
+        if (const auto* nats = dynamic_cast<const NatsBus*>(m_bus.get())) {
+            stats.onNats = true;
+            stats.busConnected = nats->connected();
+            nats->leases(stats.gatewaysAlive, stats.gatewaysGone);
+        }
+        stats.draining = m_draining;
+        done(stats);
     });
 }
 
@@ -298,6 +393,10 @@ void TournamentServer::handle(ClientSession& session, const netplay::Message& me
             // Lobbies are made on demand: a kind is a short id, not a way to fill the server.
             if (message.kind.empty() || message.kind.size() > kMaxKindLength) {
                 session.refuse(netplay::RefuseReason::MalformedFrame);
+                return;
+            }
+            if (m_draining) {
+                session.refuse(netplay::RefuseReason::ServerStopping);
                 return;
             }
             if (overJoinRate(session.address())) {
@@ -698,8 +797,10 @@ void TournamentServer::relay(Tournament& tournament, const std::string& sender,
         std::make_shared<const std::vector<std::uint8_t>>(netplay::FrameCodec::encode(payload));
     for (const Seat& seat : tournament.seats)
         if (seat.playerId != sender)
-            if (auto session = seat.session.lock())
+            if (auto session = seat.session.lock()) {
                 session->sendEncoded(frame);
+                m_relayedFrames.fetch_add(1, std::memory_order_relaxed);
+            }
 }
 
 void TournamentServer::finishSeat(Tournament& tournament, Seat& seat, std::uint32_t score) {
@@ -760,12 +861,18 @@ void TournamentServer::playerLeft(Tournament& tournament, const std::string& pla
 void TournamentServer::checkEnd(Tournament& tournament) {
     bool allFinished = true;
     bool anyoneListening = false;
+    int quits = 0;
     for (const Seat& seat : tournament.seats) {
         allFinished = allFinished && seat.finished;
         anyoneListening = anyoneListening || !seat.session.expired();
+        quits += seat.quit ? 1 : 0;
     }
+    const char* why = !allFinished                                         ? "every player left"
+                      : quits == 0                                         ? "every player finished"
+                      : quits == static_cast<int>(tournament.seats.size()) ? "every player quit"
+                                                                           : "every player finished or quit";
     if (allFinished || !anyoneListening)
-        endTournament(tournament.id, allFinished ? "every player finished" : "every player left");
+        endTournament(tournament.id, why);
 }
 
 void TournamentServer::endTournament(std::uint64_t id, const char* why) {
@@ -807,6 +914,10 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
     asio::post(m_logic, [this, id, kind = tournament.kind] {
         m_tournaments.erase(id);
         releaseIfUnused(kind);
+        if (m_draining && m_tournaments.empty()) {
+            engine::Log::info(kTag, "drained: every tournament ended");
+            stop();
+        }
     });
 }
 

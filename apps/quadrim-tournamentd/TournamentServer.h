@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "ServerOptions.h"
+#include "ServerStats.h"
 #include "TournamentBus.h"
 #include "netplay/Message.h"
 
@@ -45,6 +47,23 @@ public:
     void stopOnSignals();
     // Any thread: refuses every client with "the server is stopping" and makes run() return.
     void stop();
+    // Any thread: no one new is seated (waiting and idle clients are refused "the server is
+    // stopping"); running tournaments may finish within `graceSeconds`, then stop().
+    void drain(double graceSeconds);
+    // Any thread: takes the settings that can change while serving (joins per minute, connections
+    // per address, the lobby wait, the TLS certificate and key) and logs what changed; a
+    // certificate that does not load keeps the old one and is logged as an error.
+    void reload(const ServerOptions& options);
+    // Adds a hook run on the logic strand when the server stops, so that what waits on its
+    // threads (signals, timers) lets run() return. Before run().
+    void onStop(std::function<void()> hook) { m_onStop.push_back(std::move(hook)); }
+    // Any thread: `done` gets the server's figures, on the logic strand.
+    void snapshot(std::function<void(const ServerStats&)> done);
+    // Any thread: one more client refused or cut for this reason.
+    void countRefusal(netplay::RefuseReason reason) {
+        m_refusals[static_cast<std::size_t>(reason) % m_refusals.size()].fetch_add(1,
+                                                                                   std::memory_order_relaxed);
+    }
 
     // The strand every lobby and tournament lives on.
     const asio::strand<asio::io_context::executor_type>& logic() const { return m_logic; }
@@ -138,6 +157,11 @@ private:
     asio::ssl::context m_tls{asio::ssl::context::tls_server};
     bool m_useTls = false;
     asio::ip::tcp::acceptor m_acceptor;
+    asio::steady_timer m_drainTimer{m_logic};  // the grace of drain()
+    bool m_draining = false;                   // logic strand
+    std::vector<std::function<void()>> m_onStop;
+    std::array<std::atomic<std::uint64_t>, 32> m_refusals{};  // by RefuseReason
+    std::atomic<std::uint64_t> m_relayedFrames{0};
     asio::steady_timer m_acceptPause{m_logic};  // the pause after running out of descriptors
     asio::steady_timer m_keepTimer{m_logic};    // keepLobbies
     std::size_t m_maxConnections = 0;

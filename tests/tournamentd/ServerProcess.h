@@ -29,8 +29,9 @@ public:
         bool onNats = false;
         for (const auto& flag : flags)
             onNats = onNats || flag == "--nats";
-        std::vector<std::string> arguments = {QUADRIM_TOURNAMENTD, "--key",
-                                              "0123456789abcdef0123456789abcdef", "--port", "0"};
+        std::vector<std::string> arguments = {
+            QUADRIM_TOURNAMENTD, "--key", "0123456789abcdef0123456789abcdef", "--port", "0",
+            "--metrics-port",    "0"};
         arguments.insert(arguments.end(), flags.begin(), flags.end());
         std::vector<char*> argv;
         for (auto& argument : arguments)
@@ -91,6 +92,11 @@ public:
         if (::waitpid(m_pid, &m_status, WNOHANG) == m_pid)
             m_pid = -1;
         return m_pid > 0;
+    }
+    // Sends the signal and returns at once.
+    void signal(int signal) const {
+        if (m_pid > 0)
+            ::kill(m_pid, signal);
     }
     // Sends the signal and waits for the end; the exit status (or 128 + the signal).
     int kill(int signal) {
