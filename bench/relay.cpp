@@ -800,7 +800,8 @@ int main() {
     for (const auto& row : rows)
         std::printf("| %d | %s | %s | %s | %s |\n", row.clients, cell(row.floor).c_str(),
                     cell(row.server).c_str(), cell(row.natsFloor).c_str(), cell(row.gateways).c_str());
-    std::printf("(p50 / p99 / p999, CPU of one core, resident memory per idle connection; -1: not known)\n\n");
+    std::printf(
+        "(p50 / p99 / p999, CPU of one core, resident memory per idle connection; -1: not known)\n\n");
 
     bool ok = true;
     for (const auto& row : rows) {

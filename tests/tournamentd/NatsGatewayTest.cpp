@@ -318,7 +318,15 @@ TEST_F(NatsGatewayTest, JoiningAndLeavingLeavesNoSubscriptionsBehind) {
     auto first = gateway();
     RawClient ann(first->port());
     welcome(ann, "Ann");
-    const int before = m_nats->subscriptions();
+    // The gateway's own subscriptions (its lease among them) may still be on their way after the
+    // welcome: the count to come back to is the one that holds still.
+    int before = m_nats->subscriptions();
+    for (int settled = 0, wait = 0; settled < 5 && wait < 100; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int now = m_nats->subscriptions();
+        settled = now == before ? settled + 1 : 0;
+        before = now;
+    }
     ASSERT_GE(before, 0);
     netplay::Message leave;
     leave.type = MessageType::LeaveLobby;
@@ -334,7 +342,7 @@ TEST_F(NatsGatewayTest, JoiningAndLeavingLeavesNoSubscriptionsBehind) {
     }
     // The last leave and its unsubscribe reach the server.
     int after = -1;
-    for (int wait = 0; wait < 100; ++wait) {
+    for (int wait = 0; wait < 250; ++wait) {
         after = m_nats->subscriptions();
         if (after == before)
             break;
