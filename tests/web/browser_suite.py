@@ -248,6 +248,44 @@ class Playing(BrowserTest):
         self.assertTrue(page_dump.shows(panel, "Next Level") or page_dump.shows(panel, "Try Again"))
 
 
+class Storage(BrowserTest):
+    # IndexedDB refusing every write, as a full disk or a storage the browser no longer allows does.
+    REFUSE = """(() => {
+        window.keptPut = window.keptPut || IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function () {
+            throw new DOMException('the test keeps the storage full', 'QuotaExceededError');
+        };
+    })()"""
+    ALLOW = "IDBObjectStore.prototype.put = window.keptPut"
+
+    def wait_shown(self, text, timeout=6.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if page_dump.shows(self.dump(), text):
+                return True
+            self.settle(0.1)
+        return False
+
+    def test_a_storage_that_refuses_the_saves_is_told_and_they_reach_it_once_it_works(self):
+        self.open()
+        self.skip_tutorial()
+        self.settle(1.2)  # the first save point is written whole
+        self.browser.evaluate(self.REFUSE)
+        for direction in ("left", "down", "right", "down"):
+            self.key(direction, wait=0.5)
+        self.assertTrue(self.wait_shown("cannot be kept in this browser's storage"), page_dump.texts(self.dump()))
+        self.assertTrue(any(kind == "warning" and "could not be written to IndexedDB" in text
+                            for kind, text in self.browser.console))
+        played = page_dump.board(self.dump())
+        # Working again, the kept saves reach it without another move (the page tries again).
+        self.browser.evaluate(self.ALLOW)
+        self.assertTrue(self.wait_shown("Your progress is saved again."), page_dump.texts(self.dump()))
+        self.browser.reload()
+        self.wait_ready()
+        self.settle(0.8)
+        self.assertEqual(page_dump.board(self.dump()), played)
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2 or not os.path.isfile(os.path.join(sys.argv[1], "index.html")):
         sys.exit("usage: browser_suite.py SITE_DIR (a folder built by scripts/web --build)")
