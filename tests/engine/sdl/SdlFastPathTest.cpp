@@ -212,5 +212,71 @@ TEST(SdlFastPathTintTest, APictureLargerThan256By256IsTintedWithoutACopy) {
     }
 }
 
+// A picture drawn stretched at the same size frame after frame (a tile sliding) blends from a kept
+// stretched copy: byte for byte what SDL's own stretch draws, which a fresh canvas shows for each
+// frame. `at(frame)` is where it stands in that frame; its size stays.
+struct StretchedCase {
+    const char* name;
+    Size size;
+    Color4B color;
+    Rect texels;  // the part of the picture drawn, in texture coordinates
+    bool clipped;
+    bool copied;  // a kept copy serves the later frames
+};
+
+const StretchedCase kStretched[] = {
+    {"ShrunkUntinted", {11.f, 9.f}, {255, 255, 255, 255}, Rect(0, 0, 1, 1), false, true},
+    {"EnlargedTintedAndFaded", {37.f, 29.f}, {90, 200, 255, 160}, Rect(0, 0, 1, 1), false, true},
+    {"SubRectangleAtFractionalSize",
+     {12.7f, 20.2f},
+     {255, 255, 255, 255},
+     Rect(0.25f, 0.25f, 0.5f, 0.5f),
+     false,
+     true},
+    {"LargeAndFaded", {60.5f, 45.5f}, {255, 255, 255, 200}, Rect(0, 0, 1, 1), false, true},
+    {"Clipped", {30.f, 30.f}, {255, 255, 255, 255}, Rect(0, 0, 1, 1), true, false},
+};
+
+class SdlStretchedCopyTest : public ::testing::TestWithParam<StretchedCase> {};
+
+TEST_P(SdlStretchedCopyTest, DrawsWhatSdlsOwnStretchDraws) {
+    const StretchedCase& c = GetParam();
+    // A texture keeps one renderer's upload: each canvas draws its own picture of the same pixels.
+    auto keptTexture = patternTexture();
+    auto freshTexture = patternTexture();
+    const auto frameQueue = [&](int frame, RenderQueue& q, const Texture2D* texture) {
+        background(q);
+        // Sliding right and down by fractions of a pixel and more; the last frame half outside.
+        const Vec2 at(frame == 4 ? 100.f - c.size.width / 2.f : 8.f + static_cast<float>(frame) * 3.4f,
+                      10.f + static_cast<float>(frame) * 1.3f);
+        if (c.clipped)
+            q.pushClip(Rect(0, 0, 30, 100));
+        quad(q, texture, Rect(at.x, at.y, c.size.width, c.size.height), c.color, c.texels.getMinX(),
+             c.texels.getMinY(), c.texels.getMaxX(), c.texels.getMaxY());
+        if (c.clipped)
+            q.popClip();
+    };
+    auto kept = SoftwareCanvas::create(100, 100);
+    ASSERT_NE(kept, nullptr);
+    for (int frame = 0; frame < 5; ++frame) {
+        RenderQueue queue;
+        frameQueue(frame, queue, keptTexture.get());
+        kept->drawFrame(queue, kView, 1.f);
+        RenderQueue again;
+        frameQueue(frame, again, freshTexture.get());
+        auto fresh = SoftwareCanvas::create(100, 100);
+        ASSERT_NE(fresh, nullptr);
+        fresh->drawFrame(again, kView, 1.f);
+        EXPECT_EQ(kept->readPixels(), fresh->readPixels()) << "frame " << frame;
+        EXPECT_EQ(fresh->renderer().getScaledCopyCount(), 0) << "a first drawing is SDL's own";
+    }
+    EXPECT_EQ(kept->renderer().getScaledCopyCount(), c.copied ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SdlStretchedCopyTest, ::testing::ValuesIn(kStretched),
+                         [](const ::testing::TestParamInfo<StretchedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace engine
