@@ -46,8 +46,10 @@ struct SdlRenderer::Uploaded {
     };
     static constexpr std::size_t kMaxScaled = 4;
     std::array<Scaled, kMaxScaled> scaled;
-    Scaled asked;         // the last request no copy served: a copy is made when it comes again
-    int askedFrame = -1;  // the frame it came in
+    // The last requests no copy served (lastFrame: the frame each came in), oldest replaced first:
+    // a copy is made when one comes again in a later frame. Several, as tiles of one picture
+    // sliding at fractional places ask for two sizes a pixel apart, in turns.
+    std::array<Scaled, kMaxScaled> asked;
     // The first colours quads of this texture showed in the frame colorsFrame (-1 until one did):
     // only these are served by tinted copies, so which way a quad is drawn depends on the frame
     // alone, never on what earlier frames left in the copies.
@@ -219,10 +221,19 @@ SDL_Texture* SdlRenderer::scaledCopy(Uploaded& uploaded, const Texture2D& textur
     }
     // A size seen once (a tile growing as it pops) is left to SDL: a copy pays off only when the
     // picture is drawn at that size again in a later frame.
-    const bool again =
-        uploaded.askedFrame >= 0 && uploaded.askedFrame < m_framesDrawn && same(uploaded.asked);
-    uploaded.asked = Uploaded::Scaled{source, w, h, tint, nullptr, -1};
-    uploaded.askedFrame = m_framesDrawn;
+    bool again = false;
+    Uploaded::Scaled* note = nullptr;
+    for (Uploaded::Scaled& asked : uploaded.asked) {
+        if (asked.lastFrame >= 0 && same(asked)) {
+            again = asked.lastFrame < m_framesDrawn;
+            note = &asked;
+            break;
+        }
+        if (note == nullptr || asked.lastFrame < note->lastFrame)
+            note = &asked;
+    }
+    if (!again && note->lastFrame != m_framesDrawn)
+        *note = Uploaded::Scaled{source, w, h, tint, nullptr, m_framesDrawn};
     if (!again || slot->lastFrame == m_framesDrawn || static_cast<long long>(w) * h > kMaxTintedPixels)
         return nullptr;
     // The stretch SDL's software renderer makes of the texture's own texels (as uploadFor or

@@ -234,6 +234,8 @@ const StretchedCase kStretched[] = {
      false,
      true},
     {"LargeAndFaded", {60.5f, 45.5f}, {255, 255, 255, 200}, Rect(0, 0, 1, 1), false, true},
+    // At fractional places the whole pixels it spans change by one in turns: both sizes are kept.
+    {"SizesAPixelApartInTurns", {60.f, 45.f}, {255, 255, 255, 255}, Rect(0, 0, 1, 1), false, true},
     {"Clipped", {30.f, 30.f}, {255, 255, 255, 255}, Rect(0, 0, 1, 1), true, false},
 };
 
@@ -270,7 +272,10 @@ TEST_P(SdlStretchedCopyTest, DrawsWhatSdlsOwnStretchDraws) {
         EXPECT_EQ(kept->readPixels(), fresh->readPixels()) << "frame " << frame;
         EXPECT_EQ(fresh->renderer().getScaledCopyCount(), 0) << "a first drawing is SDL's own";
     }
-    EXPECT_EQ(kept->renderer().getScaledCopyCount(), c.copied ? 1 : 0);
+    if (c.copied)
+        EXPECT_GE(kept->renderer().getScaledCopyCount(), 1);
+    else
+        EXPECT_EQ(kept->renderer().getScaledCopyCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SdlStretchedCopyTest, ::testing::ValuesIn(kStretched),
