@@ -44,7 +44,7 @@ struct SdlRenderer::Uploaded {
         SDL_Texture* texture = nullptr;  // null = slot unused
         int lastFrame = -1;
     };
-    static constexpr std::size_t kMaxScaled = 4;
+    static constexpr std::size_t kMaxScaled = 8;
     std::array<Scaled, kMaxScaled> scaled;
     // The last requests no copy served (lastFrame: the frame each came in), oldest replaced first:
     // a copy is made when one comes again in a later frame. Several, as tiles of one picture
@@ -696,6 +696,22 @@ bool SdlRenderer::drawRect(const Texture2D* texture, Uploaded* uploaded, const S
     if (s.w == 0 || s.h == 0)
         return false;
     flushClear();
+    // SDL's software renderer draws at the whole pixels it truncates the rectangle to; a picture
+    // stretched there blends from a kept stretched copy instead (the same pixels), unless a clip
+    // would cut the stretch itself.
+    const int w = static_cast<int>(d.w);
+    const int h = static_cast<int>(d.h);
+    const bool stretched = m_software && m_fastPaths && s.w > 0 && s.h > 0 && w > 0 && h > 0 &&
+                           (w != s.w || h != s.h) && !SDL_RenderIsClipEnabled(m_renderer);
+    const auto drawCopy = [&](Rgba tint, Rgba modulate) {
+        SDL_Texture* copy = scaledCopy(*uploaded, *texture, tint, quad.source, w, h);
+        if (copy == nullptr)
+            return false;
+        SDL_SetTextureColorMod(copy, modulate.r, modulate.g, modulate.b);
+        SDL_SetTextureAlphaMod(copy, modulate.a);
+        SDL_RenderCopyF(m_renderer, copy, nullptr, &d);
+        return true;
+    };
     SDL_Texture* sdlTexture = uploaded->texture;
     if (isWhite(quad.color)) {
         // SDL's own rectangles leave their tint on the texture.
@@ -703,23 +719,15 @@ bool SdlRenderer::drawRect(const Texture2D* texture, Uploaded* uploaded, const S
         SDL_SetTextureAlphaMod(sdlTexture, 255);
     } else {
         sdlTexture = tintedTexture(*uploaded, *texture, quad.color);
-        if (sdlTexture == nullptr)
-            return false;
+        if (sdlTexture == nullptr) {
+            // SDL_RenderGeometry would draw it as a rectangle of the plain texture modulated by its
+            // colour: the stretched copy of the plain texture, modulated alike, draws the same.
+            return stretched && drawCopy(Rgba{}, quad.color);
+        }
     }
     if (s.w > 0 && s.h > 0) {
-        // SDL's software renderer draws at the whole pixels it truncates the rectangle to; a picture
-        // stretched there blends from a kept stretched copy instead (the same pixels), unless a
-        // clip would cut the stretch itself.
-        const int w = static_cast<int>(d.w);
-        const int h = static_cast<int>(d.h);
-        if (m_software && m_fastPaths && w > 0 && h > 0 && (w != s.w || h != s.h) &&
-            !SDL_RenderIsClipEnabled(m_renderer)) {
-            const Rgba tint = isWhite(quad.color) ? Rgba{} : quad.color;
-            if (SDL_Texture* copy = scaledCopy(*uploaded, *texture, tint, quad.source, w, h)) {
-                SDL_RenderCopyF(m_renderer, copy, nullptr, &d);
-                return true;
-            }
-        }
+        if (stretched && drawCopy(isWhite(quad.color) ? Rgba{} : quad.color, Rgba{}))
+            return true;
         SDL_RenderCopyF(m_renderer, sdlTexture, &s, &d);
         return true;
     }

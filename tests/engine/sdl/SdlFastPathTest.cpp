@@ -239,6 +239,37 @@ const StretchedCase kStretched[] = {
     {"Clipped", {30.f, 30.f}, {255, 255, 255, 255}, Rect(0, 0, 1, 1), true, false},
 };
 
+// More colours of one picture in a frame than it keeps tinted copies for: the later ones are SDL's
+// modulated drawing of the plain picture, also from kept stretched copies.
+TEST(SdlStretchedCopyTest, ColoursBeyondTheTintedCopiesDrawWhatSdlModulatesFromThePlainPicture) {
+    auto keptTexture = patternTexture();
+    auto freshTexture = patternTexture();
+    const auto frameQueue = [&](int frame, RenderQueue& q, const Texture2D* texture) {
+        background(q);
+        for (int i = 0; i < 9; ++i) {
+            const auto shade = static_cast<std::uint8_t>(60 + i * 20);
+            quad(q, texture,
+                 Rect(static_cast<float>(i * 11) + static_cast<float>(frame) * 0.7f, 30, 9.5f, 23.f),
+                 {shade, 255, static_cast<std::uint8_t>(250 - i * 20),
+                  static_cast<std::uint8_t>(255 - i * 9)});
+        }
+    };
+    auto kept = SoftwareCanvas::create(100, 100);
+    ASSERT_NE(kept, nullptr);
+    for (int frame = 0; frame < 4; ++frame) {
+        RenderQueue queue;
+        frameQueue(frame, queue, keptTexture.get());
+        kept->drawFrame(queue, kView, 1.f);
+        RenderQueue again;
+        frameQueue(frame, again, freshTexture.get());
+        auto fresh = SoftwareCanvas::create(100, 100);
+        ASSERT_NE(fresh, nullptr);
+        fresh->drawFrame(again, kView, 1.f);
+        EXPECT_EQ(kept->readPixels(), fresh->readPixels()) << "frame " << frame;
+    }
+    EXPECT_GE(kept->renderer().getScaledCopyCount(), 1);
+}
+
 class SdlStretchedCopyTest : public ::testing::TestWithParam<StretchedCase> {};
 
 TEST_P(SdlStretchedCopyTest, DrawsWhatSdlsOwnStretchDraws) {
