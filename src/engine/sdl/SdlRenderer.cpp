@@ -234,7 +234,11 @@ SDL_Texture* SdlRenderer::scaledCopy(Uploaded& uploaded, const Texture2D& textur
     }
     if (!again && note->lastFrame != m_framesDrawn)
         *note = Uploaded::Scaled{source, w, h, tint, nullptr, m_framesDrawn};
-    if (!again || slot->lastFrame == m_framesDrawn || static_cast<long long>(w) * h > kMaxTintedPixels)
+    // The copy is made from the whole texture's texels: a font page's would cost more than the
+    // stretches it saves.
+    if (!again || slot->lastFrame == m_framesDrawn ||
+        static_cast<long long>(texture.getPixelsWide()) * texture.getPixelsHigh() > kMaxTintedPixels ||
+        static_cast<long long>(w) * h > kMaxTintedPixels)
         return nullptr;
     // The stretch SDL's software renderer makes of the texture's own texels (as uploadFor or
     // tintedTexture made them), into a surface of the drawn size.
