@@ -34,6 +34,7 @@ set(site "${PROJECT_BINARY_DIR}/site")
 set(staged "${PROJECT_BINARY_DIR}/web-assets")
 add_custom_target(quadrim_web_assets
   COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/web/stage_assets.py" "${QUADRIM_ASSETS_FROM}" "${staged}"
+  BYPRODUCTS "${staged}.stamp"
   COMMENT "Staging the page's assets"
   VERBATIM)
 
@@ -58,7 +59,7 @@ target_link_options(quadrim PRIVATE
   "SHELL:--pre-js ${web}/page.js"
   "SHELL:--preload-file ${staged}@/assets/")
 set_target_properties(quadrim PROPERTIES OUTPUT_NAME quadrim SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}"
-                      LINK_DEPENDS "${web}/page.js;${web}/runtime-deps.js")
+                      LINK_DEPENDS "${web}/page.js;${web}/runtime-deps.js;${staged}.stamp")
 # The page itself loads quadrim.js (emscripten's own HTML output would be minified by a tool that
 # fails in this emscripten).
 add_custom_target(quadrim_site

@@ -15,6 +15,9 @@
 #include "engine/platform/UserDefault.h"
 #include "persistence/SavePointJournal.h"
 #include "persistence/StoredText.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/BrowserPage.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -46,6 +49,9 @@ SaveController* SaveController::getInstance() {
     return &engine::Context::current().get<SaveController>([] {
         auto store = std::make_unique<SaveController>(engine::FileUtils::getInstance().getWritablePath());
         store->setMessageHook([](const std::string& text) { PlatformManager::showMessage(text.c_str()); });
+#ifdef __EMSCRIPTEN__
+        engine::BrowserPage::setStorageHook([store](bool written) { store->tellStorageOutcome(written); });
+#endif
         // The engine's own settings file beside the saves: its damage is told the same way.
         engine::UserDefault::getInstance().setDamageHook(
             [](const std::string& text) { PlatformManager::showMessage(text.c_str()); });
@@ -261,6 +267,16 @@ void SaveController::tellSaveOutcome(bool saved) {
         saved ? std::string(kSavingWorksAgainMessage)
               : "Your progress cannot be saved in " + m_writablePath +
                     " (the folder is full, read-only or not a folder). The game keeps trying.";
+    if (m_message)
+        m_message(text);
+    engine::Log::warning(kLogTag, text);
+}
+
+void SaveController::tellStorageOutcome(bool written) {
+    if (written == !m_storageShownFailing)
+        return;
+    m_storageShownFailing = !written;
+    const char* text = written ? kSavingWorksAgainMessage : kStorageFailsMessage;
     if (m_message)
         m_message(text);
     engine::Log::warning(kLogTag, text);

@@ -41,6 +41,9 @@ public:
     static constexpr const char* kSettingsFileName = "settings.xml";
     static constexpr const char* kCorruptedMessage = "Game data was corrupted!";
     static constexpr const char* kSavingWorksAgainMessage = "Your progress is saved again.";
+    static constexpr const char* kStorageFailsMessage =
+        "Your progress cannot be kept in this browser's storage (it is full or not allowed). The game "
+        "keeps trying.";
     // Attempts per file in one flush, and the most the retry pauses of one flush may add up to.
     static constexpr int kWriteAttempts = 3;
     static constexpr std::chrono::milliseconds kRetryPause{40};
@@ -69,6 +72,10 @@ public:
     bool flush();
     // True when the last flush could not write everything (the player has been told).
     bool lastSaveFailed() const { return m_lastSaveFailed; }
+    // Whether the saved files reached the storage behind the data folder (the browser's, which the
+    // page writes the folder to after each save). The player is told once when that starts failing
+    // and once when it works again, apart from the folder's own failures.
+    void tellStorageOutcome(bool written);
 
     // Typed variables of the current user (value first, key second).
     void setInt(int value, std::string key);
@@ -170,4 +177,5 @@ private:
     bool m_damagedUnkept = false;            // a damaged settings file could not be copied aside yet
     bool m_lastSaveFailed = false;           // the last flush left something unwritten
     bool m_savingShownFailing = false;       // the player was told saving fails, and not yet that it works
+    bool m_storageShownFailing = false;      // the same for the storage behind the folder
 };

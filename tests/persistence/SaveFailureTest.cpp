@@ -102,3 +102,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The storage behind the data folder (the browser's) is told apart from the folder: each of its
+// outcomes in turn, and the texts the player has seen after it.
+TEST(StorageBehindTheFolder, ThePlayerIsToldOnceWhenItFailsAndOnceWhenItWorksAgain) {
+    test_support::TempFolder scratch;
+    StoreEvents events;
+    auto store = openStore(scratch.path(), events);
+    const std::string fails = SaveController::kStorageFailsMessage;
+    const std::string again = SaveController::kSavingWorksAgainMessage;
+    const struct {
+        bool written;
+        std::vector<std::string> told;
+    } steps[] = {
+        {true, {}},  // working from the start: nothing to say
+        {false, {fails}},
+        {false, {fails}},  // still failing: not told again
+        {true, {fails, again}},
+        {true, {fails, again}},
+        {false, {fails, again, fails}},
+    };
+    for (const auto& step : steps) {
+        store->tellStorageOutcome(step.written);
+        EXPECT_EQ(events.messages, step.told);
+    }
+    // The folder itself still takes the saves, and says nothing of the storage behind it.
+    store->setInt(7, "classic4x4Score");
+    EXPECT_TRUE(store->flush());
+    EXPECT_FALSE(store->lastSaveFailed());
+    EXPECT_EQ(events.messages.size(), 3u);
+}
+
+}  // namespace

@@ -249,6 +249,161 @@ class Playing(BrowserTest):
         self.assertTrue(page_dump.shows(panel, "Next Level") or page_dump.shows(panel, "Try Again"))
 
 
+class Storage(BrowserTest):
+    # IndexedDB refusing every write, as a full disk or a storage the browser no longer allows does.
+    REFUSE = """(() => {
+        window.keptPut = window.keptPut || IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function () {
+            throw new DOMException('the test keeps the storage full', 'QuotaExceededError');
+        };
+    })()"""
+    ALLOW = "IDBObjectStore.prototype.put = window.keptPut"
+
+    def wait_shown(self, text, timeout=6.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if page_dump.shows(self.dump(), text):
+                return True
+            self.settle(0.1)
+        return False
+
+    def test_a_storage_that_refuses_the_saves_is_told_and_they_reach_it_once_it_works(self):
+        self.open()
+        self.skip_tutorial()
+        self.settle(1.2)  # the first save point is written whole
+        self.browser.evaluate(self.REFUSE)
+        for direction in ("left", "down", "right", "down"):
+            self.key(direction, wait=0.5)
+        self.assertTrue(self.wait_shown("cannot be kept in this browser's storage"), page_dump.texts(self.dump()))
+        self.assertTrue(any(kind == "warning" and "could not be written to IndexedDB" in text
+                            for kind, text in self.browser.console))
+        played = page_dump.board(self.dump())
+        # Working again, the kept saves reach it without another move (the page tries again).
+        self.browser.evaluate(self.ALLOW)
+        self.assertTrue(self.wait_shown("Your progress is saved again."), page_dump.texts(self.dump()))
+        self.browser.reload()
+        self.wait_ready()
+        self.settle(0.8)
+        self.assertEqual(page_dump.board(self.dump()), played)
+
+
+class PromoServer(http.server.BaseHTTPRequestHandler):
+    """A promotion server on another port of loopback (so another origin): the sample promotion,
+    its description's @BASE@ being this server, every answer allowing any page to read it."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "promo-sample")
+    requests = []
+
+    def do_GET(self):
+        PromoServer.requests.append(self.path)
+        base = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        name = "promo.json" if self.path == "/quadrim/" else self.path.lstrip("/")
+        path = os.path.join(self.folder, name)
+        if "/" in name or not name.endswith((".json", ".png")) or not os.path.isfile(path):
+            self.send_error(404)
+            return
+        with open(path, "rb") as f:
+            body = f.read()
+        if name.endswith(".json"):
+            body = body.replace(b"@BASE@", base.encode())
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json" if name.endswith(".json") else "image/png")
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *_):
+        pass
+
+
+class PageControls(BrowserTest):
+    """What the page takes besides keys and one-finger swipes: two fingers, the wheel, the
+    browser's own fullscreen control, and a host's configuration (the promotion server)."""
+
+    def test_two_fingers_turn_the_board(self):
+        self.open()
+        self.skip_tutorial()
+        dump = self.dump()
+        board = page_dump.find(dump, "Playground")
+        (cx, cy), side = board["position"], board["boundingBox"][2]
+        r, slide = side * 0.25, side * 0.2
+        # One finger low, one high on the board; the lower slides left, the upper right: clockwise.
+        start = [self.screen_point(dump, cx, cy - r), self.screen_point(dump, cx, cy + r)]
+        end = [self.screen_point(dump, cx - slide, cy - r), self.screen_point(dump, cx + slide, cy + r)]
+        points = lambda t: [{"x": a[0] + (b[0] - a[0]) * t, "y": a[1] + (b[1] - a[1]) * t, "id": i + 1}
+                            for i, (a, b) in enumerate(zip(start, end))]
+        before = page_dump.board(dump)
+        self.browser.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=points(0))
+        for step in range(1, 7):
+            self.browser.page("Input.dispatchTouchEvent", type="touchMove", touchPoints=points(step / 6))
+            self.browser.pump(0.016)
+        self.browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.settle(1.0)
+        turned = self.dump()
+        self.assertNotEqual(page_dump.board(turned), before, "two fingers did not turn the board")
+        self.assertEqual(len(page_dump.board(turned)), len(before), "the turn is no move: no tile came")
+
+    def test_the_wheel_scrolls_the_challenge_list(self):
+        self.open()
+        self.skip_tutorial()
+        self.key("menu", wait=0.5)
+        self.tap_text("Challenges", wait=0.8)
+        self.assertTrue(page_dump.shows(self.dump(), "3. Ready up"))
+        css = self.browser.evaluate("[innerWidth / 2, innerHeight / 2]")
+        for _ in range(3):  # three notches
+            self.browser.page("Input.dispatchMouseEvent", type="mouseWheel", x=css[0], y=css[1], deltaX=0,
+                              deltaY=100)
+            self.browser.pump(0.05)
+        self.settle(0.6)
+        dump = self.dump()
+        self.assertFalse(page_dump.shows(dump, "3. Ready up"), page_dump.texts(dump)[:20])
+        self.assertTrue(page_dump.shows(dump, "9. New direction"), page_dump.texts(dump)[:20])
+
+    def test_fullscreen_left_by_the_browsers_own_control_is_entered_again_by_f11(self):
+        self.open()
+        self.skip_tutorial()
+        self.key("f11", wait=0.6, hold=0.15)
+        self.assertTrue(self.browser.evaluate("document.fullscreenElement !== null"))
+        # The browser's own control (Escape, its menu) leaves fullscreen behind the game's back.
+        self.browser.page("Runtime.evaluate", expression="document.exitFullscreen()", userGesture=True,
+                          awaitPromise=True)
+        self.settle(0.6)
+        self.assertTrue(self.browser.evaluate("document.fullscreenElement === null"))
+        self.key("f11", wait=0.6, hold=0.15)
+        self.assertTrue(self.browser.evaluate("document.fullscreenElement !== null"), "F11 did not enter again")
+        self.key("f11", wait=0.6, hold=0.15)
+        self.assertTrue(self.browser.evaluate("document.fullscreenElement === null"))
+
+    def test_a_configured_promotion_server_on_another_origin_shows_the_promo_of_the_day(self):
+        promo = http.server.ThreadingHTTPServer(("127.0.0.1", 0), PromoServer)
+        threading.Thread(target=promo.serve_forever, daemon=True).start()
+        try:
+            # A first start shows the tutorial, never a promotion: get it over with.
+            self.open()
+            self.skip_tutorial()
+            self.settle(1.2)
+            # The host configures the page as the desktop's --config does: in index.html's Module.
+            url = f"http://127.0.0.1:{promo.server_address[1]}/"
+            self.browser.page("Page.addScriptToEvaluateOnNewDocument", source=f"""
+                Object.defineProperty(window, 'Module', {{configurable: true,
+                    set(value) {{ value.arguments = ['--config', 'PROMO_URL={url}'];
+                                 Object.defineProperty(window, 'Module', {{value, writable: true}}); }}}});""")
+            self.browser.reload()
+            self.wait_ready()
+            deadline = time.monotonic() + 8
+            while time.monotonic() < deadline and "/promo.png" not in PromoServer.requests:
+                self.settle(0.2)
+            self.settle(1.0)
+            self.assertIn("/quadrim/", PromoServer.requests)
+            self.assertIn("/promo.png", PromoServer.requests)
+            layer = page_dump.find(self.dump(), "AppOfADayLayer")
+            self.assertIsNotNone(layer, "no promotion on screen")
+            self.assertTrue(layer.get("visible"))
+        finally:
+            promo.shutdown()
+            promo.server_close()
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2 or not os.path.isfile(os.path.join(sys.argv[1], "index.html")):
         sys.exit("usage: browser_suite.py SITE_DIR (a folder built by scripts/web --build)")

@@ -3,7 +3,10 @@
 
 The texture pack (textures.pack) holds the decoded pixels of every picture it lists; those PNG
 files are written empty, so their names still resolve and the package does not carry them twice.
-Files that did not change are left alone, so a second build repackages nothing new.
+The pack is copied with each picture's data held once: the fonts at the sizes labels lay out with
+are drawn by the same generator as the renderings at those pixel sizes, so their pages are the same
+bytes (about 1.7 MB of the 10.6 MB pack). Files that did not change are left alone, so a second
+build repackages nothing new.
 """
 import os
 import shutil
@@ -26,11 +29,47 @@ def packed_names(pack):
     return names
 
 
+HEADER = struct.Struct("<4sIII")
+# Name offset and length, width, height, format, data offset, packed size, pixel bytes, reserved.
+ENTRY = struct.Struct("<IIIIIQIII")
+
+
+def shared_data_pack(data):
+    """The same pack with entries whose packed bytes are equal pointing at one copy of them."""
+    magic, version, count, reserved = HEADER.unpack_from(data, 0)
+    rows = [list(ENTRY.unpack_from(data, HEADER.size + ENTRY.size * i)) for i in range(count)]
+    names_start = HEADER.size + ENTRY.size * count
+    names = bytearray()
+    for row in rows:
+        name = data[row[0]:row[0] + row[1]]
+        row[0] = names_start + len(names)
+        names += name
+    blobs = bytearray()
+    offsets = {}
+    data_start = names_start + len(names)
+    for row in rows:
+        blob = data[row[5]:row[5] + row[6]]
+        if len(blob) != row[6]:
+            sys.exit("stage_assets: the texture pack is truncated")
+        if blob not in offsets:
+            offsets[blob] = data_start + len(blobs)
+            blobs += blob
+        row[5] = offsets[blob]
+    out = bytearray(HEADER.pack(magic, version, count, reserved))
+    for row in rows:
+        out += ENTRY.pack(*row)
+    return bytes(out + names + blobs)
+
+
+CHANGED = []  # paths written this run
+
+
 def write_if_changed(path, data):
     if os.path.exists(path):
         with open(path, "rb") as f:
             if f.read() == data:
                 return
+    CHANGED.append(path)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data)
@@ -49,16 +88,26 @@ def main():
     for rel in sorted(wanted):
         src = os.path.join(source, rel)
         dst = os.path.join(target, rel)
-        if rel in names:
+        if rel == "textures.pack":
+            with open(src, "rb") as f:
+                write_if_changed(dst, shared_data_pack(f.read()))
+        elif rel in names:
             write_if_changed(dst, b"")
         elif not os.path.exists(dst) or os.path.getmtime(dst) < os.path.getmtime(src):
             os.makedirs(os.path.dirname(dst), exist_ok=True)
             shutil.copy2(src, dst)
+            CHANGED.append(dst)
     for folder, _, files in os.walk(target):
         for name in files:
             rel = os.path.relpath(os.path.join(folder, name), target).replace(os.sep, "/")
             if rel not in wanted:
                 os.remove(os.path.join(folder, name))
+                CHANGED.append(rel)
+    # The program's link packages the folder: it follows TARGET.stamp, written when anything changed.
+    stamp = target.rstrip("/") + ".stamp"
+    if CHANGED or not os.path.exists(stamp):
+        with open(stamp, "w") as f:
+            f.write(f"{len(CHANGED)} files changed\n")
 
 
 if __name__ == "__main__":

@@ -35,6 +35,21 @@ struct SdlRenderer::Uploaded {
 
     SDL_Texture* texture = nullptr;
     std::array<Tint, kMaxTints> tints;
+    // Stretched copies (scaledCopy), each of a source rectangle, size and tint.
+    struct Scaled {
+        SDL_Rect source{};
+        int w = 0;
+        int h = 0;
+        SdlRectQuad::Rgba tint;
+        SDL_Texture* texture = nullptr;  // null = slot unused
+        int lastFrame = -1;
+    };
+    static constexpr std::size_t kMaxScaled = 8;
+    std::array<Scaled, kMaxScaled> scaled;
+    // The last requests no copy served (lastFrame: the frame each came in), oldest replaced first:
+    // a copy is made when one comes again in a later frame. Several, as tiles of one picture
+    // sliding at fractional places ask for two sizes a pixel apart, in turns.
+    std::array<Scaled, kMaxScaled> asked;
     // The first colours quads of this texture showed in the frame colorsFrame (-1 until one did):
     // only these are served by tinted copies, so which way a quad is drawn depends on the frame
     // alone, never on what earlier frames left in the copies.
@@ -49,6 +64,10 @@ struct SdlRenderer::Uploaded {
         for (const Tint& tint : tints) {
             if (tint.texture != nullptr)
                 SDL_DestroyTexture(tint.texture);
+        }
+        for (const Scaled& copy : scaled) {
+            if (copy.texture != nullptr)
+                SDL_DestroyTexture(copy.texture);
         }
     }
 };
@@ -89,6 +108,9 @@ void tintTexels(const std::vector<std::uint8_t>& rgba, Rgba tint, std::vector<st
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool present) : m_renderer(renderer), m_present(present) {
     if (m_renderer != nullptr)
         setDrawBlend(SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    m_software = m_renderer != nullptr && SDL_GetRendererInfo(m_renderer, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -178,6 +200,76 @@ SDL_Texture* SdlRenderer::tintedTexture(Uploaded& uploaded, const Texture2D& tex
     slot->color = color;
     slot->lastFrame = m_framesDrawn;
     ++m_tints;
+    return slot->texture;
+}
+
+SDL_Texture* SdlRenderer::scaledCopy(Uploaded& uploaded, const Texture2D& texture, Rgba tint,
+                                     const SdlRectQuad::PixelRect& from, int w, int h) {
+    const SDL_Rect source{from.x, from.y, from.w, from.h};
+    const auto same = [&](const Uploaded::Scaled& copy) {
+        return copy.w == w && copy.h == h && copy.source.x == source.x && copy.source.y == source.y &&
+               copy.source.w == source.w && copy.source.h == source.h && sameColor(copy.tint, tint);
+    };
+    Uploaded::Scaled* slot = nullptr;
+    for (Uploaded::Scaled& copy : uploaded.scaled) {
+        if (copy.texture != nullptr && same(copy)) {
+            copy.lastFrame = m_framesDrawn;
+            return copy.texture;
+        }
+        if (slot == nullptr || copy.lastFrame < slot->lastFrame)
+            slot = &copy;
+    }
+    // A size seen once (a tile growing as it pops) is left to SDL: a copy pays off only when the
+    // picture is drawn at that size again in a later frame.
+    bool again = false;
+    Uploaded::Scaled* note = nullptr;
+    for (Uploaded::Scaled& asked : uploaded.asked) {
+        if (asked.lastFrame >= 0 && same(asked)) {
+            again = asked.lastFrame < m_framesDrawn;
+            note = &asked;
+            break;
+        }
+        if (note == nullptr || asked.lastFrame < note->lastFrame)
+            note = &asked;
+    }
+    if (!again && note->lastFrame != m_framesDrawn)
+        *note = Uploaded::Scaled{source, w, h, tint, nullptr, m_framesDrawn};
+    // The copy is made from the whole texture's texels: a font page's would cost more than the
+    // stretches it saves.
+    if (!again || slot->lastFrame == m_framesDrawn ||
+        static_cast<long long>(texture.getPixelsWide()) * texture.getPixelsHigh() > kMaxTintedPixels ||
+        static_cast<long long>(w) * h > kMaxTintedPixels)
+        return nullptr;
+    // The stretch SDL's software renderer makes of the texture's own texels (as uploadFor or
+    // tintedTexture made them), into a surface of the drawn size.
+    tintTexels(texture.getPixels(), tint, m_texels);
+    const_cast<Texture2D&>(texture).releasePixels();
+    SDL_Surface* texels =
+        SDL_CreateRGBSurfaceWithFormatFrom(m_texels.data(), texture.getPixelsWide(), texture.getPixelsHigh(),
+                                           32, texture.getPixelsWide() * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool made =
+        texels != nullptr && to != nullptr && SDL_SoftStretchLinear(texels, &source, to, nullptr) == 0;
+    if (made && slot->texture != nullptr && (slot->w != w || slot->h != h)) {
+        SDL_DestroyTexture(slot->texture);
+        slot->texture = nullptr;
+    }
+    if (made && slot->texture == nullptr) {
+        slot->texture =
+            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        made = slot->texture != nullptr;
+        if (made)
+            SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
+    }
+    made = made && SDL_UpdateTexture(slot->texture, nullptr, to->pixels, to->pitch) == 0;
+    SDL_FreeSurface(texels);
+    SDL_FreeSurface(to);
+    if (m_texels.size() > static_cast<std::size_t>(kMaxTintedPixels))
+        std::vector<std::uint32_t>().swap(m_texels);
+    if (!made)
+        return nullptr;
+    *slot = Uploaded::Scaled{source, w, h, tint, slot->texture, m_framesDrawn};
+    ++m_scaledCopies;
     return slot->texture;
 }
 
@@ -608,6 +700,22 @@ bool SdlRenderer::drawRect(const Texture2D* texture, Uploaded* uploaded, const S
     if (s.w == 0 || s.h == 0)
         return false;
     flushClear();
+    // SDL's software renderer draws at the whole pixels it truncates the rectangle to; a picture
+    // stretched there blends from a kept stretched copy instead (the same pixels), unless a clip
+    // would cut the stretch itself.
+    const int w = static_cast<int>(d.w);
+    const int h = static_cast<int>(d.h);
+    const bool stretched = m_software && m_fastPaths && s.w > 0 && s.h > 0 && w > 0 && h > 0 &&
+                           (w != s.w || h != s.h) && !SDL_RenderIsClipEnabled(m_renderer);
+    const auto drawCopy = [&](Rgba tint, Rgba modulate) {
+        SDL_Texture* copy = scaledCopy(*uploaded, *texture, tint, quad.source, w, h);
+        if (copy == nullptr)
+            return false;
+        SDL_SetTextureColorMod(copy, modulate.r, modulate.g, modulate.b);
+        SDL_SetTextureAlphaMod(copy, modulate.a);
+        SDL_RenderCopyF(m_renderer, copy, nullptr, &d);
+        return true;
+    };
     SDL_Texture* sdlTexture = uploaded->texture;
     if (isWhite(quad.color)) {
         // SDL's own rectangles leave their tint on the texture.
@@ -615,10 +723,15 @@ bool SdlRenderer::drawRect(const Texture2D* texture, Uploaded* uploaded, const S
         SDL_SetTextureAlphaMod(sdlTexture, 255);
     } else {
         sdlTexture = tintedTexture(*uploaded, *texture, quad.color);
-        if (sdlTexture == nullptr)
-            return false;
+        if (sdlTexture == nullptr) {
+            // SDL_RenderGeometry would draw it as a rectangle of the plain texture modulated by its
+            // colour: the stretched copy of the plain texture, modulated alike, draws the same.
+            return stretched && drawCopy(Rgba{}, quad.color);
+        }
     }
     if (s.w > 0 && s.h > 0) {
+        if (stretched && drawCopy(isWhite(quad.color) ? Rgba{} : quad.color, Rgba{}))
+            return true;
         SDL_RenderCopyF(m_renderer, sdlTexture, &s, &d);
         return true;
     }

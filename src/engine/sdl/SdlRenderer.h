@@ -53,6 +53,8 @@ public:
     void setFastPathsEnabled(bool enabled) { m_fastPaths = enabled; }
     // Tinted texture copies made so far (a copy is remade only when its texture needs a new tint).
     int getTintCount() const { return m_tints; }
+    // Stretched copies made so far (see scaledCopy).
+    int getScaledCopyCount() const { return m_scaledCopies; }
 
     // The queue cut into items in draw order: each clip change, each quad (six indices) of a
     // command, a command's leftover triangles. Two items are equal (`items` holds a digest of each)
@@ -88,6 +90,11 @@ private:
     // Notes a colour a quad of the texture shows this frame (see Uploaded::frameColors).
     void noteColor(Uploaded& uploaded, SdlRectQuad::Rgba color) const;
     SDL_Texture* tintedTexture(Uploaded& uploaded, const Texture2D& texture, SdlRectQuad::Rgba color);
+    // A copy of `source` of `texture` (tinted by `tint`) stretched to w x h as SDL's software
+    // renderer stretches it before blending, for a picture drawn at that size frame after frame
+    // (a tile sliding): the blit then only blends. Null for a first request or no room.
+    SDL_Texture* scaledCopy(Uploaded& uploaded, const Texture2D& texture, SdlRectQuad::Rgba tint,
+                            const SdlRectQuad::PixelRect& source, int w, int h);
     void applyClip(const Rect* worldClip, const Size& view, float scale);
     // `touchOnly`: draws nothing, but takes the tinted copies the quads would take. Which route a
     // tinted quad goes depends on the copies the frame has taken before it, so a frame drawn in
@@ -125,6 +132,9 @@ private:
     int m_framesDrawn = 0;
     int m_uploads = 0;
     int m_tints = 0;
+    int m_scaledCopies = 0;
+    // Software renderers stretch in a pass before blending, which scaledCopy can keep.
+    bool m_software = false;
 };
 
 }  // namespace engine

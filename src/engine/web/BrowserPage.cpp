@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <utility>
+
 #include "engine/nodes/Director.h"
 #include "engine/runtime/SceneDump.h"
 
@@ -43,6 +45,21 @@ EM_JS(void, page_flush_storage, (), {
 });
 // clang-format on
 
+namespace {
+
+std::function<void(bool)>& storageHook() {
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
+}  // namespace
+
+// The page calls this when a write of the data folder to IndexedDB ends (1: written, 0: failed).
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_page_storage_written(int written) {
+    if (storageHook())
+        storageHook()(written != 0);
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* engine_page_scene_dump() {
     static std::string json;
     json = engine::SceneDump::toJson(*engine::Director::getInstance());
@@ -66,6 +83,10 @@ void BrowserPage::framePresented(double stepMs) {
 
 void BrowserPage::flushStorage() {
     page_flush_storage();
+}
+
+void BrowserPage::setStorageHook(std::function<void(bool written)> hook) {
+    storageHook() = std::move(hook);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // scene dump) and the flush of the data folder to IndexedDB. Only the browser build has it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -20,6 +21,9 @@ public:
     static void framePresented(double stepMs);
     // Writes the data folder to IndexedDB now (also done shortly after every file written there).
     static void flushStorage();
+    // Called after every write of the data folder to IndexedDB with whether it was written whole
+    // (a full or refused storage leaves the saves in the page's memory only, until a write works).
+    static void setStorageHook(std::function<void(bool written)> hook);
 };
 
 }  // namespace engine

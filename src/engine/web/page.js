@@ -62,6 +62,9 @@ Module.preRun.push(function () {
     FS.syncfs(false, function (error) {
       syncing = false;
       if (error) console.warn('storage: the data folder could not be written to IndexedDB: ' + error);
+      // The game tells the player; a failed write is tried again a little later, saves or not.
+      if (Module.calledRun && Module._engine_page_storage_written) Module._engine_page_storage_written(error ? 0 : 1);
+      if (error && timer === null && !again) timer = setTimeout(sync, 3000);
       if (again) {
         again = false;
         sync();

@@ -212,5 +212,103 @@ TEST(SdlFastPathTintTest, APictureLargerThan256By256IsTintedWithoutACopy) {
     }
 }
 
+// A picture drawn stretched at the same size frame after frame (a tile sliding) blends from a kept
+// stretched copy: byte for byte what SDL's own stretch draws, which a fresh canvas shows for each
+// frame. `at(frame)` is where it stands in that frame; its size stays.
+struct StretchedCase {
+    const char* name;
+    Size size;
+    Color4B color;
+    Rect texels;  // the part of the picture drawn, in texture coordinates
+    bool clipped;
+    bool copied;  // a kept copy serves the later frames
+};
+
+const StretchedCase kStretched[] = {
+    {"ShrunkUntinted", {11.f, 9.f}, {255, 255, 255, 255}, Rect(0, 0, 1, 1), false, true},
+    {"EnlargedTintedAndFaded", {37.f, 29.f}, {90, 200, 255, 160}, Rect(0, 0, 1, 1), false, true},
+    {"SubRectangleAtFractionalSize",
+     {12.7f, 20.2f},
+     {255, 255, 255, 255},
+     Rect(0.25f, 0.25f, 0.5f, 0.5f),
+     false,
+     true},
+    {"LargeAndFaded", {60.5f, 45.5f}, {255, 255, 255, 200}, Rect(0, 0, 1, 1), false, true},
+    // At fractional places the whole pixels it spans change by one in turns: both sizes are kept.
+    {"SizesAPixelApartInTurns", {60.f, 45.f}, {255, 255, 255, 255}, Rect(0, 0, 1, 1), false, true},
+    {"Clipped", {30.f, 30.f}, {255, 255, 255, 255}, Rect(0, 0, 1, 1), true, false},
+};
+
+// Draws `frames` frames on one canvas, each also on a fresh canvas (whose first drawing of a picture
+// is always SDL's own), and expects the same pixels; the stretched copies the kept canvas made.
+// `build(frame, queue, texture)` fills a frame. A texture keeps one renderer's upload: each canvas
+// draws its own picture of the same pixels.
+int keptDrawsWhatAFreshCanvasDraws(int frames,
+                                   const std::function<void(int, RenderQueue&, const Texture2D*)>& build) {
+    auto keptTexture = patternTexture();
+    auto freshTexture = patternTexture();
+    auto kept = SoftwareCanvas::create(100, 100);
+    EXPECT_NE(kept, nullptr);
+    for (int frame = 0; kept != nullptr && frame < frames; ++frame) {
+        RenderQueue queue;
+        build(frame, queue, keptTexture.get());
+        kept->drawFrame(queue, kView, 1.f);
+        RenderQueue again;
+        build(frame, again, freshTexture.get());
+        auto fresh = SoftwareCanvas::create(100, 100);
+        if (fresh == nullptr)
+            return -1;
+        fresh->drawFrame(again, kView, 1.f);
+        EXPECT_EQ(kept->readPixels(), fresh->readPixels()) << "frame " << frame;
+        EXPECT_EQ(fresh->renderer().getScaledCopyCount(), 0) << "a first drawing is SDL's own";
+    }
+    return kept != nullptr ? kept->renderer().getScaledCopyCount() : -1;
+}
+
+// More colours of one picture in a frame than it keeps tinted copies for: the later ones are SDL's
+// modulated drawing of the plain picture, also from kept stretched copies.
+TEST(SdlStretchedCopyTest, ColoursBeyondTheTintedCopiesDrawWhatSdlModulatesFromThePlainPicture) {
+    const int copies =
+        keptDrawsWhatAFreshCanvasDraws(4, [](int frame, RenderQueue& q, const Texture2D* texture) {
+            background(q);
+            for (int i = 0; i < 9; ++i) {
+                const auto shade = static_cast<std::uint8_t>(60 + i * 20);
+                quad(q, texture,
+                     Rect(static_cast<float>(i * 11) + static_cast<float>(frame) * 0.7f, 30, 9.5f, 23.f),
+                     {shade, 255, static_cast<std::uint8_t>(250 - i * 20),
+                      static_cast<std::uint8_t>(255 - i * 9)});
+            }
+        });
+    EXPECT_GE(copies, 1);
+}
+
+class SdlStretchedCopyTest : public ::testing::TestWithParam<StretchedCase> {};
+
+TEST_P(SdlStretchedCopyTest, DrawsWhatSdlsOwnStretchDraws) {
+    const StretchedCase& c = GetParam();
+    const int copies =
+        keptDrawsWhatAFreshCanvasDraws(5, [&](int frame, RenderQueue& q, const Texture2D* texture) {
+            background(q);
+            // Sliding right and down by fractions of a pixel and more; the last frame half outside.
+            const Vec2 at(frame == 4 ? 100.f - c.size.width / 2.f : 8.f + static_cast<float>(frame) * 3.4f,
+                          10.f + static_cast<float>(frame) * 1.3f);
+            if (c.clipped)
+                q.pushClip(Rect(0, 0, 30, 100));
+            quad(q, texture, Rect(at.x, at.y, c.size.width, c.size.height), c.color, c.texels.getMinX(),
+                 c.texels.getMinY(), c.texels.getMaxX(), c.texels.getMaxY());
+            if (c.clipped)
+                q.popClip();
+        });
+    if (c.copied)
+        EXPECT_GE(copies, 1);
+    else
+        EXPECT_EQ(copies, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SdlStretchedCopyTest, ::testing::ValuesIn(kStretched),
+                         [](const ::testing::TestParamInfo<StretchedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace engine
