@@ -50,7 +50,11 @@ SaveController* SaveController::getInstance() {
         auto store = std::make_unique<SaveController>(engine::FileUtils::getInstance().getWritablePath());
         store->setMessageHook([](const std::string& text) { PlatformManager::showMessage(text.c_str()); });
 #ifdef __EMSCRIPTEN__
-        engine::BrowserPage::setStorageHook([store](bool written) { store->tellStorageOutcome(written); });
+        // Looked up at each write's outcome: the page outlives any one store.
+        engine::BrowserPage::setStorageHook([](bool written) {
+            if (SaveController* current = existingInstance())
+                current->tellStorageOutcome(written);
+        });
 #endif
         // The engine's own settings file beside the saves: its damage is told the same way.
         engine::UserDefault::getInstance().setDamageHook(
