@@ -200,19 +200,8 @@ class PhonePlay(PhoneTest):
 
         buzzes = play_until_merge()
         self.assertEqual(len(self.browser.evaluate("window.vibrations")), buzzes, "a buzz with sounds off")
-        # Sounds on (Settings, the Sounds toggle), and the next merge buzzes.
-        for name in ("menu", "up", "up", "enter"):
-            self.key(name, wait=0.4)
-        dump = self.dump()
-        title = page_dump.label(dump, "Sounds:")
-        row = title["boundingBox"][1] + title["boundingBox"][3] / 2
-        toggle = min((n for n in page_dump.nodes(dump) if n.get("visible") and n.get("text") == "OFF"),
-                     key=lambda n: abs(n["boundingBox"][1] + n["boundingBox"][3] / 2 - row))
-        x, y, w, h = toggle["boundingBox"]
-        self.browser.tap(*self.screen_point(dump, x + w / 2, y + h / 2))
-        self.settle(0.5)
-        self.key("back", wait=0.5)
-        self.key("back", wait=0.5)
+        # Sounds on, and the next merge buzzes.
+        self.switch_sounds_on()
         buzzes = play_until_merge()
         vibrations = self.browser.evaluate("window.vibrations")
         self.assertGreater(len(vibrations), buzzes, "no buzz on a merge with sounds on")
