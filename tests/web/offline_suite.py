@@ -12,6 +12,7 @@ import os
 import re
 import shutil
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -155,6 +156,26 @@ class OfflineTest(browser_suite.BrowserTest):
 
 
 class KeptSite(OfflineTest):
+    def test_the_site_is_an_installable_web_app_with_its_icons(self):
+        self.open()
+        self.wait_kept(self.site.version())
+        manifest = self.browser.page("Page.getAppManifest")
+        self.assertEqual(manifest["errors"], [])
+        self.assertTrue(manifest["url"].endswith("/manifest.webmanifest"))
+        # Chromium's own verdict: manifest, icons, worker and a secure origin as an install wants.
+        self.assertEqual(self.browser.page("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        for icon in json.loads(manifest["data"])["icons"]:
+            with self.subTest(icon=icon["src"]):
+                with open(os.path.join(self.site.folder, icon["src"]), "rb") as f:
+                    data = f.read()
+                head = data[:24]
+                if icon["type"] == "image/png":
+                    self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+                    width, height = struct.unpack(">II", head[16:24])
+                    self.assertEqual(f"{width}x{height}", icon["sizes"])
+                else:
+                    self.assertIn(b"<svg", data[:1000])
+
     def test_with_the_server_stopped_the_game_starts_and_a_reload_keeps_the_save(self):
         self.open()
         self.wait_kept(self.site.version())
