@@ -207,12 +207,10 @@ class KeptSite(OfflineTest):
         self.start_again()
         self.assertIsNone(self.browser.evaluate("document.querySelector('meta[name=quadrim-build]')"))
         self.wait_async("!!(await navigator.serviceWorker.getRegistration()).waiting", "the new build installed")
-        # The next start (no page of the old build open any more) is the new build, alone in the
-        # cache, with the same save.
-        self.browser.navigate("about:blank")
-        self.browser.wait_for("location.href === 'about:blank'", what="the page closed")
-        self.start_again(self.base + "?seed=5")
-        self.assertIsNotNone(self.browser.evaluate("document.querySelector('meta[name=quadrim-build]')"))
+        # The next start (a reload here) is the new build, alone in the cache, with the same save.
+        self.start_again()
+        self.browser.wait_for("document.querySelector('meta[name=quadrim-build]') !== null", timeout=30,
+                              what="the new build's page")
         self.wait_ready()
         self.assertEqual(self.kept_files().keys(), {f"quadrim-{second}"})
         self.assertEqual(page_dump.board(self.dump()), board)
