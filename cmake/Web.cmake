@@ -1,8 +1,9 @@
 # The browser build: emcmake cmake -DQUADRIM_WEB_PREFIX=DIR -DQUADRIM_ASSETS_FROM=NATIVE_BUILD/assets.
 # DIR holds SDL2, pugixml, zlib, libpng, LZ4 and SQLite built for WebAssembly (scripts/web builds
 # them from Debian's sources); the assets come from a native tree, whose tools generate them.
-# The target quadrim_site makes ${PROJECT_BINARY_DIR}/site: index.html, its script, the program
-# and the assets' package, a folder any static web server can host.
+# The target quadrim_site makes ${PROJECT_BINARY_DIR}/site: index.html, its script, the program,
+# the assets' package, the web app's manifest, icons and service worker, a folder any static web
+# server can host.
 set(QUADRIM_WEB_PREFIX "" CACHE PATH "SDL2 and the other libraries built for the browser")
 set(QUADRIM_ASSETS_FROM "" CACHE PATH "Generated assets folder of a native build tree")
 if(NOT QUADRIM_WEB_PREFIX OR NOT QUADRIM_ASSETS_FROM)
@@ -60,10 +61,37 @@ target_link_options(quadrim PRIVATE
   "SHELL:--preload-file ${staged}@/assets/")
 set_target_properties(quadrim PROPERTIES OUTPUT_NAME quadrim SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}"
                       LINK_DEPENDS "${web}/page.js;${web}/runtime-deps.js;${staged}.stamp")
+# The web app's icons, rendered from the picture the game draws its own icon from, as the
+# desktop's are.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+set(icon_source "${PROJECT_SOURCE_DIR}/assets/svg/Icon-100.svg")
+set(site_icons "")
+foreach(size 192 512)
+  add_custom_command(
+    OUTPUT "${site}/icons/icon-${size}.png"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${site}/icons"
+    COMMAND "${RSVG_CONVERT}" --width ${size} --height ${size} --format png --output "${site}/icons/icon-${size}.png"
+            "${icon_source}"
+    DEPENDS "${icon_source}"
+    COMMENT "Web app icon ${size}x${size}"
+    VERBATIM)
+  list(APPEND site_icons "${site}/icons/icon-${size}.png")
+endforeach()
+add_custom_command(
+  OUTPUT "${site}/icons/icon.svg"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${site}/icons"
+  COMMAND "${RSVG_CONVERT}" --format svg --output "${site}/icons/icon.svg" "${icon_source}"
+  DEPENDS "${icon_source}"
+  COMMENT "Web app icon scalable"
+  VERBATIM)
+list(APPEND site_icons "${site}/icons/icon.svg")
 # The page itself loads quadrim.js (emscripten's own HTML output would be minified by a tool that
-# fails in this emscripten).
+# fails in this emscripten). The service worker is written last, from every other file of the site.
 add_custom_target(quadrim_site
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${app}/web/index.html" "${site}/index.html"
-  DEPENDS quadrim
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${app}/web/manifest.webmanifest" "${site}/manifest.webmanifest"
+  COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/web/stamp_site.py" "${site}"
+          "${app}/web/service-worker.js" "${PROJECT_VERSION}"
+  DEPENDS quadrim ${site_icons}
   COMMENT "The page: ${site}/index.html"
   VERBATIM)

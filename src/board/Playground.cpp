@@ -8,7 +8,12 @@
 #include "engine/nodes/Director.h"
 #include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/Vibration.h"
 #include "style/AudioManager.h"
+
+namespace {
+constexpr int kMergeBuzzMs = 20;  // a tap felt, not a ring
+}  // namespace
 
 // --- creation ------------------------------------------------------------------------------------
 
@@ -108,19 +113,26 @@ bool Playground::move(BoardModel::Direction direction, bool addTile) {
     if (!allowed[direction])
         return false;
     startNewTurn();
-    slideTiles(direction);
+    const bool merged = slideTiles(direction);
     if (addTile)
         addTileWithDelay(m_tileMoveSpeedDuration);
     disableTilesControlWithDuration(m_tileMoveSpeedDuration);
     updateStats();
     newTurnpEnded();
-    if (m_isNeedToPlaySound && soundsEnabled())
+    if (m_isNeedToPlaySound && soundsEnabled()) {
         AudioManager::getInstance()->playSound(AUDIO::MOVE_SOUND);
+        // A phone also buzzes shortly when tiles merged: felt with the sound, never without it.
+        if (merged)
+            engine::Vibration::pulse(kMergeBuzzMs);
+    }
     return true;
 }
 
-void Playground::slideTiles(BoardModel::Direction direction) {
-    m_pictures.replaySlide(m_model.slide(direction, m_history.newest()));
+bool Playground::slideTiles(BoardModel::Direction direction) {
+    const std::vector<BoardStep>& steps = m_model.slide(direction, m_history.newest());
+    m_pictures.replaySlide(steps);
+    return std::any_of(steps.begin(), steps.end(),
+                       [](const BoardStep& step) { return step.kind == BoardStep::MERGE; });
 }
 
 // --- tiles and cells -----------------------------------------------------------------------------

@@ -240,8 +240,8 @@ public:
 
 private:
     bool move(BoardModel::Direction direction, bool addTile);
-    // The model's slide that way, replayed onto the tile pictures.
-    void slideTiles(BoardModel::Direction direction);
+    // The model's slide that way, replayed onto the tile pictures; true when tiles merged.
+    bool slideTiles(BoardModel::Direction direction);
     // The picture of the model's tile on that cell; false when the cell is empty or no picture
     // could be made.
     bool showModelTile(unsigned index, float delay);

@@ -108,6 +108,23 @@ class BrowserTest(unittest.TestCase):
             self.browser.touch_swipe(*start, *end)
         self.settle(wait)
 
+    def switch_sounds_on(self):
+        """Settings, a tap on the Sounds toggle, back to the game."""
+        for name in ("menu", "up", "up", "enter"):
+            self.key(name, wait=0.4)
+        dump = self.dump()
+        title = page_dump.label(dump, "Sounds:")
+        self.assertIsNotNone(title, page_dump.texts(dump))
+        row = title["boundingBox"][1] + title["boundingBox"][3] / 2
+        toggle = min((n for n in page_dump.nodes(dump) if n.get("visible") and n.get("text") == "OFF"),
+                     key=lambda n: abs(n["boundingBox"][1] + n["boundingBox"][3] / 2 - row))
+        x, y, w, h = toggle["boundingBox"]
+        self.browser.tap(*self.screen_point(dump, x + w / 2, y + h / 2))
+        self.settle(0.5)
+        self.assertTrue(page_dump.shows(self.dump(), "ON"))
+        self.key("back", wait=0.5)
+        self.key("back", wait=0.5)
+
     def skip_tutorial(self):
         self.key("menu", wait=0.8)
         self.assertEqual(page_dump.count(self.dump(), "TutorialLayer"), 0)
@@ -214,20 +231,7 @@ class Playing(BrowserTest):
     def test_sounds_switched_on_play_from_the_next_key(self):
         self.open()
         self.skip_tutorial()
-        for name in ("menu", "up", "up", "enter"):
-            self.key(name, wait=0.4)
-        dump = self.dump()
-        title = page_dump.label(dump, "Sounds:")
-        self.assertIsNotNone(title, page_dump.texts(dump))
-        row = title["boundingBox"][1] + title["boundingBox"][3] / 2
-        toggle = min((n for n in page_dump.nodes(dump) if n.get("visible") and n.get("text") == "OFF"),
-                     key=lambda n: abs(n["boundingBox"][1] + n["boundingBox"][3] / 2 - row))
-        x, y, w, h = toggle["boundingBox"]
-        self.browser.tap(*self.screen_point(dump, x + w / 2, y + h / 2))
-        self.settle(0.5)
-        self.assertTrue(page_dump.shows(self.dump(), "ON"))
-        self.key("back", wait=0.5)
-        self.key("back", wait=0.5)
+        self.switch_sounds_on()
         for direction in ("left", "right"):
             self.key(direction, wait=0.5)
         state = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
