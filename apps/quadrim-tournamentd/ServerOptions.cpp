@@ -234,6 +234,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
          [&](const std::string& v) {
              return parseSeconds(v, options.gatewayLeaseSeconds) && options.gatewayLeaseSeconds >= 0.5;
          }},
+        {"--ws-port", [&](const std::string& v) { return parseInt(v, 0, 65535, options.webSocketPort); }},
     };
     // A configuration file's settings come first, so that the flags on the command line win.
     if (!applyConfigFile(arguments, withValue, options, error))
@@ -345,6 +346,8 @@ std::string ServerOptions::usage() {
            "  --nats-outage SECONDS      with --nats: exit 1 when NATS stays unreachable this long (60)\n"
            "  --gateway-lease SECONDS    with --nats: a gateway unheard this long is gone; its waiting\n"
            "                             players leave the lobbies, its playing players quit (3)\n"
+           "  --ws-port PORT             also serve WebSocket clients (browsers) on this port, with\n"
+           "                             TLS (wss) when --tls-cert is given (off; 0 picks a free one)\n"
            "  --verbose                  log dropped frames too\n"
            "  --help                     this text\n";
 }
