@@ -110,13 +110,23 @@ public:
             for (auto& [handle, bridge] : bridges)
                 m_server.close(handle, websocketpp::close::status::going_away, "the server is stopping",
                                ignored);
-            // Whatever has not closed by then is dropped with the thread.
-            m_stopTimer.expires_after(std::chrono::milliseconds(kCloseHandshakeMilliseconds + 500));
-            m_stopTimer.async_wait([this](const asio::error_code&) { m_io.stop(); });
+            endWhenClosed(std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(kCloseHandshakeMilliseconds + 500));
         });
     }
 
 private:
+    // The thread ends once every bridged connection has closed; whatever has not by `until` (or
+    // is still in its opening handshake) is dropped with it.
+    void endWhenClosed(std::chrono::steady_clock::time_point until) {
+        if (m_bridges.empty() || std::chrono::steady_clock::now() >= until) {
+            m_io.stop();
+            return;
+        }
+        m_stopTimer.expires_after(kDrainCheck);
+        m_stopTimer.async_wait([this, until](const asio::error_code&) { endWhenClosed(until); });
+    }
+
     // A connection's local socket to its session and what goes through it.
     struct Bridge {
         explicit Bridge(asio::io_context& io, std::size_t maxFrameSize)

@@ -1,0 +1,258 @@
+// The server's WebSocket port: a browser-like client plays with a TCP client in one tournament,
+// and each way of misbehaving over WebSocket is refused or cut while that tournament goes on.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "ServerOptions.h"
+#include "TournamentTestSupport.h"
+#include "WebSocketFraming.h"
+#include "WebSocketTestClient.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using namespace tournament_test;
+using netplay::FrameCodec;
+using netplay::Message;
+using netplay::MessageType;
+using netplay::RefuseReason;
+
+tournamentd::ServerOptions webOptions() {
+    auto options = quickOptions();
+    options.webSocketPort = 0;
+    options.messagesPerSecond = 40;
+    options.maxFrameSize = 256;
+    options.helloTimeoutSeconds = 0.5;
+    options.idleTimeoutSeconds = 10;
+    return options;
+}
+
+Message payloadOf(std::uint32_t score) {
+    Message payload;
+    payload.type = MessageType::Payload;
+    payload.data = FrameCodec::scoreBytes(score);
+    return payload;
+}
+
+// A TCP player and a WebSocket player in one tournament.
+class WebSocketPlayTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(m_server.server().webSocketPort(), 0);
+        m_web = std::make_unique<WebSocketTestClient>(m_server.server().webSocketPort());
+        ASSERT_TRUE(m_web->connected());
+        ASSERT_TRUE(m_tcp.hello("Tess"));
+        ASSERT_TRUE(m_web->hello("Wren"));
+        m_tcpId = m_tcp.nextOf(MessageType::Welcome)->playerId;
+        const auto welcome = m_web->nextOf(MessageType::Welcome);
+        ASSERT_TRUE(welcome.has_value());
+        m_webId = welcome->playerId;
+        m_tcp.join("classic");
+        m_web->join("classic");
+        ASSERT_TRUE(m_tcp.nextOf(MessageType::TournamentStart));
+        const auto start = m_web->nextOf(MessageType::TournamentStart);
+        ASSERT_TRUE(start.has_value());
+        EXPECT_EQ(start->players.size(), 2u);
+    }
+
+    // Each player's payload reaches the other, stamped with its sender.
+    void expectRelayBothWays(std::uint32_t score) {
+        ASSERT_TRUE(m_web->send(payloadOf(score)));
+        const auto atTcp = m_tcp.nextOf(MessageType::Payload);
+        ASSERT_TRUE(atTcp.has_value());
+        EXPECT_EQ(atTcp->sender, m_webId);
+        EXPECT_EQ(atTcp->data, FrameCodec::scoreBytes(score));
+        ASSERT_TRUE(m_tcp.send(payloadOf(score + 1)));
+        const auto atWeb = m_web->nextOf(MessageType::Payload);
+        ASSERT_TRUE(atWeb.has_value());
+        EXPECT_EQ(atWeb->sender, m_tcpId);
+        EXPECT_EQ(atWeb->data, FrameCodec::scoreBytes(score + 1));
+    }
+
+    test_support::LogCapture m_logs;
+    ServerThread m_server{webOptions()};
+    RawClient m_tcp{m_server.port()};
+    std::unique_ptr<WebSocketTestClient> m_web;
+    std::string m_tcpId;
+    std::string m_webId;
+};
+
+TEST_F(WebSocketPlayTest, BothPlayersPlayToTheRanking) {
+    expectRelayBothWays(8);
+    Message final;
+    final.type = MessageType::FinalScore;
+    final.score = 300;
+    ASSERT_TRUE(m_web->send(final));
+    final.score = 200;
+    ASSERT_TRUE(m_tcp.send(final));
+    for (const auto& end :
+         {m_tcp.nextOf(MessageType::TournamentEnd), m_web->nextOf(MessageType::TournamentEnd)}) {
+        ASSERT_TRUE(end.has_value());
+        ASSERT_EQ(end->ranking.size(), 2u);
+        EXPECT_EQ(end->ranking[0].playerId, m_webId);
+        EXPECT_EQ(end->ranking[0].score, 300u);
+        EXPECT_EQ(end->ranking[1].playerId, m_tcpId);
+    }
+}
+
+struct WebMisbehaviour {
+    const char* name;
+    std::function<void(WebSocketTestClient&)> act;
+    // The refusal the session sends first; None: the connection is closed without one.
+    RefuseReason reason = RefuseReason::None;
+    bool handshake = true;
+};
+
+class WebSocketLimitsTest : public WebSocketPlayTest, public testing::WithParamInterface<WebMisbehaviour> {};
+
+TEST_P(WebSocketLimitsTest, IsCutWhileTheTournamentGoesOn) {
+    expectRelayBothWays(16);
+    WebSocketTestClient intruder(m_server.server().webSocketPort(), GetParam().handshake);
+    ASSERT_TRUE(intruder.connected());
+    GetParam().act(intruder);
+    if (GetParam().reason != RefuseReason::None) {
+        const auto refusal = intruder.nextOf(MessageType::Refuse);
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(refusal->reason, GetParam().reason);
+    }
+    EXPECT_TRUE(intruder.closedByServer());
+    expectRelayBothWays(32);
+    WebSocketTestClient newcomer(m_server.server().webSocketPort());
+    newcomer.hello("New");
+    EXPECT_TRUE(newcomer.nextOf(MessageType::Welcome).has_value());
+    EXPECT_EQ(m_server.server().tournamentsStarted(), 1u);
+}
+
+std::vector<std::uint8_t> helloBytes() {
+    Message hello;
+    hello.type = MessageType::Hello;
+    hello.protocolVersion = 1;
+    hello.applicationKey = kKey;
+    hello.playerName = "X";
+    return FrameCodec::encode(hello);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, WebSocketLimitsTest,
+    testing::Values(
+        WebMisbehaviour{"WrongKey",
+                        [](WebSocketTestClient& c) { c.hello("X", "ffffffffffffffffffffffffffffffff"); },
+                        RefuseReason::WrongKey},
+        // One frame over the server's limit, whole in one message: the session refuses it.
+        WebMisbehaviour{"OversizedFrame",
+                        [](WebSocketTestClient& c) {
+                            Message payload = payloadOf(0);
+                            payload.data.assign(400, 7);
+                            c.hello();
+                            c.send(payload);
+                        },
+                        RefuseReason::FrameTooLarge},
+        // Over the protocol's ceiling the listener itself closes.
+        WebMisbehaviour{"MessageOverTheCeiling",
+                        [](WebSocketTestClient& c) {
+                            c.sendFrame(WebSocketTestClient::Binary,
+                                        std::vector<std::uint8_t>(FrameCodec::kMaxFrameSize + 10, 1));
+                        }},
+        WebMisbehaviour{"FloodOverTheRate",
+                        [](WebSocketTestClient& c) {
+                            c.hello();
+                            Message ping;
+                            ping.type = MessageType::Ping;
+                            for (int i = 0; i < 200; ++i)
+                                c.send(ping);
+                        },
+                        RefuseReason::RateLimit},
+        WebMisbehaviour{"SilentAfterTheHandshake", [](WebSocketTestClient&) {}, RefuseReason::HelloTimeout},
+        WebMisbehaviour{"HandshakeNeverSent", [](WebSocketTestClient&) {}, RefuseReason::None, false},
+        WebMisbehaviour{"HalfAHandshake",
+                        [](WebSocketTestClient& c) { c.sendRaw("GET / HTTP/1.1\r\nHost: x\r\n"); },
+                        RefuseReason::None, false},
+        WebMisbehaviour{"NotAWebSocketRequest",
+                        [](WebSocketTestClient& c) { c.sendRaw("POST / HTTP/1.1\r\nHost: x\r\n\r\n"); },
+                        RefuseReason::None, false},
+        WebMisbehaviour{"TextMessage",
+                        [](WebSocketTestClient& c) { c.sendFrame(WebSocketTestClient::Text, helloBytes()); }},
+        WebMisbehaviour{"TwoFramesInOneMessage",
+                        [](WebSocketTestClient& c) {
+                            auto bytes = helloBytes();
+                            const auto second = helloBytes();
+                            bytes.insert(bytes.end(), second.begin(), second.end());
+                            c.sendFrame(WebSocketTestClient::Binary, bytes);
+                        }},
+        WebMisbehaviour{"HalfAFrame",
+                        [](WebSocketTestClient& c) {
+                            auto bytes = helloBytes();
+                            bytes.resize(bytes.size() / 2);
+                            c.sendFrame(WebSocketTestClient::Binary, bytes);
+                        }},
+        WebMisbehaviour{
+            "UnmaskedClientFrame",
+            [](WebSocketTestClient& c) { c.sendFrame(WebSocketTestClient::Binary, helloBytes(), false); }},
+        WebMisbehaviour{"MalformedFrameAfterHello",
+                        [](WebSocketTestClient& c) {
+                            c.hello();
+                            c.sendFrame(WebSocketTestClient::Binary, {2, 0, 0, 0, 1, 99});
+                        },
+                        RefuseReason::MalformedFrame}),
+    [](const testing::TestParamInfo<WebMisbehaviour>& info) { return std::string(info.param.name); });
+
+TEST(WebSocketFramingTest, OneFramePerMessageBothWays) {
+    const auto hello = helloBytes();
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::size_t limit;
+        bool oneFrame;
+    };
+    auto doubled = hello;
+    doubled.insert(doubled.end(), hello.begin(), hello.end());
+    const std::vector<Case> cases = {
+        {"whole", hello, 256, true},
+        {"over the limit", hello, hello.size() - 1, false},
+        {"short", {hello.begin(), hello.end() - 1}, 256, false},
+        {"two", doubled, 256, false},
+        {"header only", {0, 0, 0, 0}, 256, false},
+        {"empty", {}, 256, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tournamentd::WebSocketFraming::isOneFrame(c.bytes.data(), c.bytes.size(), c.limit),
+                  c.oneFrame)
+            << c.name;
+
+    // A stream fed a byte at a time yields the same frames, whole and in order.
+    tournamentd::WebSocketFraming framing(256);
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (const std::uint8_t byte : doubled) {
+        framing.feed(&byte, 1);
+        while (auto frame = framing.next())
+            frames.push_back(*frame);
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], hello);
+    EXPECT_EQ(frames[1], hello);
+    EXPECT_EQ(framing.pendingBytes(), 0u);
+    // A length over the limit breaks the stream for good.
+    const std::uint8_t huge[] = {0xff, 0xff, 0, 0, 1};
+    framing.feed(huge, sizeof huge);
+    EXPECT_FALSE(framing.next().has_value());
+    EXPECT_TRUE(framing.broken());
+    framing.feed(hello.data(), hello.size());
+    EXPECT_FALSE(framing.next().has_value());
+}
+
+TEST(WebSocketOptionsTest, WsPortIsOffUnlessGiven) {
+    std::string error;
+    bool help = false;
+    const auto plain = tournamentd::ServerOptions::parse({"--key", kKey}, error, help);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(plain->webSocketPort, -1);
+    const auto given = tournamentd::ServerOptions::parse({"--key", kKey, "--ws-port", "7451"}, error, help);
+    ASSERT_TRUE(given.has_value());
+    EXPECT_EQ(given->webSocketPort, 7451);
+    EXPECT_FALSE(tournamentd::ServerOptions::parse({"--key", kKey, "--ws-port", "70000"}, error, help));
+}
+
+}  // namespace
