@@ -193,20 +193,20 @@ void TournamentServer::stop() {
 
 void TournamentServer::accept() {
     // Each socket gets a strand of its own; this handler runs on the logic strand (the acceptor's).
-    m_acceptor.async_accept(
-        asio::make_strand(m_io), [this](const asio::error_code& error, asio::ip::tcp::socket socket) {
-            if (m_stopping)
-                return;
-            if (error) {
-                acceptFailed(error);
-                return;
-            }
-            asio::error_code ignored;
-            socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-            const auto remote = socket.remote_endpoint(ignored);
-            admit(std::move(socket), remote.address().to_string(), std::to_string(remote.port()), m_useTls);
-            accept();
-        });
+    m_acceptor.async_accept(asio::make_strand(m_io), [this](const asio::error_code& error,
+                                                            asio::ip::tcp::socket socket) {
+        if (m_stopping)
+            return;
+        if (error) {
+            acceptFailed(error);
+            return;
+        }
+        asio::error_code ignored;
+        socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+        const auto remote = socket.remote_endpoint(ignored);
+        admit(std::move(socket), remote.address().to_string(), ":" + std::to_string(remote.port()), m_useTls);
+        accept();
+    });
 }
 
 void TournamentServer::admit(asio::ip::tcp::socket socket, const std::string& address,
@@ -218,7 +218,7 @@ void TournamentServer::admit(asio::ip::tcp::socket socket, const std::string& ad
     const bool full = m_sessions.size() >= m_maxConnections;
     m_sessions[session.get()] = session;
     const int open = ++m_connectionsByAddress[address];
-    engine::Log::info(kTag, "connection " + std::to_string(connection) + " from " + address + ":" + from);
+    engine::Log::info(kTag, "connection " + std::to_string(connection) + " from " + address + from);
     if (full)
         session->start(netplay::RefuseReason::TooManyConnections, kServerFull);
     else
@@ -237,7 +237,7 @@ void TournamentServer::adoptStream(int descriptor, const std::string& address) {
     }
     asio::post(m_logic, [this, socket = std::move(socket), address]() mutable {
         if (!m_stopping)
-            admit(std::move(socket), address, "WebSocket", false);
+            admit(std::move(socket), address, " (WebSocket)", false);
     });
 }
 

@@ -106,7 +106,7 @@ private:
     };
 
     void accept();
-    // Logic strand: a new session, counted and limited; `from` ends its log line.
+    // Logic strand: a new session, counted and limited; `from` ends its log line (":port").
     void admit(asio::ip::tcp::socket socket, const std::string& address, const std::string& from, bool tls);
     void acceptFailed(const asio::error_code& error);
     void holdSpareDescriptors();

@@ -7,6 +7,7 @@
 
 #include <asio.hpp>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "multiplayer/TournamentP2PData.h"
 #include "multiplayer/TournamentStartData.h"
 #include "netplay/FrameCodec.h"
+#include "support/TempFolder.h"
 
 namespace tournament_test {
 
@@ -37,6 +39,16 @@ inline tournamentd::ServerOptions quickOptions() {
     // Several threads, so the tests also catch what only shows when sockets are served in parallel.
     options.threads = 3;
     return options;
+}
+
+// A key and a self-signed certificate for 127.0.0.1 under `prefix`-key.pem / `prefix`-cert.pem.
+inline bool makeCertificate(const test_support::TempFolder& folder, const std::string& prefix) {
+    const std::string command = std::string(QUADRIM_OPENSSL) +
+                                " req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
+                                " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                folder.file(prefix + "-key.pem") + "' -out '" +
+                                folder.file(prefix + "-cert.pem") + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
 }
 
 class ServerThread final {

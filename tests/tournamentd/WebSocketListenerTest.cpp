@@ -11,6 +11,7 @@
 #include "WebSocketFraming.h"
 #include "WebSocketTestClient.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -198,6 +199,70 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         RefuseReason::MalformedFrame}),
     [](const testing::TestParamInfo<WebMisbehaviour>& info) { return std::string(info.param.name); });
+
+// A player whose browser takes nothing it is sent is cut, and its tournament goes on without it.
+TEST(WebSocketStallTest, AReaderThatTakesNothingIsCutAndShowsAsQuit) {
+    test_support::LogCapture logs;
+    auto options = webOptions();
+    options.maxFrameSize = 4096;
+    options.messagesPerSecond = 100000;
+    options.writeTimeoutSeconds = 1;
+    ServerThread server(options);
+    RawClient sender(server.port());
+    WebSocketTestClient stalled(server.server().webSocketPort());
+    ASSERT_TRUE(stalled.connected());
+    ASSERT_TRUE(sender.hello("Sam"));
+    ASSERT_TRUE(stalled.hello("Still"));
+    ASSERT_TRUE(sender.nextOf(MessageType::Welcome));
+    const auto welcome = stalled.nextOf(MessageType::Welcome);
+    ASSERT_TRUE(welcome.has_value());
+    sender.join("classic");
+    stalled.join("classic");
+    ASSERT_TRUE(sender.nextOf(MessageType::TournamentStart));
+    // From here on the stalled client reads nothing.
+    Message payload;
+    payload.type = MessageType::Payload;
+    payload.data.assign(4000, 3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!logs.contains("does not read what it is sent") && std::chrono::steady_clock::now() < deadline) {
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(sender.send(payload));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Message final;
+    final.type = MessageType::FinalScore;
+    final.score = 10;
+    ASSERT_TRUE(sender.send(final));
+    const auto end = sender.nextOf(MessageType::TournamentEnd);
+    ASSERT_TRUE(end.has_value()) << "the stalled reader was never cut";
+    bool quitShown = false;
+    for (const auto& entry : end->ranking)
+        quitShown = quitShown || (entry.playerId == welcome->playerId && entry.quit);
+    EXPECT_TRUE(quitShown);
+}
+
+// With the server's certificate the WebSocket port speaks TLS only (wss).
+TEST(WebSocketTlsTest, TheCertificateMakesItWss) {
+    test_support::LogCapture logs;
+    test_support::TempFolder folder;
+    ASSERT_TRUE(makeCertificate(folder, "server"));
+    ASSERT_TRUE(makeCertificate(folder, "stranger"));
+    auto options = webOptions();
+    options.tlsCert = folder.file("server-cert.pem");
+    options.tlsKey = folder.file("server-key.pem");
+    ServerThread server(options);
+    const std::uint16_t port = server.server().webSocketPort();
+
+    WebSocketTestClient secure(port, true, folder.file("server-cert.pem"));
+    ASSERT_TRUE(secure.connected());
+    ASSERT_TRUE(secure.hello("Sue"));
+    EXPECT_TRUE(secure.nextOf(MessageType::Welcome).has_value());
+
+    WebSocketTestClient plain(port);
+    EXPECT_FALSE(plain.connected());
+    WebSocketTestClient distrustful(port, true, folder.file("stranger-cert.pem"));
+    EXPECT_FALSE(distrustful.connected());
+}
 
 TEST(WebSocketFramingTest, OneFramePerMessageBothWays) {
     const auto hello = helloBytes();

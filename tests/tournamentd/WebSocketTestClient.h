@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 
 #include <asio.hpp>
+#include <asio/ssl.hpp>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,17 +23,29 @@ class WebSocketTestClient final {
 public:
     enum Opcode : std::uint8_t { Text = 1, Binary = 2, Close = 8, Ping = 9 };
 
-    // Connects; with `handshake` it also upgrades and waits for the server's 101.
-    explicit WebSocketTestClient(std::uint16_t port, bool handshake = true) : m_socket(m_io) {
+    // Connects; with `handshake` it also upgrades and waits for the server's 101. With `caFile`
+    // it speaks TLS first and trusts only that certificate.
+    explicit WebSocketTestClient(std::uint16_t port, bool handshake = true, const std::string& caFile = {})
+        : m_socket(m_io) {
         asio::error_code error;
         m_socket.connect({asio::ip::make_address("127.0.0.1"), port}, error);
+        if (!error && !caFile.empty()) {
+            m_context.load_verify_file(caFile, error);
+            m_tls = std::make_unique<asio::ssl::stream<asio::ip::tcp::socket&>>(m_socket, m_context);
+            m_tls->set_verify_mode(asio::ssl::verify_peer);
+            if (!error)
+                m_tls->handshake(asio::ssl::stream_base::client, error);
+        }
         m_connected = !error && (!handshake || upgrade());
     }
     bool connected() const { return m_connected; }
 
     bool sendRaw(const std::string& bytes) {
         asio::error_code error;
-        asio::write(m_socket, asio::buffer(bytes), error);
+        if (m_tls)
+            asio::write(*m_tls, asio::buffer(bytes), error);
+        else
+            asio::write(m_socket, asio::buffer(bytes), error);
         return !error;
     }
     bool sendFrame(std::uint8_t opcode, const std::vector<std::uint8_t>& payload, bool masked = true) {
@@ -177,23 +191,28 @@ private:
         if (left.count() <= 0)
             return false;
         pollfd descriptor{m_socket.native_handle(), POLLIN, 0};
-        if (::poll(&descriptor, 1, static_cast<int>(left.count())) <= 0)
+        const bool buffered = m_tls && SSL_pending(m_tls->native_handle()) > 0;
+        if (!buffered && ::poll(&descriptor, 1, static_cast<int>(left.count())) <= 0)
             return false;
         char buffer[4096];
-        const ssize_t count = ::recv(m_socket.native_handle(), buffer, sizeof buffer, 0);
-        if (count <= 0) {
+        asio::error_code error;
+        const std::size_t count = m_tls ? m_tls->read_some(asio::buffer(buffer), error)
+                                        : m_socket.read_some(asio::buffer(buffer), error);
+        if (error) {
             m_closed = true;
             return false;
         }
         if (m_upgraded)
             m_pending.insert(m_pending.end(), buffer, buffer + count);
         else
-            m_text.append(buffer, static_cast<std::size_t>(count));
+            m_text.append(buffer, count);
         return true;
     }
 
     asio::io_context m_io;
     asio::ip::tcp::socket m_socket;
+    asio::ssl::context m_context{asio::ssl::context::tls_client};
+    std::unique_ptr<asio::ssl::stream<asio::ip::tcp::socket&>> m_tls;  // null without TLS
     bool m_connected = false;
     bool m_upgraded = false;
     bool m_closed = false;     // the server dropped the connection
