@@ -41,6 +41,7 @@ inline tournamentd::ServerOptions quickOptions() {
     return options;
 }
 
+#ifdef QUADRIM_OPENSSL
 // A key and a self-signed certificate for 127.0.0.1 under `prefix`-key.pem / `prefix`-cert.pem.
 inline bool makeCertificate(const test_support::TempFolder& folder, const std::string& prefix) {
     const std::string command = std::string(QUADRIM_OPENSSL) +
@@ -49,6 +50,24 @@ inline bool makeCertificate(const test_support::TempFolder& folder, const std::s
                                 folder.file(prefix + "-key.pem") + "' -out '" +
                                 folder.file(prefix + "-cert.pem") + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+}
+#endif
+
+inline netplay::Message helloMessage(const std::string& name, const std::string& key = kKey,
+                                     std::uint16_t version = 1) {
+    netplay::Message message;
+    message.type = netplay::MessageType::Hello;
+    message.protocolVersion = version;
+    message.applicationKey = key;
+    message.playerName = name;
+    return message;
+}
+
+inline netplay::Message joinMessage(const std::string& kind) {
+    netplay::Message message;
+    message.type = netplay::MessageType::JoinLobby;
+    message.kind = kind;
+    return message;
 }
 
 class ServerThread final {
@@ -85,19 +104,9 @@ public:
     }
     bool send(const netplay::Message& message) { return sendBytes(netplay::FrameCodec::encode(message)); }
     bool hello(const std::string& name = "Raw", const std::string& key = kKey, std::uint16_t version = 1) {
-        netplay::Message message;
-        message.type = netplay::MessageType::Hello;
-        message.protocolVersion = version;
-        message.applicationKey = key;
-        message.playerName = name;
-        return send(message);
+        return send(helloMessage(name, key, version));
     }
-    bool join(const std::string& kind) {
-        netplay::Message message;
-        message.type = netplay::MessageType::JoinLobby;
-        message.kind = kind;
-        return send(message);
-    }
+    bool join(const std::string& kind) { return send(joinMessage(kind)); }
 
     // The next whole frame, or nothing when the time runs out or the server closes first.
     std::optional<netplay::Message> next(std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {

@@ -128,12 +128,7 @@ TEST_P(WebSocketLimitsTest, IsCutWhileTheTournamentGoesOn) {
 }
 
 std::vector<std::uint8_t> helloBytes() {
-    Message hello;
-    hello.type = MessageType::Hello;
-    hello.protocolVersion = 1;
-    hello.applicationKey = kKey;
-    hello.playerName = "X";
-    return FrameCodec::encode(hello);
+    return FrameCodec::encode(helloMessage("X"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -74,19 +74,9 @@ public:
         return sendFrame(Binary, netplay::FrameCodec::encode(message));
     }
     bool hello(const std::string& name = "Web", const std::string& key = kKey) {
-        netplay::Message message;
-        message.type = netplay::MessageType::Hello;
-        message.protocolVersion = 1;
-        message.applicationKey = key;
-        message.playerName = name;
-        return send(message);
+        return send(helloMessage(name, key));
     }
-    bool join(const std::string& kind) {
-        netplay::Message message;
-        message.type = netplay::MessageType::JoinLobby;
-        message.kind = kind;
-        return send(message);
-    }
+    bool join(const std::string& kind) { return send(joinMessage(kind)); }
 
     // The next binary message decoded as exactly one frame; nothing on a timeout, a close, a
     // message that is not one whole frame, or a frame that does not decode.
