@@ -63,6 +63,7 @@ public:
         m_server.set_open_handshake_timeout(milliseconds(options.helloTimeoutSeconds).count());
         m_server.set_close_handshake_timeout(kCloseHandshakeMilliseconds);
         m_server.set_listen_backlog(asio::socket_base::max_listen_connections);
+        m_server.set_tcp_pre_init_handler([this](Handle handle) { accepted(handle); });
         m_server.set_open_handler([this](Handle handle) { opened(handle); });
         m_server.set_message_handler(
             [this](Handle handle, typename Server::message_ptr message) { received(handle, message); });
@@ -142,7 +143,34 @@ private:
     };
     using BridgePtr = std::shared_ptr<Bridge>;
 
+    // Connections still in their opening handshake count against the per-address limit too, so
+    // a client holding many half-open handshakes is refused as one holding many sessions.
+    void accepted(Handle handle) {
+        std::error_code error;
+        auto connection = m_server.get_con_from_hdl(handle, error);
+        if (error)
+            return;
+        const auto remote = connection->get_raw_socket().remote_endpoint(error);
+        const std::string address = error ? std::string("unknown") : remote.address().to_string();
+        m_handshaking[handle] = address;
+        if (++m_handshakesByAddress[address] > m_options.connectionsPerAddress) {
+            engine::Log::info(kTag, "WebSocket from " + address + ": too many opening handshakes");
+            connection->get_raw_socket().close(error);  // the handshake fails at once
+        }
+    }
+
+    void handshakeOver(Handle handle) {
+        const auto found = m_handshaking.find(handle);
+        if (found == m_handshaking.end())
+            return;
+        if (const auto count = m_handshakesByAddress.find(found->second);
+            count != m_handshakesByAddress.end() && --count->second <= 0)
+            m_handshakesByAddress.erase(count);
+        m_handshaking.erase(found);
+    }
+
     void opened(Handle handle) {
+        handshakeOver(handle);
         std::error_code error;
         auto connection = m_server.get_con_from_hdl(handle, error);
         if (error)
@@ -258,6 +286,7 @@ private:
     }
 
     void closed(Handle handle) {
+        handshakeOver(handle);
         const auto found = m_bridges.find(handle);
         if (found == m_bridges.end())
             return;
@@ -280,6 +309,8 @@ private:
     asio::steady_timer m_stopTimer{m_io};
     Server m_server;
     std::map<Handle, BridgePtr, std::owner_less<Handle>> m_bridges;
+    std::map<Handle, std::string, std::owner_less<Handle>> m_handshaking;  // by connection: its address
+    std::map<std::string, int> m_handshakesByAddress;                      // opening handshakes under way
     std::uint16_t m_port = 0;
     bool m_stopping = false;
     std::thread m_thread;  // last: it starts once everything it touches is built

@@ -236,6 +236,30 @@ TEST(WebSocketStallTest, AReaderThatTakesNothingIsCutAndShowsAsQuit) {
     EXPECT_TRUE(quitShown);
 }
 
+// Half-open handshakes count against the per-address limit: one more than it is dropped at once,
+// and a handshake finished after the others went through again.
+TEST(WebSocketHandshakeTest, HalfOpenHandshakesFromOneAddressAreLimited) {
+    test_support::LogCapture logs;
+    auto options = webOptions();
+    options.connectionsPerAddress = 3;
+    options.helloTimeoutSeconds = 2;
+    ServerThread server(options);
+    const std::uint16_t port = server.server().webSocketPort();
+    std::vector<std::unique_ptr<WebSocketTestClient>> halfOpen;
+    for (int i = 0; i < 3; ++i)
+        halfOpen.push_back(std::make_unique<WebSocketTestClient>(port, false));
+    WebSocketTestClient oneMore(port, false);
+    ASSERT_TRUE(oneMore.connected());
+    EXPECT_TRUE(oneMore.closedByServer(std::chrono::milliseconds(1000)));
+    EXPECT_FALSE(halfOpen.front()->closedByServer(std::chrono::milliseconds(200)));
+    halfOpen.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WebSocketTestClient later(port);
+    ASSERT_TRUE(later.connected());
+    ASSERT_TRUE(later.hello("Late"));
+    EXPECT_TRUE(later.nextOf(MessageType::Welcome).has_value());
+}
+
 // With the server's certificate the WebSocket port speaks TLS only (wss).
 TEST(WebSocketTlsTest, TheCertificateMakesItWss) {
     test_support::LogCapture logs;
