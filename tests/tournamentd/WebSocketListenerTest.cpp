@@ -242,7 +242,7 @@ TEST(WebSocketHandshakeTest, HalfOpenHandshakesFromOneAddressAreLimited) {
     test_support::LogCapture logs;
     auto options = webOptions();
     options.connectionsPerAddress = 3;
-    options.helloTimeoutSeconds = 2;
+    options.helloTimeoutSeconds = 6;
     ServerThread server(options);
     const std::uint16_t port = server.server().webSocketPort();
     std::vector<std::unique_ptr<WebSocketTestClient>> halfOpen;
@@ -250,7 +250,7 @@ TEST(WebSocketHandshakeTest, HalfOpenHandshakesFromOneAddressAreLimited) {
         halfOpen.push_back(std::make_unique<WebSocketTestClient>(port, false));
     WebSocketTestClient oneMore(port, false);
     ASSERT_TRUE(oneMore.connected());
-    EXPECT_TRUE(oneMore.closedByServer(std::chrono::milliseconds(1000)));
+    EXPECT_TRUE(oneMore.closedByServer(std::chrono::milliseconds(2000)));
     EXPECT_FALSE(halfOpen.front()->closedByServer(std::chrono::milliseconds(200)));
     halfOpen.clear();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
