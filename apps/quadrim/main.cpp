@@ -90,13 +90,8 @@ void addGameOptions(engine::CommandLine& commandLine, quadrim::ApplicationOption
 
 int main(int argc, char** argv) {
     // Owns every service of the engine and the game for the run; they end, newest first, when
-    // main returns. A page goes on running the game one animation frame at a time after main has
-    // returned, so there they live as long as the page does.
-#ifdef __EMSCRIPTEN__
-    static engine::Context services;
-#else
+    // main returns.
     engine::Context services;
-#endif
     quadrim::ApplicationOptions options;
     options.resourceRoot = findResourceRoot();
     std::vector<std::pair<std::string, std::string>> config;
