@@ -54,7 +54,7 @@ if(QUADRIM_WEB_DEBUG)
 endif()
 set(web "${PROJECT_SOURCE_DIR}/src/engine/web")
 target_link_options(quadrim PRIVATE
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sENVIRONMENT=web -sFETCH=1 -lidbfs.js
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sENVIRONMENT=web -sFETCH=1 -lidbfs.js -lwebsocket.js
   -sEXPORTED_RUNTIME_METHODS=[UTF8ToString] -sFORCE_FILESYSTEM=1
   "SHELL:--js-library ${web}/runtime-deps.js"
   "SHELL:--pre-js ${web}/page.js"

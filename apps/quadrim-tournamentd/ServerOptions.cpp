@@ -302,6 +302,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
          [&](const std::string& v) {
              return parseSeconds(v, options.gatewayLeaseSeconds) && options.gatewayLeaseSeconds >= 0.5;
          }},
+        {"--ws-port", [&](const std::string& v) { return parseInt(v, 0, 65535, options.webSocketPort); }},
     };
     // What a refused value is told: the setter's reason, else the value (never the key's).
     const auto reasonOr = [&](const std::string& name, const std::string& value) {
@@ -494,6 +495,8 @@ std::string ServerOptions::usage() {
            "  --metrics-bind ADDRESS     address of /healthz and /metrics (127.0.0.1)\n"
            "  --metrics-port PORT        their HTTP port (9450; 0 picks a free one; off: none)\n"
            "  --log-level LEVEL          debug, info, warning or error (info); SIGHUP rereads it\n"
+           "  --ws-port PORT             also serve WebSocket clients (browsers) on this port, with\n"
+           "                             TLS (wss) when --tls-cert is given (off; 0 picks a free one)\n"
            "  --verbose                  log dropped frames too (and the level is debug)\n"
            "  --help                     this text\n";
 }

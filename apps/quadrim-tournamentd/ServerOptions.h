@@ -47,6 +47,7 @@ struct ServerOptions {
     int natsReplicas = 0;            // the lobby bucket's replicas; 0: 3 on a cluster of 3 or more, else 1
     double natsOutageSeconds = 60;   // unreachable NATS for this long stops the gateway (exit 1)
     double gatewayLeaseSeconds = 3;  // a gateway silent this long is gone: its players leave or quit
+    int webSocketPort = -1;          // -1: no WebSocket port; 0: any free port (tests)
 
     // Null with `error` set when the line is wrong; `help` is set (and the rest ignored) by --help.
     static std::optional<ServerOptions> parse(const std::vector<std::string>& arguments, std::string& error,

@@ -127,6 +127,10 @@ TournamentServer::TournamentServer(ServerOptions options)
                                 " connections (descriptor limit " + std::to_string(descriptors) + ")");
     holdSpareDescriptors();
     accept();
+    if (m_options.webSocketPort >= 0)
+        m_webSocket = std::make_unique<WebSocketListener>(
+            m_options,
+            [this](int descriptor, const std::string& address) { adoptStream(descriptor, address); });
 }
 
 TournamentServer::~TournamentServer() {
@@ -168,6 +172,8 @@ void TournamentServer::stop() {
         engine::Log::info(kTag, "stopping");
         asio::error_code ignored;
         m_acceptor.close(ignored);
+        if (m_webSocket)
+            m_webSocket->stop();
         m_acceptPause.cancel();
         m_drainTimer.cancel();
         m_keepTimer.cancel();
@@ -302,22 +308,40 @@ void TournamentServer::accept() {
         asio::error_code ignored;
         socket.set_option(asio::ip::tcp::no_delay(true), ignored);
         const auto remote = socket.remote_endpoint(ignored);
-        const std::string address = remote.address().to_string();
-        const std::uint64_t connection = ++m_nextConnection;
-        auto session = std::make_shared<ClientSession>(*this, m_options, std::move(socket), m_tls, m_useTls,
-                                                       connection, address);
-        // Counted before this one joins: a full server still takes the caller, to say so.
-        const bool full = m_sessions.size() >= m_maxConnections;
-        m_sessions[session.get()] = session;
-        const int open = ++m_connectionsByAddress[address];
-        engine::Log::info(kTag, "connection " + std::to_string(connection) + " from " + address + ":" +
-                                    std::to_string(remote.port()));
-        if (full)
-            session->start(netplay::RefuseReason::TooManyConnections, kServerFull);
-        else
-            session->start(open > m_options.connectionsPerAddress ? netplay::RefuseReason::TooManyConnections
-                                                                  : netplay::RefuseReason::None);
+        admit(std::move(socket), remote.address().to_string(), ":" + std::to_string(remote.port()), m_useTls);
         accept();
+    });
+}
+
+void TournamentServer::admit(asio::ip::tcp::socket socket, const std::string& address,
+                             const std::string& from, bool tls) {
+    const std::uint64_t connection = ++m_nextConnection;
+    auto session =
+        std::make_shared<ClientSession>(*this, m_options, std::move(socket), m_tls, tls, connection, address);
+    // Counted before this one joins: a full server still takes the caller, to say so.
+    const bool full = m_sessions.size() >= m_maxConnections;
+    m_sessions[session.get()] = session;
+    const int open = ++m_connectionsByAddress[address];
+    engine::Log::info(kTag, "connection " + std::to_string(connection) + " from " + address + from);
+    if (full)
+        session->start(netplay::RefuseReason::TooManyConnections, kServerFull);
+    else
+        session->start(open > m_options.connectionsPerAddress ? netplay::RefuseReason::TooManyConnections
+                                                              : netplay::RefuseReason::None);
+}
+
+void TournamentServer::adoptStream(int descriptor, const std::string& address) {
+    // The stream is a local socket; the session only reads and writes it, as it would a TCP one.
+    asio::ip::tcp::socket socket(asio::make_strand(m_io));
+    asio::error_code error;
+    socket.assign(asio::ip::tcp::v4(), descriptor, error);
+    if (error) {
+        ::close(descriptor);
+        return;
+    }
+    asio::post(m_logic, [this, socket = std::move(socket), address]() mutable {
+        if (!m_stopping)
+            admit(std::move(socket), address, " (WebSocket)", false);
     });
 }
 

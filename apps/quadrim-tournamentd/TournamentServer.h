@@ -25,6 +25,7 @@
 #include "ServerOptions.h"
 #include "ServerStats.h"
 #include "TournamentBus.h"
+#include "WebSocketListener.h"
 #include "netplay/Message.h"
 
 namespace tournamentd {
@@ -40,6 +41,11 @@ public:
     TournamentServer& operator=(const TournamentServer&) = delete;
 
     std::uint16_t port() const { return m_port; }
+    // The WebSocket port (0 without one).
+    std::uint16_t webSocketPort() const { return m_webSocket ? m_webSocket->port() : 0; }
+    // Any thread: a new client over another byte stream (a connected stream socket's descriptor,
+    // owned from now on; any TLS is the stream's own), with the same limits as a TCP client.
+    void adoptStream(int descriptor, const std::string& address);
     // Serves on `threads` threads (this one included) until stop(); returns when every connection
     // is closed.
     void run();
@@ -119,6 +125,8 @@ private:
     };
 
     void accept();
+    // Logic strand: a new session, counted and limited; `from` ends its log line (":port").
+    void admit(asio::ip::tcp::socket socket, const std::string& address, const std::string& from, bool tls);
     void acceptFailed(const asio::error_code& error);
     void holdSpareDescriptors();
     void releaseSpareDescriptors();
@@ -186,6 +194,8 @@ private:
     std::mt19937 m_random{std::random_device{}()};                       // seeds, bot scores
     // Last, so it goes first: NATS stops delivering before the tables it delivers to go.
     std::unique_ptr<TournamentBus> m_bus;
+    // Null without --ws-port. Goes before the bus and the sessions' executor it hands streams to.
+    std::unique_ptr<WebSocketListener> m_webSocket;
 };
 
 }  // namespace tournamentd

@@ -3,7 +3,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten/eventloop.h>
+#include <emscripten/websocket.h>
+
+#include "engine/web/BrowserPage.h"
+#else
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 #endif
@@ -27,9 +32,7 @@ namespace nextpeer {
 
 namespace {
 
-#ifndef __EMSCRIPTEN__
 constexpr const char* kLogTag = "tournament-net";
-#endif
 
 // USER, else the password database's entry of this user, else the terminal's login name; a
 // desktop session started without USER still knows who is playing.
@@ -57,36 +60,18 @@ std::chrono::steady_clock::duration seconds(double value) {
 
 }  // namespace
 
+// In the game, everything below runs on the network thread unless it says otherwise; only
+// `statusMutex` guards what other threads read. A page has no threads: there it runs on the main
+// loop, over the browser's WebSocket, whose callbacks come between frames.
 #ifdef __EMSCRIPTEN__
-// A page has no sockets of its own (asio stays on the server): joining reports that at once, in
-// the lobby's own words, and everything else does nothing.
 struct NetworkTournamentBackend::Worker final {
     explicit Worker(Options options) : options(std::move(options)) {
         if (this->options.playerName.empty())
             this->options.playerName = loginName();
     }
+    ~Worker() { disconnect(); }
     void post(std::function<void()> work) { work(); }
-    void join(const std::string&) {
-        const std::lock_guard<std::mutex> lock(statusMutex);
-        status.phase = Phase::Failed;
-        status.error = "Tournament servers cannot be reached from the browser";
-    }
-    void cancel() {}
-    void send(const netplay::Message&) {}
-
-    Options options;
-    std::string applicationKey;              // set once by initialize; never logged
-    TournamentEventQueue* events = nullptr;  // weak; outlives the backend
-    bool inTournament = false;
-    mutable std::mutex statusMutex;
-    Status status;
-    std::string playerId;        // always empty: no server welcomes the page
-    Ranking lastRanking;         // never set: no tournament is played from the page
-    std::string lastJoinedKind;  // never set
-};
 #else
-// Everything below runs on the network thread unless it says otherwise; only `m_statusMutex`
-// guards what other threads read.
 struct NetworkTournamentBackend::Worker final {
     using Stream = asio::ssl::stream<asio::ip::tcp::socket>;
 
@@ -117,6 +102,9 @@ struct NetworkTournamentBackend::Worker final {
         io.poll();
     }
 
+    void post(std::function<void()> work) { asio::post(io, std::move(work)); }
+#endif
+
     // --- called on any thread ---
     void setStatus(Phase phase, std::string error = {}, int waiting = 0, int seats = 0,
                    bool matchmakingUnavailable = false) {
@@ -127,17 +115,16 @@ struct NetworkTournamentBackend::Worker final {
         status.seats = seats;
         status.matchmakingUnavailable = matchmakingUnavailable;
     }
-    void post(std::function<void()> work) { asio::post(io, std::move(work)); }
 
     // --- network thread ---
     void join(const std::string& kind) {
         wantedKind = kind;
-        if (stream && welcomed) {
+        if (isOpen() && welcomed) {
             if (!inTournament)
                 sendJoin();
             return;
         }
-        if (!stream)
+        if (!isOpen())
             connect();
     }
 
@@ -159,7 +146,7 @@ struct NetworkTournamentBackend::Worker final {
 
     void cancel() {
         wantedKind.clear();
-        if (stream && !welcomed) {
+        if (isOpen() && !welcomed) {
             disconnect();
             setStatus(Phase::Offline);
             return;
@@ -171,6 +158,84 @@ struct NetworkTournamentBackend::Worker final {
             inLobby = false;
             setStatus(Phase::Connected);
         }
+    }
+
+#ifdef __EMSCRIPTEN__
+    bool isOpen() const {
+        return socket > 0;
+    }
+
+    // The page's WebSocket (wss with TLS), to the server's WebSocket port; the browser checks the
+    // certificate against its own store.
+    void connect() {
+        disconnect();
+        welcomed = false;
+        setStatus(Phase::Connecting);
+        const std::string host =
+            options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+        const std::string url =
+            std::string(options.tls ? "wss://" : "ws://") + host + ":" + std::to_string(options.port) + "/";
+        engine::Log::info(kLogTag, "connecting to " + url);
+        EmscriptenWebSocketCreateAttributes attributes;
+        emscripten_websocket_init_create_attributes(&attributes);
+        attributes.url = url.c_str();
+        attributes.createOnMainThread = EM_TRUE;
+        socket = emscripten_websocket_new(&attributes);
+        if (socket <= 0) {
+            socket = 0;
+            fail("Cannot reach the tournament server at " + host + ":" + std::to_string(options.port));
+            return;
+        }
+        emscripten_websocket_set_onopen_callback(
+            socket, this, [](int, const EmscriptenWebSocketOpenEvent* event, void* self) {
+                auto* worker = static_cast<Worker*>(self);
+                if (event->socket == worker->socket)
+                    worker->hello();
+                return EM_TRUE;
+            });
+        emscripten_websocket_set_onmessage_callback(
+            socket, this, [](int, const EmscriptenWebSocketMessageEvent* event, void* self) {
+                auto* worker = static_cast<Worker*>(self);
+                if (event->socket == worker->socket)
+                    worker->received(event->data, event->numBytes, event->isText);
+                return EM_TRUE;
+            });
+        emscripten_websocket_set_onerror_callback(
+            socket, this, [](int, const EmscriptenWebSocketErrorEvent* event, void* self) {
+                auto* worker = static_cast<Worker*>(self);
+                if (event->socket == worker->socket)
+                    worker->lost(worker->welcomed
+                                     ? "Lost the connection to the tournament server"
+                                     : "Cannot reach the tournament server at " + worker->options.host + ":" +
+                                           std::to_string(worker->options.port));
+                return EM_TRUE;
+            });
+        emscripten_websocket_set_onclose_callback(
+            socket, this, [](int, const EmscriptenWebSocketCloseEvent* event, void* self) {
+                auto* worker = static_cast<Worker*>(self);
+                if (event->socket == worker->socket)
+                    worker->lost("Lost the connection to the tournament server");
+                return EM_TRUE;
+            });
+    }
+
+    // One binary message is one frame; anything else is not the server speaking.
+    void received(const std::uint8_t* bytes, std::uint32_t size, EM_BOOL isText) {
+        const auto result = netplay::FrameCodec::decode(bytes, size);
+        if (isText || result.status != netplay::FrameCodec::Status::Ok || result.consumed != size) {
+            fail("The tournament server sent something this game does not understand");
+            return;
+        }
+        onMessage(result.message);
+    }
+
+    void lost(const std::string& error) {
+        fail(lastRefusal.empty() ? error : lastRefusal);
+    }
+
+#else
+    bool isOpen() const {
+        return stream != nullptr;
     }
 
     void connect() {
@@ -233,6 +298,8 @@ struct NetworkTournamentBackend::Worker final {
             });
     }
 
+#endif
+
     void hello() {
         netplay::Message message;
         message.type = netplay::MessageType::Hello;
@@ -240,9 +307,22 @@ struct NetworkTournamentBackend::Worker final {
         message.applicationKey = applicationKey;
         message.playerName = netplay::PlayerName::clean(options.playerName);
         send(message);
+#ifdef __EMSCRIPTEN__
+        if (pingTimer == 0)
+            pingTimer = emscripten_set_interval(
+                [](void* self) {
+                    netplay::Message ping;
+                    ping.type = netplay::MessageType::Ping;
+                    static_cast<Worker*>(self)->send(ping);
+                },
+                options.pingSeconds * 1000, this);
+#else
         readMore(connection);
         armPing(connection);
+#endif
     }
+
+#ifndef __EMSCRIPTEN__
 
     void armPing(std::uint64_t generation) {
         ping.expires_after(seconds(options.pingSeconds));
@@ -288,6 +368,8 @@ struct NetworkTournamentBackend::Worker final {
         else
             stream->next_layer().async_read_some(asio::buffer(readBuffer), handler);
     }
+
+#endif
 
     void onMessage(const netplay::Message& message) {
         using netplay::MessageType;
@@ -406,6 +488,15 @@ struct NetworkTournamentBackend::Worker final {
             events->push(Nextpeer::kTournamentEnded);
     }
 
+#ifdef __EMSCRIPTEN__
+    void send(const netplay::Message& message) {
+        if (!isOpen())
+            return;
+        auto frame = netplay::FrameCodec::encode(message);
+        // Frames asked for before the socket opens (none but the hello, sent on open) are dropped.
+        emscripten_websocket_send_binary(socket, frame.data(), static_cast<std::uint32_t>(frame.size()));
+    }
+#else
     void send(const netplay::Message& message) {
         if (!stream)
             return;
@@ -436,6 +527,8 @@ struct NetworkTournamentBackend::Worker final {
             asio::async_write(stream->next_layer(), asio::buffer(writeQueue.front()), handler);
     }
 
+#endif
+
     // A lost connection mid-game ends the tournament, so the game screen closes cleanly.
     void fail(const std::string& error) {
         const bool wasPlaying = inTournament;
@@ -449,6 +542,17 @@ struct NetworkTournamentBackend::Worker final {
     }
 
     void disconnect() {
+#ifdef __EMSCRIPTEN__
+        if (pingTimer != 0)
+            emscripten_clear_interval(pingTimer);
+        pingTimer = 0;
+        if (socket > 0) {
+            // Deleting it also drops its callbacks, so nothing of the old connection arrives.
+            emscripten_websocket_close(socket, 1000, "");
+            emscripten_websocket_delete(socket);
+        }
+        socket = 0;
+#else
         ++connection;  // every handler of the old connection now returns at once
         resolver.cancel();
         ping.cancel();
@@ -463,6 +567,7 @@ struct NetworkTournamentBackend::Worker final {
         writeQueue.clear();
         writing = false;
         pending.clear();
+#endif
         welcomed = false;
         inLobby = false;
         inTournament = false;
@@ -475,6 +580,10 @@ struct NetworkTournamentBackend::Worker final {
     Options options;
     std::string applicationKey;              // set once by initialize; never logged
     TournamentEventQueue* events = nullptr;  // weak; outlives the backend
+#ifdef __EMSCRIPTEN__
+    EMSCRIPTEN_WEBSOCKET_T socket = 0;  // 0 while not connected
+    long pingTimer = 0;                 // 0 unless an interval pings
+#else
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(io);
     asio::ssl::context tls{asio::ssl::context::tls_client};
@@ -482,27 +591,29 @@ struct NetworkTournamentBackend::Worker final {
     asio::steady_timer ping{io};
     std::unique_ptr<Stream> stream;  // null while not connected
     std::uint64_t connection = 0;    // bumped by each connect and disconnect; stale handlers compare it
-    bool welcomed = false;
-    bool inLobby = false;
-    bool inTournament = false;
-    std::string wantedKind;   // the lobby to join once welcomed; empty: none
-    std::string lastRefusal;  // the server's reason, shown when it then closes
-    std::string setupError;   // the CA certificates could not be loaded; TLS connections fail with it
-    std::map<std::string, netplay::TournamentSeat> seats;  // the other players, by id
-    std::string tournamentKind;                            // of the running (or last) tournament
     std::array<std::uint8_t, 4096> readBuffer{};
     std::vector<std::uint8_t> pending;
     std::deque<std::vector<std::uint8_t> > writeQueue;
     bool writing = false;
+    std::string setupError;  // the CA certificates could not be loaded; TLS connections fail with it
+#endif
+    bool welcomed = false;
+    bool inLobby = false;
+    bool inTournament = false;
+    std::string wantedKind;                                // the lobby to join once welcomed; empty: none
+    std::string lastRefusal;                               // the server's reason, shown when it then closes
+    std::map<std::string, netplay::TournamentSeat> seats;  // the other players, by id
+    std::string tournamentKind;                            // of the running (or last) tournament
 
     mutable std::mutex statusMutex;
     Status status;               // guarded by statusMutex
     std::string playerId;        // guarded by statusMutex; empty until the welcome
     Ranking lastRanking;         // guarded by statusMutex
     std::string lastJoinedKind;  // guarded by statusMutex
-    std::thread thread;          // last: starts once everything above exists
-};
+#ifndef __EMSCRIPTEN__
+    std::thread thread;  // last: starts once everything above exists
 #endif
+};
 
 std::string NetworkTournamentBackend::Status::describe() const {
     switch (phase) {

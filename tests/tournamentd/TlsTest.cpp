@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "TournamentTestSupport.h"
@@ -17,16 +16,6 @@ namespace {
 
 using namespace tournament_test;
 using nextpeer::NetworkTournamentBackend;
-
-// A key and a self-signed certificate for 127.0.0.1 under `prefix`-key.pem / `prefix`-cert.pem.
-bool makeCertificate(const test_support::TempFolder& folder, const std::string& prefix) {
-    const std::string command = std::string(QUADRIM_OPENSSL) +
-                                " req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
-                                " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                folder.file(prefix + "-key.pem") + "' -out '" +
-                                folder.file(prefix + "-cert.pem") + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
 
 class TlsTest : public testing::Test {
 protected:

@@ -7,6 +7,7 @@
 
 #include <asio.hpp>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "multiplayer/TournamentP2PData.h"
 #include "multiplayer/TournamentStartData.h"
 #include "netplay/FrameCodec.h"
+#include "support/TempFolder.h"
 
 namespace tournament_test {
 
@@ -37,6 +39,35 @@ inline tournamentd::ServerOptions quickOptions() {
     // Several threads, so the tests also catch what only shows when sockets are served in parallel.
     options.threads = 3;
     return options;
+}
+
+#ifdef QUADRIM_OPENSSL
+// A key and a self-signed certificate for 127.0.0.1 under `prefix`-key.pem / `prefix`-cert.pem.
+inline bool makeCertificate(const test_support::TempFolder& folder, const std::string& prefix) {
+    const std::string command = std::string(QUADRIM_OPENSSL) +
+                                " req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
+                                " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                folder.file(prefix + "-key.pem") + "' -out '" +
+                                folder.file(prefix + "-cert.pem") + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+#endif
+
+inline netplay::Message helloMessage(const std::string& name, const std::string& key = kKey,
+                                     std::uint16_t version = 1) {
+    netplay::Message message;
+    message.type = netplay::MessageType::Hello;
+    message.protocolVersion = version;
+    message.applicationKey = key;
+    message.playerName = name;
+    return message;
+}
+
+inline netplay::Message joinMessage(const std::string& kind) {
+    netplay::Message message;
+    message.type = netplay::MessageType::JoinLobby;
+    message.kind = kind;
+    return message;
 }
 
 class ServerThread final {
@@ -73,19 +104,9 @@ public:
     }
     bool send(const netplay::Message& message) { return sendBytes(netplay::FrameCodec::encode(message)); }
     bool hello(const std::string& name = "Raw", const std::string& key = kKey, std::uint16_t version = 1) {
-        netplay::Message message;
-        message.type = netplay::MessageType::Hello;
-        message.protocolVersion = version;
-        message.applicationKey = key;
-        message.playerName = name;
-        return send(message);
+        return send(helloMessage(name, key, version));
     }
-    bool join(const std::string& kind) {
-        netplay::Message message;
-        message.type = netplay::MessageType::JoinLobby;
-        message.kind = kind;
-        return send(message);
-    }
+    bool join(const std::string& kind) { return send(joinMessage(kind)); }
 
     // The next whole frame, or nothing when the time runs out or the server closes first.
     std::optional<netplay::Message> next(std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {

@@ -7,6 +7,9 @@ touches. Each test starts a fresh browser profile (empty storage). Usage:
 import functools
 import http.server
 import os
+import re
+import subprocess
+import tempfile
 import sys
 import threading
 import time
@@ -406,6 +409,108 @@ class PageControls(BrowserTest):
         finally:
             promo.shutdown()
             promo.server_close()
+
+
+DESKTOP_PLAYER = """\
+key menu
+wait 0.5
+wait 0.3
+key menu
+wait 0.3
+tap Multiplayer
+wait 0.3
+tap Join
+wait-until 30 web_user
+swipe up
+wait 0.2
+swipe left
+wait 0.2
+swipe down
+wait 0.2
+wait-while 40 Classic mode:
+dump {out}/end.json
+"""
+
+
+class TournamentOverWebSocket(BrowserTest):
+    """The page and a desktop headless player meet on a real quadrim-tournamentd: the page reaches
+    the server's WebSocket port on its own host (?server=PORT), the desktop its TCP port."""
+
+    def setUp(self):
+        super().setUp()
+        root = os.path.dirname(os.path.dirname(SITE))
+        self.native = os.environ.get("QUADRIM_NATIVE_BUILD", os.path.join(root, "build"))
+        self.folder = tempfile.TemporaryDirectory()
+        self.children = []
+
+    def tearDown(self):
+        for child in self.children:
+            if child.poll() is None:
+                child.kill()
+            child.wait()
+        super().tearDown()
+        self.folder.cleanup()
+
+    @staticmethod
+    def read(path):
+        with open(path, encoding="utf-8", errors="replace") as file:
+            return file.read()
+
+    def start(self, args, log, env=None):
+        with open(log, "wb") as output:
+            child = subprocess.Popen(args, stdout=output, stderr=subprocess.STDOUT,
+                                     env=dict(os.environ, **(env or {})))
+        self.children.append(child)
+        return child
+
+    def test_a_browser_and_a_desktop_player_play_one_tournament_to_the_ranking(self):
+        server_log = os.path.join(self.folder.name, "server.log")
+        self.start([os.path.join(self.native, "apps/quadrim-tournamentd/quadrim-tournamentd"),
+                    "--key", "0123456789abcdef0123456789abcdef", "--port", "0", "--ws-port", "0",
+                    "--time", "8", "--grace", "3", "--rate", "100000"], server_log)
+        ports = {}
+        deadline = time.time() + 10
+        while len(ports) < 2 and time.time() < deadline:
+            text = self.read(server_log)
+            for kind, pattern in (("tcp", r"listening on 127\.0\.0\.1:(\d+)"),
+                                  ("ws", r"WebSocket on 127\.0\.0\.1:(\d+)")):
+                match = re.search(pattern, text)
+                if match:
+                    ports[kind] = match.group(1)
+            time.sleep(0.05)
+        self.assertEqual(len(ports), 2, "the server did not start: " + self.read(server_log))
+
+        # The page joins first and waits in the lobby.
+        self.open(f"?seed=3&server={ports['ws']}")
+        self.skip_tutorial()
+        self.key("menu", wait=0.5)
+        self.tap_text("Multiplayer")
+        self.tap_text("Join", wait=1.0)
+
+        out = os.path.join(self.folder.name, "desktop")
+        os.makedirs(out)
+        script = os.path.join(out, "play.txt")
+        with open(script, "w", encoding="utf-8") as file:
+            file.write(DESKTOP_PLAYER.format(out=out))
+        desktop = self.start([os.path.join(self.native, "apps/quadrim/quadrim"), "--headless", "--data-dir",
+                              os.path.join(self.folder.name, "desktop-data"), "--script", script, "--seed", "3"],
+                             os.path.join(out, "play.log"),
+                             {"USER": "Dana", "QUADRIM_TOURNAMENT_SERVER": "127.0.0.1:" + ports["tcp"]})
+
+        self.browser.wait_for("window.quadrim.dump() && JSON.stringify(window.quadrim.dump()).includes('Dana')",
+                              timeout=30, what="the desktop player in the page's tournament")
+        for direction in ("left", "down", "right"):
+            self.swipe(direction)
+        # The time runs out: the server ranks both, and the page's lobby shows its ranking.
+        self.browser.wait_for(
+            "(() => { const d = JSON.stringify(window.quadrim.dump());"
+            " return !d.includes('MultiplayerClassicLayer') && /[12]\\. Dana/.test(d)"
+            " && /[12]\\. You/.test(d); })()",
+            timeout=40, what="the server's ranking in the page's lobby")
+        self.assertEqual(desktop.wait(timeout=60), 0, self.read(os.path.join(out, "play.log")))
+        log = self.read(server_log)
+        self.assertIn("(WebSocket)", log)
+        self.assertIn("tournament 1 starts", log)
 
 
 if __name__ == "__main__":

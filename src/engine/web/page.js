@@ -6,6 +6,8 @@
 //    the page's "open elsewhere" text instead of starting, as the desktop's folder lock refuses a
 //    second program;
 //  - ?seed=N becomes --seed N;
+//  - ?server=PORT or ?server=HOST:PORT plays tournaments on that server's WebSocket port, the
+//    page's own host when none is named, over wss when the page came over https;
 //  - sound starts at the first touch or key (the browsers' autoplay rule);
 //  - every input, resize and visibility event wakes the game's loop when it sleeps.
 // The page sets Module.canvas, Module.profileLock (the lock's name) and Module.showOpenElsewhere().
@@ -18,6 +20,20 @@ Module.arguments = Module.arguments || [];
   if (seed === null) return;
   if (/^[0-9]{1,10}$/.test(seed) && Number(seed) <= 4294967295) Module.arguments.push('--seed', seed);
   else console.warn('?seed=' + seed.slice(0, 40) + ' is not a whole number 0..4294967295; the random source is not seeded');
+})();
+(function () {
+  // Only a host name or address and a port pass: the value ends up on the command line.
+  const server = new URLSearchParams(window.location.search).get('server');
+  if (server === null) return;
+  const match = /^(?:([A-Za-z0-9.-]{1,253}|\[[0-9A-Fa-f:.]{2,45}\]):)?([0-9]{1,5})$/.exec(server);
+  if (!match || Number(match[2]) < 1 || Number(match[2]) > 65535) {
+    console.warn('?server=' + server.slice(0, 60) + ' is not PORT or HOST:PORT; no tournament server is used');
+    return;
+  }
+  const host = match[1] || (window.location.hostname.includes(':') ? '[' + window.location.hostname + ']'
+                                                                    : window.location.hostname);
+  Module.arguments.push('--config', 'TOURNAMENT_SERVER=' + host + ':' + match[2]);
+  if (window.location.protocol === 'https:') Module.arguments.push('--config', 'TOURNAMENT_TLS=1');
 })();
 
 // Browsers keep a page's audio suspended until the player touches or presses something: SDL's
