@@ -133,7 +133,8 @@ class PhoneScreen(PhoneTest):
             # The next style, as a player sets it: Settings, its style row.
             self.turn(UPRIGHT)
             self.settle(0.5)
-            for name in ("menu", "up", "up", "enter", "down", "down", "enter", "back", "back"):
+            # Settings is the menu's second item from the end; then past the orientation and the name.
+            for name in ("menu", "up", "up", "enter", "down", "down", "down", "enter", "back", "back"):
                 self.key(name, wait=0.4)
         run = subprocess.run([LAYOUT_FAULTS] + [os.path.join(dumps, n + ".json") for n in taken],
                              capture_output=True, text=True)
