@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/base/Prefetch.h"
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Action.h"
 #include "engine/nodes/ActionManager.h"
@@ -525,6 +526,16 @@ bool Node::isScheduled(const std::string& key) const {
 
 // --- drawing -------------------------------------------------------------------------------------
 
+namespace {
+
+// The next sibling's fields are asked for while this one draws. A sprite's fields span its first
+// four cache lines.
+inline void prefetchNode(const Node* node) {
+    prefetchRead(node, 256);
+}
+
+}  // namespace
+
 void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, std::uint8_t parentOpacity,
                  const Color3B& parentColor) {
     if (!m_visible)
@@ -540,11 +551,17 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, std::
     sortChildrenIfNeeded();
     std::size_t i = 0;
     const std::size_t count = m_sortedChildren.size();
+    if (count != 0)
+        prefetchNode(m_sortedChildren[0]);
     for (; i < count && m_sortedChildren[i]->m_localZOrder < 0; ++i) {
+        if (i + 1 < count)
+            prefetchNode(m_sortedChildren[i + 1]);
         m_sortedChildren[i]->visit(queue, toWorld, childOpacity, childColor);
     }
     draw(queue, toWorld);
     for (; i < count; ++i) {
+        if (i + 1 < count)
+            prefetchNode(m_sortedChildren[i + 1]);
         m_sortedChildren[i]->visit(queue, toWorld, childOpacity, childColor);
     }
 }
