@@ -528,8 +528,10 @@ bool Node::isScheduled(const std::string& key) const {
 
 namespace {
 
-// The next sibling's fields are asked for while this one draws. A sprite's fields span its first
-// four cache lines.
+// Siblings' fields are asked for a few siblings ahead of the one drawing: a sprite draws in some
+// 30 ns, memory answers in about three times that. A sprite's fields span its first four cache lines.
+constexpr std::size_t kPrefetchDistance = 3;
+
 inline void prefetchNode(const Node* node) {
     prefetchRead(node, 256);
 }
@@ -551,17 +553,17 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, std::
     sortChildrenIfNeeded();
     std::size_t i = 0;
     const std::size_t count = m_sortedChildren.size();
-    if (count != 0)
-        prefetchNode(m_sortedChildren[0]);
+    for (std::size_t ahead = 0; ahead < kPrefetchDistance && ahead < count; ++ahead)
+        prefetchNode(m_sortedChildren[ahead]);
     for (; i < count && m_sortedChildren[i]->m_localZOrder < 0; ++i) {
-        if (i + 1 < count)
-            prefetchNode(m_sortedChildren[i + 1]);
+        if (i + kPrefetchDistance < count)
+            prefetchNode(m_sortedChildren[i + kPrefetchDistance]);
         m_sortedChildren[i]->visit(queue, toWorld, childOpacity, childColor);
     }
     draw(queue, toWorld);
     for (; i < count; ++i) {
-        if (i + 1 < count)
-            prefetchNode(m_sortedChildren[i + 1]);
+        if (i + kPrefetchDistance < count)
+            prefetchNode(m_sortedChildren[i + kPrefetchDistance]);
         m_sortedChildren[i]->visit(queue, toWorld, childOpacity, childColor);
     }
 }
