@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Prefetch.h"
 #include "engine/nodes/Action.h"
 #include "engine/nodes/Node.h"
 
@@ -186,7 +187,11 @@ void ActionManager::update(float dt) {
     // index the action lists, which only grow during the walk.
     std::vector<const Node*> order = std::move(m_orderScratch);
     order.assign(m_order.begin(), m_order.end());
-    for (const Node* key : order) {
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const Node* key = order[k];
+        // The next target's reference count is touched when it is kept alive below.
+        if (k + 1 < order.size())
+            prefetchRead(order[k + 1], 64);
         auto it = m_targets.find(key);
         if (it == m_targets.end() || it->second.paused)
             continue;

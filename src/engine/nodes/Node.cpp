@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/base/Prefetch.h"
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Action.h"
 #include "engine/nodes/ActionManager.h"
@@ -525,6 +526,18 @@ bool Node::isScheduled(const std::string& key) const {
 
 // --- drawing -------------------------------------------------------------------------------------
 
+namespace {
+
+// Siblings' fields are asked for a few siblings ahead of the one drawing: a sprite draws in some
+// 30 ns, memory answers in about three times that. A sprite's fields span its first four cache lines.
+constexpr std::size_t kPrefetchDistance = 3;
+
+inline void prefetchNode(const Node* node) {
+    prefetchRead(node, 256);
+}
+
+}  // namespace
+
 void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, std::uint8_t parentOpacity,
                  const Color3B& parentColor) {
     if (!m_visible)
@@ -540,11 +553,17 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, std::
     sortChildrenIfNeeded();
     std::size_t i = 0;
     const std::size_t count = m_sortedChildren.size();
+    for (std::size_t ahead = 0; ahead < kPrefetchDistance && ahead < count; ++ahead)
+        prefetchNode(m_sortedChildren[ahead]);
     for (; i < count && m_sortedChildren[i]->m_localZOrder < 0; ++i) {
+        if (i + kPrefetchDistance < count)
+            prefetchNode(m_sortedChildren[i + kPrefetchDistance]);
         m_sortedChildren[i]->visit(queue, toWorld, childOpacity, childColor);
     }
     draw(queue, toWorld);
     for (; i < count; ++i) {
+        if (i + kPrefetchDistance < count)
+            prefetchNode(m_sortedChildren[i + kPrefetchDistance]);
         m_sortedChildren[i]->visit(queue, toWorld, childOpacity, childColor);
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
@@ -341,16 +342,18 @@ std::size_t unitsOf(const RenderCommand& command) {
     return command.indexCount / 6 + (command.indexCount % 6 != 0 ? 1 : 0);
 }
 
+// Folds whole fields (FNV-1a's step on a word instead of a byte, with the high half folded back):
+// each step is invertible, so two items that differ in one field never share a digest, and a
+// frame's thousands of vertices cost one multiply per field instead of one per byte.
 struct Digest {
-    std::uint64_t value = 14695981039346656037ull;  // FNV-1a
+    std::uint64_t value = 14695981039346656037ull;
     template <typename T>
     void add(const T& field) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &field, sizeof(T));
-        for (unsigned char byte : bytes) {
-            value ^= byte;
-            value *= 1099511628211ull;
-        }
+        static_assert(sizeof(T) <= sizeof(std::uint64_t) && std::is_trivially_copyable_v<T>);
+        std::uint64_t word = 0;
+        std::memcpy(&word, &field, sizeof(T));
+        value = (value ^ word) * 1099511628211ull;
+        value ^= value >> 32;
     }
 };
 
