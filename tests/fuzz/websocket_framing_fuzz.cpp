@@ -64,7 +64,8 @@ void cutServerStream(const std::uint8_t* data, std::size_t size) {
             joined.insert(joined.end(), frame->begin(), frame->end());
         }
     }
-    if (joined.size() > size || std::memcmp(joined.data(), data, joined.size()) != 0)
+    // memcmp may not be handed the null data of an empty vector, even for no bytes.
+    if (joined.size() > size || (!joined.empty() && std::memcmp(joined.data(), data, joined.size()) != 0))
         std::abort();
     if (!framing.broken() && joined.size() + framing.pendingBytes() != size)
         std::abort();
