@@ -151,8 +151,9 @@ TEST_F(SdlMixerAudioEngineTest, TheDeviceClosesOnceQuietAndOpensAgainForTheNextS
         // The end of the sound is heard (a quiet spell first), and the device does not linger.
         EXPECT_GE(closedAfter + kFrame, quiet);
         EXPECT_LE(closedAfter, quiet + recheck + quiet + 0.2f);
-        // Other threads of the process (a suite run whole) may take a moment to end themselves.
-        for (int wait = 0; wait < 100 && threadCount() != threadsBefore; ++wait)
+        // Other threads of the process (a suite run whole) may take a moment to end themselves,
+        // seconds under the thread sanitizer on a busy machine.
+        for (int wait = 0; wait < 500 && threadCount() != threadsBefore; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(threadCount(), threadsBefore) << "the audio thread ended with the device";
         EXPECT_FALSE(scheduler.isScheduled("audio.quiet", audio.get())) << "and no timer is left";
