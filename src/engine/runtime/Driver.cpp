@@ -17,13 +17,8 @@
 namespace engine {
 
 Driver::Driver(Application& application, DriverHost& host) : m_application(application), m_host(host) {
-    Director::getInstance()->setInputPump([this] {
-        if (m_pending.empty())
-            return;
-        std::vector<InputEvent> events;
-        events.swap(m_pending);
-        InputRouter::deliver(events, *Director::getInstance()->getEventDispatcher());
-    });
+    Director::getInstance()->setInputPump(
+        [this] { InputRouter::deliverPending(m_pending, *Director::getInstance()->getEventDispatcher()); });
 }
 
 Driver::~Driver() {

@@ -44,6 +44,14 @@ KeyCode InputRouter::keyCodeFor(InputKey key) {
     return KeyCode::NONE;
 }
 
+void InputRouter::deliverPending(std::vector<InputEvent>& pending, EventDispatcher& dispatcher) {
+    if (pending.empty())
+        return;
+    std::vector<InputEvent> events;
+    events.swap(pending);
+    deliver(events, dispatcher);
+}
+
 void InputRouter::deliver(const std::vector<InputEvent>& events, EventDispatcher& dispatcher) {
     using Type = InputEvent::Type;
     std::size_t i = 0;

@@ -19,6 +19,9 @@ public:
     static constexpr const char* kPointerMovedNotification = engine::kPointerMovedNotification;
     static KeyCode keyCodeFor(InputKey key);
     static void deliver(const std::vector<InputEvent>& events, EventDispatcher& dispatcher);
+    // Delivers what `pending` holds and leaves it empty; a handler may queue more meanwhile, which
+    // waits for the next frame.
+    static void deliverPending(std::vector<InputEvent>& pending, EventDispatcher& dispatcher);
 };
 
 }  // namespace engine

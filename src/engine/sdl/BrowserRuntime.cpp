@@ -109,11 +109,7 @@ bool BrowserSession::open(std::string& error) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0)
             handle(event);
-        if (m_pending.empty())
-            return;
-        std::vector<InputEvent> events;
-        events.swap(m_pending);
-        InputRouter::deliver(events, *Director::getInstance()->getEventDispatcher());
+        InputRouter::deliverPending(m_pending, *Director::getInstance()->getEventDispatcher());
     });
     m_last = SDL_GetPerformanceCounter();
     return m_application->applicationDidFinishLaunching() || (error = "the application did not start", false);

@@ -247,11 +247,7 @@ bool WindowSession::open(std::string& error) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0)
             handle(event);
-        if (m_pending.empty())
-            return;
-        std::vector<InputEvent> events;
-        events.swap(m_pending);
-        InputRouter::deliver(events, *Director::getInstance()->getEventDispatcher());
+        InputRouter::deliverPending(m_pending, *Director::getInstance()->getEventDispatcher());
     });
     return true;
 }
