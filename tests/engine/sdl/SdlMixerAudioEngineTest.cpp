@@ -9,10 +9,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -72,11 +74,20 @@ TEST_F(SdlMixerAudioEngineTest, OpensTheDeviceAtTheFirstSoundOrMusicOnly) {
 }
 
 // Threads of this process now.
-int threadCount() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
-    return count;
+// The process's threads by id: the audio thread is told apart from others of the suite (a whole
+// shuffled run) that start or end meanwhile.
+std::set<std::string> threadIds() {
+    std::set<std::string> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(task.path().filename().string());
+    return ids;
+}
+
+// How many of `ids` still run.
+std::size_t stillRunning(const std::set<std::string>& ids) {
+    const std::set<std::string> now = threadIds();
+    return static_cast<std::size_t>(
+        std::count_if(ids.begin(), ids.end(), [&now](const std::string& id) { return now.count(id) != 0; }));
 }
 
 TEST_F(SdlMixerAudioEngineTest, TheDeviceClosesOnceQuietAndOpensAgainForTheNextSound) {
@@ -134,14 +145,26 @@ TEST_F(SdlMixerAudioEngineTest, TheDeviceClosesOnceQuietAndOpensAgainForTheNextS
              audio.stopBackgroundMusic();
          }},
     };
+    // The first device a process opens may leave helpers of the sound system running for good;
+    // one opened and closed first, so that the thread each case watches is the device's own.
+    {
+        std::string error;
+        auto first = SdlMixerAudioEngine::create(error, &scheduler);
+        first->playEffect("audio/menuSound.ogg");
+        framesUntilClosed(*first, 5.f);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
         auto audio = SdlMixerAudioEngine::create(error, &scheduler);
-        const int threadsBefore = threadCount();
+        const std::set<std::string> threadsBefore = threadIds();
         const float held = c.play(*audio);
         ASSERT_TRUE(audio->isDeviceOpen());
-        EXPECT_GT(threadCount(), threadsBefore) << "SDL's audio thread runs while the sound plays";
+        std::set<std::string> started;
+        for (const std::string& id : threadIds())
+            if (threadsBefore.count(id) == 0)
+                started.insert(id);
+        EXPECT_FALSE(started.empty()) << "SDL's audio thread runs while the sound plays";
         frames(held);
         EXPECT_TRUE(audio->isDeviceOpen()) << "closed while the sound still played";
         if (c.stop)
@@ -153,9 +176,9 @@ TEST_F(SdlMixerAudioEngineTest, TheDeviceClosesOnceQuietAndOpensAgainForTheNextS
         EXPECT_LE(closedAfter, quiet + recheck + quiet + 0.2f);
         // Other threads of the process (a suite run whole) may take a moment to end themselves,
         // seconds under the thread sanitizer on a busy machine.
-        for (int wait = 0; wait < 500 && threadCount() != threadsBefore; ++wait)
+        for (int wait = 0; wait < 500 && stillRunning(started) != 0; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_EQ(threadCount(), threadsBefore) << "the audio thread ended with the device";
+        EXPECT_EQ(stillRunning(started), 0u) << "the audio thread ended with the device";
         EXPECT_FALSE(scheduler.isScheduled("audio.quiet", audio.get())) << "and no timer is left";
 
         // The next sound opens it again within the call, so it starts in this frame.
