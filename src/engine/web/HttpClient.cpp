@@ -5,6 +5,8 @@
 
 #include "engine/network/HttpClient.h"
 
+#include "engine/base/Context.h"
+
 #include <emscripten/fetch.h>
 
 #include <cmath>
@@ -49,8 +51,7 @@ std::vector<std::pair<std::string, std::string>> responseHeaders(emscripten_fetc
 }  // namespace
 
 HttpClient& HttpClient::getInstance() {
-    static HttpClient instance;
-    return instance;
+    return Context::current().get<HttpClient>([] { return std::unique_ptr<HttpClient>(new HttpClient()); });
 }
 
 HttpClient::HttpClient() = default;
@@ -90,8 +91,9 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
     attr.userData = transfer;
     const auto finished = [](emscripten_fetch_t* fetch) {
         auto* done = static_cast<Transfer*>(fetch->userData);
-        HttpClient& client = *done->client;
+        // A transfer of an earlier generation may outlive its client (ended with its context).
         if (done->generation == g_generation) {
+            HttpClient& client = *done->client;
             auto result = std::make_shared<HttpResponse>(done->request);
             result->setResponseCode(fetch->status);
             if (fetch->status == 0) {
@@ -106,8 +108,8 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
                     result->setErrorBuffer("HTTP " + std::to_string(fetch->status));
             }
             client.m_responses.push_back(std::move(result));
+            --client.m_running;
         }
-        --client.m_running;
         emscripten_fetch_close(fetch);
         delete done;
     };
@@ -146,6 +148,7 @@ std::size_t HttpClient::getMaxBodySize() const {
 
 void HttpClient::shutdown() {
     ++g_generation;
+    m_running = 0;  // what is still running belongs to the old generation and is not waited for
     m_responses.clear();
 }
 
