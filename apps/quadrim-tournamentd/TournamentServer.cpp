@@ -674,6 +674,7 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
     tournament->id = plan.id;
     tournament->kind = plan.kind;
     std::vector<std::shared_ptr<ClientSession>> players;
+    std::vector<TournamentRelay::Member> members;
     for (const LobbyEntry& entry : plan.humans) {
         Seat seat;
         seat.playerId = entry.playerId;
@@ -681,6 +682,7 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
         seat.gateway = entry.gateway;
         if (auto session = here.find(entry.playerId); session != here.end()) {
             seat.session = session->second;
+            members.push_back({entry.playerId, session->second});
             players.push_back(session->second);
             session->second->setState(ClientSession::State::InTournament);
             session->second->setTournament(tournament->id);
@@ -706,8 +708,13 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
         start.players.push_back({seat.playerId, seat.playerName, seat.isBot});
         names += (names.empty() ? "" : ", ") + seat.playerId + (seat.isBot ? " (computer)" : "");
     }
-    for (auto& session : players)
+    tournament->relay = std::make_shared<TournamentRelay>(std::move(members));
+    // On a shared bus every payload goes round the bus (the other gateways relay it too).
+    for (auto& session : players) {
         session->send(start);
+        if (!m_bus->spansGateways())
+            session->setRelay(tournament->relay);
+    }
     ++m_tournamentsStarted;
     engine::Log::info(kTag, "tournament " + std::to_string(tournament->id) + " starts (" + plan.kind + ", " +
                                 std::to_string(m_options.tournamentSeconds) + " s): " + names);
@@ -813,18 +820,7 @@ void TournamentServer::tournamentEvent(std::uint64_t id, const TournamentEvent& 
 
 void TournamentServer::relay(Tournament& tournament, const std::string& sender,
                              const std::vector<std::uint8_t>& data) {
-    netplay::Message payload;
-    payload.type = netplay::MessageType::Payload;
-    payload.sender = sender;
-    payload.data = data;
-    const auto frame =
-        std::make_shared<const std::vector<std::uint8_t>>(netplay::FrameCodec::encode(payload));
-    for (const Seat& seat : tournament.seats)
-        if (seat.playerId != sender)
-            if (auto session = seat.session.lock()) {
-                session->sendEncoded(frame);
-                m_relayedFrames.fetch_add(1, std::memory_order_relaxed);
-            }
+    countRelayed(tournament.relay->relay(sender, data));
 }
 
 void TournamentServer::finishSeat(Tournament& tournament, Seat& seat, std::uint32_t score) {
@@ -872,6 +868,7 @@ void TournamentServer::playerLeft(Tournament& tournament, const std::string& pla
     if (!seat)
         return;
     seat->session.reset();
+    tournament.relay->forget(playerId);
     if (seat->finished)
         return;
     seat->finished = true;
@@ -908,6 +905,8 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
     tournament.endTimer.cancel();
     tournament.botTimer.cancel();
     tournament.sendAgainTimer.cancel();
+    // Payloads relayed until now go out ahead of the ranking; none after it.
+    tournament.relay->close();
     // The others may still miss an end this copy has: it goes out once more.
     for (const Seat& seat : tournament.seats)
         if (seat.ending)
@@ -929,6 +928,7 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
     engine::Log::info(kTag, "tournament " + std::to_string(id) + " ends (" + why + "): " + ranking);
     for (const Seat& seat : tournament.seats) {
         if (auto session = seat.session.lock()) {
+            session->setRelay(nullptr);
             session->send(end);
             session->setState(ClientSession::State::Idle);
             session->setTournament(0);
@@ -965,10 +965,12 @@ void TournamentServer::sessionClosing(ClientSession& session) {
         const std::uint64_t id = session.tournament();
         session.setState(State::Idle);
         session.setTournament(0);
+        session.setRelay(nullptr);
         if (Tournament* tournament = findTournament(id)) {
             // The seat forgets the session first, so the quit goes only to the others.
             if (Seat* seat = findSeat(*tournament, session.playerId()))
                 seat->session.reset();
+            tournament->relay->forget(session.playerId());
             publish(*tournament, TournamentEvent::Type::Quit, session.playerId());
         }
     }

@@ -25,6 +25,7 @@
 #include "ServerOptions.h"
 #include "ServerStats.h"
 #include "TournamentBus.h"
+#include "TournamentRelay.h"
 #include "WebSocketListener.h"
 #include "netplay/Message.h"
 
@@ -71,7 +72,10 @@ public:
                                                                                    std::memory_order_relaxed);
     }
 
-    // The strand every lobby and tournament lives on.
+    // Any thread: payload copies relayed to players.
+    void countRelayed(std::size_t copies) { m_relayedFrames.fetch_add(copies, std::memory_order_relaxed); }
+    // The strand every lobby, seating and tournament change lives on (payloads of a tournament on
+    // the in-process bus are relayed by their senders' strands, see TournamentRelay).
     const asio::strand<asio::io_context::executor_type>& logic() const { return m_logic; }
     // Sessions call these on the logic strand.
     void handle(ClientSession& session, const netplay::Message& message);
@@ -113,8 +117,9 @@ private:
         std::vector<Seat> seats;
         asio::steady_timer endTimer;
         asio::steady_timer botTimer;
-        asio::steady_timer sendAgainTimer;  // on a shared bus only
-        int botTicks = 0;                   // bot timer rounds so far
+        asio::steady_timer sendAgainTimer;       // on a shared bus only
+        int botTicks = 0;                        // bot timer rounds so far
+        std::shared_ptr<TournamentRelay> relay;  // its seated players here
         bool ended = false;
     };
     struct Lobby {
