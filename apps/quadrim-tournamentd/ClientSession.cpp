@@ -209,7 +209,8 @@ void ClientSession::onRead(const std::uint8_t* data, std::size_t count) {
             refuseFromIo(netplay::RefuseReason::WrongVersion);
             return;
         }
-        if (result.status == Status::Malformed) {
+        // A client speaks only the types this server knows.
+        if (result.status == Status::Malformed || result.status == Status::UnknownType) {
             refuseFromIo(netplay::RefuseReason::MalformedFrame);
             return;
         }

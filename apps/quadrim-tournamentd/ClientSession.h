@@ -66,6 +66,9 @@ public:
     void setPlayer(std::string id, std::string name);
     std::uint64_t tournament() const { return m_tournament; }
     void setTournament(std::uint64_t tournament) { m_tournament = tournament; }
+    // Whether its hello said it takes notices (ServerClosing).
+    bool takesNotices() const { return m_takesNotices; }
+    void setTakesNotices(bool takes) { m_takesNotices = takes; }
     const std::string& lobbyKind() const { return m_lobbyKind; }
     void setLobbyKind(std::string kind) { m_lobbyKind = std::move(kind); }
 
@@ -108,6 +111,7 @@ private:
     std::string m_lobbyKind;         // the kind waited for while InLobby
     std::uint64_t m_tournament = 0;  // 0 unless InTournament
     State m_state = State::AwaitingHello;
+    bool m_takesNotices = false;
     // Written on the logic side, read by the senders of relays on other strands.
     std::atomic<bool> m_leaving{false};
 

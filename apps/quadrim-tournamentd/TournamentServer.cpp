@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <sstream>
 #include <thread>
 
@@ -28,6 +29,7 @@ constexpr auto kKeepEvery = std::chrono::seconds(2);
 // How often a gateway sends its players' latest payload and end again.
 constexpr auto kSendAgainEvery = std::chrono::seconds(1);
 constexpr const char* kServerFull = "the server is full; try again in a minute";
+constexpr const char* kClosingNotice = "the server is closing: this tournament ends soon";
 
 std::chrono::steady_clock::duration seconds(double value) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -225,6 +227,15 @@ void TournamentServer::drain(double graceSeconds) {
             stop();
             return;
         }
+        // The players still playing learn why the tournament may end before its time.
+        netplay::Message closing;
+        closing.type = netplay::MessageType::ServerClosing;
+        closing.timeSeconds = static_cast<std::uint32_t>(std::max(0.0, std::ceil(graceSeconds)));
+        closing.text = kClosingNotice;
+        for (auto& [raw, session] : sessions)
+            if (!session->leaving() && session->state() == ClientSession::State::InTournament &&
+                session->takesNotices())
+                session->send(closing);
         m_drainTimer.expires_after(seconds(graceSeconds));
         m_drainTimer.async_wait([this](const asio::error_code& error) {
             if (error)
@@ -474,7 +485,9 @@ void TournamentServer::handle(ClientSession& session, const netplay::Message& me
 }
 
 void TournamentServer::onHello(ClientSession& session, const netplay::Message& message) {
-    if (message.protocolVersion != netplay::FrameCodec::kVersion) {
+    // Clients of the first version fail on a frame they do not know: they get no notices.
+    if (message.protocolVersion != netplay::FrameCodec::kVersion &&
+        message.protocolVersion != netplay::FrameCodec::kNoticesVersion) {
         session.refuse(netplay::RefuseReason::WrongVersion);
         return;
     }
@@ -487,6 +500,7 @@ void TournamentServer::onHello(ClientSession& session, const netplay::Message& m
     session.setPlayer("P" + std::to_string(++m_nextPlayer) + (gateway.empty() ? "" : "-" + gateway),
                       netplay::PlayerName::clean(message.playerName));
     session.setState(ClientSession::State::Idle);
+    session.setTakesNotices(message.protocolVersion >= netplay::FrameCodec::kNoticesVersion);
     log(session, "hello from \"" + session.playerName() + "\"");
     netplay::Message welcome;
     welcome.type = netplay::MessageType::Welcome;

@@ -222,6 +222,9 @@ struct NetworkTournamentBackend::Worker final {
     // One binary message is one frame; anything else is not the server speaking.
     void received(const std::uint8_t* bytes, std::uint32_t size, EM_BOOL isText) {
         const auto result = netplay::FrameCodec::decode(bytes, size);
+        // A message of a later protocol's type is skipped.
+        if (!isText && result.status == netplay::FrameCodec::Status::UnknownType && result.consumed == size)
+            return;
         if (isText || result.status != netplay::FrameCodec::Status::Ok || result.consumed != size) {
             fail("The tournament server sent something this game does not understand");
             return;
@@ -303,7 +306,8 @@ struct NetworkTournamentBackend::Worker final {
     void hello() {
         netplay::Message message;
         message.type = netplay::MessageType::Hello;
-        message.protocolVersion = netplay::FrameCodec::kVersion;
+        // This client skips unknown messages and takes the server's closing notice.
+        message.protocolVersion = netplay::FrameCodec::kNoticesVersion;
         message.applicationKey = applicationKey;
         message.playerName = netplay::PlayerName::clean(options.playerName);
         send(message);
@@ -351,6 +355,11 @@ struct NetworkTournamentBackend::Worker final {
                 const auto result = netplay::FrameCodec::decode(pending.data() + at, pending.size() - at);
                 if (result.status == netplay::FrameCodec::Status::NeedMore)
                     break;
+                // A message of a later protocol's type is skipped.
+                if (result.status == netplay::FrameCodec::Status::UnknownType) {
+                    at += result.consumed;
+                    continue;
+                }
                 if (result.status != netplay::FrameCodec::Status::Ok) {
                     fail("The tournament server sent something this game does not understand");
                     return;
@@ -415,6 +424,12 @@ struct NetworkTournamentBackend::Worker final {
             case MessageType::TournamentEnd:
                 if (inTournament)
                     endTournament(message.ranking);
+                break;
+            case MessageType::ServerClosing:
+                engine::Log::info(kLogTag, "the server is closing; the tournament ends within " +
+                                               std::to_string(message.timeSeconds) + " s");
+                if (inTournament && events)
+                    events->push(Nextpeer::kServerClosing);
                 break;
             default:
                 break;

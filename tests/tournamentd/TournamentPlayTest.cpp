@@ -1,8 +1,11 @@
-// Two game backends against one server on loopback: one whole tournament, and a player that drops.
+// Two game backends against one server on loopback: one whole tournament, a player that drops, a
+// server that drains; and the game's client against a server of a later protocol.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "TournamentTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
@@ -157,6 +160,87 @@ TEST_F(TournamentPlayTest, ALostServerEndsTheTournamentAndSaysSoInPlainWords) {
     EXPECT_TRUE(m_annEvents.waitFor(ended));
     ASSERT_TRUE(waitForStatus(*m_ann, NetworkTournamentBackend::Phase::Failed));
     EXPECT_EQ(m_ann->getStatus().describe(), "The tournament server refused: the server is stopping");
+}
+
+TEST_F(TournamentPlayTest, ADrainingServerTellsThePlayersAndTheirTournamentStillEnds) {
+    startBoth();
+    m_server.server().drain(30);
+    const auto told = [](const auto& events) { return hasEvent(events, Nextpeer::kServerClosing); };
+    EXPECT_TRUE(m_annEvents.waitFor(told));
+    EXPECT_TRUE(m_bobEvents.waitFor(told));
+    EXPECT_FALSE(hasEvent(m_annEvents.events(), Nextpeer::kTournamentEnded));
+    m_ann->reportControlledTournamentOverWithScore(30);
+    m_bob->reportControlledTournamentOverWithScore(20);
+    const auto ended = [](const auto& events) { return hasEvent(events, Nextpeer::kTournamentEnded); };
+    EXPECT_TRUE(m_annEvents.waitFor(ended));
+    EXPECT_TRUE(m_bobEvents.waitFor(ended));
+    EXPECT_TRUE(m_logs.contains("drained: every tournament ended"));
+}
+
+// A server of a later protocol: the game says hello with the notices version and steps over a
+// message type it does not know instead of giving up on the connection.
+TEST(NetworkBackendConnectTest, AMessageOfALaterProtocolIsSkipped) {
+    test_support::LogCapture logs;
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+    std::uint16_t helloVersion = 0;
+    std::thread server([&] {
+        asio::ip::tcp::socket socket(io);
+        asio::error_code error;
+        acceptor.accept(socket, error);
+        if (error)
+            return;
+        std::vector<std::uint8_t> pending;
+        std::uint8_t buffer[1024];
+        // Hello and join, then the answers with an unknown frame between them.
+        int messages = 0;
+        while (messages < 2) {
+            const std::size_t count = socket.read_some(asio::buffer(buffer), error);
+            if (error)
+                return;
+            pending.insert(pending.end(), buffer, buffer + count);
+            auto result = netplay::FrameCodec::decode(pending.data(), pending.size());
+            while (result.status == netplay::FrameCodec::Status::Ok) {
+                if (result.message.type == netplay::MessageType::Hello)
+                    helloVersion = result.message.protocolVersion;
+                ++messages;
+                pending.erase(pending.begin(),
+                              pending.begin() + static_cast<std::ptrdiff_t>(result.consumed));
+                result = netplay::FrameCodec::decode(pending.data(), pending.size());
+            }
+            if (messages == 1) {
+                netplay::Message welcome;
+                welcome.type = netplay::MessageType::Welcome;
+                welcome.playerId = "P1";
+                asio::write(socket, asio::buffer(netplay::FrameCodec::encode(welcome)), error);
+            }
+        }
+        const std::vector<std::uint8_t> unknown = {5, 0, 0, 0, netplay::FrameCodec::kVersion, 99, 1, 2, 3};
+        netplay::Message status;
+        status.type = netplay::MessageType::LobbyStatus;
+        status.waiting = 1;
+        status.seats = 3;
+        auto bytes = unknown;
+        const auto frame = netplay::FrameCodec::encode(status);
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+        asio::write(socket, asio::buffer(bytes), error);
+        // Held open until the game has read it all.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    });
+    EventLog events;
+    NetworkTournamentBackend::Options options;
+    options.host = "127.0.0.1";
+    options.port = acceptor.local_endpoint().port();
+    NetworkTournamentBackend backend(options);
+    backend.initialize(kKey, &events.queue());
+    backend.joinLobby("classic");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (backend.getStatus().seats != 3 && backend.getStatus().phase != Phase::Failed &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(backend.getStatus().describe(), "Waiting for players (1 of 3)");
+    server.join();
+    EXPECT_EQ(helloVersion, netplay::FrameCodec::kNoticesVersion);
 }
 
 TEST_F(TournamentPlayTest, WaitingShowsTheCountAndCancelLeavesTheLobby) {
