@@ -233,6 +233,8 @@ struct NetworkTournamentBackend::Worker final {
     }
 
     void lost(const std::string& error) {
+        if (helloAgainWithFirstVersion())
+            return;
         fail(lastRefusal.empty() ? error : lastRefusal);
     }
 
@@ -307,7 +309,7 @@ struct NetworkTournamentBackend::Worker final {
         netplay::Message message;
         message.type = netplay::MessageType::Hello;
         // This client skips unknown messages and takes the server's closing notice.
-        message.protocolVersion = netplay::FrameCodec::kNoticesVersion;
+        message.protocolVersion = helloVersion;
         message.applicationKey = applicationKey;
         message.playerName = netplay::PlayerName::clean(options.playerName);
         send(message);
@@ -345,6 +347,8 @@ struct NetworkTournamentBackend::Worker final {
             if (generation != connection)
                 return;
             if (error) {
+                if (helloAgainWithFirstVersion())
+                    return;
                 fail(lastRefusal.empty() ? "Lost the connection to the tournament server" : lastRefusal);
                 return;
             }
@@ -395,6 +399,15 @@ struct NetworkTournamentBackend::Worker final {
                 break;
             }
             case MessageType::Refuse:
+                // A server of the first version refuses the notices version: this client says
+                // hello again in the first version once it has closed.
+                if (!welcomed && message.reason == netplay::RefuseReason::WrongVersion &&
+                    helloVersion != netplay::FrameCodec::kVersion) {
+                    helloVersion = netplay::FrameCodec::kVersion;
+                    helloAgain = true;
+                    engine::Log::info(kLogTag, "the server takes only the first protocol version");
+                    break;
+                }
                 // The server closes next; the reason is what the player reads.
                 lastRefusal = "The tournament server refused: " + message.text;
                 engine::Log::warning(kLogTag, lastRefusal);
@@ -544,6 +557,16 @@ struct NetworkTournamentBackend::Worker final {
 
 #endif
 
+    // After a refusal of the notices version: connects again (the lobby wanted is kept).
+    bool helloAgainWithFirstVersion() {
+        if (!helloAgain)
+            return false;
+        helloAgain = false;
+        disconnect();
+        connect();
+        return true;
+    }
+
     // A lost connection mid-game ends the tournament, so the game screen closes cleanly.
     void fail(const std::string& error) {
         const bool wasPlaying = inTournament;
@@ -612,6 +635,9 @@ struct NetworkTournamentBackend::Worker final {
     bool writing = false;
     std::string setupError;  // the CA certificates could not be loaded; TLS connections fail with it
 #endif
+    // What hello says: kNoticesVersion, or kVersion for good once a server has refused it.
+    std::uint16_t helloVersion = netplay::FrameCodec::kNoticesVersion;
+    bool helloAgain = false;  // the server refused helloVersion; connect again when it closes
     bool welcomed = false;
     bool inLobby = false;
     bool inTournament = false;
