@@ -261,7 +261,7 @@ bool ClientSession::relayedHere(const netplay::Message& message) {
             log("dropped a payload naming a sender");
         return true;
     }
-    m_server.countRelayed(relay->relay(sender, message.data));
+    m_server.payloadFromSession(*relay, sender, message.data);
     return true;
 }
 

@@ -56,8 +56,8 @@ public:
     // True once the session has left the server's tables (refused or closed): it is ignored.
     bool leaving() const { return m_leaving; }
     void setLeaving() { m_leaving = true; }
-    // Logic side: while seated in a tournament whose payloads do not cross a bus, its relay; the
-    // I/O side then relays the player's payloads itself, under `playerId`. Null otherwise.
+    // Logic side: while seated in a tournament, its relay; the I/O side then hands the player's
+    // payloads on itself (TournamentServer::payloadFromSession), under `playerId`. Null otherwise.
     void setRelay(std::shared_ptr<TournamentRelay> relay);
     std::uint64_t connection() const { return m_connection; }
     const std::string& address() const { return m_address; }

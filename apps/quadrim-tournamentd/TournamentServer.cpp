@@ -82,6 +82,9 @@ TournamentServer::TournamentServer(ServerOptions options)
     handlers.tournamentEvent = [this](std::uint64_t id, const TournamentEvent& event) {
         tournamentEvent(id, event);
     };
+    handlers.tournamentPayload = [this](std::uint64_t id, const TournamentEvent& event) {
+        return payloadFromBus(id, event);
+    };
     handlers.lobbyUnavailable = [this](const std::string& kind) { lobbyUnavailable(kind); };
     handlers.gatewayLost = [this](const std::string& gateway) { gatewayLost(gateway); };
     handlers.lobbiesLost = [this] { joinAgain(); };
@@ -722,12 +725,18 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
         start.players.push_back({seat.playerId, seat.playerName, seat.isBot});
         names += (names.empty() ? "" : ", ") + seat.playerId + (seat.isBot ? " (computer)" : "");
     }
-    tournament->relay = std::make_shared<TournamentRelay>(std::move(members));
-    // On a shared bus every payload goes round the bus (the other gateways relay it too).
+    std::vector<std::string> seatIds;
+    for (const Seat& seat : tournament->seats)
+        seatIds.push_back(seat.playerId);
+    tournament->relay =
+        std::make_shared<TournamentRelay>(tournament->id, plan.kind, std::move(seatIds), std::move(members));
+    if (m_bus->spansGateways()) {
+        const std::lock_guard<std::mutex> lock(m_relaysMutex);
+        m_relays[tournament->id] = tournament->relay;
+    }
     for (auto& session : players) {
         session->send(start);
-        if (!m_bus->spansGateways())
-            session->setRelay(tournament->relay);
+        session->setRelay(tournament->relay);
     }
     ++m_tournamentsStarted;
     engine::Log::info(kTag, "tournament " + std::to_string(tournament->id) + " starts (" + plan.kind + ", " +
@@ -761,22 +770,22 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
 void TournamentServer::publish(Tournament& tournament, TournamentEvent::Type type,
                                const std::string& playerId, std::uint32_t score,
                                std::vector<std::uint8_t> data) {
+    if (type == TournamentEvent::Type::Payload && m_bus->spansGateways()) {
+        m_bus->publish(tournament.id, tournament.kind,
+                       tournament.relay->stampPayload(playerId, std::move(data)));
+        return;
+    }
     TournamentEvent event;
     event.type = type;
     event.playerId = playerId;
     event.score = score;
     event.data = std::move(data);
-    if (m_bus->spansGateways())
-        if (Seat* seat = findSeat(tournament, playerId)) {
-            // Core NATS delivers at most once: the latest payload and the end of each of this
-            // gateway's seats go out again every second, counted so that copies are dropped.
-            if (type == TournamentEvent::Type::Payload) {
-                event.sequence = ++seat->payloadsSent;
-                seat->latestPayload = event;
-            } else if (type != TournamentEvent::Type::Score) {
-                seat->ending = event;
-            }
-        }
+    // Core NATS delivers at most once: the end of each of this gateway's seats goes out again
+    // every second (its payloads are the relay's to send again).
+    if (m_bus->spansGateways() && type != TournamentEvent::Type::Payload &&
+        type != TournamentEvent::Type::Score)
+        if (Seat* seat = findSeat(tournament, playerId))
+            seat->ending = event;
     m_bus->publish(tournament.id, tournament.kind, event);
 }
 
@@ -784,12 +793,11 @@ void TournamentServer::sendAgain(std::uint64_t id) {
     Tournament* tournament = findTournament(id);
     if (!tournament)
         return;
-    for (const Seat& seat : tournament->seats) {
-        if (seat.latestPayload)
-            m_bus->publish(id, tournament->kind, *seat.latestPayload);
+    for (const TournamentEvent& payload : tournament->relay->latestPayloads())
+        m_bus->publish(id, tournament->kind, payload);
+    for (const Seat& seat : tournament->seats)
         if (seat.ending)
             m_bus->publish(id, tournament->kind, *seat.ending);
-    }
     tournament->sendAgainTimer.expires_after(kSendAgainEvery);
     tournament->sendAgainTimer.async_wait([this, id](const asio::error_code& error) {
         if (!error)
@@ -808,13 +816,8 @@ void TournamentServer::tournamentEvent(std::uint64_t id, const TournamentEvent& 
         return;
     switch (event.type) {
         case TournamentEvent::Type::Payload:
-            // A copy sent again, or one older than a payload relayed already, is dropped.
-            if (event.sequence != 0) {
-                if (event.sequence <= seat->payloadsSeen)
-                    return;
-                seat->payloadsSeen = event.sequence;
-            }
-            relay(*tournament, event.playerId, event.data);
+            // A copy sent again, or one older than a payload relayed already, is dropped there.
+            countRelayed(tournament->relay->relayFromBus(event));
             return;
         case TournamentEvent::Type::Score:
             if (!seat->finished)
@@ -921,6 +924,10 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
     tournament.sendAgainTimer.cancel();
     // Payloads relayed until now go out ahead of the ranking; none after it.
     tournament.relay->close();
+    {
+        const std::lock_guard<std::mutex> lock(m_relaysMutex);
+        m_relays.erase(id);
+    }
     // The others may still miss an end this copy has: it goes out once more.
     for (const Seat& seat : tournament.seats)
         if (seat.ending)
@@ -957,6 +964,27 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
             stop();
         }
     });
+}
+
+void TournamentServer::payloadFromSession(TournamentRelay& relay, const std::string& sender,
+                                          const std::vector<std::uint8_t>& data) {
+    if (m_bus->spansGateways())
+        m_bus->publish(relay.id(), relay.kind(), relay.stampPayload(sender, data));
+    else
+        countRelayed(relay.relay(sender, data));
+}
+
+bool TournamentServer::payloadFromBus(std::uint64_t id, const TournamentEvent& event) {
+    std::shared_ptr<TournamentRelay> relay;
+    {
+        const std::lock_guard<std::mutex> lock(m_relaysMutex);
+        const auto found = m_relays.find(id);
+        if (found == m_relays.end())
+            return false;
+        relay = found->second;
+    }
+    countRelayed(relay->relayFromBus(event));
+    return true;
 }
 
 TournamentServer::Tournament* TournamentServer::findTournament(std::uint64_t id) {
