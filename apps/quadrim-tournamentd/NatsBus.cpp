@@ -96,6 +96,7 @@ NatsBus::NatsBus(const NatsSettings& settings, asio::strand<asio::io_context::ex
         natsOptions_SetDisconnectedCB(options, &NatsBus::onDisconnected, this);
         natsOptions_SetReconnectedCB(options, &NatsBus::onReconnected, this);
         natsOptions_SetClosedCB(options, &NatsBus::onClosed, this);
+        natsOptions_SetSendAsap(options, true);
         check(natsConnection_Connect(&m_connection, options), "cannot connect");
         natsOptions_Destroy(options);
         options = nullptr;

@@ -33,7 +33,8 @@ std::size_t TournamentRelay::relayFromBus(const TournamentEvent& event) {
     return relayLocked(event.playerId, event.data);
 }
 
-TournamentEvent TournamentRelay::stampPayload(const std::string& sender, std::vector<std::uint8_t> data) {
+TournamentEvent TournamentRelay::stampPayload(const std::string& sender, std::vector<std::uint8_t> data,
+                                              std::size_t& relayed) {
     TournamentEvent event;
     event.type = TournamentEvent::Type::Payload;
     event.playerId = sender;
@@ -43,8 +44,10 @@ TournamentEvent TournamentRelay::stampPayload(const std::string& sender, std::ve
     // again every second, counted so that copies are dropped.
     if (Seat* from = seat(sender)) {
         event.sequence = ++from->payloadsSent;
+        from->payloadsSeen = event.sequence;
         from->latest = event;
     }
+    relayed = relayLocked(sender, event.data);
     return event;
 }
 

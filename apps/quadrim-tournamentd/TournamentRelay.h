@@ -39,8 +39,10 @@ public:
     // Any thread: a payload come round the bus. One sent again, or older than one relayed
     // already (by its `sequence`, 0: not counted), or from no seat, is dropped.
     std::size_t relayFromBus(const TournamentEvent& event);
-    // Any thread: the payload this gateway's player `sender` sends round the bus next, numbered.
-    TournamentEvent stampPayload(const std::string& sender, std::vector<std::uint8_t> data);
+    // Any thread: the payload this gateway's player `sender` sends round the bus next, numbered;
+    // the members here get it at once (`relayed` copies), so its copy come back is dropped.
+    TournamentEvent stampPayload(const std::string& sender, std::vector<std::uint8_t> data,
+                                 std::size_t& relayed);
     // Any thread: the latest payload of each of this gateway's players, to send again.
     std::vector<TournamentEvent> latestPayloads();
     // Any thread: the player gets nothing more from this tournament.

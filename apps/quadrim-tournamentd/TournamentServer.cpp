@@ -771,8 +771,7 @@ void TournamentServer::publish(Tournament& tournament, TournamentEvent::Type typ
                                const std::string& playerId, std::uint32_t score,
                                std::vector<std::uint8_t> data) {
     if (type == TournamentEvent::Type::Payload && m_bus->spansGateways()) {
-        m_bus->publish(tournament.id, tournament.kind,
-                       tournament.relay->stampPayload(playerId, std::move(data)));
+        payloadFromSession(*tournament.relay, playerId, data);
         return;
     }
     TournamentEvent event;
@@ -968,10 +967,15 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
 
 void TournamentServer::payloadFromSession(TournamentRelay& relay, const std::string& sender,
                                           const std::vector<std::uint8_t>& data) {
-    if (m_bus->spansGateways())
-        m_bus->publish(relay.id(), relay.kind(), relay.stampPayload(sender, data));
-    else
+    if (!m_bus->spansGateways()) {
         countRelayed(relay.relay(sender, data));
+        return;
+    }
+    // This gateway's players get it at once; the others' gateways when it comes round the bus.
+    std::size_t relayed = 0;
+    const TournamentEvent event = relay.stampPayload(sender, data, relayed);
+    countRelayed(relayed);
+    m_bus->publish(relay.id(), relay.kind(), event);
 }
 
 bool TournamentServer::payloadFromBus(std::uint64_t id, const TournamentEvent& event) {

@@ -73,14 +73,14 @@ public:
                                                                                    std::memory_order_relaxed);
     }
 
-    // Any thread: a seated player's payload, from its connection's strand: relayed at once in
-    // process, sent round the bus on NATS.
+    // Any thread: a payload of a player seated here (or of a bot), from its connection's strand
+    // or the logic strand: relayed at once to the players here, and on NATS sent round the bus.
     void payloadFromSession(TournamentRelay& relay, const std::string& sender,
                             const std::vector<std::uint8_t>& data);
     // Any thread: payload copies relayed to players.
     void countRelayed(std::size_t copies) { m_relayedFrames.fetch_add(copies, std::memory_order_relaxed); }
-    // The strand every lobby, seating and tournament change lives on (payloads of a tournament on
-    // the in-process bus are relayed by their senders' strands, see TournamentRelay).
+    // The strand every lobby, seating and tournament change lives on (payloads are relayed by
+    // their senders' strands and the bus's delivery threads, see TournamentRelay).
     const asio::strand<asio::io_context::executor_type>& logic() const { return m_logic; }
     // Sessions call these on the logic strand.
     void handle(ClientSession& session, const netplay::Message& message);
