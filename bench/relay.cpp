@@ -568,28 +568,25 @@ struct Result {
 // (20,000 on some machines): larger loads run in several processes of clients.
 constexpr int kClientsPerProcess = 8000;
 
-bool writeAll(int fd, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
+// Moves all `size` bytes through `step` (::read or ::write), however many calls it takes.
+template <typename Byte, typename Step>
+bool moveAll(int fd, Byte* bytes, std::size_t size, Step step) {
     while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written <= 0)
+        const ssize_t moved = step(fd, bytes, size);
+        if (moved <= 0)
             return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
+        bytes += moved;
+        size -= static_cast<std::size_t>(moved);
     }
     return true;
 }
 
+bool writeAll(int fd, const void* data, std::size_t size) {
+    return moveAll(fd, static_cast<const std::uint8_t*>(data), size, ::write);
+}
+
 bool readAll(int fd, void* data, std::size_t size) {
-    auto* bytes = static_cast<std::uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t got = ::read(fd, bytes, size);
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
+    return moveAll(fd, static_cast<std::uint8_t*>(data), size, ::read);
 }
 
 // One process of clients, those of [begin, end) (client i on port i % ports, in group i / 4), on
