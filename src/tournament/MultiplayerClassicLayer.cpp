@@ -158,7 +158,7 @@ void MultiplayerClassicLayer::update(float dt) {
 
 std::string MultiplayerClassicLayer::headerLine() const {
     if (m_serverClosing)
-        return kServerClosingText;
+        return std::string(" ") + kServerClosingText;  // after the mode's name, as the rule is
     if (!m_isCompleted)
         return m_rule + m_clock.leftText();
     int stillPlaying = 0;

@@ -696,11 +696,11 @@ TEST_F(MainSceneTest, TournamentStartsPickTheScreenByIdAndTheEndRemovesIt) {
 
         // The server's closing notice takes the header's line for the rest of the tournament.
         EXPECT_NE(screen->getUpperLayer()->getDescriptionBox()->getString(),
-                  MultiplayerClassicLayer::kServerClosingText);
+                  std::string(" ") + MultiplayerClassicLayer::kServerClosingText);
         center->postNotification(nextpeer::Nextpeer::kServerClosing, nullptr);
         frames(2);
         EXPECT_EQ(screen->getUpperLayer()->getDescriptionBox()->getString(),
-                  MultiplayerClassicLayer::kServerClosingText);
+                  std::string(" ") + MultiplayerClassicLayer::kServerClosingText);
 
         // Back and menu keys ask the capitulation question and close it again.
         main->keyBackClick();
