@@ -1,11 +1,12 @@
 // Relay latency of quadrim-tournamentd on loopback: many clients in tournaments of four, each
 // sending score messages ten times a second, every message relayed to the three others. The server
-// runs as its own process on cores of its own (4; QUADRIM_RELAY_SERVER_CORES), the clients on
-// threads pinned to other cores. Beside it, in the same run and at the same load, two floors: a
-// plain asio relay of the same frames (groups of four on one thread each, no lobby, no checks),
-// and, when Debian's nats-server is installed, its own pub/sub round trip with one raw client per
-// player on one subject per group. Prints per case p50 / p99 / p999, the server's CPU share and its
-// memory per idle connection; then the same load through two gateways on that nats-server.
+// runs as its own process on cores of its own (QUADRIM_RELAY_SERVER_CORES, a core list as taskset
+// takes it; the first four by default), the clients in processes of at most 8,000 (a process's
+// descriptors are bounded) on other cores (QUADRIM_RELAY_CLIENT_CORES; up to four of the next). Beside it, in
+// the same run and at the same load, two floors: a plain asio relay of the same frames (groups of four on one
+// thread each, no lobby, no checks), and, when Debian's nats-server is installed, its own pub/sub round trip
+// with one raw client per player on one subject per group. Prints per case p50 / p99 / p999, the server's CPU
+// share and its memory per idle connection; then the same load through two gateways on that nats-server.
 // QUADRIM_RELAY_CLIENTS lists the client counts ("500,2000,5000,10000,20000"; 5000 by default,
 // 40 in a smoke run), QUADRIM_RELAY_SECONDS the time per case (5), QUADRIM_RELAY_SERVER_THREADS
 // the server's threads (its cores by default). The goals are printed with met or MISSED.
@@ -41,7 +42,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
-constexpr int kThreads = 4;
 constexpr int kConcurrentConnects = 200;
 
 std::int64_t nowNanos() {
@@ -78,8 +78,27 @@ long serverTicks(pid_t pid) {
     return utime + stime;
 }
 
-// The cores this process may use, and the share of them for the servers (the first ones) and for
-// the clients (the next ones; the same ones only when there are too few).
+// A core list as taskset takes it ("0-3", "12,13", "4-5,8"); empty when there is none.
+std::vector<int> coreList(const char* name) {
+    std::vector<int> cores;
+    const char* text = std::getenv(name);
+    if (!text || !*text)
+        return cores;
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        const auto dash = item.find('-');
+        const int first = std::atoi(item.c_str());
+        const int last = dash == std::string::npos ? first : std::atoi(item.c_str() + dash + 1);
+        for (int core = first; core <= last && core >= 0 && core < CPU_SETSIZE; ++core)
+            cores.push_back(core);
+    }
+    return cores;
+}
+
+// The servers' cores (QUADRIM_RELAY_SERVER_CORES, else the first four this process may use) and
+// the clients' (QUADRIM_RELAY_CLIENT_CORES, else up to four of the next ones; the servers' only
+// when there are too few).
 struct Cores {
     std::vector<int> server;
     std::vector<int> clients;
@@ -93,14 +112,18 @@ Cores splitCores() {
     for (int core = 0; core < CPU_SETSIZE; ++core)
         if (CPU_ISSET(core, &allowed))
             all.push_back(core);
-    const auto serverCount = static_cast<std::size_t>(envInt("QUADRIM_RELAY_SERVER_CORES", 4));
-    Cores cores;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        (i < serverCount ? cores.server : cores.clients).push_back(all[i]);
-    if (cores.clients.empty())
-        cores.clients = cores.server;
-    if (cores.clients.size() > 4)
-        cores.clients.resize(4);
+    Cores cores{coreList("QUADRIM_RELAY_SERVER_CORES"), coreList("QUADRIM_RELAY_CLIENT_CORES")};
+    if (cores.server.empty())
+        for (std::size_t i = 0; i < all.size() && i < 4; ++i)
+            cores.server.push_back(all[i]);
+    if (cores.clients.empty()) {
+        for (const int core : all)
+            if (std::find(cores.server.begin(), cores.server.end(), core) == cores.server.end() &&
+                cores.clients.size() < 4)
+                cores.clients.push_back(core);
+        if (cores.clients.empty())
+            cores.clients = cores.server;
+    }
     return cores;
 }
 
@@ -541,22 +564,114 @@ struct Result {
     bool all() const { return ran && seated == clients; }
 };
 
-// Runs the load against the servers (clients spread over their ports in turn, on threads pinned to
-// `cores`) and prints its figures under `label`; `cpuOf` are the processes whose CPU and memory
-// it reports.
-Result measure(const std::string& label, const std::vector<std::uint16_t>& ports,
-               const std::vector<pid_t>& cpuOf, int clients, int seconds, bool nats,
-               const std::vector<int>& cores) {
+// A process holds one descriptor per client, and a process may hold at most the hard limit
+// (20,000 on some machines): larger loads run in several processes of clients.
+constexpr int kClientsPerProcess = 8000;
+
+// Moves all `size` bytes through `step` (::read or ::write), however many calls it takes.
+template <typename Byte, typename Step>
+bool moveAll(int fd, Byte* bytes, std::size_t size, Step step) {
+    while (size > 0) {
+        const ssize_t moved = step(fd, bytes, size);
+        if (moved <= 0)
+            return false;
+        bytes += moved;
+        size -= static_cast<std::size_t>(moved);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+    return moveAll(fd, static_cast<const std::uint8_t*>(data), size, ::write);
+}
+
+bool readAll(int fd, void* data, std::size_t size) {
+    return moveAll(fd, static_cast<std::uint8_t*>(data), size, ::read);
+}
+
+// One process of clients, those of [begin, end) (client i on port i % ports, in group i / 4), on
+// `threads` threads pinned to `cores`. Tells the bench how many it seated and how many failed,
+// waits for its go, sends for `seconds`, then reports what it sent and every latency it recorded.
+void runClients(int toBench, int fromBench, const std::vector<std::uint16_t>& ports, int begin, int end,
+                int seconds, bool nats, const std::vector<int>& cores, int threads) {
+    pin(0, cores);
+    const int clients = end - begin;
     Shared shared;
     std::vector<std::unique_ptr<asio::io_context>> contexts;
-    std::vector<std::vector<std::uint32_t>> latencies(kThreads);
-    for (int i = 0; i < kThreads; ++i)
+    std::vector<std::vector<std::uint32_t>> latencies(static_cast<std::size_t>(threads));
+    for (int i = 0; i < threads; ++i)
         contexts.push_back(std::make_unique<asio::io_context>());
     std::vector<std::shared_ptr<Client>> all;
     for (int i = 0; i < clients; ++i)
-        all.push_back(std::make_shared<Client>(*contexts[static_cast<std::size_t>(i % kThreads)], shared,
-                                               latencies[static_cast<std::size_t>(i % kThreads)], nats,
-                                               i / 4));
+        all.push_back(std::make_shared<Client>(*contexts[static_cast<std::size_t>(i % threads)], shared,
+                                               latencies[static_cast<std::size_t>(i % threads)], nats,
+                                               (begin + i) / 4));
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    std::vector<std::thread> running;
+    for (auto& io : contexts) {
+        guards.push_back(asio::make_work_guard(*io));
+        running.emplace_back([&io] { io->run(); });
+    }
+    // A few hundred connections at a time, so the listen queue never overflows.
+    std::atomic<int> next{0};
+    std::function<void()> connectNext = [&] {
+        const int index = next++;
+        if (index < clients)
+            asio::post(contexts[static_cast<std::size_t>(index % threads)]->get_executor(), [&, index] {
+                all[static_cast<std::size_t>(index)]->connect(
+                    ports[static_cast<std::size_t>(begin + index) % ports.size()], connectNext);
+            });
+    };
+    for (int i = 0; i < std::min(kConcurrentConnects, clients); ++i)
+        connectNext();
+    const auto seatDeadline = Clock::now() + std::chrono::seconds(90);
+    while (shared.seated + shared.failed < clients && Clock::now() < seatDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int counts[2] = {shared.seated.load(), shared.failed.load()};
+    char go = 0;
+    if (writeAll(toBench, counts, sizeof counts) && readAll(fromBench, &go, 1)) {
+        // Ten messages a second per client, spread evenly over a hundred slots of 1 ms (bursts
+        // would measure the burst, not the relay).
+        shared.measuring = true;
+        const auto start = Clock::now();
+        for (int tick = 0; Clock::now() - start < std::chrono::seconds(seconds); ++tick) {
+            // One handler per client thread and slot: the clients of slot `tick % 100` on it.
+            for (int thread = 0; thread < threads; ++thread)
+                asio::post(contexts[static_cast<std::size_t>(thread)]->get_executor(),
+                           [&all, clients, tick, thread, threads] {
+                               for (int i = tick % 100; i < clients; i += 100)
+                                   if (i % threads == thread)
+                                       all[static_cast<std::size_t>(i)]->sendScore();
+                           });
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * (tick + 1)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the last relays land
+        shared.measuring = false;
+    }
+    for (std::size_t i = 0; i < contexts.size(); ++i)
+        asio::post(*contexts[i], [&all, i, threads] {
+            for (std::size_t c = i; c < all.size(); c += static_cast<std::size_t>(threads))
+                all[c]->close();
+        });
+    guards.clear();
+    for (auto& thread : running)
+        thread.join();
+    std::vector<std::uint32_t> merged;
+    for (const auto& part : latencies)
+        merged.insert(merged.end(), part.begin(), part.end());
+    const long sent = shared.sent;
+    const std::uint64_t count = merged.size();
+    if (go != 0)
+        (void)(writeAll(toBench, &sent, sizeof sent) && writeAll(toBench, &count, sizeof count) &&
+               writeAll(toBench, merged.data(), merged.size() * sizeof(std::uint32_t)));
+}
+
+// Runs the load against the servers (clients spread over their ports in turn, in processes of
+// clients on `cores`) and prints its figures under `label`; `cpuOf` are the processes whose CPU
+// and memory it reports.
+Result measure(const std::string& label, const std::vector<std::uint16_t>& ports,
+               const std::vector<pid_t>& cpuOf, int clients, int seconds, bool nats,
+               const std::vector<int>& cores) {
     // -1: not known.
     const auto sumOf = [&](long (*read)(pid_t)) {
         long sum = 0;
@@ -570,72 +685,79 @@ Result measure(const std::string& label, const std::vector<std::uint16_t>& ports
     };
     const auto resident = [&] { return sumOf(residentKiB); };
     const long residentBefore = resident();
-    pin(0, cores);
-    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
-    std::vector<std::thread> threads;
-    for (auto& io : contexts) {
-        guards.push_back(asio::make_work_guard(*io));
-        threads.emplace_back([&io] { io->run(); });
-    }
-    // A few hundred connections at a time, so the listen queue never overflows.
-    std::atomic<int> next{0};
-    std::function<void()> connectNext = [&] {
-        const int index = next++;
-        if (index < clients)
-            asio::post(contexts[static_cast<std::size_t>(index % kThreads)]->get_executor(), [&, index] {
-                all[static_cast<std::size_t>(index)]->connect(
-                    ports[static_cast<std::size_t>(index) % ports.size()], connectNext);
-            });
+    const int processes = std::max(1, (clients + kClientsPerProcess - 1) / kClientsPerProcess);
+    const int threads = std::max(1, (static_cast<int>(cores.size()) + processes - 1) / processes);
+    struct Worker {
+        pid_t pid = -1;
+        int fromWorker = -1;
+        int toWorker = -1;
     };
-    for (int i = 0; i < std::min(kConcurrentConnects, clients); ++i)
-        connectNext();
-    const auto seatDeadline = Clock::now() + std::chrono::seconds(90);
-    while (shared.seated + shared.failed < clients && Clock::now() < seatDeadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the servers settle
+    std::vector<Worker> workers;
+    for (int p = 0; p < processes; ++p) {
+        // Whole groups of four to each process.
+        const int begin = clients / 4 * p / processes * 4;
+        const int end = clients / 4 * (p + 1) / processes * 4;
+        int up[2];
+        int down[2];
+        if (::pipe(up) != 0 || ::pipe(down) != 0)
+            break;
+        std::fflush(stdout);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(up[0]);
+            ::close(down[1]);
+            runClients(up[1], down[0], ports, begin, end, seconds, nats, cores, threads);
+            ::_exit(0);
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        workers.push_back({pid, up[0], down[1]});
+    }
     Result result;
     result.ran = true;
     result.clients = clients;
-    result.seated = shared.seated;
+    int failed = 0;
+    for (const Worker& worker : workers) {
+        int counts[2] = {0, 0};
+        if (readAll(worker.fromWorker, counts, sizeof counts)) {
+            result.seated += counts[0];
+            failed += counts[1];
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the servers settle
     const long residentAfter = resident();
     result.kibPerConnection = residentBefore < 0 || residentAfter < 0
                                   ? -1.0
                                   : static_cast<double>(residentAfter - residentBefore) /
                                         static_cast<double>(std::max(1, result.seated));
 
-    // Ten messages a second per client, spread evenly over a hundred slots of 1 ms (bursts would
-    // measure the burst, not the relay).
-    shared.measuring = true;
     const auto ticks = [&] { return sumOf(serverTicks); };
     const long ticksBefore = ticks();
     const auto start = Clock::now();
-    for (int tick = 0; Clock::now() - start < std::chrono::seconds(seconds); ++tick) {
-        // One handler per client thread and slot: the clients of slot `tick % 100` on that thread.
-        for (int thread = 0; thread < kThreads; ++thread)
-            asio::post(contexts[static_cast<std::size_t>(thread)]->get_executor(),
-                       [&all, clients, tick, thread] {
-                           for (int i = tick % 100; i < clients; i += 100)
-                               if (i % kThreads == thread)
-                                   all[static_cast<std::size_t>(i)]->sendScore();
-                       });
-        std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * (tick + 1)));
+    for (const Worker& worker : workers) {
+        const char go = 1;
+        writeAll(worker.toWorker, &go, 1);
     }
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     const long ticksAfter = ticks();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the last relays land
-    shared.measuring = false;
-    for (std::size_t i = 0; i < contexts.size(); ++i)
-        asio::post(*contexts[i], [&all, i] {
-            for (std::size_t c = i; c < all.size(); c += kThreads)
-                all[c]->close();
-        });
-    guards.clear();
-    for (auto& thread : threads)
-        thread.join();
-
+    long sent = 0;
     std::vector<std::uint32_t> merged;
-    for (const auto& part : latencies)
-        merged.insert(merged.end(), part.begin(), part.end());
+    for (const Worker& worker : workers) {
+        long part = 0;
+        std::uint64_t count = 0;
+        if (readAll(worker.fromWorker, &part, sizeof part) &&
+            readAll(worker.fromWorker, &count, sizeof count)) {
+            const std::size_t at = merged.size();
+            merged.resize(at + count);
+            if (!readAll(worker.fromWorker, merged.data() + at, count * sizeof(std::uint32_t)))
+                merged.resize(at);
+            sent += part;
+        }
+        ::close(worker.fromWorker);
+        ::close(worker.toWorker);
+        ::waitpid(worker.pid, nullptr, 0);
+    }
     std::sort(merged.begin(), merged.end());
     result.cpu = ticksBefore < 0 || ticksAfter < 0
                      ? -1.0
@@ -645,10 +767,10 @@ Result measure(const std::string& label, const std::vector<std::uint16_t>& ports
     result.p99 = percentile(merged, 0.99);
     result.p999 = percentile(merged, 0.999);
     std::printf(
-        "%s: %d clients (%d seated, %d failed) in groups of 4 for %.1f s, %.0f messages/s in, "
-        "%.0f relayed/s\n",
-        label.c_str(), clients, shared.seated.load(), shared.failed.load(), elapsed,
-        static_cast<double>(shared.sent) / elapsed, static_cast<double>(merged.size()) / elapsed);
+        "%s: %d clients (%d seated, %d failed) in groups of 4 in %d process(es) for %.1f s, %.0f "
+        "messages/s in, %.0f relayed/s\n",
+        label.c_str(), clients, result.seated, failed, processes, elapsed,
+        static_cast<double>(sent) / elapsed, static_cast<double>(merged.size()) / elapsed);
     std::printf(
         "%s: latency p50 %.3f ms, p99 %.3f ms, p999 %.3f ms; CPU %.0f%% of one core; %.1f KiB per idle "
         "connection\n",
@@ -778,7 +900,7 @@ int main() {
     ::getrlimit(RLIMIT_NOFILE, &limit);
     const auto counts = clientCounts(smoke);
     const int most = *std::max_element(counts.begin(), counts.end());
-    // This process holds every client's socket and each server one per client.
+    // A process of clients holds each of its clients' sockets and each server one per client.
     if (limit.rlim_cur < static_cast<rlim_t>(most) + 256)
         std::printf(
             "relay: the descriptor limit (%llu) is below what %d clients need; their case shows "

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ServerOptions.h"
+#include "TournamentRelay.h"
 #include "TournamentServer.h"
 #include "netplay/FrameCodec.h"
 
@@ -51,6 +52,12 @@ void ClientSession::log(const std::string& text) const {
 }
 
 // --- logic side ---
+
+void ClientSession::setRelay(std::shared_ptr<TournamentRelay> relay) {
+    const std::lock_guard<std::mutex> lock(m_relayMutex);
+    m_relay = std::move(relay);
+    m_relaySender = m_relay ? m_playerId : std::string();
+}
 
 void ClientSession::start(netplay::RefuseReason refuseAtOnce, std::string text) {
     auto self = shared_from_this();
@@ -202,7 +209,8 @@ void ClientSession::onRead(const std::uint8_t* data, std::size_t count) {
             refuseFromIo(netplay::RefuseReason::WrongVersion);
             return;
         }
-        if (result.status == Status::Malformed) {
+        // A client speaks only the types this server knows.
+        if (result.status == Status::Malformed || result.status == Status::UnknownType) {
             refuseFromIo(netplay::RefuseReason::MalformedFrame);
             return;
         }
@@ -211,12 +219,16 @@ void ClientSession::onRead(const std::uint8_t* data, std::size_t count) {
             refuseFromIo(netplay::RefuseReason::RateLimit);
             return;
         }
+        if (relayedHere(result.message))
+            continue;
         // Posts from one strand run on the logic strand in the order posted: the client's
         // messages keep their order.
         auto self = shared_from_this();
+        m_atLogic.fetch_add(1, std::memory_order_relaxed);
         asio::post(m_server.logic(), [self, message = std::move(result.message)] {
             if (!self->m_leaving)
                 self->m_server.handle(*self, message);
+            self->m_atLogic.fetch_sub(1, std::memory_order_release);
         });
     }
     if (bytes == m_pending.data()) {
@@ -228,6 +240,29 @@ void ClientSession::onRead(const std::uint8_t* data, std::size_t count) {
     if (m_pending.empty() && m_pending.capacity() > 4096)
         std::vector<std::uint8_t>().swap(m_pending);
     readMore();
+}
+
+bool ClientSession::relayedHere(const netplay::Message& message) {
+    // Until the logic side has handled what came before, payloads keep going its way.
+    if (message.type != netplay::MessageType::Payload || m_atLogic.load(std::memory_order_acquire) != 0)
+        return false;
+    std::shared_ptr<TournamentRelay> relay;
+    std::string sender;
+    {
+        const std::lock_guard<std::mutex> lock(m_relayMutex);
+        if (!m_relay)
+            return false;
+        relay = m_relay;
+        sender = m_relaySender;
+    }
+    // A client never names its sender: a frame that tries is dropped.
+    if (!message.sender.empty()) {
+        if (m_options.verbose)
+            log("dropped a payload naming a sender");
+        return true;
+    }
+    m_server.payloadFromSession(*relay, sender, message.data);
+    return true;
 }
 
 bool ClientSession::overRate() {

@@ -15,6 +15,7 @@
 #include <asio/ssl.hpp>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,7 @@
 namespace tournamentd {
 
 class TournamentServer;
+class TournamentRelay;
 struct ServerOptions;
 
 class ClientSession final : public std::enable_shared_from_this<ClientSession> {
@@ -42,7 +44,7 @@ public:
     void start(netplay::RefuseReason refuseAtOnce = netplay::RefuseReason::None, std::string text = {});
     // Logic side. Queues a frame for the client.
     void send(const netplay::Message& message);
-    // Logic side. A frame encoded once and shared by every receiver of a relay.
+    // Any side. A frame encoded once and shared by every receiver of a relay.
     void sendEncoded(std::shared_ptr<const std::vector<std::uint8_t>> frame);
     // Logic side. The client leaves its lobby or tournament now, then gets a Refuse frame with the
     // reason (or `text` when given) and is closed.
@@ -54,6 +56,9 @@ public:
     // True once the session has left the server's tables (refused or closed): it is ignored.
     bool leaving() const { return m_leaving; }
     void setLeaving() { m_leaving = true; }
+    // Logic side: while seated in a tournament, its relay; the I/O side then hands the player's
+    // payloads on itself (TournamentServer::payloadFromSession), under `playerId`. Null otherwise.
+    void setRelay(std::shared_ptr<TournamentRelay> relay);
     std::uint64_t connection() const { return m_connection; }
     const std::string& address() const { return m_address; }
     const std::string& playerId() const { return m_playerId; }
@@ -61,6 +66,9 @@ public:
     void setPlayer(std::string id, std::string name);
     std::uint64_t tournament() const { return m_tournament; }
     void setTournament(std::uint64_t tournament) { m_tournament = tournament; }
+    // Whether its hello said it takes notices (ServerClosing).
+    bool takesNotices() const { return m_takesNotices; }
+    void setTakesNotices(bool takes) { m_takesNotices = takes; }
     const std::string& lobbyKind() const { return m_lobbyKind; }
     void setLobbyKind(std::string kind) { m_lobbyKind = std::move(kind); }
 
@@ -71,6 +79,8 @@ private:
     // Plain TCP: the socket is readable; reads what it holds into the thread's buffer.
     void onReadable();
     void onRead(const std::uint8_t* data, std::size_t count);
+    // True when the message was a seated player's payload and is relayed (or dropped) here.
+    bool relayedHere(const netplay::Message& message);
     void takeOutbox();
     // False when the frame cannot be queued: the session is closing, or its reader is cut.
     bool queueFrame(std::shared_ptr<const std::vector<std::uint8_t>> frame);
@@ -101,7 +111,17 @@ private:
     std::string m_lobbyKind;         // the kind waited for while InLobby
     std::uint64_t m_tournament = 0;  // 0 unless InTournament
     State m_state = State::AwaitingHello;
-    bool m_leaving = false;
+    bool m_takesNotices = false;
+    // Written on the logic side, read by the senders of relays on other strands.
+    std::atomic<bool> m_leaving{false};
+
+    // Between the sides: the relay the I/O side hands payloads to, and the sender's id in it.
+    std::mutex m_relayMutex;
+    std::shared_ptr<TournamentRelay> m_relay;
+    std::string m_relaySender;
+    // Messages posted to the logic side and not yet handled there: a payload relayed here must
+    // not overtake one of them.
+    std::atomic<int> m_atLogic{0};
 
     // Between the sides: frames the logic side sent that the I/O side has not taken yet.
     std::mutex m_outboxMutex;

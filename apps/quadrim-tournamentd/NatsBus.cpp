@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include "BusCodec.h"
 #include "engine/base/Log.h"
@@ -95,6 +96,7 @@ NatsBus::NatsBus(const NatsSettings& settings, asio::strand<asio::io_context::ex
         natsOptions_SetDisconnectedCB(options, &NatsBus::onDisconnected, this);
         natsOptions_SetReconnectedCB(options, &NatsBus::onReconnected, this);
         natsOptions_SetClosedCB(options, &NatsBus::onClosed, this);
+        natsOptions_SetSendAsap(options, true);
         check(natsConnection_Connect(&m_connection, options), "cannot connect");
         natsOptions_Destroy(options);
         options = nullptr;
@@ -585,14 +587,40 @@ void NatsBus::onReconnected(natsConnection* connection, void* closure) {
 
 void NatsBus::onMessage(natsConnection*, natsSubscription*, natsMsg* message, void* closure) {
     auto* bus = static_cast<NatsBus*>(closure);
-    std::string subject = natsMsg_GetSubject(message);
+    const char* subjectText = natsMsg_GetSubject(message);
     const auto* data = reinterpret_cast<const std::uint8_t*>(natsMsg_GetData(message));
-    std::vector<std::uint8_t> bytes(data, data + natsMsg_GetDataLength(message));
+    const auto size = static_cast<std::size_t>(natsMsg_GetDataLength(message));
+    // A tournament's payload is relayed on this thread, unless messages that came before it still
+    // wait for the logic strand.
+    if (bus->m_atLogic.load(std::memory_order_acquire) == 0 && bus->relayHere(subjectText, data, size)) {
+        natsMsg_Destroy(message);
+        return;
+    }
+    std::string subject = subjectText;
+    std::vector<std::uint8_t> bytes(data, data + size);
     natsMsg_Destroy(message);
     // One subscription's messages come in order on one thread; the strand keeps that order.
+    bus->m_atLogic.fetch_add(1, std::memory_order_relaxed);
     asio::post(bus->m_logic, [bus, subject = std::move(subject), bytes = std::move(bytes)]() mutable {
         bus->deliver(subject, std::move(bytes));
+        bus->m_atLogic.fetch_sub(1, std::memory_order_release);
     });
+}
+
+bool NatsBus::relayHere(const char* subject, const std::uint8_t* data, std::size_t size) {
+    // quadrim.lobby.<hex kind>.tournament.<id>
+    constexpr std::string_view kPrefix = "quadrim.lobby.";
+    constexpr std::string_view kTournament = ".tournament.";
+    const std::string_view text(subject);
+    const auto at = text.find(kTournament);
+    if (!m_handlers.tournamentPayload || text.substr(0, kPrefix.size()) != kPrefix ||
+        at == std::string_view::npos)
+        return false;
+    auto event = BusCodec::decodeEvent(data, size);
+    if (!event || event->type != TournamentEvent::Type::Payload)
+        return false;
+    const std::uint64_t id = std::strtoull(subject + at + kTournament.size(), nullptr, 10);
+    return m_handlers.tournamentPayload(id, *event);
 }
 
 void NatsBus::deliver(const std::string& subject, std::vector<std::uint8_t> data) {

@@ -103,6 +103,9 @@ private:
     static void onClosed(natsConnection*, void* closure);
     void closeConnection();
     void deliver(const std::string& subject, std::vector<std::uint8_t> data);
+    // NATS threads: a tournament's payload handed to Handlers::tournamentPayload; false when it is
+    // something else or the tournament is not known there.
+    bool relayHere(const char* subject, const std::uint8_t* data, std::size_t size);
 
     NatsSettings m_settings;
     asio::strand<asio::io_context::executor_type> m_logic;
@@ -131,6 +134,9 @@ private:
     // 0 while connected; otherwise when the connection was lost (steady clock, nanoseconds).
     std::atomic<std::int64_t> m_disconnectedAt{0};
     std::atomic<bool> m_closing{false};  // the destructor closes the connection
+    // Messages posted to the logic strand and not yet delivered there: a payload relayed on a
+    // NATS thread must not overtake one of them.
+    std::atomic<int> m_atLogic{0};
     std::mutex m_closedMutex;
     std::condition_variable m_closedChanged;
     bool m_closed = false;  // the library has told of the close

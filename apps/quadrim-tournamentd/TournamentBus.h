@@ -1,8 +1,8 @@
 #pragma once
 // What the tournament server shares with the other gateways of one service: who waits in each
 // lobby, which tournaments start from it, and every tournament's events. In process the bus is the
-// server itself; on NATS several gateways seat and relay through one bus. Handlers always run on
-// the server's logic strand.
+// server itself; on NATS several gateways seat and relay through one bus. Handlers run on the
+// server's logic strand, but for tournamentPayload.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +51,9 @@ public:
         std::function<void(const std::string& kind, std::size_t waiting)> lobbyStatus;
         std::function<void(const TournamentPlan& plan)> tournamentStarts;
         std::function<void(std::uint64_t id, const TournamentEvent& event)> tournamentEvent;
+        // Any thread, a bus's delivery: a payload relayed at once; false when the tournament is
+        // not known there (it then comes to tournamentEvent, in order).
+        std::function<bool(std::uint64_t id, const TournamentEvent& event)> tournamentPayload;
         // The lobby cannot change for now (the bus keeps trying): its players are told.
         std::function<void(const std::string& kind)> lobbyUnavailable;
         // Another gateway is gone: its seated players quit.
@@ -73,6 +76,7 @@ public:
     virtual void leave(const std::string& kind, const std::string& playerId) = 0;
     // The lobby's wait is over: whoever waits plays (at least two, or one with bots).
     virtual void waitOver(const std::string& kind, std::int32_t seed) = 0;
+    // Any thread on a bus that spans gateways (a connection's strand publishes its payloads).
     virtual void publish(std::uint64_t tournament, const std::string& kind, const TournamentEvent& event) = 0;
     // These players still wait here: any of them missing from the shared lobby joins it again.
     // A replicated bucket may lose one of two changes made at the same instant on different

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <sstream>
 #include <thread>
 
@@ -28,6 +29,7 @@ constexpr auto kKeepEvery = std::chrono::seconds(2);
 // How often a gateway sends its players' latest payload and end again.
 constexpr auto kSendAgainEvery = std::chrono::seconds(1);
 constexpr const char* kServerFull = "the server is full; try again in a minute";
+constexpr const char* kClosingNotice = "the server is closing: this tournament ends soon";
 
 std::chrono::steady_clock::duration seconds(double value) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -79,6 +81,9 @@ TournamentServer::TournamentServer(ServerOptions options)
     handlers.tournamentStarts = [this](const TournamentPlan& plan) { startTournament(plan); };
     handlers.tournamentEvent = [this](std::uint64_t id, const TournamentEvent& event) {
         tournamentEvent(id, event);
+    };
+    handlers.tournamentPayload = [this](std::uint64_t id, const TournamentEvent& event) {
+        return payloadFromBus(id, event);
     };
     handlers.lobbyUnavailable = [this](const std::string& kind) { lobbyUnavailable(kind); };
     handlers.gatewayLost = [this](const std::string& gateway) { gatewayLost(gateway); };
@@ -225,6 +230,15 @@ void TournamentServer::drain(double graceSeconds) {
             stop();
             return;
         }
+        // The players still playing learn why the tournament may end before its time.
+        netplay::Message closing;
+        closing.type = netplay::MessageType::ServerClosing;
+        closing.timeSeconds = static_cast<std::uint32_t>(std::max(0.0, std::ceil(graceSeconds)));
+        closing.text = kClosingNotice;
+        for (auto& [raw, session] : sessions)
+            if (!session->leaving() && session->state() == ClientSession::State::InTournament &&
+                session->takesNotices())
+                session->send(closing);
         m_drainTimer.expires_after(seconds(graceSeconds));
         m_drainTimer.async_wait([this](const asio::error_code& error) {
             if (error)
@@ -474,7 +488,9 @@ void TournamentServer::handle(ClientSession& session, const netplay::Message& me
 }
 
 void TournamentServer::onHello(ClientSession& session, const netplay::Message& message) {
-    if (message.protocolVersion != netplay::FrameCodec::kVersion) {
+    // Clients of the first version fail on a frame they do not know: they get no notices.
+    if (message.protocolVersion != netplay::FrameCodec::kVersion &&
+        message.protocolVersion != netplay::FrameCodec::kNoticesVersion) {
         session.refuse(netplay::RefuseReason::WrongVersion);
         return;
     }
@@ -487,6 +503,7 @@ void TournamentServer::onHello(ClientSession& session, const netplay::Message& m
     session.setPlayer("P" + std::to_string(++m_nextPlayer) + (gateway.empty() ? "" : "-" + gateway),
                       netplay::PlayerName::clean(message.playerName));
     session.setState(ClientSession::State::Idle);
+    session.setTakesNotices(message.protocolVersion >= netplay::FrameCodec::kNoticesVersion);
     log(session, "hello from \"" + session.playerName() + "\"");
     netplay::Message welcome;
     welcome.type = netplay::MessageType::Welcome;
@@ -674,6 +691,7 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
     tournament->id = plan.id;
     tournament->kind = plan.kind;
     std::vector<std::shared_ptr<ClientSession>> players;
+    std::vector<TournamentRelay::Member> members;
     for (const LobbyEntry& entry : plan.humans) {
         Seat seat;
         seat.playerId = entry.playerId;
@@ -681,6 +699,7 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
         seat.gateway = entry.gateway;
         if (auto session = here.find(entry.playerId); session != here.end()) {
             seat.session = session->second;
+            members.push_back({entry.playerId, session->second});
             players.push_back(session->second);
             session->second->setState(ClientSession::State::InTournament);
             session->second->setTournament(tournament->id);
@@ -706,8 +725,19 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
         start.players.push_back({seat.playerId, seat.playerName, seat.isBot});
         names += (names.empty() ? "" : ", ") + seat.playerId + (seat.isBot ? " (computer)" : "");
     }
-    for (auto& session : players)
+    std::vector<std::string> seatIds;
+    for (const Seat& seat : tournament->seats)
+        seatIds.push_back(seat.playerId);
+    tournament->relay =
+        std::make_shared<TournamentRelay>(tournament->id, plan.kind, std::move(seatIds), std::move(members));
+    if (m_bus->spansGateways()) {
+        const std::lock_guard<std::mutex> lock(m_relaysMutex);
+        m_relays[tournament->id] = tournament->relay;
+    }
+    for (auto& session : players) {
         session->send(start);
+        session->setRelay(tournament->relay);
+    }
     ++m_tournamentsStarted;
     engine::Log::info(kTag, "tournament " + std::to_string(tournament->id) + " starts (" + plan.kind + ", " +
                                 std::to_string(m_options.tournamentSeconds) + " s): " + names);
@@ -740,22 +770,21 @@ void TournamentServer::startTournament(const TournamentPlan& plan) {
 void TournamentServer::publish(Tournament& tournament, TournamentEvent::Type type,
                                const std::string& playerId, std::uint32_t score,
                                std::vector<std::uint8_t> data) {
+    if (type == TournamentEvent::Type::Payload && m_bus->spansGateways()) {
+        payloadFromSession(*tournament.relay, playerId, data);
+        return;
+    }
     TournamentEvent event;
     event.type = type;
     event.playerId = playerId;
     event.score = score;
     event.data = std::move(data);
-    if (m_bus->spansGateways())
-        if (Seat* seat = findSeat(tournament, playerId)) {
-            // Core NATS delivers at most once: the latest payload and the end of each of this
-            // gateway's seats go out again every second, counted so that copies are dropped.
-            if (type == TournamentEvent::Type::Payload) {
-                event.sequence = ++seat->payloadsSent;
-                seat->latestPayload = event;
-            } else if (type != TournamentEvent::Type::Score) {
-                seat->ending = event;
-            }
-        }
+    // Core NATS delivers at most once: the end of each of this gateway's seats goes out again
+    // every second (its payloads are the relay's to send again).
+    if (m_bus->spansGateways() && type != TournamentEvent::Type::Payload &&
+        type != TournamentEvent::Type::Score)
+        if (Seat* seat = findSeat(tournament, playerId))
+            seat->ending = event;
     m_bus->publish(tournament.id, tournament.kind, event);
 }
 
@@ -763,12 +792,11 @@ void TournamentServer::sendAgain(std::uint64_t id) {
     Tournament* tournament = findTournament(id);
     if (!tournament)
         return;
-    for (const Seat& seat : tournament->seats) {
-        if (seat.latestPayload)
-            m_bus->publish(id, tournament->kind, *seat.latestPayload);
+    for (const TournamentEvent& payload : tournament->relay->latestPayloads())
+        m_bus->publish(id, tournament->kind, payload);
+    for (const Seat& seat : tournament->seats)
         if (seat.ending)
             m_bus->publish(id, tournament->kind, *seat.ending);
-    }
     tournament->sendAgainTimer.expires_after(kSendAgainEvery);
     tournament->sendAgainTimer.async_wait([this, id](const asio::error_code& error) {
         if (!error)
@@ -787,13 +815,8 @@ void TournamentServer::tournamentEvent(std::uint64_t id, const TournamentEvent& 
         return;
     switch (event.type) {
         case TournamentEvent::Type::Payload:
-            // A copy sent again, or one older than a payload relayed already, is dropped.
-            if (event.sequence != 0) {
-                if (event.sequence <= seat->payloadsSeen)
-                    return;
-                seat->payloadsSeen = event.sequence;
-            }
-            relay(*tournament, event.playerId, event.data);
+            // A copy sent again, or one older than a payload relayed already, is dropped there.
+            countRelayed(tournament->relay->relayFromBus(event));
             return;
         case TournamentEvent::Type::Score:
             if (!seat->finished)
@@ -813,18 +836,7 @@ void TournamentServer::tournamentEvent(std::uint64_t id, const TournamentEvent& 
 
 void TournamentServer::relay(Tournament& tournament, const std::string& sender,
                              const std::vector<std::uint8_t>& data) {
-    netplay::Message payload;
-    payload.type = netplay::MessageType::Payload;
-    payload.sender = sender;
-    payload.data = data;
-    const auto frame =
-        std::make_shared<const std::vector<std::uint8_t>>(netplay::FrameCodec::encode(payload));
-    for (const Seat& seat : tournament.seats)
-        if (seat.playerId != sender)
-            if (auto session = seat.session.lock()) {
-                session->sendEncoded(frame);
-                m_relayedFrames.fetch_add(1, std::memory_order_relaxed);
-            }
+    countRelayed(tournament.relay->relay(sender, data));
 }
 
 void TournamentServer::finishSeat(Tournament& tournament, Seat& seat, std::uint32_t score) {
@@ -872,6 +884,7 @@ void TournamentServer::playerLeft(Tournament& tournament, const std::string& pla
     if (!seat)
         return;
     seat->session.reset();
+    tournament.relay->forget(playerId);
     if (seat->finished)
         return;
     seat->finished = true;
@@ -908,6 +921,12 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
     tournament.endTimer.cancel();
     tournament.botTimer.cancel();
     tournament.sendAgainTimer.cancel();
+    // Payloads relayed until now go out ahead of the ranking; none after it.
+    tournament.relay->close();
+    {
+        const std::lock_guard<std::mutex> lock(m_relaysMutex);
+        m_relays.erase(id);
+    }
     // The others may still miss an end this copy has: it goes out once more.
     for (const Seat& seat : tournament.seats)
         if (seat.ending)
@@ -929,6 +948,7 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
     engine::Log::info(kTag, "tournament " + std::to_string(id) + " ends (" + why + "): " + ranking);
     for (const Seat& seat : tournament.seats) {
         if (auto session = seat.session.lock()) {
+            session->setRelay(nullptr);
             session->send(end);
             session->setState(ClientSession::State::Idle);
             session->setTournament(0);
@@ -943,6 +963,32 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
             stop();
         }
     });
+}
+
+void TournamentServer::payloadFromSession(TournamentRelay& relay, const std::string& sender,
+                                          const std::vector<std::uint8_t>& data) {
+    if (!m_bus->spansGateways()) {
+        countRelayed(relay.relay(sender, data));
+        return;
+    }
+    // This gateway's players get it at once; the others' gateways when it comes round the bus.
+    std::size_t relayed = 0;
+    const TournamentEvent event = relay.stampPayload(sender, data, relayed);
+    countRelayed(relayed);
+    m_bus->publish(relay.id(), relay.kind(), event);
+}
+
+bool TournamentServer::payloadFromBus(std::uint64_t id, const TournamentEvent& event) {
+    std::shared_ptr<TournamentRelay> relay;
+    {
+        const std::lock_guard<std::mutex> lock(m_relaysMutex);
+        const auto found = m_relays.find(id);
+        if (found == m_relays.end())
+            return false;
+        relay = found->second;
+    }
+    countRelayed(relay->relayFromBus(event));
+    return true;
 }
 
 TournamentServer::Tournament* TournamentServer::findTournament(std::uint64_t id) {
@@ -965,10 +1011,12 @@ void TournamentServer::sessionClosing(ClientSession& session) {
         const std::uint64_t id = session.tournament();
         session.setState(State::Idle);
         session.setTournament(0);
+        session.setRelay(nullptr);
         if (Tournament* tournament = findTournament(id)) {
             // The seat forgets the session first, so the quit goes only to the others.
             if (Seat* seat = findSeat(*tournament, session.playerId()))
                 seat->session.reset();
+            tournament->relay->forget(session.playerId());
             publish(*tournament, TournamentEvent::Type::Quit, session.playerId());
         }
     }

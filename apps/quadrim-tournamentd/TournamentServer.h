@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -25,6 +26,7 @@
 #include "ServerOptions.h"
 #include "ServerStats.h"
 #include "TournamentBus.h"
+#include "TournamentRelay.h"
 #include "WebSocketListener.h"
 #include "netplay/Message.h"
 
@@ -71,7 +73,14 @@ public:
                                                                                    std::memory_order_relaxed);
     }
 
-    // The strand every lobby and tournament lives on.
+    // Any thread: a payload of a player seated here (or of a bot), from its connection's strand
+    // or the logic strand: relayed at once to the players here, and on NATS sent round the bus.
+    void payloadFromSession(TournamentRelay& relay, const std::string& sender,
+                            const std::vector<std::uint8_t>& data);
+    // Any thread: payload copies relayed to players.
+    void countRelayed(std::size_t copies) { m_relayedFrames.fetch_add(copies, std::memory_order_relaxed); }
+    // The strand every lobby, seating and tournament change lives on (payloads are relayed by
+    // their senders' strands and the bus's delivery threads, see TournamentRelay).
     const asio::strand<asio::io_context::executor_type>& logic() const { return m_logic; }
     // Sessions call these on the logic strand.
     void handle(ClientSession& session, const netplay::Message& message);
@@ -99,10 +108,7 @@ private:
         std::uint32_t score = 0;
         bool finished = false;
         bool quit = false;
-        std::uint64_t payloadsSeen = 0;  // the sequence of the last payload relayed
         // This gateway's own players on a shared bus: what is sent again until the end.
-        std::uint64_t payloadsSent = 0;
-        std::optional<TournamentEvent> latestPayload;
         std::optional<TournamentEvent> ending;  // the final score or the quit
     };
     struct Tournament {
@@ -113,8 +119,9 @@ private:
         std::vector<Seat> seats;
         asio::steady_timer endTimer;
         asio::steady_timer botTimer;
-        asio::steady_timer sendAgainTimer;  // on a shared bus only
-        int botTicks = 0;                   // bot timer rounds so far
+        asio::steady_timer sendAgainTimer;       // on a shared bus only
+        int botTicks = 0;                        // bot timer rounds so far
+        std::shared_ptr<TournamentRelay> relay;  // its seated players here
         bool ended = false;
     };
     struct Lobby {
@@ -151,6 +158,8 @@ private:
                  std::uint32_t score = 0, std::vector<std::uint8_t> data = {});
     void sendAgain(std::uint64_t id);
     void relay(Tournament& tournament, const std::string& sender, const std::vector<std::uint8_t>& data);
+    // Any thread (the bus's delivery): true when the tournament's relay took the payload.
+    bool payloadFromBus(std::uint64_t id, const TournamentEvent& event);
     void finishSeat(Tournament& tournament, Seat& seat, std::uint32_t score);
     void playerLeft(Tournament& tournament, const std::string& playerId);
     void botTick(std::uint64_t id);
@@ -170,6 +179,9 @@ private:
     std::vector<std::function<void()>> m_onStop;
     std::array<std::atomic<std::uint64_t>, 32> m_refusals{};  // by RefuseReason
     std::atomic<std::uint64_t> m_relayedFrames{0};
+    // On a shared bus: the running tournaments' relays by id, for the bus's delivery threads.
+    std::mutex m_relaysMutex;
+    std::map<std::uint64_t, std::shared_ptr<TournamentRelay>> m_relays;  // guarded
     asio::steady_timer m_acceptPause{m_logic};  // the pause after running out of descriptors
     asio::steady_timer m_keepTimer{m_logic};    // keepLobbies
     std::size_t m_maxConnections = 0;

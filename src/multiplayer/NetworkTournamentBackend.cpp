@@ -222,6 +222,9 @@ struct NetworkTournamentBackend::Worker final {
     // One binary message is one frame; anything else is not the server speaking.
     void received(const std::uint8_t* bytes, std::uint32_t size, EM_BOOL isText) {
         const auto result = netplay::FrameCodec::decode(bytes, size);
+        // A message of a later protocol's type is skipped.
+        if (!isText && result.status == netplay::FrameCodec::Status::UnknownType && result.consumed == size)
+            return;
         if (isText || result.status != netplay::FrameCodec::Status::Ok || result.consumed != size) {
             fail("The tournament server sent something this game does not understand");
             return;
@@ -230,6 +233,8 @@ struct NetworkTournamentBackend::Worker final {
     }
 
     void lost(const std::string& error) {
+        if (helloAgainWithFirstVersion())
+            return;
         fail(lastRefusal.empty() ? error : lastRefusal);
     }
 
@@ -303,7 +308,8 @@ struct NetworkTournamentBackend::Worker final {
     void hello() {
         netplay::Message message;
         message.type = netplay::MessageType::Hello;
-        message.protocolVersion = netplay::FrameCodec::kVersion;
+        // This client skips unknown messages and takes the server's closing notice.
+        message.protocolVersion = helloVersion;
         message.applicationKey = applicationKey;
         message.playerName = netplay::PlayerName::clean(options.playerName);
         send(message);
@@ -341,6 +347,8 @@ struct NetworkTournamentBackend::Worker final {
             if (generation != connection)
                 return;
             if (error) {
+                if (helloAgainWithFirstVersion())
+                    return;
                 fail(lastRefusal.empty() ? "Lost the connection to the tournament server" : lastRefusal);
                 return;
             }
@@ -351,6 +359,11 @@ struct NetworkTournamentBackend::Worker final {
                 const auto result = netplay::FrameCodec::decode(pending.data() + at, pending.size() - at);
                 if (result.status == netplay::FrameCodec::Status::NeedMore)
                     break;
+                // A message of a later protocol's type is skipped.
+                if (result.status == netplay::FrameCodec::Status::UnknownType) {
+                    at += result.consumed;
+                    continue;
+                }
                 if (result.status != netplay::FrameCodec::Status::Ok) {
                     fail("The tournament server sent something this game does not understand");
                     return;
@@ -386,6 +399,15 @@ struct NetworkTournamentBackend::Worker final {
                 break;
             }
             case MessageType::Refuse:
+                // A server of the first version refuses the notices version: this client says
+                // hello again in the first version once it has closed.
+                if (!welcomed && message.reason == netplay::RefuseReason::WrongVersion &&
+                    helloVersion != netplay::FrameCodec::kVersion) {
+                    helloVersion = netplay::FrameCodec::kVersion;
+                    helloAgain = true;
+                    engine::Log::info(kLogTag, "the server takes only the first protocol version");
+                    break;
+                }
                 // The server closes next; the reason is what the player reads.
                 lastRefusal = "The tournament server refused: " + message.text;
                 engine::Log::warning(kLogTag, lastRefusal);
@@ -415,6 +437,12 @@ struct NetworkTournamentBackend::Worker final {
             case MessageType::TournamentEnd:
                 if (inTournament)
                     endTournament(message.ranking);
+                break;
+            case MessageType::ServerClosing:
+                engine::Log::info(kLogTag, "the server is closing; the tournament ends within " +
+                                               std::to_string(message.timeSeconds) + " s");
+                if (inTournament && events)
+                    events->push(Nextpeer::kServerClosing);
                 break;
             default:
                 break;
@@ -529,6 +557,16 @@ struct NetworkTournamentBackend::Worker final {
 
 #endif
 
+    // After a refusal of the notices version: connects again (the lobby wanted is kept).
+    bool helloAgainWithFirstVersion() {
+        if (!helloAgain)
+            return false;
+        helloAgain = false;
+        disconnect();
+        connect();
+        return true;
+    }
+
     // A lost connection mid-game ends the tournament, so the game screen closes cleanly.
     void fail(const std::string& error) {
         const bool wasPlaying = inTournament;
@@ -597,6 +635,9 @@ struct NetworkTournamentBackend::Worker final {
     bool writing = false;
     std::string setupError;  // the CA certificates could not be loaded; TLS connections fail with it
 #endif
+    // What hello says: kNoticesVersion, or kVersion for good once a server has refused it.
+    std::uint16_t helloVersion = netplay::FrameCodec::kNoticesVersion;
+    bool helloAgain = false;  // the server refused helloVersion; connect again when it closes
     bool welcomed = false;
     bool inLobby = false;
     bool inTournament = false;

@@ -27,6 +27,8 @@ public:
     static constexpr const char* kTournamentEnded = "nextpeer_tournament_ended";
     // A network backend lost its server during a tournament (after the end event it also sends).
     static constexpr const char* kConnectionLost = "nextpeer_connection_lost";
+    // The server is closing: the running tournament ends within its grace (no object).
+    static constexpr const char* kServerClosing = "nextpeer_server_closing";
 
     // The process's bridge, on the offline backend until `setBackend` gives another.
     static Nextpeer* getInstance();

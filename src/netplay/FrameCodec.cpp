@@ -160,6 +160,10 @@ std::vector<std::uint8_t> FrameCodec::encode(const Message& message) {
                 out.u8(message.ranking[i].quit ? 1 : 0);
             }
             break;
+        case MessageType::ServerClosing:
+            out.u32(message.timeSeconds);
+            out.str(message.text);
+            break;
         case MessageType::LeaveLobby:
         case MessageType::Ping:
             break;
@@ -259,11 +263,19 @@ FrameCodec::Result FrameCodec::decode(const std::uint8_t* bytes, std::size_t siz
             }
             break;
         }
+        case static_cast<std::uint8_t>(MessageType::ServerClosing):
+            message.timeSeconds = in.u32();
+            message.text = in.str();
+            break;
         case static_cast<std::uint8_t>(MessageType::LeaveLobby):
         case static_cast<std::uint8_t>(MessageType::Ping):
             break;
-        default:
+        case 0:
             result.status = Status::Malformed;
+            return result;
+        default:
+            result.status = Status::UnknownType;
+            result.consumed = kHeaderSize + length;
             return result;
     }
     if (!in.complete()) {

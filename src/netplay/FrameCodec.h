@@ -16,6 +16,9 @@ namespace netplay {
 class FrameCodec final {
 public:
     static constexpr std::uint8_t kVersion = 1;
+    // The hello's protocol version of a client that skips frames of types it does not know and
+    // takes ServerClosing (kVersion: one that fails on either). Frames still carry kVersion.
+    static constexpr std::uint16_t kNoticesVersion = 2;
     static constexpr std::size_t kHeaderSize = 4;
     // No frame is ever larger (length field included); servers may set a smaller limit.
     static constexpr std::size_t kMaxFrameSize = 64 * 1024;
@@ -28,13 +31,16 @@ public:
         NeedMore,      // the stream holds no whole frame yet
         TooLarge,      // the length announces a frame over the limit
         WrongVersion,  // a whole frame of another protocol version
-        Malformed,     // zero length, unknown type, truncated or surplus fields
+        Malformed,     // zero length, type 0, truncated or surplus fields
+        // A whole frame of a type this side does not know (a later protocol's): `consumed` is
+        // its length; a client skips it, a server refuses it.
+        UnknownType,
     };
 
     struct Result {
         Status status = Status::NeedMore;
         Message message;
-        std::size_t consumed = 0;  // bytes of the stream the frame took; 0 unless Ok/WrongVersion
+        std::size_t consumed = 0;  // bytes of the stream the frame took; 0 unless Ok/WrongVersion/UnknownType
     };
 
     static std::vector<std::uint8_t> encode(const Message& message);

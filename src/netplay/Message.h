@@ -22,6 +22,9 @@ enum class MessageType : std::uint8_t {
     FinalScore = 10,      // client: score; the sender's tournament is over
     TournamentEnd = 11,   // server: ranking
     Ping = 12,            // client: keeps an idle connection open
+    // server: timeSeconds (the most the tournament may still last), text; the server is closing.
+    // Only to clients whose hello gave FrameCodec::kNoticesVersion.
+    ServerClosing = 13,
 };
 
 // Why the server refuses or disconnects a client. Values are part of the wire format.

@@ -21,6 +21,7 @@
 #include "modes/GameClassicLayer.h"
 #include "modes/GameWithUndoLayer.h"
 #include "multiplayer/MultiplayerManager.h"
+#include "multiplayer/Nextpeer.h"
 #include "multiplayer/TournamentP2PData.h"
 #include "multiplayer/TournamentStartData.h"
 #include "persistence/GlobalSettings.h"
@@ -88,6 +89,8 @@ bool MainScene::init() {
                                                       [this](engine::Ref* ref) { endMultiplayerGame(ref); });
     tournaments->addNextpeerIncomingDataPacketNotification(
         this, [this](nextpeer::TournamentP2PData* data) { receivedDataForMultipplayerGame(data); });
+    engine::NotificationCenter::getInstance()->addObserver(this, nextpeer::Nextpeer::kServerClosing,
+                                                           [this](engine::Ref*) { serverClosing(); });
     engine::NotificationCenter::getInstance()->addObserver(
         this, ScreenPosture::kDevicePostureNotification,
         [this](engine::Ref*) { applyPendingDeviceOrientation(); });
@@ -311,6 +314,11 @@ void MainScene::receivedDataForMultipplayerGame(nextpeer::TournamentP2PData* dat
     if (auto* layer = static_cast<MultiplayerLayer*>(m_screens.find(ScreenStack::Kind::TOURNAMENT));
         layer != nullptr && data != nullptr)
         layer->setIncomingData(data);
+}
+
+void MainScene::serverClosing() {
+    if (auto* layer = static_cast<MultiplayerLayer*>(m_screens.find(ScreenStack::Kind::TOURNAMENT)))
+        layer->showServerClosing();
 }
 
 void MainScene::startHighscoreChallengeGame(int name) {

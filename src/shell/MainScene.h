@@ -95,6 +95,8 @@ public:
     void startMultiplayerGame(nextpeer::TournamentStartData* data);
     void endMultiplayerGame(engine::Ref* ref);
     void receivedDataForMultipplayerGame(nextpeer::TournamentP2PData* data);
+    // The tournament server is closing: the tournament screen says so.
+    void serverClosing();
     void endChallengeGame();
     // The tutorial slides in from the left over the single-player screen, which waits disabled
     // underneath; ending it slides the same screen back, its board, score and turns untouched.

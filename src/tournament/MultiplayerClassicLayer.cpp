@@ -157,6 +157,8 @@ void MultiplayerClassicLayer::update(float dt) {
 }
 
 std::string MultiplayerClassicLayer::headerLine() const {
+    if (m_serverClosing)
+        return std::string(" ") + kServerClosingText;  // after the mode's name, as the rule is
     if (!m_isCompleted)
         return m_rule + m_clock.leftText();
     int stillPlaying = 0;

@@ -67,6 +67,9 @@ public:
     void disableGameLayer() override;
     void enabledGameLayer() override;
     void setIncomingData(nextpeer::TournamentP2PData* data) override;
+    // The header's line gives way to kServerClosingText for the rest of the tournament.
+    void showServerClosing() override { m_serverClosing = true; }
+    static constexpr const char* kServerClosingText = "The server is closing: this tournament ends soon";
     void startGame() override;
     void showExitAlert() override;
     void setOrientation(GAME::GameOrientation posture) override;
@@ -119,9 +122,10 @@ protected:
     int m_bestScore = 0;  // the stored best score (seconds in survival)
     std::string m_modeWord = "classic";
     BoardScreenArrangement m_arrangement;  // the window's visible origin and size, and the arrangement
-    bool m_isCompleted = false;  // the final score went to the service ("Show Result" or capitulation)
-    TournamentClock m_clock;     // runs from startGame
-    std::string m_rule;          // the header's line while playing, before the time left
-    std::string m_shownLine;     // the header's line as last set
+    bool m_isCompleted = false;    // the final score went to the service ("Show Result" or capitulation)
+    TournamentClock m_clock;       // runs from startGame
+    std::string m_rule;            // the header's line while playing, before the time left
+    std::string m_shownLine;       // the header's line as last set
+    bool m_serverClosing = false;  // the tournament server said it is closing
     Callback m_exitCallback;
 };

@@ -12,6 +12,8 @@ class MultiplayerLayer : public RootGameLayer {
 public:
     // A packet from another player, for the header.
     virtual void setIncomingData(nextpeer::TournamentP2PData*) {}
+    // The tournament server is closing: the screen tells the player the tournament ends soon.
+    virtual void showServerClosing() {}
     // Called once the screen has slid in.
     virtual void startGame() {}
     // The bar's exit button and the back and menu keys.

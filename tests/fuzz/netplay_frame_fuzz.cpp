@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (at < size) {
         const auto result = netplay::FrameCodec::decode(data + at, size - at, 4096);
         if (result.status != netplay::FrameCodec::Status::Ok) {
-            if (result.status == netplay::FrameCodec::Status::WrongVersion && result.consumed > 0) {
+            if ((result.status == netplay::FrameCodec::Status::WrongVersion ||
+                 result.status == netplay::FrameCodec::Status::UnknownType) &&
+                result.consumed > 0) {
                 at += result.consumed;
                 continue;
             }

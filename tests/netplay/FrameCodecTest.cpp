@@ -76,6 +76,15 @@ TEST(FrameCodecTest, EveryMessageComesBackAsSent) {
     EXPECT_EQ(endBack.ranking[0].score, 900u);
     EXPECT_TRUE(endBack.ranking[1].quit);
 
+    Message closing;
+    closing.type = MessageType::ServerClosing;
+    closing.timeSeconds = 30;
+    closing.text = "the server is closing";
+    const Message closingBack = decodeWhole(FrameCodec::encode(closing));
+    EXPECT_EQ(closingBack.type, MessageType::ServerClosing);
+    EXPECT_EQ(closingBack.timeSeconds, 30u);
+    EXPECT_EQ(closingBack.text, "the server is closing");
+
     for (MessageType type : {MessageType::Ping, MessageType::LeaveLobby}) {
         Message empty;
         empty.type = type;
@@ -123,7 +132,10 @@ TEST_P(FrameCodecBadFrameTest, IsRefused) {
     const BadFrame& frame = GetParam();
     const auto result = FrameCodec::decode(frame.bytes.data(), frame.bytes.size(), 1024);
     EXPECT_EQ(result.status, frame.expected);
-    if (frame.expected != Status::WrongVersion) {
+    // A whole frame of another version or of a later type is stepped over; nothing else is.
+    if (frame.expected == Status::WrongVersion || frame.expected == Status::UnknownType) {
+        EXPECT_EQ(result.consumed, frame.bytes.size());
+    } else {
         EXPECT_EQ(result.consumed, 0u);
     }
 }
@@ -133,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadFrame{"ZeroLength", {0, 0, 0, 0}, Status::Malformed},
         BadFrame{"OnlyVersion", {1, 0, 0, 0, 1}, Status::Malformed},
-        BadFrame{"UnknownType", {2, 0, 0, 0, 1, 99}, Status::Malformed},
+        BadFrame{"UnknownType", {2, 0, 0, 0, 1, 99}, Status::UnknownType},
         BadFrame{"TypeZero", {2, 0, 0, 0, 1, 0}, Status::Malformed},
         BadFrame{"OtherVersion", {2, 0, 0, 0, 2, 12}, Status::WrongVersion},
         // A score with 3 of its 4 bytes.

@@ -694,6 +694,14 @@ TEST_F(MainSceneTest, TournamentStartsPickTheScreenByIdAndTheEndRemovesIt) {
         center->postNotification(nextpeer::Nextpeer::kIncomingDataPacket, packet.get());
         EXPECT_EQ(screen->getUpperLayer()->getBoards().at(1)->getPlayerScore(), 64u);
 
+        // The server's closing notice takes the header's line for the rest of the tournament.
+        EXPECT_NE(screen->getUpperLayer()->getDescriptionBox()->getString(),
+                  std::string(" ") + MultiplayerClassicLayer::kServerClosingText);
+        center->postNotification(nextpeer::Nextpeer::kServerClosing, nullptr);
+        frames(2);
+        EXPECT_EQ(screen->getUpperLayer()->getDescriptionBox()->getString(),
+                  std::string(" ") + MultiplayerClassicLayer::kServerClosingText);
+
         // Back and menu keys ask the capitulation question and close it again.
         main->keyBackClick();
         EXPECT_TRUE(screen->isAlertVisible());

@@ -87,6 +87,30 @@ TEST_F(TournamentScreenShotTest, TournamentScreensInEveryStyleAndPosture) {
     }
 }
 
+// The server's closing notice takes the header's line; it fits the header in both postures.
+TEST_F(TournamentScreenShotTest, TheServerClosingNoticeInBothPostures) {
+    StyleManager::getInstance()->setStyle(Styles::DAY);
+    addBackground();
+    auto data = startData(3);
+    MultiplayerClassicLayer* screen = MultiplayerClassicLayer::create(data.get());
+    ASSERT_NE(screen, nullptr);
+    m_scene->addChild(screen);
+    screen->startGame();
+    screen->showServerClosing();
+    for (const auto orientation : {GAME::GO_PORTRAIT, GAME::GO_LANDSCAPE}) {
+        screen->setOrientation(orientation);
+        settle();
+        render();
+        EXPECT_EQ(screen->getUpperLayer()->getDescriptionBox()->getString(),
+                  std::string(" ") + MultiplayerClassicLayer::kServerClosingText);
+        expectBoxesDrawn(screen->getUpperLayer());
+        save(std::string("tournament_closing_") +
+             (orientation == GAME::GO_PORTRAIT ? "portrait" : "landscape") + ".png");
+    }
+    screen->removeFromParent();
+    removeBackground();
+}
+
 TEST_F(TournamentScreenShotTest, HeaderWithNoneToThreeOpponentsInEveryStyleAndPosture) {
     for (const Style& s : kStyles) {
         SCOPED_TRACE(s.name);

@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         Misbehaviour{"WrongKey", [](RawClient& c) { c.hello("X", "ffffffffffffffffffffffffffffffff"); },
                      RefuseReason::WrongKey},
         Misbehaviour{"EmptyKey", [](RawClient& c) { c.hello("X", ""); }, RefuseReason::WrongKey},
-        Misbehaviour{"WrongVersionInHello", [](RawClient& c) { c.hello("X", kKey, 2); },
+        Misbehaviour{"WrongVersionInHello",
+                     [](RawClient& c) { c.hello("X", kKey, netplay::FrameCodec::kNoticesVersion + 1); },
                      RefuseReason::WrongVersion},
         Misbehaviour{"WrongVersionByte",
                      [](RawClient& c) {

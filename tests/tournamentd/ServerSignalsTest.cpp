@@ -22,6 +22,8 @@ constexpr const char* kDrainKind = "QDC000000000000000001";
 class ServerSignalsTest : public testing::Test {
 protected:
     // A server reading `m_config`, and Ann and Bob seated in one tournament on it.
+    // Ann's client takes notices (its hello gives the notices version); Bob's is of the first
+    // version, which fails on a message it does not know.
     void startTournament(const std::vector<std::string>& flags) {
         std::ofstream(m_config) << "joins-per-minute = 30\n";
         std::vector<std::string> all = {"--config", m_config, "--time", "60"};
@@ -30,7 +32,8 @@ protected:
         ASSERT_NE(m_server->port(), 0) << m_server->logText();
         m_ann = std::make_unique<RawClient>(m_server->port());
         m_bob = std::make_unique<RawClient>(m_server->port());
-        ASSERT_FALSE(welcomeAs(*m_ann, "Ann").empty());
+        ASSERT_TRUE(m_ann->hello("Ann", kKey, netplay::FrameCodec::kNoticesVersion));
+        ASSERT_TRUE(m_ann->nextOf(MessageType::Welcome, seconds(3))) << m_server->logText();
         ASSERT_FALSE(welcomeAs(*m_bob, "Bob").empty());
         m_ann->join(kDrainKind);
         m_bob->join(kDrainKind);
@@ -77,10 +80,21 @@ TEST_F(ServerSignalsTest, TermLetsTheRunningTournamentFinishThenExitsCleanly) {
     // No one new comes in while it drains.
     RawClient late(m_server->port());
     EXPECT_TRUE(!late.connected() || welcomeAs(late, "Cy", seconds(1)).empty());
+    // Ann is told the server is closing and by when her tournament ends at the latest.
+    const auto notice = m_ann->nextOf(MessageType::ServerClosing, seconds(3));
+    ASSERT_TRUE(notice.has_value()) << m_server->logText();
+    EXPECT_EQ(notice->timeSeconds, 30u);
+    EXPECT_EQ(notice->text, "the server is closing: this tournament ends soon");
     expectRelayed();
     sendScore(*m_ann, MessageType::FinalScore, 120);
     sendScore(*m_bob, MessageType::FinalScore, 64);
     EXPECT_TRUE(m_ann->nextOf(MessageType::TournamentEnd, seconds(5)));
+    // Bob's older client gets everything up to the end but the notice.
+    for (auto message = m_bob->next(seconds(3)); message; message = m_bob->next(seconds(3))) {
+        EXPECT_NE(message->type, MessageType::ServerClosing);
+        if (message->type == MessageType::TournamentEnd)
+            break;
+    }
     EXPECT_EQ(m_server->waitForExit(seconds(10)), 0) << m_server->logText();
     const std::string log = m_server->logText();
     EXPECT_NE(log.find("ends (every player finished)"), std::string::npos) << log;

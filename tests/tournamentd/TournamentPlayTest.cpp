@@ -1,8 +1,12 @@
-// Two game backends against one server on loopback: one whole tournament, and a player that drops.
+// Two game backends against one server on loopback: one whole tournament, a player that drops, a
+// server that drains; and the game's client against a server of a later protocol.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "TournamentTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
@@ -157,6 +161,144 @@ TEST_F(TournamentPlayTest, ALostServerEndsTheTournamentAndSaysSoInPlainWords) {
     EXPECT_TRUE(m_annEvents.waitFor(ended));
     ASSERT_TRUE(waitForStatus(*m_ann, NetworkTournamentBackend::Phase::Failed));
     EXPECT_EQ(m_ann->getStatus().describe(), "The tournament server refused: the server is stopping");
+}
+
+TEST_F(TournamentPlayTest, ADrainingServerTellsThePlayersAndTheirTournamentStillEnds) {
+    startBoth();
+    m_server.server().drain(30);
+    const auto told = [](const auto& events) { return hasEvent(events, Nextpeer::kServerClosing); };
+    EXPECT_TRUE(m_annEvents.waitFor(told));
+    EXPECT_TRUE(m_bobEvents.waitFor(told));
+    EXPECT_FALSE(hasEvent(m_annEvents.events(), Nextpeer::kTournamentEnded));
+    m_ann->reportControlledTournamentOverWithScore(30);
+    m_bob->reportControlledTournamentOverWithScore(20);
+    const auto ended = [](const auto& events) { return hasEvent(events, Nextpeer::kTournamentEnded); };
+    EXPECT_TRUE(m_annEvents.waitFor(ended));
+    EXPECT_TRUE(m_bobEvents.waitFor(ended));
+    EXPECT_TRUE(m_logs.contains("drained: every tournament ended"));
+}
+
+// One connection of a server played by the test, one blocking step at a time.
+class ScriptedConnection final {
+public:
+    explicit ScriptedConnection(asio::ip::tcp::acceptor& acceptor) : m_socket(acceptor.get_executor()) {
+        acceptor.accept(m_socket, m_error);
+    }
+    // The next message from the game (nothing once the connection fails).
+    std::optional<netplay::Message> next() {
+        while (!m_error) {
+            const auto result = netplay::FrameCodec::decode(m_pending.data(), m_pending.size());
+            if (result.status == netplay::FrameCodec::Status::Ok) {
+                m_pending.erase(m_pending.begin(),
+                                m_pending.begin() + static_cast<std::ptrdiff_t>(result.consumed));
+                return result.message;
+            }
+            std::uint8_t buffer[1024];
+            const std::size_t count = m_socket.read_some(asio::buffer(buffer), m_error);
+            m_pending.insert(m_pending.end(), buffer, buffer + count);
+        }
+        return std::nullopt;
+    }
+    void write(std::vector<std::uint8_t> bytes) { asio::write(m_socket, asio::buffer(bytes), m_error); }
+    void write(const netplay::Message& message) { write(netplay::FrameCodec::encode(message)); }
+
+private:
+    asio::ip::tcp::socket m_socket;
+    asio::error_code m_error;
+    std::vector<std::uint8_t> m_pending;
+};
+
+netplay::Message welcomeMessage() {
+    netplay::Message welcome;
+    welcome.type = netplay::MessageType::Welcome;
+    welcome.playerId = "P1";
+    return welcome;
+}
+
+netplay::Message lobbyStatus(std::uint16_t waiting, std::uint16_t seats) {
+    netplay::Message status;
+    status.type = netplay::MessageType::LobbyStatus;
+    status.waiting = waiting;
+    status.seats = seats;
+    return status;
+}
+
+// The game against a server the test plays: it joins the lobby and waits until the status shows
+// `seats` seats or the attempt fails.
+class ScriptedServerTest : public testing::Test {
+protected:
+    std::string joinAndWait(std::uint16_t seats) {
+        NetworkTournamentBackend::Options options;
+        options.host = "127.0.0.1";
+        options.port = m_acceptor.local_endpoint().port();
+        m_backend = std::make_unique<NetworkTournamentBackend>(options);
+        m_backend->initialize(kKey, &m_events.queue());
+        m_backend->joinLobby("classic");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+        while (m_backend->getStatus().seats != seats && m_backend->getStatus().phase != Phase::Failed &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return m_backend->getStatus().describe();
+    }
+
+    test_support::LogCapture m_logs;
+    asio::io_context m_io;
+    asio::ip::tcp::acceptor m_acceptor{m_io, {asio::ip::make_address("127.0.0.1"), 0}};
+    EventLog m_events;
+    std::unique_ptr<NetworkTournamentBackend> m_backend;
+};
+
+// A server of a later protocol: the game says hello with the notices version and steps over a
+// message type it does not know instead of giving up on the connection.
+TEST_F(ScriptedServerTest, AMessageOfALaterProtocolIsSkipped) {
+    std::uint16_t helloVersion = 0;
+    std::thread server([&] {
+        ScriptedConnection game(m_acceptor);
+        const auto hello = game.next();
+        helloVersion = hello ? hello->protocolVersion : 0;
+        game.write(welcomeMessage());
+        if (!game.next())  // the join
+            return;
+        game.write({5, 0, 0, 0, netplay::FrameCodec::kVersion, 99, 1, 2, 3});
+        game.write(lobbyStatus(1, 3));
+        game.next();  // until the game closes
+    });
+    EXPECT_EQ(joinAndWait(3), "Waiting for players (1 of 3)");
+    m_backend.reset();
+    server.join();
+    EXPECT_EQ(helloVersion, netplay::FrameCodec::kNoticesVersion);
+}
+
+// A server of the first version refuses the notices version: the game says hello again in the
+// first version and plays on as before.
+TEST_F(ScriptedServerTest, AServerOfTheFirstVersionIsGreetedAgainInIt) {
+    std::vector<std::uint16_t> helloVersions;
+    std::thread server([&] {
+        {
+            ScriptedConnection game(m_acceptor);
+            const auto hello = game.next();
+            helloVersions.push_back(hello ? hello->protocolVersion : 0);
+            netplay::Message refuse;
+            refuse.type = netplay::MessageType::Refuse;
+            refuse.reason = netplay::RefuseReason::WrongVersion;
+            refuse.text = "wrong protocol version";
+            game.write(refuse);
+        }
+        ScriptedConnection game(m_acceptor);
+        const auto hello = game.next();
+        helloVersions.push_back(hello ? hello->protocolVersion : 0);
+        game.write(welcomeMessage());
+        const auto join = game.next();
+        if (!join || join->type != netplay::MessageType::JoinLobby)
+            return;
+        game.write(lobbyStatus(1, 2));
+        game.next();
+    });
+    EXPECT_EQ(joinAndWait(2), "Waiting for players (1 of 2)");
+    m_backend.reset();
+    server.join();
+    EXPECT_EQ(helloVersions, (std::vector<std::uint16_t>{netplay::FrameCodec::kNoticesVersion,
+                                                         netplay::FrameCodec::kVersion}));
 }
 
 TEST_F(TournamentPlayTest, WaitingShowsTheCountAndCancelLeavesTheLobby) {
