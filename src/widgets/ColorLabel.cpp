@@ -160,3 +160,14 @@ void ColorLabel::updateSizeAndPositions() {
     }
     setContentSize(engine::Size(width, height));
 }
+
+float ColorLabel::getGlyphHeight() const {
+    float tallest = 0.f;
+    for (const auto& piece : m_pieces) {
+        // The piece's drawn scale: the requested size over the font size it draws from.
+        const float scale = piece->engine::LabelBMFont::getScaleY();
+        for (std::size_t i = 0; i < piece->getGlyphQuadCount(); ++i)
+            tallest = std::max(tallest, piece->getGlyphInkRect(i).size.height * scale);
+    }
+    return tallest;
+}

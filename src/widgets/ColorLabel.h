@@ -33,6 +33,9 @@ public:
 
     void updateString();
     void updateSizeAndPositions();
+    // The ink height of the tallest glyph in this label's own space (its scale not applied): how
+    // large the text reads. 0 for a text with no glyphs.
+    float getGlyphHeight() const;
 
     LABELS::LabelName getStyleName() const { return m_styleName; }
     const LABELS::LabelStyleInfo& getStyle() const { return m_style; }

@@ -69,7 +69,6 @@ const struct WindowSize {
 
 // About 12 pixels of type at scale 1: its capitals and digits stand 8 points tall.
 constexpr float kLegibleGlyph = 8.f;
-const WindowSize kLegibleListWindow{480.f, 960.f};
 // The least share of the window's shorter side the board's side takes.
 constexpr float kBoardShare = 0.44f;
 // A window whose shorter side is at most this many points is small.
@@ -436,11 +435,10 @@ TEST_P(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
 
 TEST_P(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
     checkScreens(toastsAndServiceScreens());
-    // In a window large enough for every row at a legible size, every text of the lists reads:
-    // the tallest glyph of each (a capital or a digit) at least kLegibleGlyph points high.
-    const test_support::LayoutRules legible = rulesFor(GetParam(), kLegibleListWindow);
-    if (legible.minGlyphHeight == 0.f)
-        return;
+    // In every window every text of the lists reads: the tallest glyph of each (a capital or a
+    // digit) at least kLegibleGlyph points high; rows that do not fit scroll.
+    test_support::LayoutRules legible = test_support::gameLayoutRules();
+    legible.minGlyphHeight = kLegibleGlyph;
     Screens lists;
     for (auto& screen : toastsAndServiceScreens())
         if (screen.first == "achievements" || screen.first == "leaderboards")
