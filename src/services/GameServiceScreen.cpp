@@ -12,7 +12,10 @@
 namespace {
 
 constexpr engine::Color4B kDim{0, 0, 0, 150};
-constexpr float kMargin = 0.05f;       // of the window, around the card
+constexpr float kMargin = 0.05f;  // of the window, around the card
+// A window narrower than this gives the card all but kNarrowMargin of each side, for its texts.
+constexpr float kNarrowWindow = 480.f;
+constexpr float kNarrowMargin = 0.02f;
 constexpr float kHeaderShare = 0.08f;  // of the card height, for the title
 constexpr float kFooterShare = 0.08f;  // for the button
 constexpr float kMaxRowHeight = 90.f;
@@ -34,14 +37,14 @@ float GameServiceScreen::legibleScale(const ColorLabel* label) {
     return line > 0.f ? kLegibleGlyph / (line * kGlyphShareOfLine) : 0.f;
 }
 
-void GameServiceScreen::fit(ColorLabel* label, float height, float width) {
+void GameServiceScreen::fit(ColorLabel* label, float height, float width, float least) {
     const engine::Size size = label->getContentSize();
     float scale = 1.f;
     if (size.height > height && size.height > 0.f)
         scale = height / size.height;
     if (size.width * scale > width && size.width > 0.f)
         scale = width / size.width;
-    label->setScale(std::max(scale, legibleScale(label)));
+    label->setScale(std::max(scale, least > 0.f ? least : legibleScale(label)));
 }
 
 bool GameServiceScreen::init(const std::string& title, const std::vector<Row>& rows,
@@ -78,6 +81,7 @@ bool GameServiceScreen::init(const std::string& title, const std::vector<Row>& r
         status->setAnchorPoint(engine::Vec2(1.f, 0.5f));
         name->setAnchorPoint(engine::Vec2(0.f, 0.5f));
         line->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+        line->setLineAlignment(engine::TextHAlignment::LEFT);
         for (ColorLabel* label : {name, line, status}) {
             m_rowsNode->addChild(label, 1);
             m_rowLabels.push_back(label);
@@ -108,7 +112,8 @@ void GameServiceScreen::layout() {
     m_card->setOpacity(255);
     // A card just tall enough for its rows, within the window's margins; the title's and the
     // button's strips and every row at least as tall as their texts at the legible size.
-    const float cardWidth = m_window.width * (1.f - 2.f * kMargin);
+    const float cardWidth =
+        m_window.width * (1.f - 2.f * (m_window.width < kNarrowWindow ? kNarrowMargin : kMargin));
     const float maxHeight = m_window.height * (1.f - 2.f * kMargin);
     const float inner = cardWidth * 0.94f;
     const float left = cardWidth * 0.03f;
@@ -137,11 +142,39 @@ void GameServiceScreen::layout() {
         m_rowHeight = std::max({m_rowHeight, least(m_rowLabels[i], 0.42f), least(m_rowLabels[i + 1], 0.44f),
                                 least(m_rowLabels[i + 2], 0.42f)});
     }
-    const float rowsHeight = m_rowHeight * static_cast<float>(count);
+    // A description too long for the card at the legible size goes on two lines, broken at the
+    // space nearest its middle; its row grows by a line.
+    m_lineScales.assign(count, 0.f);
+    m_extraHeights.assign(count, 0.f);
+    float rowsHeight = 0.f;
+    for (std::size_t row = 0; row < count; ++row) {
+        ColorLabel* line = m_rowLabels[row * 3 + 1];
+        const std::string& text = m_rows[row].description;
+        line->setString(text);
+        m_lineScales[row] = legibleScale(line);
+        const std::size_t middle = text.size() / 2;
+        const std::size_t before = text.rfind(' ', middle);
+        const std::size_t after = text.find(' ', middle);
+        const std::size_t cut = before == std::string::npos                                       ? after
+                                : after == std::string::npos || middle - before <= after - middle ? before
+                                                                                                  : after;
+        if (line->getContentSize().width * m_lineScales[row] > inner && cut != std::string::npos) {
+            line->setString(text.substr(0, cut) + "\n" + text.substr(cut + 1));
+            m_extraHeights[row] = m_rowHeight * 0.44f;
+        }
+        rowsHeight += m_rowHeight + m_extraHeights[row];
+    }
     // A list that scrolls shows whole rows: none cut at its lower edge.
-    const float shown = rowsHeight <= maxHeight - chrome || m_rowHeight <= 0.f
-                            ? rowsHeight
-                            : std::max(1.f, std::floor((maxHeight - chrome) / m_rowHeight)) * m_rowHeight;
+    float shown = rowsHeight;
+    if (rowsHeight > maxHeight - chrome) {
+        shown = 0.f;
+        for (std::size_t row = 0; row < count; ++row) {
+            const float next = shown + m_rowHeight + m_extraHeights[row];
+            if (next > maxHeight - chrome && row > 0)
+                break;
+            shown = next;
+        }
+    }
     const float cardHeight = std::min(maxHeight, chrome + (count == 0 ? maxHeight * 0.1f : shown));
     m_card->setContentSize(engine::Size(cardWidth, cardHeight));
     m_card->setPosition((m_window.width - cardWidth) / 2.f, (m_window.height - cardHeight) / 2.f);
@@ -153,7 +186,10 @@ void GameServiceScreen::layout() {
     }
     // The rows show between the title's strip and the button's; the rest scroll into view.
     const float listHeight = std::max(0.f, card.height - chrome);
-    m_list->setClippingRegion(engine::Rect(0.f, m_footer, card.width, listHeight));
+    // The list's box is its clip, so what looks at the scene sees where the rows show.
+    m_list->setPosition(0.f, m_footer);
+    m_list->setContentSize(engine::Size(card.width, listHeight));
+    m_list->setClippingRegion(engine::Rect(0.f, 0.f, card.width, listHeight));
     m_maxScroll = std::max(0.f, rowsHeight - listHeight);
     float top = 0.f;
     for (std::size_t i = 0; i + 2 < m_rowLabels.size(); i += 3) {
@@ -161,16 +197,17 @@ void GameServiceScreen::layout() {
         ColorLabel* line = m_rowLabels[i + 1];
         ColorLabel* status = m_rowLabels[i + 2];
         const float middle = top - m_rowHeight / 2.f;
+        const float extra = m_extraHeights[i / 3];
         // The name and the status share the upper line; the description, which says how to earn
-        // the row, has the whole lower one, as tall as the name.
+        // the row, has the whole lower one (or two), as tall as the name.
         fit(status, m_rowHeight * 0.42f, inner * 0.25f);
         status->setPosition(left + inner, middle + m_rowHeight * 0.23f);
         fit(name, m_rowHeight * 0.42f,
             inner - status->getContentSize().width * status->getScale() - inner * 0.03f);
         name->setPosition(left, middle + m_rowHeight * 0.23f);
-        fit(line, m_rowHeight * 0.44f, inner);
-        line->setPosition(left, middle - m_rowHeight * 0.22f);
-        top -= m_rowHeight;
+        fit(line, m_rowHeight * 0.44f + extra, inner, m_lineScales[i / 3]);
+        line->setPosition(left, middle - m_rowHeight * 0.22f - extra / 2.f);
+        top -= m_rowHeight + extra;
     }
     scrollTo(m_scroll);
     if (m_button) {
@@ -183,7 +220,7 @@ void GameServiceScreen::layout() {
 
 void GameServiceScreen::scrollTo(float offset) {
     m_scroll = std::clamp(offset, 0.f, m_maxScroll);
-    m_rowsNode->setPosition(0.f, m_card->getContentSize().height - m_header + m_scroll);
+    m_rowsNode->setPosition(0.f, m_list->getContentSize().height + m_scroll);
 }
 
 bool GameServiceScreen::scrollBy(int steps) {

@@ -65,7 +65,8 @@ public:
 
 private:
     // The label scaled down to fit `height` and `width`, but never below the legible size.
-    static void fit(ColorLabel* label, float height, float width);
+    // `least`: the legible scale when known (a text on two lines is measured on one), 0 to measure.
+    static void fit(ColorLabel* label, float height, float width, float least = 0.f);
     // The scale at which the label's tallest glyph stands kLegibleGlyph points.
     static float legibleScale(const ColorLabel* label);
     void addListeners();
@@ -85,6 +86,8 @@ private:
     float m_header = 0.f;  // heights of the title strip, the button strip and one row
     float m_footer = 0.f;
     float m_rowHeight = 0.f;
+    std::vector<float> m_lineScales;    // each row's description at its legible scale
+    std::vector<float> m_extraHeights;  // each row's second description line, 0 for one line
     engine::Size m_window;
     float m_scroll = 0.f;     // 0: the first row at the top
     float m_maxScroll = 0.f;  // the rows' height beyond the list's; 0 when they fit

@@ -86,7 +86,7 @@ void ColorLabel::addPiece(const std::string& text, const engine::Color4B& color)
     BMLabel* piece = BMLabel::createLabel(text, m_style.fontSize, m_style.font);
     if (!piece)
         return;
-    piece->setAlignment(engine::TextHAlignment::CENTER);
+    piece->setAlignment(m_alignment);
     if (m_reservedCharacters > 0)
         piece->reserveLayout(m_reservedCharacters);
     addChild(piece, static_cast<int>(m_pieces.size()) + 5);
@@ -170,4 +170,10 @@ float ColorLabel::getGlyphHeight() const {
             tallest = std::max(tallest, piece->getGlyphInkRect(i).size.height * scale);
     }
     return tallest;
+}
+
+void ColorLabel::setLineAlignment(engine::TextHAlignment alignment) {
+    m_alignment = alignment;
+    for (const auto& piece : m_pieces)
+        piece->setAlignment(alignment);
 }

@@ -262,9 +262,23 @@ private:
                   {},
                   order,
                   node.HasMember("glyphHeight") ? static_cast<float>(node["glyphHeight"].GetDouble()) : 0.f};
-        // A text cut by a clip is a list scrolled past it: not on show as a whole.
-        if (cutByClip(text.box, path, rules))
+        // A text cut by a clip's top or bottom is a list scrolled past it: not on show as a
+        // whole. One cut by its side sticks out of the list: that is out of place.
+        if (cutByClip(text.box, path, rules)) {
+            for (const rapidjson::Value* above : path)
+                if (std::string(above->operator[]("class").GetString()) == "ClippingNode") {
+                    const Box clip = boxOf(*above);
+                    const bool across = text.box.y >= clip.y - rules.slack &&
+                                        text.box.y + text.box.h <= clip.y + clip.h + rules.slack;
+                    if (across && !text.box.inside(clip, rules.slack)) {
+                        text.hasFrame = true;
+                        text.frame = clip;
+                        text.frameName = "list";
+                        out.push_back(text);
+                    }
+                }
             return;
+        }
         for (std::size_t i = path.size() - 1; i-- > 0;) {
             const rapidjson::Value& above = *path[i];
             const std::string cls = above["class"].GetString();
