@@ -19,8 +19,7 @@ constexpr float kNarrowMargin = 0.02f;
 constexpr float kHeaderShare = 0.08f;  // of the card height, for the title
 constexpr float kFooterShare = 0.08f;  // for the button
 constexpr float kMaxRowHeight = 90.f;
-constexpr float kGlyphShareOfLine = 0.42f;  // the least a capital's ink stands of its line, in every style
-constexpr float kDragThreshold = 8.f;       // points a touch moves before it scrolls the list
+constexpr float kDragThreshold = 8.f;  // points a touch moves before it scrolls the list
 
 }  // namespace
 
@@ -31,10 +30,8 @@ GameServiceScreen* GameServiceScreen::createScreen(const std::string& title, con
 }
 
 float GameServiceScreen::legibleScale(const ColorLabel* label) {
-    // From the line's height, which every rendering of a font shares (the glyphs' ink depends on
-    // the rendering a label last drew from): a capital stands at least this share of it.
-    const float line = label->getContentSize().height;
-    return line > 0.f ? kLegibleGlyph / (line * kGlyphShareOfLine) : 0.f;
+    const float capital = label->getCapitalHeight();
+    return capital > 0.f ? kLegibleGlyph / capital : 0.f;
 }
 
 void GameServiceScreen::fit(ColorLabel* label, float height, float width, float least) {
@@ -122,6 +119,8 @@ void GameServiceScreen::layout() {
         m_title->setScale(1.f);
     for (ColorLabel* label : m_rowLabels)
         label->setScale(1.f);
+    for (std::size_t row = 0; row * 3 + 1 < m_rowLabels.size() && row < m_rows.size(); ++row)
+        m_rowLabels[row * 3 + 1]->setString(m_rows[row].description);  // on one line to measure
     m_header = maxHeight * kHeaderShare;
     if (m_title)
         m_header = std::max(m_header, m_title->getContentSize().height * legibleScale(m_title) / 0.6f);
@@ -150,7 +149,6 @@ void GameServiceScreen::layout() {
     for (std::size_t row = 0; row < count; ++row) {
         ColorLabel* line = m_rowLabels[row * 3 + 1];
         const std::string& text = m_rows[row].description;
-        line->setString(text);
         m_lineScales[row] = legibleScale(line);
         const std::size_t middle = text.size() / 2;
         const std::size_t before = text.rfind(' ', middle);

@@ -161,15 +161,15 @@ void ColorLabel::updateSizeAndPositions() {
     setContentSize(engine::Size(width, height));
 }
 
-float ColorLabel::getGlyphHeight() const {
-    float tallest = 0.f;
+float ColorLabel::getCapitalHeight() const {
+    float least = 0.f;
     for (const auto& piece : m_pieces) {
-        // The piece's drawn scale: the requested size over the font size it draws from.
-        const float scale = piece->engine::LabelBMFont::getScaleY();
-        for (std::size_t i = 0; i < piece->getGlyphQuadCount(); ++i)
-            tallest = std::max(tallest, piece->getGlyphInkRect(i).size.height * scale);
+        const float lines = static_cast<float>(std::max<std::size_t>(1, piece->getLineCount()));
+        const float capital = piece->getScaledSize().height / lines * piece->getCapitalShare();
+        if (capital > 0.f && (least == 0.f || capital < least))
+            least = capital;
     }
-    return tallest;
+    return least;
 }
 
 void ColorLabel::setLineAlignment(engine::TextHAlignment alignment) {

@@ -34,9 +34,9 @@ public:
 
     void updateString();
     void updateSizeAndPositions();
-    // The ink height of the tallest glyph in this label's own space (its scale not applied): how
-    // large the text reads. 0 for a text with no glyphs.
-    float getGlyphHeight() const;
+    // How tall a capital of the label's font stands in this label's own space (its scale not
+    // applied), on its first line: how large the text reads. 0 without a font.
+    float getCapitalHeight() const;
     // How the lines of a text broken over several lines line up (centred until set).
     void setLineAlignment(engine::TextHAlignment alignment);
 

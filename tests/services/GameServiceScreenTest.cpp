@@ -221,7 +221,7 @@ TEST_F(GameServiceScreenTest, RowsTooManyForTheCardKeepTheirSizeAndScroll) {
     m_scene->addChild(shown, 100);
     engine::Director::getInstance()->mainLoop(0.f);
     for (ColorLabel* label : shown->getRowLabels())
-        EXPECT_GE(label->getGlyphHeight() * label->getScale(), GameServiceScreen::kLegibleGlyph - 0.1f)
+        EXPECT_GE(label->getCapitalHeight() * label->getScale(), GameServiceScreen::kLegibleGlyph - 0.1f)
             << label->getString();
     const float row = shown->getRowHeight();
     ASSERT_GT(shown->getMaxScrollOffset(), row) << "18 legible rows fit a 400x400 window";
