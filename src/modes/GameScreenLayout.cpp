@@ -167,7 +167,10 @@ float GameScreenLayout::fittedScale(int orientation, float s) const {
     const float across = H >= W ? 0.94f : 0.8f;
     const float room = std::min(W * across / (base.width * (2.f + kSideBySideGap)), H * 0.8f / base.height);
     const bool zoomedIn = GlobalSettings::getInstance()->getCurrentGameStaffScaleIndex() > 0;
-    return zoomedIn ? room : room / kZoomStepRatio;
+    // A landscape window squarer than 7:5 has the width for little more than the pair: its first
+    // step leaves the board nearly all of that room, as a squarish upright window does.
+    const bool squarish = W > H && W < H * 1.4f;
+    return zoomedIn ? room : room / (squarish ? kSquareZoomStepRatio : kZoomStepRatio);
 }
 
 float GameScreenLayout::headerBoost(int orientation, float s) const {

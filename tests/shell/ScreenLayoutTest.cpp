@@ -71,8 +71,6 @@ const struct WindowSize {
 constexpr float kLegibleGlyph = 8.f;
 // The least share of the window's shorter side the board's side takes.
 constexpr float kBoardShare = 0.44f;
-// A window whose shorter side is at most this many points is small.
-constexpr float kSmallWindowSide = 720.f;
 
 // The screens whose texts do not all reach the legible size yet, and in which windows (a name
 // matches every screen it starts: "tournamentclassic" is each classic tournament). Every other
@@ -768,12 +766,10 @@ TEST_P(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
     }
 }
 
-// The board takes a fair share of a small window: its side at least kBoardShare of the window's
-// shorter side in every mode's game screen, however square the window is.
-TEST_P(ScreenLayoutTest, TheBoardTakesAFairShareOfASmallWindow) {
+// The board takes the room the window gives: its side at least kBoardShare of the window's
+// shorter side in every mode's game screen, in every window however square.
+TEST_P(ScreenLayoutTest, TheBoardTakesAFairShareOfTheWindow) {
     const WindowSize& size = GetParam();
-    if (std::min(size.width, size.height) > kSmallWindowSide)
-        return;
     for (const GAME::GameLayerNames name : {GAME::CLASSIC_4X4, GAME::CLASSIC_5X5, GAME::SURVIVAL_4X4}) {
         SCOPED_TRACE(GAME::getGameLayerKey(name));
         start(size, Styles::DAY);
