@@ -211,13 +211,36 @@ void GameOverLayer::layoutLowerRow() {
         const float height = label->getScaledSize().height * kInkShare;
         return label == m_lowerNumber && height > room ? room / height : 1.f;
     };
-    float width = 0.f;
-    for (BMLabel* label : row)
-        width += label->getScaledSize().width * scaleFor(label);
-    const float fit = width > card.width * kLowerRowWidth ? card.width * kLowerRowWidth / width : 1.f;
+    // Too wide, the number gives way first, down to the captions' height, so the captions keep
+    // their size; only then does the whole row shrink.
+    const float most = card.width * kLowerRowWidth;
+    float captions = 0.f;
+    float captionHeight = 0.f;
+    float numberWidth = 0.f;
+    float numberScale = 1.f;
+    for (BMLabel* label : row) {
+        if (label == m_lowerNumber) {
+            numberScale = scaleFor(label);
+            numberWidth = label->getScaledSize().width * numberScale;
+        } else {
+            captions += label->getScaledSize().width;
+            captionHeight = std::max(captionHeight, label->getScaledSize().height);
+        }
+    }
+    if (captions + numberWidth > most && numberWidth > 0.f) {
+        const float numberHeight = m_lowerNumber->getScaledSize().height;
+        const float least = numberHeight > 0.f ? std::min(1.f, captionHeight / numberHeight) : 1.f;
+        const float shrink = std::max(least, std::max(0.f, most - captions) / numberWidth);
+        if (shrink < 1.f) {
+            numberScale *= shrink;
+            numberWidth *= shrink;
+        }
+    }
+    const float width = captions + numberWidth;
+    const float fit = width > most ? most / width : 1.f;
     std::vector<float> scales;
     for (BMLabel* label : row)
-        scales.push_back(scaleFor(label) * fit);
+        scales.push_back((label == m_lowerNumber ? numberScale : 1.f) * fit);
     float x = card.width / 2.f - width * fit / 2.f;
     const float y = (top + bottom) / 2.f;
     for (std::size_t i = 0; i < row.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "modes/GameOverLayer.h"
 #include "modes/GameUpperLayer.h"
 #include "persistence/GlobalSettings.h"
+#include "widgets/Helper.h"
 #include "widgets/LabelButton.h"
 
 namespace {
@@ -21,11 +22,15 @@ constexpr float kSideBySideGap = 0.1f;
 constexpr float kZoomStepRatio = 1.775f / 1.4f;
 // The room above the board for the restart row, in restart label heights: a mode's corner item
 // (the survival timer) beside the button stands taller than the label.
-constexpr float kCornerRowLabels = 3.4f;
+constexpr float kCornerRowLabels = 3.0f;
 // Below the board in a squarish window, as a share of the height: room for a toast.
 constexpr float kSquareBottomMargin = 0.15f;
 // How much larger the second zoom step draws the board than the first in a squarish window.
 constexpr float kSquareZoomStepRatio = 1.05f;
+// The least height of a capital in the header, in window points (about 12 pixels of type).
+constexpr float kLegibleGlyph = 8.5f;
+// The most of the window's width a header drawn wider than the board takes.
+constexpr float kHeaderMostWidth = 0.96f;
 }  // namespace
 
 bool GameScreenLayout::isSquarish() const {
@@ -78,6 +83,7 @@ GameScreenLayout::Targets GameScreenLayout::compute(int orientation, float s, en
         out.bar = {out.restart.x - m.barHeight / 2.f, H - m.barHeight / 3.f / s};
         out.headerSize = {bw / s, out.bar.y - p.y - bh / (2.f * s)};
         out.header = {p.x - bw / 2.f, out.bar.y - m.headerHeight};
+        out.headerScale = s;
         return out;
     }
     if (m_sideBySide) {
@@ -93,6 +99,7 @@ GameScreenLayout::Targets GameScreenLayout::compute(int orientation, float s, en
         out.bar = {column, p.y + bh / 2.f - m.barHeight * s};
         out.headerSize = {bw, 0.f};
         out.header = {column, out.bar.y - s * m.headerHeight - s * m.barHeight * 0.4f};
+        out.headerScale = s;
         return out;
     }
     // A phone-shaped window has the board's centre at 40 % of its height; a squarer one sets the
@@ -102,13 +109,19 @@ GameScreenLayout::Targets GameScreenLayout::compute(int orientation, float s, en
     out.restart = {p.x - bw / 2.f + s * label.width / 2.f, p.y + bh / 2.f + s * label.height / 1.5f};
     out.barSize = {bw, 0.f};
     out.bar = {p.x - bw / 2.f, H - m.barHeight * 1.2f * s};
-    out.headerSize = {bw, 0.f};
+    // A header drawn larger than the board's scale for its texts is as much wider, centred.
+    const float boost = headerBoost(orientation, s);
+    const float hs = s * boost;
+    out.headerScale = hs;
+    // Drawn larger, it takes the window's width: its description packs in fewer lines.
+    const float headerWidth = boost > 1.f ? std::max(bw * boost, W * kHeaderMostWidth) : bw;
+    out.headerSize = {headerWidth, 0.f};
     // Spare room above the board moves the header down by a quarter of it.
-    const float spare = (H - (bh / 2.f + p.y)) - (H - out.bar.y) * 1.6f - s * m.headerHeight;
-    out.header = {p.x - bw / 2.f, out.bar.y - s * m.headerHeight - std::max(spare, 0.f) * 0.25f};
+    const float spare = (H - (bh / 2.f + p.y)) - (H - out.bar.y) * 1.6f - hs * m.headerHeight;
+    out.header = {p.x - headerWidth / 2.f, out.bar.y - hs * m.headerHeight - std::max(spare, 0.f) * 0.25f};
     // Never down into the restart row, whose mode item (the timer) stands taller than the label.
     const float rowTop = p.y + bh / 2.f + s * label.height * kCornerRowLabels;
-    out.header.y = std::max(out.header.y, std::min(rowTop, out.bar.y - s * m.headerHeight));
+    out.header.y = std::max(out.header.y, std::min(rowTop, out.bar.y - hs * m.headerHeight));
     return out;
 }
 
@@ -126,7 +139,8 @@ float GameScreenLayout::fittedScale(int orientation, float s) const {
         // stacks them.
         const float across = s * std::min(1.f, W * 0.92f / board.width);
         const Measures m = measure();
-        const float above = m.restartLabel.height * kCornerRowLabels + m.headerHeight + m.barHeight * 1.2f;
+        const float rowAndBar = m.restartLabel.height * kCornerRowLabels + m.barHeight * 1.2f;
+        const float above = rowAndBar + m.headerHeight;
         const float base = boardSizeAt(1.f).height;
         // A phone-shaped window (7:5 upright or taller) keeps the zoom steps as they are. A squarer
         // one (4:3 upright, square) fits the whole board and everything above it into the height
@@ -134,7 +148,11 @@ float GameScreenLayout::fittedScale(int orientation, float s) const {
         // little less (a phone's steps would leave the board under half the window's side).
         if (above <= 0.f || base <= 0.f || !isSquarish())
             return across;
-        const float room = H * (1.f - kSquareBottomMargin) / (base + above);
+        float room = H * (1.f - kSquareBottomMargin) / (base + above);
+        // A header drawn at its legible scale, above the board's, leaves the board the rest.
+        if (m_headerLeast > room)
+            room = std::max(0.f, H * (1.f - kSquareBottomMargin) - m_headerLeast * m.headerHeight) /
+                   (base + rowAndBar);
         const bool zoomedIn = GlobalSettings::getInstance()->getCurrentGameStaffScaleIndex() > 0;
         const float step = zoomedIn ? room : std::max(s, room / kSquareZoomStepRatio);
         return std::min({W * 0.92f / boardSizeAt(1.f).width, room, step});
@@ -149,13 +167,28 @@ float GameScreenLayout::fittedScale(int orientation, float s) const {
     const float across = H >= W ? 0.94f : 0.8f;
     const float room = std::min(W * across / (base.width * (2.f + kSideBySideGap)), H * 0.8f / base.height);
     const bool zoomedIn = GlobalSettings::getInstance()->getCurrentGameStaffScaleIndex() > 0;
-    return zoomedIn ? room : room / kZoomStepRatio;
+    // A landscape window squarer than 7:5 has the width for little more than the pair: its first
+    // step leaves the board nearly all of that room, as a squarish upright window does.
+    const bool squarish = W > H && W < H * 1.4f;
+    return zoomedIn ? room : room / (squarish ? kSquareZoomStepRatio : kZoomStepRatio);
+}
+
+float GameScreenLayout::headerBoost(int orientation, float s) const {
+    if (GAME::isLandscape(orientation) || m_sideBySide || m_headerLeast <= s || s <= 0.f)
+        return 1.f;
+    const float board = boardSizeAt(s).width;
+    const float most = board > 0.f ? m_visibleRect.size.width * kHeaderMostWidth / board : 1.f;
+    return std::clamp(m_headerLeast / s, 1.f, std::max(1.f, most));
 }
 
 void GameScreenLayout::place(int orientation, float staffScale) {
     if (!hasLayout(orientation) || m_board == nullptr || m_restart == nullptr || m_bar == nullptr ||
         m_header == nullptr)
         return;
+    // The header's smallest capital at its own size, whatever scale it is drawn at now (the logo,
+    // fitted to its room, stays large).
+    const float capital = HELPER::smallestCapitalHeight(*m_header, m_header->getLogo());
+    m_headerLeast = capital > 0.f ? kLegibleGlyph / capital : 0.f;
     const float first = placeAt(orientation, fittedScale(orientation, staffScale));
     // The fitted scale reads the packed heights of the header and bar: once packed, a second pass
     // places everything at the scale they call for.
@@ -185,7 +218,8 @@ float GameScreenLayout::placeAt(int orientation, float s) {
     m_bar->updateButtons();
 
     m_header->setLayerSize(landscape ? targets.headerSize : engine::Size(targets.headerSize.width, 0.f));
-    m_header->setScale(s);
+    m_header->setLogoNoTallerThanBoxes(targets.headerScale > s);
+    m_header->setScale(targets.headerScale);
     m_header->updateStaffs();
     // And the header's with its packed height.
     targets = compute(orientation, s, board, measure());
@@ -224,7 +258,8 @@ void GameScreenLayout::zoom(int orientation, float duration, float staffScale, e
         m_bar->setLayerSize(targets.barSize);
     moveAndScale(m_board, duration, scale, targets.board);
     moveAndScale(m_bar, duration, scale, targets.bar);
-    moveAndScale(m_header, duration, scale, targets.header);
+    m_header->setLogoNoTallerThanBoxes(targets.headerScale > scale);
+    moveAndScale(m_header, duration, targets.headerScale, targets.header);
     moveAndScale(m_panel, duration, scale, targets.board);
     moveAndScale(m_restart, duration, scale, targets.restart);
 }

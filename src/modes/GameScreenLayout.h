@@ -34,6 +34,7 @@ public:
         engine::Vec2 bar;
         engine::Size headerSize;  // height 0 upright: the header packs its own height
         engine::Vec2 header;
+        float headerScale = 1.f;  // the board's scale, or more where its texts would not read
     };
 
     // The four postures 0 ... 3 have a layout; any other value leaves the parts where they are.
@@ -80,6 +81,9 @@ private:
     bool isSquarish() const;
     // Places every part at the drawn scale `s`; returns `s`.
     float placeAt(int orientation, float s);
+    // Stacked, the header is drawn at least at m_headerLeast (its texts legible), wider than the
+    // board where the window has the room: the factor over the board's scale `s`.
+    float headerBoost(int orientation, float s) const;
 
     engine::Rect m_visibleRect;          // visible origin and window size
     Playground* m_board = nullptr;       // weak: the screen's child
@@ -88,4 +92,5 @@ private:
     GameUpperLayer* m_header = nullptr;  // weak: the screen's child
     GameOverLayer* m_panel = nullptr;    // weak: the screen's child
     bool m_sideBySide = false;           // set by the screen for a landscape posture drawn upright
+    float m_headerLeast = 0.f;           // the header's scale at which its smallest text reads; 0: any
 };

@@ -135,6 +135,9 @@ void GameUpperLayer::updateStaffs() {
         const float room = (m_scoreBox->getPositionX() - score.width / 2.f) * 0.95f;
         if (m_logo->getContentSize().width > room && room > 0.f)
             m_logo->setScale(room / (m_logo->getContentSize().width / m_logo->getScale()));
+        const float logoHeight = m_logo->getContentSize().height / m_logo->getScale();
+        if (m_logoNoTallerThanBoxes && logoHeight * m_logo->getScale() > best.height && logoHeight > 0.f)
+            m_logo->setScale(best.height / logoHeight);
         m_logo->setPosition(m_logo->getContentSize().width / 2.f, bestY);
         m_caption.layerSize = engine::Size(m_caption.layerSize.width, defineLayerHeight());
         setContentSize(m_caption.layerSize);

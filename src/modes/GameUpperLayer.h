@@ -43,6 +43,9 @@ public:
     // The layer size in the header's own (unscaled) coordinates.
     engine::Size getLayerSize() const;
     void updateStaffs();
+    // Upright, the logo stands no taller than the score boxes (a header drawn larger than the
+    // board's scale for its small texts does not draw its logo larger too).
+    void setLogoNoTallerThanBoxes(bool on) { m_logoNoTallerThanBoxes = on; }
     void updateDescriptionLabel();
     float defineLayerHeight() const;
     void updateStyle() override;
@@ -72,6 +75,7 @@ private:
     GameScoreLayer* m_scoreBox = nullptr;  // weak: child, z-order 4
     LABELS::LabelName m_modeStyleKey = LABELS::HEADER_MODE_NAME;
     LABELS::LabelName m_descriptionStyleKey = LABELS::HEADER_MODE_DESCRIPTION;
+    bool m_logoNoTallerThanBoxes = false;
     bool m_isLogoClickabel = false;
     bool m_isLayerEnabled = false;
 };

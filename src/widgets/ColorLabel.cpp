@@ -86,7 +86,7 @@ void ColorLabel::addPiece(const std::string& text, const engine::Color4B& color)
     BMLabel* piece = BMLabel::createLabel(text, m_style.fontSize, m_style.font);
     if (!piece)
         return;
-    piece->setAlignment(engine::TextHAlignment::CENTER);
+    piece->setAlignment(m_alignment);
     if (m_reservedCharacters > 0)
         piece->reserveLayout(m_reservedCharacters);
     addChild(piece, static_cast<int>(m_pieces.size()) + 5);
@@ -159,4 +159,21 @@ void ColorLabel::updateSizeAndPositions() {
         width += size.width;
     }
     setContentSize(engine::Size(width, height));
+}
+
+float ColorLabel::getCapitalHeight() const {
+    float least = 0.f;
+    for (const auto& piece : m_pieces) {
+        const float lines = static_cast<float>(std::max<std::size_t>(1, piece->getLineCount()));
+        const float capital = piece->getScaledSize().height / lines * piece->getCapitalShare();
+        if (capital > 0.f && (least == 0.f || capital < least))
+            least = capital;
+    }
+    return least;
+}
+
+void ColorLabel::setLineAlignment(engine::TextHAlignment alignment) {
+    m_alignment = alignment;
+    for (const auto& piece : m_pieces)
+        piece->setAlignment(alignment);
 }

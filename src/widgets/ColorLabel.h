@@ -7,6 +7,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Node.h"
+#include "engine/nodes/TextAlignment.h"
 #include "style/LabelStyles.h"
 #include "widgets/BMLabel.h"
 
@@ -33,6 +34,11 @@ public:
 
     void updateString();
     void updateSizeAndPositions();
+    // How tall a capital of the label's font stands in this label's own space (its scale not
+    // applied), on its first line: how large the text reads. 0 without a font.
+    float getCapitalHeight() const;
+    // How the lines of a text broken over several lines line up (centred until set).
+    void setLineAlignment(engine::TextHAlignment alignment);
 
     LABELS::LabelName getStyleName() const { return m_styleName; }
     const LABELS::LabelStyleInfo& getStyle() const { return m_style; }
@@ -54,7 +60,10 @@ private:
         std::size_t end = 0;
         engine::Color4B color;
     };
-    std::vector<Run> m_runs;               // one per piece
-    std::string m_runText;                 // the text of the piece being set
-    std::size_t m_reservedCharacters = 0;  // what reserveLayout asked of every piece; 0 until then
+    std::vector<Run> m_runs;  // one per piece
+    std::string m_runText;    // the text of the piece being set
+    std::size_t m_reservedCharacters = 0;
+    engine::TextHAlignment m_alignment =
+        engine::TextHAlignment::CENTER;  // every piece's  // what reserveLayout asked of every piece; 0 until
+                                         // then
 };

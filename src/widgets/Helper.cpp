@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/nodes/LabelBMFont.h"
+#include "engine/nodes/Node.h"
 #include "engine/nodes/Sprite.h"
 #include "widgets/BMLabel.h"
 
@@ -31,6 +33,34 @@ void updateSpriteStyle(const TEXTURES::TextureStyleInfo* style, engine::Sprite* 
 
 void updateSpriteStyleWithStyleName(TEXTURES::TextureName name, engine::Sprite* sprite) {
     updateSpriteStyle(StyleManager::getInstance()->getTextureInfo(name), sprite);
+}
+
+namespace {
+
+// `scale`: from `node`'s parent down to the space measured in.
+void smallestCapital(const engine::Node& node, const engine::Node* skip, float scale, float& least) {
+    if (!node.isVisible() || &node == skip)
+        return;
+    scale *= node.engine::Node::getScaleY();
+    if (const auto* label = dynamic_cast<const engine::LabelBMFont*>(&node)) {
+        const std::string& text = label->getString();
+        const bool blank = text.find_first_not_of(" \n") == std::string::npos;
+        const float lines = static_cast<float>(std::max<std::size_t>(1, label->getLineCount()));
+        const float capital = label->getContentSize().height / lines * label->getCapitalShare() * scale;
+        if (!blank && capital > 0.f && (least == 0.f || capital < least))
+            least = capital;
+    }
+    for (const engine::Node* child : node.getChildren())
+        smallestCapital(*child, skip, scale, least);
+}
+
+}  // namespace
+
+float smallestCapitalHeight(const engine::Node& root, const engine::Node* skip) {
+    float least = 0.f;
+    for (const engine::Node* child : root.getChildren())
+        smallestCapital(*child, skip, 1.f, least);
+    return least;
 }
 
 std::string replaceAllSpaces(std::string text) {

@@ -10,8 +10,9 @@
 #include "style/TextureStyles.h"
 
 namespace engine {
+class Node;
 class Sprite;
-}
+}  // namespace engine
 class BMLabel;
 
 namespace HELPER {
@@ -54,6 +55,11 @@ void updateLabelStyleWithStyleName(LABELS::LabelName name, Label* label, bool wi
 // whole texture. A null record or sprite changes nothing.
 void updateSpriteStyle(const TEXTURES::TextureStyleInfo* style, engine::Sprite* sprite);
 void updateSpriteStyleWithStyleName(TEXTURES::TextureName name, engine::Sprite* sprite);
+
+// How tall a capital of the smallest shown text under `root` stands, in `root`'s own space (its
+// own scale not applied): how large the header's texts read. 0 when it shows no text. The texts
+// under `skip` do not count (a title the layout fits to its room).
+float smallestCapitalHeight(const engine::Node& root, const engine::Node* skip = nullptr);
 
 // "Keep walking" -> "Keep_walking" (analytics labels have no spaces).
 std::string replaceAllSpaces(std::string text);

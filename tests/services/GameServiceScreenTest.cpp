@@ -128,8 +128,15 @@ TEST_F(GameServiceScreenTest, AchievementsListDrawsInTheCurrentStyle) {
         const Color4B dimmed = at(*canvas, {5.f, 5.f});
         EXPECT_LT(dimmed.g, kGame.g);
         EXPECT_GT(dimmed.g, 0);
-        // Every row's title and status carry ink, within the card.
+        // Every row in view (the rest scroll in) has its title and status carry ink, within the card.
+        const float listTop = worldBox(shown->getTitle()).getMinY();
+        const float listBottom = worldBox(shown->getButton()).getMaxY();
+        int inView = 0;
         for (int row = 0; row < 18; ++row) {
+            const engine::Rect name = worldBox(shown->getRowLabels()[row * 3]);
+            if (name.getMaxY() > listTop || name.getMinY() < listBottom)
+                continue;
+            ++inView;
             for (int part : {0, 2}) {
                 ColorLabel* label = shown->getRowLabels()[row * 3 + part];
                 const engine::Rect box = worldBox(label);
@@ -137,6 +144,7 @@ TEST_F(GameServiceScreenTest, AchievementsListDrawsInTheCurrentStyle) {
                 EXPECT_GT(inkIn(*canvas, box, cards[i]), 5) << "row " << row << " part " << part;
             }
         }
+        EXPECT_GE(inView, 10);
         EXPECT_GT(inkIn(*canvas, worldBox(shown->getTitle()), cards[i]), 20);
         shown->close();
     }
@@ -198,6 +206,57 @@ TEST_F(GameServiceScreenTest, TheKeyboardReachesItsButtonOverAMenu) {
     }
     EXPECT_EQ(behindPresses, 0);
     navigator.detach();
+}
+
+// In a window too short for every row at a legible size the rows keep that size and the list
+// scrolls: by whole rows from the wheel and the Down and Up keys, with the finger on a drag (which
+// never closes the screen), never past either end; the last row comes wholly into view.
+TEST_F(GameServiceScreenTest, RowsTooManyForTheCardKeepTheirSizeAndScroll) {
+    std::vector<GameServiceScreen::Row> rows;
+    for (const GameServiceEntry& entry : GameServicesConfig::defaults().achievements)
+        rows.push_back({entry.title, entry.description, "Locked", true});
+    GameServiceScreen* shown =
+        GameServiceScreen::createScreen("Achievements", rows, "Close", {}, engine::Size(400.f, 400.f));
+    ASSERT_NE(shown, nullptr);
+    m_scene->addChild(shown, 100);
+    engine::Director::getInstance()->mainLoop(0.f);
+    for (ColorLabel* label : shown->getRowLabels())
+        EXPECT_GE(label->getCapitalHeight() * label->getScale(), GameServiceScreen::kLegibleGlyph - 0.1f)
+            << label->getString();
+    const float row = shown->getRowHeight();
+    ASSERT_GT(shown->getMaxScrollOffset(), row) << "18 legible rows fit a 400x400 window";
+    EXPECT_FALSE(shown->scrollBy(-1)) << "already at the top";
+
+    engine::EventDispatcher& events = *engine::Director::getInstance()->getEventDispatcher();
+    events.dispatchKeyEvent(engine::KeyCode::DOWN_ARROW, true);
+    events.dispatchKeyEvent(engine::KeyCode::DOWN_ARROW, false);
+    EXPECT_FLOAT_EQ(shown->getScrollOffset(), row);
+    events.dispatchKeyEvent(engine::KeyCode::UP_ARROW, true);
+    events.dispatchKeyEvent(engine::KeyCode::UP_ARROW, false);
+    EXPECT_FLOAT_EQ(shown->getScrollOffset(), 0.f);
+
+    // A drag up by two rows' height moves the rows with it; letting go keeps the screen.
+    const engine::Rect card = worldBox(shown->getCard());
+    const Vec2 from{card.getMidX(), card.getMidY() - row};
+    events.handleTouchesBegin({{0, from}});
+    events.handleTouchesMove({{0, {from.x, from.y + row}}});
+    events.handleTouchesMove({{0, {from.x, from.y + 2.f * row}}});
+    events.handleTouchesEnd({{0, {from.x, from.y + 2.f * row}}});
+    engine::Director::getInstance()->mainLoop(0.f);
+    EXPECT_EQ(screen(), shown) << "a drag closed the screen";
+    EXPECT_NEAR(shown->getScrollOffset(), 2.f * row, 0.5f);
+
+    EXPECT_TRUE(shown->scrollBy(100));
+    EXPECT_FLOAT_EQ(shown->getScrollOffset(), shown->getMaxScrollOffset());
+    EXPECT_FALSE(shown->scrollBy(1)) << "already at the end";
+    // The last row, name and description, lies inside the card between the title and the button.
+    const engine::Rect title = worldBox(shown->getTitle());
+    const engine::Rect button = worldBox(shown->getButton());
+    for (std::size_t part : {rows.size() * 3 - 3, rows.size() * 3 - 2}) {
+        const engine::Rect box = worldBox(shown->getRowLabels()[part]);
+        EXPECT_GE(box.getMinY(), button.getMaxY() - 1.f) << shown->getRowLabels()[part]->getString();
+        EXPECT_LE(box.getMaxY(), title.getMinY() + 1.f) << shown->getRowLabels()[part]->getString();
+    }
 }
 
 TEST_F(GameServiceScreenTest, LeaderboardsShowBestsAndPromptSignsIn) {

@@ -1,7 +1,7 @@
 // Every screen the player can reach, in every style and for a table of window sizes, walked
 // through its scene dump: no shown text outside the window or its card or box, no two texts over
-// each other, and in windows large enough every text legible (test_support::LayoutCheck); and the
-// board takes a fair share of a small window.
+// each other, every text legible (test_support::LayoutCheck; a table names the screens and windows
+// still short of it); and the board takes a fair share of a small window.
 
 #include <gtest/gtest.h>
 
@@ -69,21 +69,66 @@ const struct WindowSize {
 
 // About 12 pixels of type at scale 1: its capitals and digits stand 8 points tall.
 constexpr float kLegibleGlyph = 8.f;
-const WindowSize kLegibleListWindow{480.f, 960.f};
 // The least share of the window's shorter side the board's side takes.
 constexpr float kBoardShare = 0.44f;
-// A window whose shorter side is at most this many points is small.
-constexpr float kSmallWindowSide = 720.f;
 
-// A window at least this large shows every screen's texts at a legible size.
-const WindowSize kLegibleWindow{720.f, 1000.f};
+// The screens whose texts do not all reach the legible size yet, and in which windows (a name
+// matches every screen it starts: "tournamentclassic" is each classic tournament). Every other
+// screen in every window holds each text to kLegibleGlyph: shorten the table as screens mend.
+const struct NotYetLegible {
+    const char* screen;
+    std::vector<WindowSize> windows;
+} kNotYetLegible[] = {
+    // The Landscape setting in a window taller than wide: board and column share a narrow width.
+    {"landscapesetting", {{320.f, 960.f}, {360.f, 640.f}, {360.f, 1280.f}, {540.f, 960.f}, {600.f, 800.f}}},
+    // The tournament header's player boxes at the board's width.
+    {"tournament", {{320.f, 960.f}, {360.f, 640.f}, {400.f, 400.f}, {600.f, 800.f}, {720.f, 720.f}}},
+    // The statistics panels' rows at the menu card's size.
+    {"statistics",
+     {{320.f, 960.f},
+      {360.f, 640.f},
+      {360.f, 1280.f},
+      {400.f, 400.f},
+      {480.f, 854.f},
+      {540.f, 960.f},
+      {600.f, 800.f},
+      {720.f, 720.f},
+      {1000.f, 800.f},
+      {1280.f, 720.f}}},
+    // Eight-digit numbers on a 5x5 board's tiles, six-digit ones on a 4x4 board's in the smallest.
+    {"tilesclassic5x5", {{320.f, 960.f}, {360.f, 640.f}, {400.f, 400.f}, {720.f, 720.f}, {1000.f, 800.f}}},
+    {"tilesclassic4x4", {{400.f, 400.f}}},
+    // The network lobby's card and ranking.
+    {"lobbynetwork",
+     {{320.f, 960.f},
+      {360.f, 640.f},
+      {360.f, 1280.f},
+      {400.f, 400.f},
+      {480.f, 854.f},
+      {540.f, 960.f},
+      {600.f, 800.f}}},
+    // In the squarest small window: the menu pages' card, the panels and the tutorial's message at
+    // the board's scale, the link's toast.
+    {"challenges", {{400.f, 400.f}}},
+    {"modes", {{400.f, 400.f}}},
+    {"settings", {{400.f, 400.f}}},
+    {"gameover", {{400.f, 400.f}}},
+    {"won", {{400.f, 400.f}}},
+    {"timeout", {{400.f, 400.f}}},
+    {"tutorial", {{400.f, 400.f}}},
+    {"toastlink", {{400.f, 400.f}}},
+};
 
-// The game's layout rules; in a window of at least `legible`, every text kLegibleGlyph points tall
-// or taller.
-test_support::LayoutRules rulesFor(const WindowSize& size, const WindowSize& legible = kLegibleWindow) {
+// The game's layout rules for `screen` in a window of `size`: every text kLegibleGlyph points tall
+// or taller, but for the screens the table above still excuses there.
+test_support::LayoutRules rulesFor(const std::string& screen, const WindowSize& size) {
     test_support::LayoutRules rules = test_support::gameLayoutRules();
-    if (size.width >= legible.width && size.height >= legible.height)
-        rules.minGlyphHeight = kLegibleGlyph;
+    rules.minGlyphHeight = kLegibleGlyph;
+    for (const NotYetLegible& excused : kNotYetLegible)
+        if (screen.rfind(excused.screen, 0) == 0)
+            for (const WindowSize& window : excused.windows)
+                if (window.width == size.width && window.height == size.height)
+                    rules.minGlyphHeight = 0.f;
     return rules;
 }
 
@@ -188,8 +233,7 @@ protected:
             engine::Director::getInstance()->mainLoop(kFrame);
     }
     // Lays the screen out for every size and style, shows it with `open` and collects the faults.
-    void checkScreens(const Screens& screens) { checkScreens(screens, rulesFor(GetParam())); }
-    void checkScreens(const Screens& screens, const test_support::LayoutRules& rules) {
+    void checkScreens(const Screens& screens) {
         std::vector<std::string> faults;
         const WindowSize& size = GetParam();
         for (const StyleCase& style : kStyles)
@@ -202,7 +246,7 @@ protected:
                                           std::to_string(static_cast<int>(size.width)) + "x" +
                                           std::to_string(static_cast<int>(size.height));
                 const auto found = test_support::LayoutCheck::faults(
-                    engine::SceneDump::toJson(*engine::Director::getInstance()), where, rules);
+                    engine::SceneDump::toJson(*engine::Director::getInstance()), where, rulesFor(name, size));
                 faults.insert(faults.end(), found.begin(), found.end());
                 save(size, "screen_" + name + "_" + style.name + "_" +
                                std::to_string(static_cast<int>(size.width)) + "x" +
@@ -436,16 +480,6 @@ TEST_P(ScreenLayoutTest, GameScreensPanelsAndAlertsKeepTheirTextsInPlace) {
 
 TEST_P(ScreenLayoutTest, ToastsAndServiceScreensKeepTheirTextsInPlace) {
     checkScreens(toastsAndServiceScreens());
-    // In a window large enough for every row at a legible size, every text of the lists reads:
-    // the tallest glyph of each (a capital or a digit) at least kLegibleGlyph points high.
-    const test_support::LayoutRules legible = rulesFor(GetParam(), kLegibleListWindow);
-    if (legible.minGlyphHeight == 0.f)
-        return;
-    Screens lists;
-    for (auto& screen : toastsAndServiceScreens())
-        if (screen.first == "achievements" || screen.first == "leaderboards")
-            lists.push_back(screen);
-    checkScreens(lists, legible);
 }
 
 TEST_P(ScreenLayoutTest, TournamentLobbyKeepsEveryButtonTextOnItsButton) {
@@ -622,9 +656,7 @@ TEST_P(LandscapeSettingLayoutTest, GameAndChallengeScreensStandUprightSideBySide
         expectSideBySide(m, challenge->getPlayground(), challenge->getUpperLayer(),
                          challenge->getRestartButton());
     });
-    // The column beside the board draws the header smaller than the stacked screen does: held to
-    // the layout rules without the legible size.
-    checkScreens(screens, test_support::gameLayoutRules());
+    checkScreens(screens);
 }
 
 // Under the same setting the tournament screens stand upright too: the board on the left, the
@@ -666,7 +698,7 @@ TEST_P(LandscapeSettingLayoutTest, TournamentScreensStandUprightSideBySide) {
                 EXPECT_GE(timer->getPositionY(), boardBottom);
             }
         });
-    checkScreens(screens, test_support::gameLayoutRules());
+    checkScreens(screens);
 }
 
 INSTANTIATE_TEST_SUITE_P(TallWindows, LandscapeSettingLayoutTest, ::testing::ValuesIn(kTallWindowSizes),
@@ -734,12 +766,10 @@ TEST_P(ScreenLayoutTest, WinterPillsLineUpOnTheCardWithTheKnobAfterTheOption) {
     }
 }
 
-// The board takes a fair share of a small window: its side at least kBoardShare of the window's
-// shorter side in every mode's game screen, however square the window is.
-TEST_P(ScreenLayoutTest, TheBoardTakesAFairShareOfASmallWindow) {
+// The board takes the room the window gives: its side at least kBoardShare of the window's
+// shorter side in every mode's game screen, in every window however square.
+TEST_P(ScreenLayoutTest, TheBoardTakesAFairShareOfTheWindow) {
     const WindowSize& size = GetParam();
-    if (std::min(size.width, size.height) > kSmallWindowSide)
-        return;
     for (const GAME::GameLayerNames name : {GAME::CLASSIC_4X4, GAME::CLASSIC_5X5, GAME::SURVIVAL_4X4}) {
         SCOPED_TRACE(GAME::getGameLayerKey(name));
         start(size, Styles::DAY);

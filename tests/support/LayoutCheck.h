@@ -32,7 +32,7 @@ struct LayoutRules {
     // `markGap` points.
     std::vector<std::string> markTextures;
     float markGap = 2.f;
-    // The least height of a text's tallest glyph, in window points (0: not checked).
+    // The least height of a text's tallest glyph (or its font's capitals), in window points (0: not checked).
     float minGlyphHeight = 0.f;
     float slack = 0.5f;  // points a box may stick out before it counts
 };
@@ -76,8 +76,9 @@ public:
         bool hasFrame = false;
         Box frame;
         std::string frameName;
-        int order = 0;            // place in drawing order
-        float glyphHeight = 0.f;  // the tallest glyph's ink; 0 when the dump does not say
+        int order = 0;  // place in drawing order
+        float glyphHeight =
+            0.f;  // the tallest glyph's ink or the font's capitals; 0 when the dump does not say
     };
 
     // The faults of one dump, each "what: where"; empty when the screen is clean. `screen` starts
@@ -253,6 +254,16 @@ private:
         return false;
     }
 
+    // How tall the text's type stands: its tallest glyph, or its font's capitals where the dump
+    // says and they are taller (a line of small letters reads as large as its capitals would).
+    static float typeHeight(const rapidjson::Value& node) {
+        float tallest = 0.f;
+        for (const char* key : {"capitalHeight", "glyphHeight"})
+            if (node.HasMember(key))
+                tallest = std::max(tallest, static_cast<float>(node[key].GetDouble()));
+        return tallest;
+    }
+
     static void add(const rapidjson::Value& node, const LayoutRules& rules,
                     const std::vector<const rapidjson::Value*>& path, std::vector<Text>& out, int order) {
         Text text{node["text"].GetString(),
@@ -261,10 +272,24 @@ private:
                   {},
                   {},
                   order,
-                  node.HasMember("glyphHeight") ? static_cast<float>(node["glyphHeight"].GetDouble()) : 0.f};
-        // A text cut by a clip is a list scrolled past it: not on show as a whole.
-        if (cutByClip(text.box, path, rules))
+                  typeHeight(node)};
+        // A text cut by a clip's top or bottom is a list scrolled past it: not on show as a
+        // whole. One cut by its side sticks out of the list: that is out of place.
+        if (cutByClip(text.box, path, rules)) {
+            for (const rapidjson::Value* above : path)
+                if (std::string(above->operator[]("class").GetString()) == "ClippingNode") {
+                    const Box clip = boxOf(*above);
+                    const bool across = text.box.y >= clip.y - rules.slack &&
+                                        text.box.y + text.box.h <= clip.y + clip.h + rules.slack;
+                    if (across && !text.box.inside(clip, rules.slack)) {
+                        text.hasFrame = true;
+                        text.frame = clip;
+                        text.frameName = "list";
+                        out.push_back(text);
+                    }
+                }
             return;
+        }
         for (std::size_t i = path.size() - 1; i-- > 0;) {
             const rapidjson::Value& above = *path[i];
             const std::string cls = above["class"].GetString();

@@ -181,6 +181,18 @@ Rect LabelBMFont::getGlyphInkRect(std::size_t index) const {
     return index < m_quads.size() ? m_quads[index].ink : Rect();
 }
 
+float LabelBMFont::getCapitalShare() const {
+    if (!m_configuration || m_configuration->getLineHeight() <= 0.f)
+        return 0.f;
+    const BMFontConfiguration::Glyph* capital = m_configuration->getGlyph(U'H');
+    if (capital == nullptr)
+        capital = m_configuration->getGlyph(U'0');
+    if (capital == nullptr)
+        return 0.f;
+    const BMFontConfiguration::Padding& pad = m_configuration->getPadding();
+    return std::max(0.f, capital->rect.size.height - pad.up - pad.down) / m_configuration->getLineHeight();
+}
+
 float LabelBMFont::pixelsPerPoint() const {
     for (const RefPtr<Texture2D>& page : m_pages) {
         if (page && !page->isEmpty() && page->getContentSize().width > 0.f) {

@@ -60,6 +60,9 @@ public:
     // The same without the blank padding the font leaves around each glyph picture: where ink can be.
     Rect getGlyphInkRect(std::size_t index) const;
     std::size_t getLineCount() const { return m_lineCount; }
+    // How tall a capital (H, else the digit 0) of the label's own font stands, its ink as a share
+    // of one line's height: the same for every rendering of the font. 0 without a font or either glyph.
+    float getCapitalShare() const;
     // Makes room for texts of up to `characters` characters on one line, so that laying out a new
     // text that short allocates nothing (a label whose text changes often, such as a counter).
     // Storage only grows: a longer text still lays out, and what a layout grew is kept for the next.

@@ -88,6 +88,12 @@ void writeNode(Writer& w, const Node& node) {
                 tallest = std::max(tallest, toWorld.apply(label->getGlyphInkRect(i)).size.height);
             w.Key("glyphHeight");
             writeNumber(w, tallest);
+            // How tall the font's capitals stand on screen, whatever letters this text has (a line
+            // of small letters reads as large as its capitals would).
+            const float lines = static_cast<float>(std::max<std::size_t>(1, label->getLineCount()));
+            w.Key("capitalHeight");
+            writeNumber(w, label->getContentSize().height / lines * label->getCapitalShare() *
+                               std::sqrt(toWorld.c * toWorld.c + toWorld.d * toWorld.d));
             w.Key("inkBox");
             w.StartArray();
             writeNumber(w, ink.origin.x);
