@@ -1,5 +1,5 @@
 # The browser build: emcmake cmake -DQUADRIM_WEB_PREFIX=DIR -DQUADRIM_ASSETS_FROM=NATIVE_BUILD/assets.
-# DIR holds SDL2, pugixml, zlib, libpng, LZ4 and SQLite built for WebAssembly (scripts/web builds
+# DIR holds SDL2, pugixml, zlib, libpng, LZ4, SQLite and FreeType built for WebAssembly (scripts/web builds
 # them from Debian's sources); the assets come from a native tree, whose tools generate them.
 # The target quadrim_site makes ${PROJECT_BINARY_DIR}/site: index.html, its script, the program,
 # the assets' package, the web app's manifest, icons and service worker, a folder any static web
@@ -44,6 +44,8 @@ add_executable(quadrim ${app}/main.cpp ${app}/QuadrimApplication.cpp ${app}/Nati
 # libpng static needs zlib after it (its pkg-config file names it only as private).
 target_link_libraries(quadrim PRIVATE quadrim_game quadrim_sdl "${QUADRIM_WEB_PREFIX}/lib/libSDL2_mixer.a"
                                       "${QUADRIM_WEB_PREFIX}/lib/libz.a")
+# The page renders its bitmap fonts from their faces when first used (engine/fonts, FreeType).
+target_link_libraries(quadrim PRIVATE quadrim_engine_fonts)
 target_compile_definitions(quadrim PRIVATE QUADRIM_ASSET_DIR="/assets/" QUADRIM_INSTALLED_ASSETS="."
                                            QUADRIM_PACKAGED_ASSETS="." QUADRIM_VERSION="${PROJECT_VERSION}")
 add_dependencies(quadrim quadrim_web_assets)

@@ -13,9 +13,6 @@ namespace engine {
 
 namespace {
 
-constexpr int kPadding = BitmapFontMaker::kPadding;
-constexpr int kSpacing = BitmapFontMaker::kSpacing;
-
 struct Glyph {
     char32_t codePoint = 0;
     int face = 0;  // index into the faces list

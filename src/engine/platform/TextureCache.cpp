@@ -51,8 +51,9 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     } else if (std::shared_ptr<GeneratedFiles> maker = GeneratedFiles::installed()) {
         const std::string name = GeneratedFiles::nameUnderRoot(key);
         if (maker->makesFile(name) && maker->picture(name, image)) {
-            texture = Texture2D::createWithPixels(image.getWidth(), image.getHeight(), image.takeData(),
-                                                  m_contentScaleFactor, key);
+            width = image.getWidth();
+            height = image.getHeight();
+            texture = Texture2D::createWithPixels(width, height, image.takeData(), m_contentScaleFactor, key);
             texture->setPixelSource([maker, name] {
                 Image again;
                 return maker->picture(name, again) ? again.takeData() : std::vector<std::uint8_t>{};
