@@ -1,16 +1,15 @@
 #!/usr/bin/env python3
 """Copies the generated assets a page loads into one folder for emscripten's file packager.
 
-The bitmap fonts the native build lists in font-faces.tsv are not copied: their faces are, with a
-font manifest (generated-fonts.tsv, read by engine/fonts/GeneratedFonts) from which the page renders
-each font the first time a label asks for it, the same bytes the native generator wrote.
+The bitmap fonts the native build lists in font-faces.tsv are not copied, nor their pages kept in
+the texture pack (they were 7.5 MB of LZ4 that gzip cannot shrink): their faces are, with a font
+manifest (generated-fonts.tsv, read by engine/fonts/GeneratedFonts) from which the page renders each
+font the first time a label asks for it, the same bytes the native generator wrote.
 
 The texture pack (textures.pack) holds the decoded pixels of every picture it lists; those PNG
 files are written empty, so their names still resolve and the package does not carry them twice.
-The pack is copied with each picture's data held once: the fonts at the sizes labels lay out with
-are drawn by the same generator as the renderings at those pixel sizes, so their pages are the same
-bytes (about 1.7 MB of the 10.6 MB pack). Files that did not change are left alone, so a second
-build repackages nothing new.
+The pack is copied with each picture's data held once (entries with the same bytes share them).
+Files that did not change are left alone, so a second build repackages nothing new.
 """
 import os
 import re
