@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "engine/nodes/BMFontConfiguration.h"
 #include "engine/platform/FileUtils.h"
@@ -17,13 +16,6 @@
 
 namespace engine {
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class GeneratedFontsTest : public ::testing::Test {
 protected:
@@ -72,7 +64,7 @@ TEST_F(GeneratedFontsTest, MakesTheGeneratorsBytesAtSmallAndLargeSizes) {
         ASSERT_TRUE(fonts.makesFile(name + ".fnt"));
         const std::optional<std::string> fnt = fonts.text(name + ".fnt");
         ASSERT_TRUE(fnt.has_value());
-        EXPECT_EQ(*fnt, readAll(out + ".fnt"));
+        EXPECT_EQ(*fnt, FileUtils::getInstance().getStringFromFile(out + ".fnt"));
         for (int page = 0; std::ifstream(out + "_" + std::to_string(page) + ".png").good(); ++page) {
             Image expected;
             ASSERT_TRUE(expected.initWithFile(out + "_" + std::to_string(page) + ".png"));
