@@ -97,3 +97,16 @@ add_custom_target(quadrim_site
   DEPENDS quadrim ${site_icons}
   COMMENT "The page: ${site}/index.html"
   VERBATIM)
+
+# The font generator built from the page's own font maker and FreeType, to run under node:
+# tests/web/fonts_suite.py holds what it writes to the desktop's font files, so the page's glyphs
+# are the desktop's pixels. Built with the site, kept outside it.
+add_executable(quadrim_fontgen_node "${PROJECT_SOURCE_DIR}/tools/fontgen/main.cpp"
+                                    "${PROJECT_SOURCE_DIR}/tools/fontgen/PngPage.cpp")
+target_link_libraries(quadrim_fontgen_node PRIVATE quadrim_engine_fonts "${QUADRIM_WEB_PREFIX}/lib/libpng16.a"
+                                                   "${QUADRIM_WEB_PREFIX}/lib/libz.a")
+target_include_directories(quadrim_fontgen_node SYSTEM PRIVATE "${QUADRIM_WEB_PREFIX}/include")
+target_link_options(quadrim_fontgen_node PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+                                                 -sWASM_ASYNC_COMPILATION=0)
+set_target_properties(quadrim_fontgen_node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tools")
+add_dependencies(quadrim_site quadrim_fontgen_node)
