@@ -188,8 +188,10 @@ std::optional<std::string> GeneratedFonts::make(const std::string& fntName) {
         const std::string* data = faceData(file);
         if (data == nullptr) {
             font.failed = true;
-            Log::warning(kTag, "the font face \"" + file + "\" is missing or empty; \"" + fntName +
-                                   "\" is not made and its labels draw without it");
+            if (m_reported.insert("missing " + file).second)
+                Log::warning(kTag, "the font face \"" + file + "\" is missing or empty; \"" + fntName +
+                                       "\" and the other fonts of that face are not made, their labels draw "
+                                       "without them");
             return std::nullopt;
         }
         faces.push_back({*data, file});
@@ -202,7 +204,11 @@ std::optional<std::string> GeneratedFonts::make(const std::string& fntName) {
     if (!BitmapFontMaker::make(faces, font.pixelSize, glyphs(),
                                slash == std::string::npos ? stem : stem.substr(slash + 1), made, error)) {
         font.failed = true;
-        Log::warning(kTag, "\"" + fntName + "\" cannot be made (" + error + "); its labels draw without it");
+        // A damaged face fails every font made from it the same way: said once.
+        if (m_reported.insert(error).second)
+            Log::warning(kTag, "\"" + fntName + "\" cannot be made (" + error +
+                                   "); it and the other fonts that fail so are not made, their labels draw "
+                                   "without them");
         return std::nullopt;
     }
     for (std::size_t i = 0; i < made.pages.size(); ++i)

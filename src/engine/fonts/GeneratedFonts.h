@@ -2,7 +2,7 @@
 // The bitmap fonts a resource root lists in its font manifest (kManifestFile) instead of holding
 // them, each rendered from its faces by BitmapFontMaker the first time its .fnt or a page is asked
 // for: a page then carries a few faces rather than every size's pages. A face that is missing or
-// damaged is logged once and its fonts are not made (labels fall back or draw nothing).
+// damaged is logged once and none of its fonts is made (labels fall back or draw nothing).
 //
 // The manifest is UTF-8 text, one tab-separated line per entry, names relative to the root:
 //   charset <TAB> FILE                                  characters beyond printable ASCII
@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/fonts/BitmapFontMaker.h"
@@ -58,6 +59,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<std::string>>
         m_faceData;                                                 // by face file; null: unreadable
     std::unordered_map<std::string, BitmapFont::Page> m_madePages;  // by page name, rendered, not yet taken
+    std::unordered_set<std::string> m_reported;  // failures logged already (a face's, once)
     std::size_t m_renderings = 0;
 };
 

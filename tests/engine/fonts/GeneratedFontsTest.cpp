@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -116,7 +117,7 @@ TEST_F(GeneratedFontsTest, AMissingOrDamagedFaceIsLoggedOnceAndMakesNoFont) {
         SCOPED_TRACE(c.what);
         test_support::LogCapture log;
         auto fonts = std::make_shared<GeneratedFonts>();
-        ASSERT_EQ(fonts->parse(manifestLine(10, c.face)), 1u);
+        ASSERT_EQ(fonts->parse(manifestLine(10, c.face) + manifestLine(12, c.face)), 2u);
         GeneratedFiles::install(fonts);
         EXPECT_EQ(BMFontConfiguration::getOrLoad("fonts/face_10.fnt"), nullptr);
         EXPECT_TRUE(log.contains(c.logged)) << c.what;
@@ -125,6 +126,13 @@ TEST_F(GeneratedFontsTest, AMissingOrDamagedFaceIsLoggedOnceAndMakesNoFont) {
         EXPECT_EQ(BMFontConfiguration::getOrLoad("fonts/face_10.fnt"), nullptr);
         EXPECT_TRUE(TextureCache::getInstance().addImage("fonts/face_10_0.png")->isEmpty());
         EXPECT_EQ(fonts->renderings(), c.what == std::string("missing") ? 0u : 1u);
+        // Another font of the same face fails as well, without saying it again.
+        EXPECT_EQ(BMFontConfiguration::getOrLoad("fonts/face_12.fnt"), nullptr);
+        const std::vector<std::string> lines = log.lines();
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [&](const std::string& line) { return line.find(c.logged) != std::string::npos; }),
+            1);
     }
 }
 
