@@ -1,5 +1,5 @@
 # The browser build: emcmake cmake -DQUADRIM_WEB_PREFIX=DIR -DQUADRIM_ASSETS_FROM=NATIVE_BUILD/assets.
-# DIR holds SDL2, pugixml, zlib, libpng, LZ4 and SQLite built for WebAssembly (scripts/web builds
+# DIR holds SDL2, pugixml, zlib, libpng, LZ4, SQLite and FreeType built for WebAssembly (scripts/web builds
 # them from Debian's sources); the assets come from a native tree, whose tools generate them.
 # The target quadrim_site makes ${PROJECT_BINARY_DIR}/site: index.html, its script, the program,
 # the assets' package, the web app's manifest, icons and service worker, a folder any static web
@@ -44,6 +44,8 @@ add_executable(quadrim ${app}/main.cpp ${app}/QuadrimApplication.cpp ${app}/Nati
 # libpng static needs zlib after it (its pkg-config file names it only as private).
 target_link_libraries(quadrim PRIVATE quadrim_game quadrim_sdl "${QUADRIM_WEB_PREFIX}/lib/libSDL2_mixer.a"
                                       "${QUADRIM_WEB_PREFIX}/lib/libz.a")
+# The page renders its bitmap fonts from their faces when first used (engine/fonts, FreeType).
+target_link_libraries(quadrim PRIVATE quadrim_engine_fonts)
 target_compile_definitions(quadrim PRIVATE QUADRIM_ASSET_DIR="/assets/" QUADRIM_INSTALLED_ASSETS="."
                                            QUADRIM_PACKAGED_ASSETS="." QUADRIM_VERSION="${PROJECT_VERSION}")
 add_dependencies(quadrim quadrim_web_assets)
@@ -95,3 +97,16 @@ add_custom_target(quadrim_site
   DEPENDS quadrim ${site_icons}
   COMMENT "The page: ${site}/index.html"
   VERBATIM)
+
+# The font generator built from the page's own font maker and FreeType, to run under node:
+# tests/web/fonts_suite.py holds what it writes to the desktop's font files, so the page's glyphs
+# are the desktop's pixels. Built with the site, kept outside it.
+add_executable(quadrim_fontgen_node "${PROJECT_SOURCE_DIR}/tools/fontgen/main.cpp"
+                                    "${PROJECT_SOURCE_DIR}/tools/fontgen/PngPage.cpp")
+target_link_libraries(quadrim_fontgen_node PRIVATE quadrim_engine_fonts "${QUADRIM_WEB_PREFIX}/lib/libpng16.a"
+                                                   "${QUADRIM_WEB_PREFIX}/lib/libz.a")
+target_include_directories(quadrim_fontgen_node SYSTEM PRIVATE "${QUADRIM_WEB_PREFIX}/include")
+target_link_options(quadrim_fontgen_node PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+                                                 -sWASM_ASYNC_COMPILATION=0)
+set_target_properties(quadrim_fontgen_node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tools")
+add_dependencies(quadrim_site quadrim_fontgen_node)

@@ -18,6 +18,9 @@
 #include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/FocusNavigator.h"
 #include "engine/platform/FileUtils.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/fonts/GeneratedFonts.h"
+#endif
 #include "engine/sdl/SdlClipboard.h"
 #include "host/DesktopHost.h"
 #include "host/PostureSource.h"
@@ -73,6 +76,10 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
     engine::FileUtils& files = engine::FileUtils::getInstance();
     // The window (the engine's view) exists already: both runtimes make it before launching.
     files.setResourceRoot(m_options.resourceRoot);
+#ifdef __EMSCRIPTEN__
+    // The page carries the fonts' faces instead of their pages: each font is rendered when first used.
+    engine::GeneratedFiles::install(engine::GeneratedFonts::fromResourceRoot());
+#endif
     connectHost();
 
     // Tournaments run on the embedded host with computer opponents unless a later start-up step

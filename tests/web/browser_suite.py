@@ -176,6 +176,50 @@ class FirstStart(BrowserTest):
         self.assertGreater(self.browser.evaluate("window.quadrim.framesPresented"), before)
 
 
+class DamagedFace(BrowserTest):
+    """The page renders its fonts from the faces in its package: one face damaged in transit (its
+    bytes zeroed) is logged, and the page runs on, its labels in that face drawing nothing."""
+    FACE = "/assets/fonts/faces/OpenSans-ExtraBold.ttf"
+
+    @classmethod
+    def setUpClass(cls):
+        with open(os.path.join(SITE, "quadrim.js"), encoding="utf-8") as f:
+            where = re.search(r'"filename":"' + re.escape(cls.FACE) + r'","start":(\d+),"end":(\d+)', f.read())
+        assert where, "the package lists no " + cls.FACE
+        with open(os.path.join(SITE, "quadrim.data"), "rb") as f:
+            package = bytearray(f.read())
+        start, end = int(where.group(1)), int(where.group(2))
+        package[start:end] = bytes(end - start)
+
+        class Handler(QuietHandler):
+            def do_GET(self):
+                if self.path.split("?")[0] != "/quadrim.data":
+                    return super().do_GET()
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Length", str(len(package)))
+                self.end_headers()
+                self.wfile.write(package)
+
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=SITE))
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.base = f"http://127.0.0.1:{cls.server.server_address[1]}/"
+
+    def test_the_page_says_so_and_plays_on(self):
+        self.open()
+        self.browser.pump(0.3)
+        told = [text for kind, text in self.browser.console if kind == "warning" and "OpenSans-ExtraBold" in text]
+        self.assertTrue(told, "the damaged face was not logged")
+        self.assertTrue(page_dump.shows(self.dump(), "Swipe right to move all tiles!"))
+        self.skip_tutorial()
+        before = page_dump.board(self.dump())
+        for direction in ("left", "up", "right", "down"):
+            self.key(direction, wait=0.6)
+            if page_dump.board(self.dump()) != before:
+                break
+        self.assertNotEqual(page_dump.board(self.dump()), before, "no key moved the board")
+
+
 class Playing(BrowserTest):
     def test_keys_touch_swipes_and_mouse_drags_move_the_board(self):
         self.open()

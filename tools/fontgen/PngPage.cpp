@@ -4,29 +4,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace fontgen {
 
-PngPage::PngPage(int width, int height)
-    : m_width(width),
-      m_height(height),
-      m_alpha(static_cast<size_t>(width) * static_cast<size_t>(height), 0) {}
-
-void PngPage::blit(const unsigned char* coverage, int width, int height, int pitch, int x, int y) {
-    for (int row = 0; row < height; ++row) {
-        const int py = y + row;
-        if (py < 0 || py >= m_height) {
-            continue;
-        }
-        for (int col = 0; col < width; ++col) {
-            const int px = x + col;
-            if (px < 0 || px >= m_width) {
-                continue;
-            }
-            m_alpha[static_cast<size_t>(py) * static_cast<size_t>(m_width) + static_cast<size_t>(px)] =
-                coverage[static_cast<ptrdiff_t>(row) * pitch + col];
-        }
-    }
+PngPage::PngPage(int width, int height, std::vector<std::uint8_t> alpha)
+    : m_width(width), m_height(height), m_alpha(std::move(alpha)) {
+    m_alpha.resize(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
 }
 
 bool PngPage::write(const std::string& path, std::string& error) const {

@@ -9,10 +9,8 @@ namespace fontgen {
 
 class PngPage final {
 public:
-    PngPage(int width, int height);
-
-    // Copies an 8-bit coverage bitmap (rows of pitch bytes) to (x, y); pixels outside the page are dropped.
-    void blit(const unsigned char* coverage, int width, int height, int pitch, int x, int y);
+    // alpha: width * height coverage bytes, rows from the top.
+    PngPage(int width, int height, std::vector<std::uint8_t> alpha);
 
     // Writes the page as 8-bit RGBA PNG; false (with errno-style message in error) on failure.
     bool write(const std::string& path, std::string& error) const;

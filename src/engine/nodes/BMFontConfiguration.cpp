@@ -8,6 +8,7 @@
 
 #include "engine/base/Context.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GeneratedFiles.h"
 
 namespace engine {
 
@@ -138,13 +139,29 @@ std::string folderOf(const std::string& path) {
 }  // namespace
 
 BMFontConfiguration* BMFontConfiguration::getOrLoad(const std::string& fntFile) {
-    const std::string fullPath = FileUtils::getInstance().fullPathForFilename(fntFile);
-    if (fullPath.empty())
-        return nullptr;
+    std::string fullPath = FileUtils::getInstance().fullPathForFilename(fntFile);
+    // A font the resource root describes but does not hold is made (see GeneratedFiles); its
+    // pages are then asked for under the same folder.
+    std::shared_ptr<GeneratedFiles> maker;
+    std::string madeName;
+    if (fullPath.empty()) {
+        maker = GeneratedFiles::installed();
+        madeName = GeneratedFiles::nameUnderRoot(fntFile);
+        if (maker == nullptr || !maker->makesFile(madeName))
+            return nullptr;
+        fullPath = FileUtils::getInstance().getResourceRoot() + madeName;
+    }
     auto& configurations = cache();
     if (auto it = configurations.find(fullPath); it != configurations.end())
         return it->second.get();
-    const std::string text = FileUtils::getInstance().getStringFromFile(fullPath);
+    std::string text;
+    if (maker != nullptr) {
+        std::optional<std::string> made = maker->text(madeName);
+        if (made)
+            text = std::move(*made);
+    } else {
+        text = FileUtils::getInstance().getStringFromFile(fullPath);
+    }
     if (text.empty())
         return nullptr;
     // Page names are relative to the .fnt's own folder, as font tools write them.

@@ -6,6 +6,7 @@
 #include "engine/base/Context.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GeneratedFiles.h"
 #include "engine/platform/Image.h"
 
 namespace engine {
@@ -47,6 +48,17 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
             Image again;
             return again.initWithFile(key) ? again.takeData() : std::vector<std::uint8_t>{};
         });
+    } else if (std::shared_ptr<GeneratedFiles> maker = GeneratedFiles::installed()) {
+        const std::string name = GeneratedFiles::nameUnderRoot(key);
+        if (maker->makesFile(name) && maker->picture(name, image)) {
+            width = image.getWidth();
+            height = image.getHeight();
+            texture = Texture2D::createWithPixels(width, height, image.takeData(), m_contentScaleFactor, key);
+            texture->setPixelSource([maker, name] {
+                Image again;
+                return maker->picture(name, again) ? again.takeData() : std::vector<std::uint8_t>{};
+            });
+        }
     }
     if (texture == nullptr) {
         if (m_reportedFailures.insert(filename).second) {

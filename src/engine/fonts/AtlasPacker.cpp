@@ -1,9 +1,9 @@
-#include "AtlasPacker.h"
+#include "engine/fonts/AtlasPacker.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace fontgen {
+namespace engine {
 
 bool AtlasPacker::tryPack(std::vector<PackedRect>& rects, const std::vector<int>& order, int width,
                           int height, bool allowMorePages) {
@@ -59,4 +59,4 @@ bool AtlasPacker::pack(std::vector<PackedRect>& rects) {
     return tryPack(rects, order, m_maxPageSize, m_maxPageSize, true);
 }
 
-}  // namespace fontgen
+}  // namespace engine

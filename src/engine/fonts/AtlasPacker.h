@@ -3,7 +3,7 @@
 
 #include <vector>
 
-namespace fontgen {
+namespace engine {
 
 struct PackedRect {
     int width = 0;
@@ -38,4 +38,4 @@ private:
     int m_pageCount = 0;
 };
 
-}  // namespace fontgen
+}  // namespace engine

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace fontgen {
+namespace engine {
 
 class GlyphSet final {
 public:
@@ -25,4 +25,4 @@ private:
     std::set<char32_t> m_codePoints;
 };
 
-}  // namespace fontgen
+}  // namespace engine

@@ -1,6 +1,6 @@
-#include "GlyphSet.h"
+#include "engine/fonts/GlyphSet.h"
 
-namespace fontgen {
+namespace engine {
 
 GlyphSet::GlyphSet() {
     for (char32_t c = 0x20; c <= 0x7e; ++c) {
@@ -60,4 +60,4 @@ bool GlyphSet::addUtf8(std::string_view text) {
     return true;
 }
 
-}  // namespace fontgen
+}  // namespace engine
