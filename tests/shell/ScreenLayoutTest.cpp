@@ -72,6 +72,16 @@ constexpr float kLegibleGlyph = 8.f;
 // The least share of the window's shorter side the board's side takes.
 constexpr float kBoardShare = 0.44f;
 
+// The narrow windows and the squarest small one, where the screens below still fall short.
+const std::vector<WindowSize> kNarrowWindows = {{320.f, 960.f}, {360.f, 640.f}, {360.f, 1280.f},
+                                                {400.f, 400.f}, {480.f, 854.f}, {540.f, 960.f},
+                                                {600.f, 800.f}};
+
+std::vector<WindowSize> plus(std::vector<WindowSize> windows, std::initializer_list<WindowSize> more) {
+    windows.insert(windows.end(), more);
+    return windows;
+}
+
 // The screens whose texts do not all reach the legible size yet, and in which windows (a name
 // matches every screen it starts: "tournamentclassic" is each classic tournament). Every other
 // screen in every window holds each text to kLegibleGlyph: shorten the table as screens mend.
@@ -83,30 +93,13 @@ const struct NotYetLegible {
     {"landscapesetting", {{320.f, 960.f}, {360.f, 640.f}, {360.f, 1280.f}, {540.f, 960.f}, {600.f, 800.f}}},
     // The tournament header's player boxes at the board's width.
     {"tournament", {{320.f, 960.f}, {360.f, 640.f}, {400.f, 400.f}, {600.f, 800.f}, {720.f, 720.f}}},
-    // The statistics panels' rows at the menu card's size.
-    {"statistics",
-     {{320.f, 960.f},
-      {360.f, 640.f},
-      {360.f, 1280.f},
-      {400.f, 400.f},
-      {480.f, 854.f},
-      {540.f, 960.f},
-      {600.f, 800.f},
-      {720.f, 720.f},
-      {1000.f, 800.f},
-      {1280.f, 720.f}}},
+    // The statistics panels' rows, fitted to the menu card at the board's size.
+    {"statistics", plus(kNarrowWindows, {{720.f, 720.f}, {1000.f, 800.f}, {1280.f, 720.f}})},
+    // The network lobby's card and its ranking.
+    {"lobbynetwork", kNarrowWindows},
     // Eight-digit numbers on a 5x5 board's tiles, six-digit ones on a 4x4 board's in the smallest.
-    {"tilesclassic5x5", {{320.f, 960.f}, {360.f, 640.f}, {400.f, 400.f}, {720.f, 720.f}, {1000.f, 800.f}}},
+    {"tilesclassic5x5", {{320.f, 960.f}, {360.f, 640.f}, {400.f, 400.f}, {720.f, 720.f}}},
     {"tilesclassic4x4", {{400.f, 400.f}}},
-    // The network lobby's card and ranking.
-    {"lobbynetwork",
-     {{320.f, 960.f},
-      {360.f, 640.f},
-      {360.f, 1280.f},
-      {400.f, 400.f},
-      {480.f, 854.f},
-      {540.f, 960.f},
-      {600.f, 800.f}}},
     // In the squarest small window: the menu pages' card, the panels and the tutorial's message at
     // the board's scale, the link's toast.
     {"challenges", {{400.f, 400.f}}},
