@@ -234,8 +234,6 @@ bool WindowSession::open(std::string& error) {
         }
     }
 
-    // Controllers present now arrive as "added" events in the first frames, like those plugged later.
-    openGamepads();
     m_mapper.setDesktopControls(true);
 
     Director* director = Director::getInstance();
@@ -525,6 +523,10 @@ int WindowSession::loop() {
         // show something (the start's first timers) runs at once.
         if (!firstFrameShown && director->getDrawnFrames() > 0) {
             firstFrameShown = true;
+            // Gamepads open once the window shows something: SDL's look for them (udev, the input
+            // devices) would hold back the first frame. Controllers present now arrive as "added"
+            // events in the next frames, like those plugged later.
+            openGamepads();
             continue;
         }
         // Every frame, drawn or not, and whether or not presenting waited for the screen: a
