@@ -91,7 +91,8 @@ private:
     std::unique_ptr<CanvasPresenter> m_presenter;
     SdlInputMapper m_mapper;
     SdlGamepads m_gamepads;
-    bool m_gamepadsOpen = false;  // SDL's game controller subsystem is up
+    bool m_gamepadsOpen = false;       // SDL's game controller subsystem is up
+    bool m_gamepadsLookedFor = false;  // openGamepads ran (after the first frame)
     // Wakes the loop for gamepads (null where inotify is missing: SDL then polls every 3 s), with
     // SDL events of type m_gamepadWake.
     std::unique_ptr<GamepadWatch> m_gamepadWatch;
@@ -519,14 +520,18 @@ int WindowSession::loop() {
         ++frames;
         if (m_options.maxFrames != 0 && frames >= m_options.maxFrames)
             break;
+        // Gamepads are looked for once the first frame is on the screen and the step after it
+        // (the start's first timers) has run: SDL's look at the input devices would hold both
+        // back. Controllers present now arrive as "added" events in the next frames, like those
+        // plugged later.
+        if (firstFrameShown && !m_gamepadsLookedFor && !director->isEnded()) {
+            m_gamepadsLookedFor = true;
+            openGamepads();
+        }
         // The step after the first drawn frame is not held back: what waited for the window to
-        // show something (the start's first timers) runs at once.
+        // show something runs at once.
         if (!firstFrameShown && director->getDrawnFrames() > 0) {
             firstFrameShown = true;
-            // Gamepads open once the window shows something: SDL's look for them (udev, the input
-            // devices) would hold back the first frame. Controllers present now arrive as "added"
-            // events in the next frames, like those plugged later.
-            openGamepads();
             continue;
         }
         // Every frame, drawn or not, and whether or not presenting waited for the screen: a
