@@ -182,19 +182,16 @@ void QuadrimApplication::addPostureShortcut() {
 void QuadrimApplication::addMeasurementSwitches() {
     engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
     if (environmentSwitch("QUADRIM_EXIT_AFTER_FIRST_FRAME")) {
-        // Checked at the start of every frame step, so the program ends in the step after the
-        // first one that drew.
-        scheduler->scheduleUpdate(
-            [](float) {
-                engine::Director* director = engine::Director::getInstance();
-                if (director->getDrawnFrames() > 0) {
-                    // The frame before this step was drawn and presented: the start is over.
-                    std::fputs("quadrim: first frame presented\n", stderr);
-                    std::fflush(stderr);
-                    director->end();
-                }
-            },
-            this, 0, false);
+        // Told the moment the first frame has been presented, as a program that only opens its
+        // window and presents once would: the start is over, and this step ends the program.
+        engine::Director::getInstance()->setFrameDrawnListener([] {
+            engine::Director* director = engine::Director::getInstance();
+            if (director->isEnded())
+                return;
+            std::fputs("quadrim: first frame presented\n", stderr);
+            std::fflush(stderr);
+            director->end();
+        });
     }
     if (environmentSwitch("QUADRIM_REPORT_FRAMES")) {
         m_reportFrames = true;

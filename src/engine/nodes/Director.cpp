@@ -142,6 +142,8 @@ void Director::mainLoop(float dt) {
         ++m_drawnFrames;
         if (m_backend != nullptr)
             m_backend->drawFrame(m_queue, m_frameSize, 1.f);
+        if (m_frameDrawnListener)
+            m_frameDrawnListener();
     }
     AutoreleasePool::current().drain();
 }

@@ -57,6 +57,10 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    // Input is taken at the start of every frame step from the second on: SDL's first look at the
+    // window's events (the keyboard's whole map read on the focus it gains) would hold back the
+    // first frame, and nothing the player did can be there before the window showed anything.
+    void startInputPump();
     void openGamepads();
     void handleGamepadWake();
     void updateGeometry(bool notify);
@@ -237,10 +241,13 @@ bool WindowSession::open(std::string& error) {
 
     m_mapper.setDesktopControls(true);
 
-    Director* director = Director::getInstance();
-    director->setRenderBackend(m_presenter ? static_cast<RenderBackend*>(m_presenter.get())
-                                           : m_renderer.get());
-    director->setInputPump([this] {
+    Director::getInstance()->setRenderBackend(m_presenter ? static_cast<RenderBackend*>(m_presenter.get())
+                                                          : m_renderer.get());
+    return true;
+}
+
+void WindowSession::startInputPump() {
+    Director::getInstance()->setInputPump([this] {
         if (m_gamepadWatch)
             SdlGamepads::update();
         SDL_Event event;
@@ -248,7 +255,6 @@ bool WindowSession::open(std::string& error) {
             handle(event);
         InputRouter::deliverPending(m_pending, *Director::getInstance()->getEventDispatcher());
     });
-    return true;
 }
 
 void WindowSession::openGamepads() {
@@ -517,6 +523,8 @@ int WindowSession::loop() {
         // real time that timers are owed.
         dt = std::min(dt, std::max(0.25, slept + 0.02));
         director->mainLoop(static_cast<float>(dt));
+        if (frames == 0)
+            startInputPump();
         ++frames;
         if (m_options.maxFrames != 0 && frames >= m_options.maxFrames)
             break;
