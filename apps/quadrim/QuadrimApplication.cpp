@@ -18,6 +18,7 @@
 #include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/FocusNavigator.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/TextureCache.h"
 #include "engine/sdl/SdlClipboard.h"
 #include "host/DesktopHost.h"
 #include "host/PostureSource.h"
@@ -73,6 +74,8 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
     engine::FileUtils& files = engine::FileUtils::getInstance();
     // The window (the engine's view) exists already: both runtimes make it before launching.
     files.setResourceRoot(m_options.resourceRoot);
+    // The first frame's pictures decode on a second thread while it draws (see watchFirstFrame).
+    engine::TextureCache::getInstance().setDecodingAhead(true);
     connectHost();
 
     // Tournaments run on the embedded host with computer opponents unless a later start-up step
@@ -118,6 +121,7 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
         director->runWithScene(scene);
     addPostureShortcut();
     addMeasurementSwitches();
+    watchFirstFrame();
     // Every screen's buttons and toggles can be reached by the keyboard and a gamepad.
     m_focus = std::make_unique<engine::FocusNavigator>();
     m_focus->attach(*director->getEventDispatcher());
@@ -179,20 +183,26 @@ void QuadrimApplication::addPostureShortcut() {
         keys, kPostureShortcutPriority);
 }
 
-void QuadrimApplication::addMeasurementSwitches() {
-    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
-    if (environmentSwitch("QUADRIM_EXIT_AFTER_FIRST_FRAME")) {
-        // Told the moment the first frame has been presented, as a program that only opens its
-        // window and presents once would: the start is over, and this step ends the program.
-        engine::Director::getInstance()->setFrameDrawnListener([] {
-            engine::Director* director = engine::Director::getInstance();
-            if (director->isEnded())
-                return;
+void QuadrimApplication::watchFirstFrame() {
+    const bool exitAfterFirstFrame = environmentSwitch("QUADRIM_EXIT_AFTER_FIRST_FRAME");
+    engine::Director::getInstance()->setFrameDrawnListener([exitAfterFirstFrame] {
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getDrawnFrames() != 1)
+            return;
+        if (exitAfterFirstFrame) {
+            // Told the moment the first frame has been presented, as a program that only opens
+            // its window and presents once would: the start is over, and this step ends it.
             std::fputs("quadrim: first frame presented\n", stderr);
             std::fflush(stderr);
             director->end();
-        });
-    }
+        }
+        // Pictures of later screens decode when they are first drawn, as usual.
+        engine::TextureCache::getInstance().setDecodingAhead(false);
+    });
+}
+
+void QuadrimApplication::addMeasurementSwitches() {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
     if (environmentSwitch("QUADRIM_REPORT_FRAMES")) {
         m_reportFrames = true;
         scheduler->schedule([](float) { reportFrames(); }, this, 1.f, false, "quadrim_report_frames");
