@@ -194,6 +194,25 @@ protected:
         FileUtils::getInstance().setResourceRoot(m_temp.path());
     }
 
+    // The sample pack, damaged by `damage`, as the cache's pack with nothing cached.
+    void useSamplePack(const std::function<void(std::vector<std::uint8_t>&)>& damage) {
+        std::vector<std::uint8_t> bytes = samplePack();
+        damage(bytes);
+        cache().removeAllTextures();
+        usePack(bytes);
+    }
+    // Garbage over the first entry's compressed stream.
+    static void damageFirstEntry(std::vector<std::uint8_t>& pack) {
+        std::memset(pack.data() + get32(pack, kRow0 + 20), 0xff, get32(pack, kRow0 + 28));
+    }
+    // `logged` is in the log, or for "" nothing is.
+    static void expectLogged(const test_support::LogCapture& log, const char* logged) {
+        if (*logged == '\0')
+            EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        else
+            EXPECT_TRUE(log.contains(logged)) << (log.lines().empty() ? "" : log.lines().front());
+    }
+
     AutoreleasePool m_pool;
     test_support::TempFolder m_temp;
     std::string m_savedRoot;
@@ -213,16 +232,12 @@ TEST_F(TexturePackCacheTest, PicturesComeFromThePackAndFallBackToTheirFiles) {
         {"no pack", [](auto& p) { p.clear(); }, false, false, ""},
         {"a truncated pack", [](auto& p) { p.resize(p.size() / 2); }, false, false, "is unusable"},
         // Found in the pack, but its pixels come from the PNG file when they are first read.
-        {"a damaged entry",
-         [](auto& p) { std::memset(p.data() + get32(p, kRow0 + 20), 0xff, get32(p, kRow0 + 28)); }, false,
-         true, "\"ImagesBig/colour.png\" in the texture pack is unusable"},
+        {"a damaged entry", damageFirstEntry, false, true,
+         "\"ImagesBig/colour.png\" in the texture pack is unusable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::uint8_t> bytes = samplePack();
-        c.damage(bytes);
-        cache().removeAllTextures();
-        usePack(bytes);
+        useSamplePack(c.damage);
         test_support::LogCapture log;
         const std::size_t fromPack = cache().picturesFromPack();
         Texture2D* texture = cache().addImage("colour.png");
@@ -230,10 +245,7 @@ TEST_F(TexturePackCacheTest, PicturesComeFromThePackAndFallBackToTheirFiles) {
         ASSERT_EQ(texture->getPixelsWide(), 5);
         EXPECT_EQ(texture->getPixels(), c.fromPack ? colourPicture() : std::vector<std::uint8_t>(60, 128));
         EXPECT_EQ(cache().picturesFromPack() - fromPack, c.foundInPack ? 1u : 0u);
-        if (*c.logged == '\0')
-            EXPECT_TRUE(log.lines().empty()) << log.lines().front();
-        else
-            EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "" : log.lines().front());
+        expectLogged(log, c.logged);
         cache().removeAllTextures();
         m_pool.drain();
     }
@@ -288,16 +300,12 @@ TEST_F(TexturePackCacheTest, PicturesAFrameIsAboutToDrawDecodeAheadToTheSamePixe
     const Case cases[] = {
         {"decoded ahead", [](auto&) {}, false, colourPicture(), ""},
         {"stopped before they were read", [](auto&) {}, true, colourPicture(), ""},
-        {"a damaged entry, read from its file",
-         [](auto& p) { std::memset(p.data() + get32(p, kRow0 + 20), 0xff, get32(p, kRow0 + 28)); }, false,
-         std::vector<std::uint8_t>(60, 128), "\"ImagesBig/colour.png\" in the texture pack is unusable"},
+        {"a damaged entry, read from its file", damageFirstEntry, false, std::vector<std::uint8_t>(60, 128),
+         "\"ImagesBig/colour.png\" in the texture pack is unusable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::uint8_t> bytes = samplePack();
-        c.damage(bytes);
-        cache().removeAllTextures();
-        usePack(bytes);
+        useSamplePack(c.damage);
         test_support::LogCapture log;
         cache().setDecodingAhead(true);
         Texture2D* colour = cache().addImage("colour.png");
@@ -321,10 +329,7 @@ TEST_F(TexturePackCacheTest, PicturesAFrameIsAboutToDrawDecodeAheadToTheSamePixe
         colour->releasePixels();
         EXPECT_EQ(colour->getPixels(), c.colour);
         cache().setDecodingAhead(false);
-        if (*c.logged == '\0')
-            EXPECT_TRUE(log.lines().empty()) << log.lines().front();
-        else
-            EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "" : log.lines().front());
+        expectLogged(log, c.logged);
         cache().removeAllTextures();
         m_pool.drain();
     }
