@@ -110,8 +110,6 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
     if (m_options.style)
         StyleManager::getInstance()->setStyle(static_cast<Styles::names>(*m_options.style));
 
-    nativeInitGPGS(nullptr);
-
     engine::Scene* scene = MainScene::getInstance();
     if (scene == nullptr || MainScene::getMainLayer() == nullptr) {
         engine::Log::error(kLogTag, "the main scene could not be made");
@@ -198,6 +196,9 @@ void QuadrimApplication::watchFirstFrame() {
         }
         // Pictures of later screens decode when they are first drawn, as usual.
         engine::TextureCache::getInstance().setDecodingAhead(false);
+        // The game services (their records, the sign-in on a thread of their own) serve no first
+        // screen: they start once it is shown, as a slow sign-in would have them.
+        nativeInitGPGS(nullptr);
     });
 }
 

@@ -52,8 +52,8 @@ public:
 private:
     void connectHost();
     void addPostureShortcut();
-    // Ends the start once the first frame is presented: the decoding of pictures ahead stops, and
-    // with QUADRIM_EXIT_AFTER_FIRST_FRAME=1 the program.
+    // Ends the start once the first frame is presented: the decoding of pictures ahead stops, the
+    // game services start, and with QUADRIM_EXIT_AFTER_FIRST_FRAME=1 the program ends.
     void watchFirstFrame();
     void addMeasurementSwitches();
 
