@@ -21,6 +21,7 @@
 #ifdef __EMSCRIPTEN__
 #include "engine/fonts/GeneratedFonts.h"
 #endif
+#include "engine/platform/TextureCache.h"
 #include "engine/sdl/SdlClipboard.h"
 #include "host/DesktopHost.h"
 #include "host/PostureSource.h"
@@ -80,6 +81,8 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
     // The page carries the fonts' faces instead of their pages: each font is rendered when first used.
     engine::GeneratedFiles::install(engine::GeneratedFonts::fromResourceRoot());
 #endif
+    // The first frame's pictures decode on a second thread while it draws (see watchFirstFrame).
+    engine::TextureCache::getInstance().setDecodingAhead(true);
     connectHost();
 
     // Tournaments run on the embedded host with computer opponents unless a later start-up step
@@ -114,8 +117,6 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
     if (m_options.style)
         StyleManager::getInstance()->setStyle(static_cast<Styles::names>(*m_options.style));
 
-    nativeInitGPGS(nullptr);
-
     engine::Scene* scene = MainScene::getInstance();
     if (scene == nullptr || MainScene::getMainLayer() == nullptr) {
         engine::Log::error(kLogTag, "the main scene could not be made");
@@ -125,6 +126,7 @@ bool QuadrimApplication::applicationDidFinishLaunching() {
         director->runWithScene(scene);
     addPostureShortcut();
     addMeasurementSwitches();
+    watchFirstFrame();
     // Every screen's buttons and toggles can be reached by the keyboard and a gamepad.
     m_focus = std::make_unique<engine::FocusNavigator>();
     m_focus->attach(*director->getEventDispatcher());
@@ -186,23 +188,29 @@ void QuadrimApplication::addPostureShortcut() {
         keys, kPostureShortcutPriority);
 }
 
+void QuadrimApplication::watchFirstFrame() {
+    const bool exitAfterFirstFrame = environmentSwitch("QUADRIM_EXIT_AFTER_FIRST_FRAME");
+    engine::Director::getInstance()->setFrameDrawnListener([exitAfterFirstFrame] {
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getDrawnFrames() != 1)
+            return;
+        if (exitAfterFirstFrame) {
+            // Told the moment the first frame has been presented, as a program that only opens
+            // its window and presents once would: the start is over, and this step ends it.
+            std::fputs("quadrim: first frame presented\n", stderr);
+            std::fflush(stderr);
+            director->end();
+        }
+        // Pictures of later screens decode when they are first drawn, as usual.
+        engine::TextureCache::getInstance().setDecodingAhead(false);
+        // The game services (their records, the sign-in on a thread of their own) serve no first
+        // screen: they start once it is shown, as a slow sign-in would have them.
+        nativeInitGPGS(nullptr);
+    });
+}
+
 void QuadrimApplication::addMeasurementSwitches() {
     engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
-    if (environmentSwitch("QUADRIM_EXIT_AFTER_FIRST_FRAME")) {
-        // Checked at the start of every frame step, so the program ends in the step after the
-        // first one that drew.
-        scheduler->scheduleUpdate(
-            [](float) {
-                engine::Director* director = engine::Director::getInstance();
-                if (director->getDrawnFrames() > 0) {
-                    // The frame before this step was drawn and presented: the start is over.
-                    std::fputs("quadrim: first frame presented\n", stderr);
-                    std::fflush(stderr);
-                    director->end();
-                }
-            },
-            this, 0, false);
-    }
     if (environmentSwitch("QUADRIM_REPORT_FRAMES")) {
         m_reportFrames = true;
         scheduler->schedule([](float) { reportFrames(); }, this, 1.f, false, "quadrim_report_frames");

@@ -52,6 +52,9 @@ public:
 private:
     void connectHost();
     void addPostureShortcut();
+    // Ends the start once the first frame is presented: the decoding of pictures ahead stops, the
+    // game services start, and with QUADRIM_EXIT_AFTER_FIRST_FRAME=1 the program ends.
+    void watchFirstFrame();
     void addMeasurementSwitches();
 
     ApplicationOptions m_options;

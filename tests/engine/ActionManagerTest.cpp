@@ -270,7 +270,7 @@ TEST_F(ActionManagerTest, RemovingEveryActionMidStepThenStartingOneIsSafe) {
     scene->addChild(tracked);
     tracked->runAction(MoveBy::create(1.f, Vec2(1, 0)));
     tracked->runAction(CallFunc::create([&] {
-        director->getActionManager()->removeAllActions();  // rebuilds the tables mid-step
+        director->getActionManager()->removeAllActions();  // stops everything mid-step
         node->runAction(CallFunc::create([&] { ++afterwards; }));
         tracked->runAction(CallFunc::create([&] { ++afterwards; }));
     }));

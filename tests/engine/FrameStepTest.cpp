@@ -1,5 +1,5 @@
-// The director's frame step: input → scheduler → actions → queued notifications → draw →
-// autorelease drain, what starts during a frame, and the idle loop's queries.
+// The director's frame step: input → scheduler → actions → queued notifications → draw (and the
+// listener told of it) → autorelease drain, what starts during a frame, and the idle loop's queries.
 
 #include <gtest/gtest.h>
 
@@ -75,6 +75,7 @@ protected:
         NotificationCenter::getInstance()->reset();
         director->setRenderBackend(nullptr);
         director->setInputPump(nullptr);
+        director->setFrameDrawnListener(nullptr);
         RunningSceneFixture::TearDown();
     }
     // Runs frames until the director has nothing left to do (the last one drawn).
@@ -99,13 +100,25 @@ TEST_F(FrameStepTest, StepRunsInputSchedulerActionsNotificationsDrawThenDrain) {
         (new LoggingRef(&log))->autorelease();
         NotificationCenter::getInstance()->postNotificationQueued("queued");
     });
+    director->setFrameDrawnListener([&] {
+        log.push_back("drawn " + std::to_string(backend.frames()));  // after the backend drew it
+    });
     frames(1);  // the timer and the action started before this frame: they run in it
-    const Log oneFrame{"input", "scheduler", "actions", "notifications", "draw", "drain"};
+    Log oneFrame{"input", "scheduler", "actions", "notifications", "draw", "drawn 1", "drain"};
     EXPECT_EQ(log, oneFrame);
     log.clear();
     frames(1);
+    oneFrame[5] = "drawn 2";
     EXPECT_EQ(log, oneFrame);
     EXPECT_GE(backend.frames(), 2);
+    // A step that draws nothing tells nobody.
+    node->stopAllActions();
+    node->unschedule("tick");
+    director->setInputPump(nullptr);
+    settle();
+    log.clear();
+    frames(1);
+    EXPECT_EQ(log, Log{});
 }
 
 TEST_F(FrameStepTest, WorkStartedByInputRunsFromTheNextFrame) {

@@ -379,6 +379,20 @@ const MalformedCase kMalformedCases[] = {
      1},
     {"bad kerning ignored", kPage + kGoodChar + "kerning first=65 second=x amount=1\nkerning\n", true, 1},
     {"missing line height falls back", kPage + kGoodChar + "common lineHeight=-5\n", true, 1},
+    {"huge counts size nothing", "chars count=999999999999\nkernings count=-3\n" + kPage + kGoodChar, true,
+     1},
+    {"counts too small still take every glyph",
+     "chars count=1\n" + kPage + kGoodChar + "char id=66 x=0 y=0 width=1 height=1\n", true, 2},
+    {"pairs past the line's room are ignored",
+     kPage + kGoodChar + "char " +
+         [] {
+             std::string filler;
+             for (int i = 0; i < 40; ++i)
+                 filler += "k" + std::to_string(i) + "=0 ";
+             return filler;
+         }() +
+         "id=66 x=0 y=0 width=1 height=1\n",
+     true, 1},
 };
 
 class BMFontMalformedTest : public SceneGraphTest, public ::testing::WithParamInterface<MalformedCase> {};

@@ -78,6 +78,33 @@ TEST_F(NodeHierarchyTest, ReorderingMovesBehindEqualsAndHidingSkipsSubtrees) {
     EXPECT_EQ(stranger->getLocalZOrder(), 0);
 }
 
+TEST_F(NodeHierarchyTest, ChildrenInDrawOrderAreDrawnFromTheirOwnListAndOthersFromASortedCopy) {
+    AutoreleasePool pool;
+    Node* parent = Node::create();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    parent->addChild(a, 0);
+    parent->addChild(b, 2);
+    EXPECT_EQ(&parent->getSortedChildren(), &parent->getChildren());
+    Node* behind = Node::create();
+    parent->addChild(behind, -1);  // out of order: drawn from a sorted copy
+    EXPECT_EQ(parent->getSortedChildren(), (std::vector<Node*>{behind, a, b}));
+    EXPECT_NE(&parent->getSortedChildren(), &parent->getChildren());
+    parent->removeChild(behind);  // in order again
+    EXPECT_EQ(&parent->getSortedChildren(), &parent->getChildren());
+    parent->reorderChild(a, 2);  // a arrives after b among equals
+    EXPECT_EQ(parent->getSortedChildren(), (std::vector<Node*>{b, a}));
+    EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{a, b}));
+
+    // Names are kept for the nodes given one; the others have none.
+    EXPECT_EQ(a->getName(), "");
+    b->setName("score");
+    EXPECT_EQ(parent->getChildByName("score"), b);
+    EXPECT_EQ(parent->getChildByName(""), a);
+    b->setName("");
+    EXPECT_EQ(parent->getChildByName("score"), nullptr);
+}
+
 TEST_F(NodeHierarchyTest, RefusesToCorruptTheTree) {
     AutoreleasePool pool;
     Node* a = Node::create();

@@ -1,7 +1,8 @@
 // The texture pack: what the writer packs reads back pixel for pixel (RGBA pictures and white
 // font pages stored as alpha), a damaged or truncated pack is refused with a reason and never
 // read past, and the texture cache takes pictures from the pack of its resource root, falling
-// back to the PNG files with one log line when the pack or an entry is unusable.
+// back to the PNG files with one log line when the pack or an entry is unusable; pictures a frame
+// is about to draw may decode ahead on another thread, to the same pixels.
 
 #include "engine/platform/TexturePack.h"
 
@@ -13,10 +14,12 @@
 #include <functional>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/platform/DecodeAhead.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/platform/TexturePackWriter.h"
+#include "engine/render/RenderQueue.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -191,6 +194,25 @@ protected:
         FileUtils::getInstance().setResourceRoot(m_temp.path());
     }
 
+    // The sample pack, damaged by `damage`, as the cache's pack with nothing cached.
+    void useSamplePack(const std::function<void(std::vector<std::uint8_t>&)>& damage) {
+        std::vector<std::uint8_t> bytes = samplePack();
+        damage(bytes);
+        cache().removeAllTextures();
+        usePack(bytes);
+    }
+    // Garbage over the first entry's compressed stream.
+    static void damageFirstEntry(std::vector<std::uint8_t>& pack) {
+        std::memset(pack.data() + get32(pack, kRow0 + 20), 0xff, get32(pack, kRow0 + 28));
+    }
+    // `logged` is in the log, or for "" nothing is.
+    static void expectLogged(const test_support::LogCapture& log, const char* logged) {
+        if (*logged == '\0')
+            EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        else
+            EXPECT_TRUE(log.contains(logged)) << (log.lines().empty() ? "" : log.lines().front());
+    }
+
     AutoreleasePool m_pool;
     test_support::TempFolder m_temp;
     std::string m_savedRoot;
@@ -210,16 +232,12 @@ TEST_F(TexturePackCacheTest, PicturesComeFromThePackAndFallBackToTheirFiles) {
         {"no pack", [](auto& p) { p.clear(); }, false, false, ""},
         {"a truncated pack", [](auto& p) { p.resize(p.size() / 2); }, false, false, "is unusable"},
         // Found in the pack, but its pixels come from the PNG file when they are first read.
-        {"a damaged entry",
-         [](auto& p) { std::memset(p.data() + get32(p, kRow0 + 20), 0xff, get32(p, kRow0 + 28)); }, false,
-         true, "\"ImagesBig/colour.png\" in the texture pack is unusable"},
+        {"a damaged entry", damageFirstEntry, false, true,
+         "\"ImagesBig/colour.png\" in the texture pack is unusable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::uint8_t> bytes = samplePack();
-        c.damage(bytes);
-        cache().removeAllTextures();
-        usePack(bytes);
+        useSamplePack(c.damage);
         test_support::LogCapture log;
         const std::size_t fromPack = cache().picturesFromPack();
         Texture2D* texture = cache().addImage("colour.png");
@@ -227,10 +245,7 @@ TEST_F(TexturePackCacheTest, PicturesComeFromThePackAndFallBackToTheirFiles) {
         ASSERT_EQ(texture->getPixelsWide(), 5);
         EXPECT_EQ(texture->getPixels(), c.fromPack ? colourPicture() : std::vector<std::uint8_t>(60, 128));
         EXPECT_EQ(cache().picturesFromPack() - fromPack, c.foundInPack ? 1u : 0u);
-        if (*c.logged == '\0')
-            EXPECT_TRUE(log.lines().empty()) << log.lines().front();
-        else
-            EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "" : log.lines().front());
+        expectLogged(log, c.logged);
         cache().removeAllTextures();
         m_pool.drain();
     }
@@ -268,6 +283,60 @@ TEST_F(TexturePackCacheTest, CachedPicturesMayDropTheirPixelsAndMakeThemAgain) {
     fromFile->releasePixels();
     std::remove((m_temp.path() + "ImagesBig/grey.png").c_str());
     EXPECT_EQ(fromFile->getPixels(), std::vector<std::uint8_t>(60, 0));
+}
+
+TEST_F(TexturePackCacheTest, PicturesAFrameIsAboutToDrawDecodeAheadToTheSamePixels) {
+    FileUtils::getInstance().createDirectory(m_temp.path() + "fonts");
+    Image page;
+    ASSERT_TRUE(page.initWithRawData(4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 7)));
+    ASSERT_TRUE(page.saveToFile(m_temp.path() + "fonts/page_0.png"));
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        bool stopFirst;  // decoding ahead ends before the frame reads the pixels
+        std::vector<std::uint8_t> colour;
+        const char* logged;  // "" : nothing
+    };
+    const Case cases[] = {
+        {"decoded ahead", [](auto&) {}, false, colourPicture(), ""},
+        {"stopped before they were read", [](auto&) {}, true, colourPicture(), ""},
+        {"a damaged entry, read from its file", damageFirstEntry, false, std::vector<std::uint8_t>(60, 128),
+         "\"ImagesBig/colour.png\" in the texture pack is unusable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSamplePack(c.damage);
+        test_support::LogCapture log;
+        cache().setDecodingAhead(true);
+        Texture2D* colour = cache().addImage("colour.png");
+        Texture2D* white = cache().addImage(m_temp.path() + "fonts/page_0.png");
+        Texture2D* inMemory = Texture2D::createWithPixels(5, 3, colourPicture());
+        ASSERT_FALSE(colour->hasPixelsInMemory());
+        RenderQueue frame;
+        const Vertex quad[4] = {};
+        for (Texture2D* texture : {colour, white, colour, inMemory})
+            frame.addQuad(texture, quad);
+        cache().decodeAhead(frame);
+        EXPECT_TRUE(colour->arePixelsComing());
+        EXPECT_TRUE(white->arePixelsComing());
+        EXPECT_FALSE(inMemory->arePixelsComing());  // nothing to decode
+        if (c.stopFirst)
+            cache().setDecodingAhead(false);
+        EXPECT_EQ(colour->getPixels(), c.colour);
+        EXPECT_EQ(white->getPixels(), whitePage());
+        EXPECT_FALSE(colour->arePixelsComing());
+        // Made again once released, as without decoding ahead.
+        colour->releasePixels();
+        EXPECT_EQ(colour->getPixels(), c.colour);
+        cache().setDecodingAhead(false);
+        expectLogged(log, c.logged);
+        cache().removeAllTextures();
+        m_pool.drain();
+    }
+    // Stopped, nothing is queued any more.
+    DecodeAhead ahead;
+    ahead.stop();
+    EXPECT_EQ(ahead.queue(std::make_shared<TexturePack>(), "ImagesBig/colour.png"), nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ ActionManager::ActionManager() {
 }
 
 ActionManager::~ActionManager() {
+    m_updateDepth = 0;  // everything goes now, even from inside a step
     removeAllActions();
 }
 
@@ -40,7 +41,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         }
         it->second.target = target;
         it->second.paused = paused;
-        m_order.push_back(target);
+        m_order.push_back(&it->second);
     }
     Running running;
     running.action = action;
@@ -109,7 +110,8 @@ void ActionManager::removeAllActions() {
         for (auto& running : entry.actions)
             stopAndRemove(running);
     }
-    collectGarbage();
+    if (m_updateDepth == 0)
+        collectGarbage();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -184,42 +186,44 @@ void ActionManager::update(float dt) {
     m_frameBegun = false;
     const std::uint64_t frame = m_frame;
     // Actions may start, stop or remove nodes while stepping: walk a snapshot of the targets and
-    // index the action lists, which only grow during the walk.
-    std::vector<const Node*> order = std::move(m_orderScratch);
+    // index the action lists, which only grow during the walk. Nothing listed is released before
+    // the walk ends (see m_updateDepth), so the entries, their targets and actions stay alive.
+    std::vector<TargetEntry*> order = std::move(m_orderScratch);
     order.assign(m_order.begin(), m_order.end());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const Node* key = order[k];
-        // The next target's reference count is touched when it is kept alive below.
-        if (k + 1 < order.size())
-            prefetchRead(order[k + 1], 64);
-        auto it = m_targets.find(key);
-        if (it == m_targets.end() || it->second.paused)
+    ++m_updateDepth;
+    const std::size_t count = order.size();
+    // Memory is asked for ahead, the way the walk follows it: entries two targets ahead, and the
+    // next target's first action and the node it moves.
+    constexpr std::size_t kEntriesAhead = 2;
+    for (std::size_t k = 0; k < kEntriesAhead && k < count; ++k)
+        prefetchRead(order[k], sizeof(TargetEntry));
+    for (std::size_t k = 0; k < count; ++k) {
+        TargetEntry& entry = *order[k];
+        if (k + kEntriesAhead < count)
+            prefetchRead(order[k + kEntriesAhead], sizeof(TargetEntry));
+        if (k + 1 < count && !order[k + 1]->actions.empty()) {
+            prefetchRead(order[k + 1]->actions.front().action.get(), 64);
+            prefetchRead(order[k + 1]->target.get(), 64);
+        }
+        if (entry.paused)
             continue;
-        RefPtr<Node> keepAlive = it->second.target;
-        for (std::size_t i = 0; i < it->second.actions.size(); ++i) {
-            Running& running = it->second.actions[i];
-            if (running.removed || running.startFrame == frame)
+        for (std::size_t i = 0; i < entry.actions.size(); ++i) {
+            if (entry.actions[i].removed || entry.actions[i].startFrame == frame)
                 continue;
-            RefPtr<Action> action = running.action;
+            Action* action = entry.actions[i].action.get();
             action->step(dt);
             // Stepping may have added actions (reallocating the list) or paused the target.
-            auto again = m_targets.find(key);
-            if (again == m_targets.end())
-                break;
-            // Removing every action during the step may have rebuilt this target's list.
-            if (i >= again->second.actions.size() || again->second.actions[i].action != action)
-                break;
-            Running& current = again->second.actions[i];
+            Running& current = entry.actions[i];
             if (!current.removed && action->isDone())
                 stopAndRemove(current);
-            if (again->second.paused)
+            if (entry.paused)
                 break;
-            it = again;
         }
     }
+    --m_updateDepth;
     order.clear();
     m_orderScratch = std::move(order);
-    if (m_hasGarbage)
+    if (m_hasGarbage && m_updateDepth == 0)
         collectGarbage();
 }
 
@@ -239,7 +243,7 @@ void ActionManager::collectGarbage() {
         actions.erase(firstRemoved, actions.end());
         if (actions.empty()) {
             deadTargets.push_back(std::move(it->second.target));
-            std::erase(m_order, it->first);
+            std::erase(m_order, &it->second);
             auto next = std::next(it);
             TargetMap::node_type entry = m_targets.extract(it);
             it = next;

@@ -69,13 +69,15 @@ private:
     static constexpr std::size_t kReservedActionsPerTarget = 4;
 
     TargetMap m_targets;
-    std::vector<const Node*> m_order;  // targets in the order their first action started
+    // Targets in the order their first action started. The map's entries keep their addresses
+    // until collectGarbage takes them out, which never happens while update walks them.
+    std::vector<TargetEntry*> m_order;
     // Entries of targets whose last action ended, kept (empty, with their list's storage) for the
     // next targets: starting actions on a board's tiles every turn then allocates nothing.
     std::vector<TargetMap::node_type> m_spareEntries;
     // Storage reused by update and collectGarbage; each moves it out while it runs, so a call
     // from inside one (a destructor, an action) simply starts with an empty vector.
-    std::vector<const Node*> m_orderScratch;
+    std::vector<TargetEntry*> m_orderScratch;
     std::vector<RefPtr<Action>> m_deadActionsScratch;
     std::vector<RefPtr<Node>> m_deadTargetsScratch;
     // The current frame; an action stamped with it waits for the next one.
@@ -83,6 +85,9 @@ private:
     bool m_frameBegun = false;  // beginFrame ran since the last update
     std::size_t m_runningCount = 0;
     bool m_hasGarbage = false;
+    // update calls in progress: while one walks the targets, removed actions and emptied targets
+    // stay listed (and retained) until it ends, so the walk needs no references of its own.
+    int m_updateDepth = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/base/FloatChars.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -18,6 +19,8 @@ namespace {
 constexpr int kMaxPages = 64;
 // Glyph sizes and offsets beyond this are nonsense for any real font.
 constexpr float kMaxMetric = 65536.f;
+// A "chars count=" or "kernings count=" above this sizes nothing ahead.
+constexpr long long kMaxReservedEntries = 65536;
 
 // Parsed fonts by path, for the context's life (or until purgeCache).
 struct FontCache {
@@ -55,6 +58,8 @@ BMFontConfiguration::Padding parsePadding(std::string_view text) {
 }
 
 // The key=value pairs of one line after its tag; values may be "quoted" (with spaces inside).
+// Held in place, without an allocation per line: pairs past kMaxPairs (more than any line of a
+// real font has) are ignored.
 class Fields {
 public:
     explicit Fields(std::string_view rest) {
@@ -83,15 +88,15 @@ public:
                     ++i;
                 value = rest.substr(valueStart, i - valueStart);
             }
-            if (!key.empty())
-                m_pairs.emplace_back(key, value);
+            if (!key.empty() && m_count < kMaxPairs)
+                m_pairs[m_count++] = {key, value};
         }
     }
 
     std::optional<std::string_view> text(std::string_view key) const {
-        for (const auto& [k, v] : m_pairs) {
-            if (k == key)
-                return v;
+        for (std::size_t i = 0; i < m_count; ++i) {
+            if (m_pairs[i].first == key)
+                return m_pairs[i].second;
         }
         return std::nullopt;
     }
@@ -124,7 +129,9 @@ public:
     }
 
 private:
-    std::vector<std::pair<std::string_view, std::string_view>> m_pairs;
+    static constexpr std::size_t kMaxPairs = 32;
+    std::array<std::pair<std::string_view, std::string_view>, kMaxPairs> m_pairs{};
+    std::size_t m_count = 0;
 };
 
 bool isMetric(float value) {
@@ -270,8 +277,16 @@ void BMFontConfiguration::parseLine(std::string_view line, const std::string& fo
         }
         m_kernings[(static_cast<std::uint64_t>(*first) << 32) | static_cast<std::uint64_t>(*second)] =
             *amount;
+    } else if (tag == "chars" || tag == "kernings") {
+        // The counts only size the tables ahead (within reason: the file is outside input).
+        if (auto count = fields.integer("count"); count && *count > 0 && *count <= kMaxReservedEntries) {
+            if (tag == "chars")
+                m_glyphs.reserve(static_cast<std::size_t>(*count));
+            else
+                m_kernings.reserve(static_cast<std::size_t>(*count));
+        }
     }
-    // "chars count=", "kernings count=" and anything else carry nothing we need.
+    // Anything else carries nothing we need.
 }
 
 const BMFontConfiguration::Glyph* BMFontConfiguration::getGlyph(char32_t codePoint) const {

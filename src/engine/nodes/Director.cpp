@@ -139,9 +139,14 @@ void Director::mainLoop(float dt) {
     if (m_needsRedraw && m_animating) {
         m_needsRedraw = false;
         renderScene(m_queue);
+        // Pictures this frame is the first to draw may decode beside the drawing of the others.
+        if (TextureCache& textures = TextureCache::getInstance(); textures.isDecodingAhead())
+            textures.decodeAhead(m_queue);
         ++m_drawnFrames;
         if (m_backend != nullptr)
             m_backend->drawFrame(m_queue, m_frameSize, 1.f);
+        if (m_frameDrawnListener)
+            m_frameDrawnListener();
     }
     AutoreleasePool::current().drain();
 }

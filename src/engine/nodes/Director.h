@@ -81,6 +81,9 @@ public:
     // Weak: the runtime owns its backend and input pump and clears them before it goes.
     void setRenderBackend(RenderBackend* backend) { m_backend = backend; }
     void setInputPump(std::function<void()> pump) { m_inputPump = std::move(pump); }
+    // Called at once after each drawn frame went to the backend (on the screen, for a window), in
+    // the frame step that drew it; null for none.
+    void setFrameDrawnListener(std::function<void()> listener) { m_frameDrawnListener = std::move(listener); }
 
     // Something visible changed: the next frame is drawn.
     void setNeedsRedraw() { m_needsRedraw = true; }
@@ -124,6 +127,7 @@ private:
 
     RenderBackend* m_backend = nullptr;  // weak
     std::function<void()> m_inputPump;
+    std::function<void()> m_frameDrawnListener;
     RenderQueue m_queue;
 
     bool m_ended = false;

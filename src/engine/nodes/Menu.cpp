@@ -65,9 +65,9 @@ bool Menu::isPressable(const MenuItem* item) const {
 }
 
 MenuItem* Menu::itemAt(const Vec2& worldPoint) const {
-    sortChildrenIfNeeded();
+    const std::vector<Node*>& sorted = getSortedChildren();
     // Front-most first: the reverse of draw order.
-    for (auto it = m_sortedChildren.rbegin(); it != m_sortedChildren.rend(); ++it) {
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
         if (isPressable(item) && item->containsWorldPoint(worldPoint))
             return item;

@@ -41,6 +41,11 @@ private:
 };
 }  // namespace
 
+struct Node::Extras {
+    std::string name;
+    std::vector<Node*> sortedChildren;  // draw order of m_children, when it is not their own order
+};
+
 Node::Node() = default;
 
 Node::~Node() {
@@ -73,6 +78,22 @@ void Node::markSceneChanged() {
 void Node::markTreeChanged() {
     if (Director* director = Director::getInstanceIfExists())
         director->noteSceneGraphChanged();
+}
+
+Node::Extras& Node::extras() const {
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+void Node::setName(const std::string& name) {
+    if (m_extras || !name.empty())
+        extras().name = name;
+}
+
+const std::string& Node::getName() const {
+    static const std::string kNoName;
+    return m_extras ? m_extras->name : kNoName;
 }
 
 // --- transform -----------------------------------------------------------------------------------
@@ -327,27 +348,36 @@ Node* Node::getChildByTag(int tag) const {
 
 Node* Node::getChildByName(const std::string& name) const {
     for (Node* child : m_children) {
-        if (child->m_name == name)
+        if (child->getName() == name)
             return child;
     }
     return nullptr;
 }
 
 void Node::sortChildrenIfNeeded() const {
-    if (!m_childrenOrderDirty && m_sortedChildren.size() == m_children.size())
+    if (!m_childrenOrderDirty &&
+        (m_childrenInDrawOrder || (m_extras && m_extras->sortedChildren.size() == m_children.size())))
         return;
-    // Assigning into the cache reuses its storage: no allocation once it has grown.
-    m_sortedChildren.assign(m_children.begin(), m_children.end());
-    std::stable_sort(m_sortedChildren.begin(), m_sortedChildren.end(), [](const Node* a, const Node* b) {
+    m_childrenOrderDirty = false;
+    const auto drawsBefore = [](const Node* a, const Node* b) {
         return a->m_localZOrder != b->m_localZOrder ? a->m_localZOrder < b->m_localZOrder
                                                     : a->m_orderOfArrival < b->m_orderOfArrival;
-    });
-    m_childrenOrderDirty = false;
+    };
+    m_childrenInDrawOrder = std::is_sorted(m_children.begin(), m_children.end(), drawsBefore);
+    if (m_childrenInDrawOrder) {
+        if (m_extras)
+            m_extras->sortedChildren.clear();  // its storage is kept for a later reorder
+        return;
+    }
+    // Assigning into the copy reuses its storage: no allocation once it has grown.
+    std::vector<Node*>& sorted = extras().sortedChildren;
+    sorted.assign(m_children.begin(), m_children.end());
+    std::stable_sort(sorted.begin(), sorted.end(), drawsBefore);
 }
 
 const std::vector<Node*>& Node::getSortedChildren() const {
     sortChildrenIfNeeded();
-    return m_sortedChildren;
+    return m_childrenInDrawOrder ? m_children : m_extras->sortedChildren;
 }
 
 void Node::setLocalZOrder(int z) {
@@ -529,11 +559,11 @@ bool Node::isScheduled(const std::string& key) const {
 namespace {
 
 // Siblings' fields are asked for a few siblings ahead of the one drawing: a sprite draws in some
-// 30 ns, memory answers in about three times that. A sprite's fields span its first four cache lines.
+// 30 ns, memory answers in about three times that. A sprite's fields span its first three cache lines.
 constexpr std::size_t kPrefetchDistance = 3;
 
 inline void prefetchNode(const Node* node) {
-    prefetchRead(node, 256);
+    prefetchRead(node, 192);
 }
 
 }  // namespace
@@ -550,21 +580,21 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, std::
     const std::uint8_t childOpacity = m_cascadeOpacity ? m_drawOpacity : 255;
     const Color3B childColor = m_cascadeColor ? m_drawColor : Color3B::white();
 
-    sortChildrenIfNeeded();
+    const std::vector<Node*>& children = getSortedChildren();
     std::size_t i = 0;
-    const std::size_t count = m_sortedChildren.size();
+    const std::size_t count = children.size();
     for (std::size_t ahead = 0; ahead < kPrefetchDistance && ahead < count; ++ahead)
-        prefetchNode(m_sortedChildren[ahead]);
-    for (; i < count && m_sortedChildren[i]->m_localZOrder < 0; ++i) {
+        prefetchNode(children[ahead]);
+    for (; i < count && children[i]->m_localZOrder < 0; ++i) {
         if (i + kPrefetchDistance < count)
-            prefetchNode(m_sortedChildren[i + kPrefetchDistance]);
-        m_sortedChildren[i]->visit(queue, toWorld, childOpacity, childColor);
+            prefetchNode(children[i + kPrefetchDistance]);
+        children[i]->visit(queue, toWorld, childOpacity, childColor);
     }
     draw(queue, toWorld);
     for (; i < count; ++i) {
         if (i + kPrefetchDistance < count)
-            prefetchNode(m_sortedChildren[i + kPrefetchDistance]);
-        m_sortedChildren[i]->visit(queue, toWorld, childOpacity, childColor);
+            prefetchNode(children[i + kPrefetchDistance]);
+        children[i]->visit(queue, toWorld, childOpacity, childColor);
     }
 }
 

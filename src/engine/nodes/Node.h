@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,8 +96,8 @@ public:
     // --- identity and hierarchy --------------------------------------------------------------------
     void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
-    void setName(const std::string& name) { m_name = name; }
-    const std::string& getName() const { return m_name; }
+    void setName(const std::string& name);
+    const std::string& getName() const;
     // The class name shown in scene dumps.
     virtual const char* getDescription() const { return "Node"; }
 
@@ -111,8 +112,9 @@ public:
     void removeFromParentAndCleanup(bool cleanup);
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    // In insertion order; `getSortedChildren` gives draw order (a view of the node's own cache,
-    // valid until its children change: copy it before adding, removing or reordering).
+    // In insertion order; `getSortedChildren` gives draw order (a view of the node's own list, or
+    // of a sorted copy of it, valid until its children change: copy it before adding, removing or
+    // reordering).
     const std::vector<Node*>& getChildren() const { return m_children; }
     const std::vector<Node*>& getSortedChildren() const;
     std::size_t getChildrenCount() const { return m_children.size(); }
@@ -190,39 +192,45 @@ protected:
     static void markSceneChanged();
     // Tells the director the tree's shape or order changed (orders cached over it are stale).
     static void markTreeChanged();
-    void sortChildrenIfNeeded() const;
-
+    // What a frame's walk reads of every node comes first, in as few cache lines as it takes;
+    // what it never reads (the name, a sorted copy of the children) is kept aside, made on demand.
+    int m_localZOrder = 0;
     Vec2 m_position;
     Vec2 m_anchorPoint;
     Size m_contentSize;
     float m_scaleX = 1.f;
     float m_scaleY = 1.f;
     float m_rotation = 0.f;
-    bool m_ignoreAnchorPointForPosition = false;
 
-    bool m_visible = true;
     std::uint8_t m_opacity = 255;
     Color3B m_color;
-    bool m_cascadeOpacity = false;
-    bool m_cascadeColor = false;
     std::uint8_t m_drawOpacity = 255;
     Color3B m_drawColor;
+    bool m_visible = true;
+    bool m_ignoreAnchorPointForPosition = false;
+    bool m_cascadeOpacity = false;
+    bool m_cascadeColor = false;
 
+    Node* m_parent = nullptr;       // weak: the parent retains this node
+    std::vector<Node*> m_children;  // retained, in insertion order
+    // The children changed order or number since the draw order was last worked out.
+    mutable bool m_childrenOrderDirty = false;
+    // m_children is also their draw order (ascending z-order, ties by arrival), as when children
+    // are added in that order: no sorted copy is kept then.
+    mutable bool m_childrenInDrawOrder = true;
+    bool m_running = false;
     int m_tag = INVALID_TAG;
-    std::string m_name;
-    int m_localZOrder = 0;
     std::uint64_t m_orderOfArrival = 0;  // insertion stamp: ties of z-order keep insertion order
 
-    Node* m_parent = nullptr;                     // weak: the parent retains this node
-    std::vector<Node*> m_children;                // retained
-    mutable std::vector<Node*> m_sortedChildren;  // draw order cache of m_children
-    mutable bool m_childrenOrderDirty = false;
-
-    bool m_running = false;
-
 private:
+    // What few nodes have: a name, and the sorted copy of children added out of draw order.
+    struct Extras;
+    Extras& extras() const;
+    void sortChildrenIfNeeded() const;
     void insertChild(Node* child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
+
+    mutable std::unique_ptr<Extras> m_extras;  // null until a name or a sorted copy is needed
 };
 
 }  // namespace engine

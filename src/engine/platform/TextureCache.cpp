@@ -175,6 +175,36 @@ Texture2D::PixelSource TextureCache::packPixels(const std::string& key) const {
         };
 }
 
+void TextureCache::setDecodingAhead(bool on) {
+    if (on && !m_decodeAhead)
+        m_decodeAhead = std::make_unique<DecodeAhead>();
+    else if (!on)
+        m_decodeAhead.reset();  // its thread ends; what nobody took is freed
+}
+
+void TextureCache::decodeAhead(const RenderQueue& queue) {
+    if (!m_decodeAhead || !m_pack)
+        return;
+    for (const RenderCommand& command : queue.commands()) {
+        const Texture2D* texture = command.texture;
+        if (texture == nullptr || texture->hasPixelsInMemory() || texture->arePixelsComing())
+            continue;
+        // Pictures of the pack are cached under their resolved path below its root.
+        const std::string& key = texture->getPath();
+        if (key.size() <= m_packRoot.size() || key.compare(0, m_packRoot.size(), m_packRoot) != 0)
+            continue;
+        std::string name = key.substr(m_packRoot.size());
+        if (m_pack->find(name) == nullptr)
+            continue;
+        std::shared_ptr<DecodeAhead::Job> job = m_decodeAhead->queue(m_pack, std::move(name));
+        if (!job)
+            return;
+        // The cache made the texture; its pixels are only filled in early.
+        const_cast<Texture2D*>(texture)->setPixelsComing(
+            [job](std::vector<std::uint8_t>& rgba) { return DecodeAhead::take(*job, rgba); });
+    }
+}
+
 void TextureCache::setContentScaleFactor(float factor) {
     if (std::isfinite(factor) && factor > 0.f)
         m_contentScaleFactor = factor;

@@ -10,7 +10,9 @@
 #include <unordered_set>
 
 #include "engine/base/RefPtr.h"
+#include "engine/platform/DecodeAhead.h"
 #include "engine/platform/TexturePack.h"
+#include "engine/render/RenderQueue.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -52,6 +54,14 @@ public:
     // How many pictures came from the pack and from PNG files since start (for the benchmarks).
     std::size_t picturesFromPack() const { return m_fromPack; }
 
+    // While on, the pack's pictures that a frame is about to draw without their pixels in memory
+    // are decoded on a thread of their own, in draw order, while the frame draws what comes before
+    // them (a program turns it on for its first frame). Off drops what was not decoded yet and the
+    // pixels nobody took.
+    void setDecodingAhead(bool on);
+    bool isDecodingAhead() const { return m_decodeAhead != nullptr; }
+    void decodeAhead(const RenderQueue& queue);
+
 private:
     TextureCache() = default;
     std::string keyFor(const std::string& filename) const;
@@ -77,6 +87,7 @@ private:
     bool m_packTried = false;                                       // m_packRoot was looked at
     std::size_t m_fromPack = 0;
     std::size_t m_fromPng = 0;
+    std::unique_ptr<DecodeAhead> m_decodeAhead;  // null while not decoding ahead
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -167,10 +168,21 @@ bool TexturePack::decode(const Entry& entry, std::vector<std::uint8_t>& rgba, st
         error = "the pack is closed";
         return false;
     }
-    std::vector<std::uint8_t> pixels(entry.pixelBytes);
-    const int unpacked = LZ4_decompress_safe(
-        reinterpret_cast<const char*>(m_data + entry.dataOffset), reinterpret_cast<char*>(pixels.data()),
-        static_cast<int>(entry.packedSize), static_cast<int>(pixels.size()));
+    // One buffer of the decoded size: an alpha-only entry is unpacked into its last quarter and
+    // spread over the whole in place (pixel i's four bytes end at or before alpha i + 1 is read),
+    // so no second picture-sized buffer is allocated, filled and freed.
+    const std::size_t pixelCount = static_cast<std::size_t>(std::max(entry.width, 0)) *
+                                   static_cast<std::size_t>(std::max(entry.height, 0));
+    const std::size_t unpackAt = entry.format == Format::Rgba ? 0 : pixelCount * 3;
+    if (entry.pixelBytes != pixelCount * 4 - unpackAt) {
+        error = "its pixel count does not match its size";
+        return false;
+    }
+    std::vector<std::uint8_t> pixels(pixelCount * 4);
+    const int unpacked =
+        LZ4_decompress_safe(reinterpret_cast<const char*>(m_data + entry.dataOffset),
+                            reinterpret_cast<char*>(pixels.data() + unpackAt),
+                            static_cast<int>(entry.packedSize), static_cast<int>(entry.pixelBytes));
     if (m_mapped) {
         // The packed bytes are read once per texture: their pages leave this process's memory
         // (the file keeps them; a later read maps them again).
@@ -180,17 +192,22 @@ bool TexturePack::decode(const Entry& entry, std::vector<std::uint8_t>& rgba, st
         if (end > first)
             madvise(const_cast<std::uint8_t*>(m_data) + first, end - first, MADV_DONTNEED);
     }
-    if (unpacked < 0 || static_cast<std::size_t>(unpacked) != pixels.size()) {
+    if (unpacked < 0 || static_cast<std::size_t>(unpacked) != entry.pixelBytes) {
         error = "its data is damaged";
         return false;
     }
-    if (entry.format == Format::Rgba) {
-        rgba = std::move(pixels);
-        return true;
+    if (entry.format == Format::WhiteAlpha) {
+        std::uint8_t* out = pixels.data();
+        const std::uint8_t* alpha = out + unpackAt;
+        for (std::size_t i = 0; i < pixelCount; ++i) {
+            const std::uint8_t a = alpha[i];
+            out[i * 4] = 255;
+            out[i * 4 + 1] = 255;
+            out[i * 4 + 2] = 255;
+            out[i * 4 + 3] = a;
+        }
     }
-    rgba.assign(pixels.size() * 4, 255);
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        rgba[i * 4 + 3] = pixels[i];
+    rgba = std::move(pixels);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/Texture2D.h"
 
 #include <atomic>
+#include <utility>
 
 namespace engine {
 
@@ -51,8 +52,11 @@ bool Texture2D::init(int width, int height, std::vector<std::uint8_t> rgba, floa
 }
 
 const std::vector<std::uint8_t>& Texture2D::getPixels() const {
-    if (m_pixels.empty() && !isEmpty() && m_pixelSource) {
-        std::vector<std::uint8_t> made = m_pixelSource();
+    if (m_pixels.empty() && !isEmpty() && (m_pixelSource || m_pixelsComing)) {
+        std::vector<std::uint8_t> made;
+        const PixelTaker coming = std::exchange(m_pixelsComing, nullptr);
+        if ((!coming || !coming(made)) && m_pixelSource)
+            made = m_pixelSource();
         // A source that cannot make them any more (a file gone) gives a clear picture of the size.
         if (made.size() != static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4u)
             made.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4u, 0);

@@ -41,6 +41,11 @@ public:
     void setPixelSource(PixelSource source) { m_pixelSource = std::move(source); }
     // Frees the CPU copy when a pixel source can make it again; a texture without one keeps it.
     void releasePixels();
+    // Pixels being made elsewhere (decoded ahead on another thread): the next getPixels takes them
+    // from `taker`, and from the pixel source when `taker` has none to give (false).
+    using PixelTaker = std::function<bool(std::vector<std::uint8_t>&)>;
+    void setPixelsComing(PixelTaker taker) { m_pixelsComing = std::move(taker); }
+    bool arePixelsComing() const { return static_cast<bool>(m_pixelsComing); }
     bool hasPixelsInMemory() const { return !m_pixels.empty() || isEmpty(); }
     bool isEmpty() const { return m_width == 0 || m_height == 0; }
     const std::string& getPath() const { return m_path; }
@@ -57,6 +62,7 @@ private:
     Size m_contentSize;
     mutable std::vector<std::uint8_t> m_pixels;  // empty while released (made again on demand)
     PixelSource m_pixelSource;                   // null: the pixels are never released
+    mutable PixelTaker m_pixelsComing;           // null unless pixels are made ahead; taken once
     std::string m_path;
     std::uint64_t m_id = 0;
     const void* m_backendOwner = nullptr;

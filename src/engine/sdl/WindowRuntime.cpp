@@ -57,6 +57,10 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    // Input is taken at the start of every frame step from the second on: SDL's first look at the
+    // window's events (the keyboard's whole map read on the focus it gains) would hold back the
+    // first frame, and nothing the player did can be there before the window showed anything.
+    void startInputPump();
     void openGamepads();
     void handleGamepadWake();
     void updateGeometry(bool notify);
@@ -91,7 +95,8 @@ private:
     std::unique_ptr<CanvasPresenter> m_presenter;
     SdlInputMapper m_mapper;
     SdlGamepads m_gamepads;
-    bool m_gamepadsOpen = false;  // SDL's game controller subsystem is up
+    bool m_gamepadsOpen = false;       // SDL's game controller subsystem is up
+    bool m_gamepadsLookedFor = false;  // openGamepads ran (after the first frame)
     // Wakes the loop for gamepads (null where inotify is missing: SDL then polls every 3 s), with
     // SDL events of type m_gamepadWake.
     std::unique_ptr<GamepadWatch> m_gamepadWatch;
@@ -234,14 +239,15 @@ bool WindowSession::open(std::string& error) {
         }
     }
 
-    // Controllers present now arrive as "added" events in the first frames, like those plugged later.
-    openGamepads();
     m_mapper.setDesktopControls(true);
 
-    Director* director = Director::getInstance();
-    director->setRenderBackend(m_presenter ? static_cast<RenderBackend*>(m_presenter.get())
-                                           : m_renderer.get());
-    director->setInputPump([this] {
+    Director::getInstance()->setRenderBackend(m_presenter ? static_cast<RenderBackend*>(m_presenter.get())
+                                                          : m_renderer.get());
+    return true;
+}
+
+void WindowSession::startInputPump() {
+    Director::getInstance()->setInputPump([this] {
         if (m_gamepadWatch)
             SdlGamepads::update();
         SDL_Event event;
@@ -249,7 +255,6 @@ bool WindowSession::open(std::string& error) {
             handle(event);
         InputRouter::deliverPending(m_pending, *Director::getInstance()->getEventDispatcher());
     });
-    return true;
 }
 
 void WindowSession::openGamepads() {
@@ -518,11 +523,21 @@ int WindowSession::loop() {
         // real time that timers are owed.
         dt = std::min(dt, std::max(0.25, slept + 0.02));
         director->mainLoop(static_cast<float>(dt));
+        if (frames == 0)
+            startInputPump();
         ++frames;
         if (m_options.maxFrames != 0 && frames >= m_options.maxFrames)
             break;
+        // Gamepads are looked for once the first frame is on the screen and the step after it
+        // (the start's first timers) has run: SDL's look at the input devices would hold both
+        // back. Controllers present now arrive as "added" events in the next frames, like those
+        // plugged later.
+        if (firstFrameShown && !m_gamepadsLookedFor && !director->isEnded()) {
+            m_gamepadsLookedFor = true;
+            openGamepads();
+        }
         // The step after the first drawn frame is not held back: what waited for the window to
-        // show something (the start's first timers) runs at once.
+        // show something runs at once.
         if (!firstFrameShown && director->getDrawnFrames() > 0) {
             firstFrameShown = true;
             continue;
