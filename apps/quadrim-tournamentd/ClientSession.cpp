@@ -243,8 +243,10 @@ void ClientSession::onRead(const std::uint8_t* data, std::size_t count) {
 }
 
 bool ClientSession::relayedHere(const netplay::Message& message) {
-    // Until the logic side has handled what came before, payloads keep going its way.
-    if (message.type != netplay::MessageType::Payload || m_atLogic.load(std::memory_order_acquire) != 0)
+    // Until the logic side has handled what came before, payloads and scores keep going its way.
+    const bool payload = message.type == netplay::MessageType::Payload;
+    if ((!payload && message.type != netplay::MessageType::Score) ||
+        m_atLogic.load(std::memory_order_acquire) != 0)
         return false;
     std::shared_ptr<TournamentRelay> relay;
     std::string sender;
@@ -254,6 +256,10 @@ bool ClientSession::relayedHere(const netplay::Message& message) {
             return false;
         relay = m_relay;
         sender = m_relaySender;
+    }
+    if (!payload) {
+        m_server.scoreFromSession(*relay, sender, message.score);
+        return true;
     }
     // A client never names its sender: a frame that tries is dropped.
     if (!message.sender.empty()) {

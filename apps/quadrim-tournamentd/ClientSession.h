@@ -57,7 +57,8 @@ public:
     bool leaving() const { return m_leaving; }
     void setLeaving() { m_leaving = true; }
     // Logic side: while seated in a tournament, its relay; the I/O side then hands the player's
-    // payloads on itself (TournamentServer::payloadFromSession), under `playerId`. Null otherwise.
+    // payloads and scores on itself (TournamentServer::payloadFromSession, scoreFromSession), under
+    // `playerId`. Null otherwise.
     void setRelay(std::shared_ptr<TournamentRelay> relay);
     std::uint64_t connection() const { return m_connection; }
     const std::string& address() const { return m_address; }
@@ -79,7 +80,8 @@ private:
     // Plain TCP: the socket is readable; reads what it holds into the thread's buffer.
     void onReadable();
     void onRead(const std::uint8_t* data, std::size_t count);
-    // True when the message was a seated player's payload and is relayed (or dropped) here.
+    // True when the message was a seated player's payload or score and is handed on (or dropped)
+    // here.
     bool relayedHere(const netplay::Message& message);
     void takeOutbox();
     // False when the frame cannot be queued: the session is closing, or its reader is cut.

@@ -590,8 +590,8 @@ void NatsBus::onMessage(natsConnection*, natsSubscription*, natsMsg* message, vo
     const char* subjectText = natsMsg_GetSubject(message);
     const auto* data = reinterpret_cast<const std::uint8_t*>(natsMsg_GetData(message));
     const auto size = static_cast<std::size_t>(natsMsg_GetDataLength(message));
-    // A tournament's payload is relayed on this thread, unless messages that came before it still
-    // wait for the logic strand.
+    // A tournament's payload or score is taken on this thread, unless messages that came before it
+    // still wait for the logic strand.
     if (bus->m_atLogic.load(std::memory_order_acquire) == 0 && bus->relayHere(subjectText, data, size)) {
         natsMsg_Destroy(message);
         return;
@@ -613,14 +613,15 @@ bool NatsBus::relayHere(const char* subject, const std::uint8_t* data, std::size
     constexpr std::string_view kTournament = ".tournament.";
     const std::string_view text(subject);
     const auto at = text.find(kTournament);
-    if (!m_handlers.tournamentPayload || text.substr(0, kPrefix.size()) != kPrefix ||
+    if (!m_handlers.tournamentUpdate || text.substr(0, kPrefix.size()) != kPrefix ||
         at == std::string_view::npos)
         return false;
     auto event = BusCodec::decodeEvent(data, size);
-    if (!event || event->type != TournamentEvent::Type::Payload)
+    if (!event ||
+        (event->type != TournamentEvent::Type::Payload && event->type != TournamentEvent::Type::Score))
         return false;
     const std::uint64_t id = std::strtoull(subject + at + kTournament.size(), nullptr, 10);
-    return m_handlers.tournamentPayload(id, *event);
+    return m_handlers.tournamentUpdate(id, *event);
 }
 
 void NatsBus::deliver(const std::string& subject, std::vector<std::uint8_t> data) {

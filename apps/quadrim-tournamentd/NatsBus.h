@@ -103,8 +103,8 @@ private:
     static void onClosed(natsConnection*, void* closure);
     void closeConnection();
     void deliver(const std::string& subject, std::vector<std::uint8_t> data);
-    // NATS threads: a tournament's payload handed to Handlers::tournamentPayload; false when it is
-    // something else or the tournament is not known there.
+    // NATS threads: a tournament's payload or score handed to Handlers::tournamentUpdate; false
+    // when it is something else or the tournament is not known there.
     bool relayHere(const char* subject, const std::uint8_t* data, std::size_t size);
 
     NatsSettings m_settings;

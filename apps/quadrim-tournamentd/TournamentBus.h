@@ -2,7 +2,7 @@
 // What the tournament server shares with the other gateways of one service: who waits in each
 // lobby, which tournaments start from it, and every tournament's events. In process the bus is the
 // server itself; on NATS several gateways seat and relay through one bus. Handlers run on the
-// server's logic strand, but for tournamentPayload.
+// server's logic strand, but for tournamentUpdate.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,9 +51,9 @@ public:
         std::function<void(const std::string& kind, std::size_t waiting)> lobbyStatus;
         std::function<void(const TournamentPlan& plan)> tournamentStarts;
         std::function<void(std::uint64_t id, const TournamentEvent& event)> tournamentEvent;
-        // Any thread, a bus's delivery: a payload relayed at once; false when the tournament is
-        // not known there (it then comes to tournamentEvent, in order).
-        std::function<bool(std::uint64_t id, const TournamentEvent& event)> tournamentPayload;
+        // Any thread, a bus's delivery: a payload relayed or a score kept at once; false when the
+        // tournament is not known there (it then comes to tournamentEvent, in order).
+        std::function<bool(std::uint64_t id, const TournamentEvent& event)> tournamentUpdate;
         // The lobby cannot change for now (the bus keeps trying): its players are told.
         std::function<void(const std::string& kind)> lobbyUnavailable;
         // Another gateway is gone: its seated players quit.

@@ -20,7 +20,11 @@ std::size_t TournamentRelay::relay(const std::string& sender, const std::vector<
     return relayLocked(sender, data);
 }
 
-std::size_t TournamentRelay::relayFromBus(const TournamentEvent& event) {
+std::size_t TournamentRelay::fromBus(const TournamentEvent& event) {
+    if (event.type == TournamentEvent::Type::Score) {
+        setScore(event.playerId, event.score);
+        return 0;
+    }
     const std::lock_guard<std::mutex> lock(m_mutex);
     Seat* from = seat(event.playerId);
     if (!from || m_closed)
@@ -58,6 +62,30 @@ std::vector<TournamentEvent> TournamentRelay::latestPayloads() {
         if (each.latest)
             latest.push_back(*each.latest);
     return latest;
+}
+
+bool TournamentRelay::setScore(const std::string& playerId, std::uint32_t score) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    Seat* of = seat(playerId);
+    if (!of || of->finished)
+        return false;
+    of->score = score;
+    return true;
+}
+
+void TournamentRelay::finish(const std::string& playerId, std::optional<std::uint32_t> finalScore) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (Seat* of = seat(playerId)) {
+        of->finished = true;
+        if (finalScore)
+            of->score = *finalScore;
+    }
+}
+
+std::uint32_t TournamentRelay::score(const std::string& playerId) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const Seat* of = seat(playerId);
+    return of ? of->score : 0;
 }
 
 void TournamentRelay::forget(const std::string& playerId) {

@@ -3,8 +3,9 @@
 // player's payload goes from its connection's own strand (in process) or from the bus's delivery
 // thread (on NATS) straight to the others' outboxes, so tournaments relay in parallel and never
 // wait for the lobby and seating strand. One mutex per tournament keeps each relay whole and
-// orders it against a player leaving and the end. On a shared bus it also counts each seat's
-// payloads, so that copies sent again are known, and keeps this gateway's latest ones.
+// orders it against a player leaving and the end. It holds every seat's score (a player's score
+// messages are taken the same way), and on a shared bus it counts each seat's payloads, so that
+// copies sent again are known, and keeps this gateway's latest ones.
 
 #include <cstdint>
 #include <memory>
@@ -36,9 +37,16 @@ public:
     // Any thread: `data` from `sender` to every other member still seated; returns the copies sent
     // (0 once closed).
     std::size_t relay(const std::string& sender, const std::vector<std::uint8_t>& data);
-    // Any thread: a payload come round the bus. One sent again, or older than one relayed
-    // already (by its `sequence`, 0: not counted), or from no seat, is dropped.
-    std::size_t relayFromBus(const TournamentEvent& event);
+    // Any thread: a payload or a score come round the bus. A payload sent again, or older than one
+    // relayed already (by its `sequence`, 0: not counted), or from no seat, is dropped; returns
+    // the copies relayed.
+    std::size_t fromBus(const TournamentEvent& event);
+    // Any thread: the seat's current score; false (nothing changes) once it has finished.
+    bool setScore(const std::string& playerId, std::uint32_t score);
+    // Any thread: the seat has finished or quit; its score stays (`finalScore` when given).
+    void finish(const std::string& playerId, std::optional<std::uint32_t> finalScore);
+    // Any thread: 0 for no seat.
+    std::uint32_t score(const std::string& playerId);
     // Any thread: the payload this gateway's player `sender` sends round the bus next, numbered;
     // the members here get it at once (`relayed` copies), so its copy come back is dropped.
     TournamentEvent stampPayload(const std::string& sender, std::vector<std::uint8_t> data,
@@ -57,6 +65,8 @@ private:
         std::uint64_t payloadsSeen = 0;         // the sequence of the last payload relayed
         std::uint64_t payloadsSent = 0;         // this gateway's players: the last sequence stamped
         std::optional<TournamentEvent> latest;  // this gateway's players: sent again until the end
+        std::uint32_t score = 0;
+        bool finished = false;  // the score no longer changes
     };
     std::size_t relayLocked(const std::string& sender, const std::vector<std::uint8_t>& data);
     Seat* seat(const std::string& playerId);

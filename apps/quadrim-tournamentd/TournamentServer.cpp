@@ -82,7 +82,7 @@ TournamentServer::TournamentServer(ServerOptions options)
     handlers.tournamentEvent = [this](std::uint64_t id, const TournamentEvent& event) {
         tournamentEvent(id, event);
     };
-    handlers.tournamentPayload = [this](std::uint64_t id, const TournamentEvent& event) {
+    handlers.tournamentUpdate = [this](std::uint64_t id, const TournamentEvent& event) {
         return payloadFromBus(id, event);
     };
     handlers.lobbyUnavailable = [this](const std::string& kind) { lobbyUnavailable(kind); };
@@ -815,12 +815,9 @@ void TournamentServer::tournamentEvent(std::uint64_t id, const TournamentEvent& 
         return;
     switch (event.type) {
         case TournamentEvent::Type::Payload:
-            // A copy sent again, or one older than a payload relayed already, is dropped there.
-            countRelayed(tournament->relay->relayFromBus(event));
-            return;
         case TournamentEvent::Type::Score:
-            if (!seat->finished)
-                seat->score = event.score;
+            // A copy sent again, or one older than a payload relayed already, is dropped there.
+            countRelayed(tournament->relay->fromBus(event));
             return;
         case TournamentEvent::Type::FinalScore:
             if (seat->finished)
@@ -841,7 +838,7 @@ void TournamentServer::relay(Tournament& tournament, const std::string& sender,
 
 void TournamentServer::finishSeat(Tournament& tournament, Seat& seat, std::uint32_t score) {
     seat.finished = true;
-    seat.score = score;
+    tournament.relay->finish(seat.playerId, score);
     engine::Log::info(kTag, "tournament " + std::to_string(tournament.id) + ": " + seat.playerId +
                                 " finished with " + std::to_string(score));
 }
@@ -861,12 +858,15 @@ void TournamentServer::botTick(std::uint64_t id) {
         if (finishing || tournament->botTicks >= m_options.tournamentSeconds) {
             publish(*tournament, TournamentEvent::Type::Payload, seat.playerId, 0,
                     netplay::FrameCodec::scoreBytes(netplay::FrameCodec::kScoreFinished));
-            publish(*tournament, TournamentEvent::Type::FinalScore, seat.playerId, seat.score);
+            publish(*tournament, TournamentEvent::Type::FinalScore, seat.playerId,
+                    tournament->relay->score(seat.playerId));
             continue;
         }
-        seat.score += 4 + static_cast<std::uint32_t>(m_random() % 60);
+        const std::uint32_t score =
+            tournament->relay->score(seat.playerId) + 4 + static_cast<std::uint32_t>(m_random() % 60);
+        tournament->relay->setScore(seat.playerId, score);
         publish(*tournament, TournamentEvent::Type::Payload, seat.playerId, 0,
-                netplay::FrameCodec::scoreBytes(seat.score));
+                netplay::FrameCodec::scoreBytes(score));
     }
     checkEnd(*tournament);
     tournament = findTournament(id);
@@ -889,6 +889,7 @@ void TournamentServer::playerLeft(Tournament& tournament, const std::string& pla
         return;
     seat->finished = true;
     seat->quit = true;
+    tournament.relay->finish(playerId, std::nullopt);
     engine::Log::info(kTag, "tournament " + std::to_string(tournament.id) + ": " + playerId + " quit");
     // The others see the player quit, as if it had said so itself.
     relay(tournament, playerId, netplay::FrameCodec::scoreBytes(netplay::FrameCodec::kScoreQuit));
@@ -934,7 +935,7 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
     netplay::Message end;
     end.type = netplay::MessageType::TournamentEnd;
     for (const Seat& seat : tournament.seats)
-        end.ranking.push_back({seat.playerId, seat.score, seat.quit});
+        end.ranking.push_back({seat.playerId, tournament.relay->score(seat.playerId), seat.quit});
     std::stable_sort(end.ranking.begin(), end.ranking.end(),
                      [](const netplay::RankingEntry& a, const netplay::RankingEntry& b) {
                          if (a.quit != b.quit)
@@ -965,6 +966,18 @@ void TournamentServer::endTournament(std::uint64_t id, const char* why) {
     });
 }
 
+void TournamentServer::scoreFromSession(TournamentRelay& relay, const std::string& sender,
+                                        std::uint32_t score) {
+    // A score after the player's end changes nothing and goes nowhere.
+    if (relay.setScore(sender, score) && m_bus->spansGateways()) {
+        TournamentEvent event;
+        event.type = TournamentEvent::Type::Score;
+        event.playerId = sender;
+        event.score = score;
+        m_bus->publish(relay.id(), relay.kind(), event);
+    }
+}
+
 void TournamentServer::payloadFromSession(TournamentRelay& relay, const std::string& sender,
                                           const std::vector<std::uint8_t>& data) {
     if (!m_bus->spansGateways()) {
@@ -987,7 +1000,7 @@ bool TournamentServer::payloadFromBus(std::uint64_t id, const TournamentEvent& e
             return false;
         relay = found->second;
     }
-    countRelayed(relay->relayFromBus(event));
+    countRelayed(relay->fromBus(event));
     return true;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The tournament server: accepts clients (plain TCP or TLS), checks their hello, seats the players
 // of each lobby in tournaments, relays their payloads within a tournament and ends it when every
-// player has a final score or its time is up. Its lobbies and tournaments live on one logic strand;
-// each connection's socket work runs on a strand of its own, so with several threads the sockets
-// are served in parallel while the tournament logic stays sequential. Who waits in a lobby and what
+// player has a final score or its time is up. Its lobbies, seating and tournament ends live on one
+// logic strand; each connection's socket work runs on a strand of its own, and a seated player's
+// payloads and scores go from there to its tournament's relay (TournamentRelay, one lock per
+// tournament), so with several threads tournaments relay in parallel. Who waits in a lobby and what
 // happens in a tournament goes through its bus: in process by default, or NATS (`--nats`), where
 // several servers are gateways of one service and keep a copy of each tournament one of their
 // players sits in.
@@ -77,6 +78,9 @@ public:
     // or the logic strand: relayed at once to the players here, and on NATS sent round the bus.
     void payloadFromSession(TournamentRelay& relay, const std::string& sender,
                             const std::vector<std::uint8_t>& data);
+    // Any thread: a seated player's current score, from its connection's strand: kept by the
+    // relay, and on NATS sent round the bus.
+    void scoreFromSession(TournamentRelay& relay, const std::string& sender, std::uint32_t score);
     // Any thread: payload copies relayed to players.
     void countRelayed(std::size_t copies) { m_relayedFrames.fetch_add(copies, std::memory_order_relaxed); }
     // The strand every lobby, seating and tournament change lives on (payloads are relayed by
@@ -105,7 +109,6 @@ private:
         std::string gateway;  // the gateway holding the player ("" in process and for bots)
         bool isBot = false;
         std::weak_ptr<ClientSession> session;  // empty for bots and players who left
-        std::uint32_t score = 0;
         bool finished = false;
         bool quit = false;
         // This gateway's own players on a shared bus: what is sent again until the end.
@@ -158,7 +161,7 @@ private:
                  std::uint32_t score = 0, std::vector<std::uint8_t> data = {});
     void sendAgain(std::uint64_t id);
     void relay(Tournament& tournament, const std::string& sender, const std::vector<std::uint8_t>& data);
-    // Any thread (the bus's delivery): true when the tournament's relay took the payload.
+    // Any thread (the bus's delivery): true when the tournament's relay took the payload or score.
     bool payloadFromBus(std::uint64_t id, const TournamentEvent& event);
     void finishSeat(Tournament& tournament, Seat& seat, std::uint32_t score);
     void playerLeft(Tournament& tournament, const std::string& playerId);

@@ -1,4 +1,5 @@
-// Why a tournament ended, as its end line tells it: finishing and quitting are told apart.
+// Why a tournament ended, as its end line tells it: finishing and quitting are told apart; and the
+// scores its ranking holds.
 
 #include <gtest/gtest.h>
 
@@ -53,5 +54,38 @@ INSTANTIATE_TEST_SUITE_P(Ends, TournamentEndTest,
                                          EndCase{"BothQuit", false, false, "every player quit"},
                                          EndCase{"OneOfEach", true, false, "every player finished or quit"}),
                          [](const testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+
+// Scores go from each player's connection straight to its tournament: the ranking at the end of
+// the time holds each player's last one, a final score holds, and a score after it changes nothing.
+TEST(TournamentScoresTest, TheRankingHoldsTheLastScoresAndAScoreAfterTheFinalChangesNothing) {
+    test_support::LogCapture logs;
+    auto options = quickOptions();
+    options.tournamentSeconds = 1;
+    options.graceSeconds = 0;
+    ServerThread server(options);
+    RawClient ann(server.port());
+    RawClient bob(server.port());
+    const std::string annId = welcomeAs(ann, "Ann");
+    const std::string bobId = welcomeAs(bob, "Bob");
+    ASSERT_FALSE(annId.empty());
+    ASSERT_FALSE(bobId.empty());
+    ann.join("classic");
+    bob.join("classic");
+    ASSERT_TRUE(ann.nextOf(MessageType::TournamentStart));
+    ASSERT_TRUE(bob.nextOf(MessageType::TournamentStart));
+    for (const std::uint32_t score : {10u, 20u, 30u})
+        sendScore(ann, MessageType::Score, score);
+    sendScore(bob, MessageType::Score, 5);
+    sendScore(bob, MessageType::FinalScore, 7);
+    sendScore(bob, MessageType::Score, 99);
+    const auto end = ann.nextOf(MessageType::TournamentEnd, std::chrono::seconds(5));
+    ASSERT_TRUE(end.has_value());
+    ASSERT_EQ(end->ranking.size(), 2u);
+    EXPECT_EQ(end->ranking[0].playerId, annId);
+    EXPECT_EQ(end->ranking[0].score, 30u);
+    EXPECT_EQ(end->ranking[1].playerId, bobId);
+    EXPECT_EQ(end->ranking[1].score, 7u);
+    EXPECT_TRUE(logs.contains("ends (time is up): " + annId + " 30, " + bobId + " 7"));
+}
 
 }  // namespace
