@@ -11,7 +11,8 @@ namespace {
 constexpr std::size_t kMaxTable = std::size_t{1} << 18;
 
 DirtyRegion::Box joined(const DirtyRegion::Box& a, const DirtyRegion::Box& b) {
-    return DirtyRegion::Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    return DirtyRegion::Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                            std::max(a.y1, b.y1)};
 }
 
 }  // namespace
