@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,16 +51,40 @@ protected:
         }
         return true;
     }
-    // Steps and draws `count` frames; the number of them that differ from the full draw.
+    // Whether every pixel outside the boxes the region canvas says its last frame changed is
+    // still that of `before` (the frame ahead of it): a window uploads those boxes alone.
+    bool changedOnlyInItsBoxes(const std::vector<std::uint8_t>& before) const {
+        const std::vector<std::uint8_t> now = m_region->readPixels();
+        if (before.size() != now.size())
+            return before.empty();
+        const int w = m_region->width();
+        for (int y = 0; y < m_region->height(); ++y) {
+            for (int x = 0; x < w; ++x) {
+                const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4;
+                if (std::equal(now.begin() + at, now.begin() + at + 4, before.begin() + at))
+                    continue;
+                const auto& boxes = m_region->getLastChangedBoxes();
+                if (std::none_of(boxes.begin(), boxes.end(), [&](const engine::DirtyRegion::Box& b) {
+                        return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+                    }))
+                    return false;
+            }
+        }
+        return true;
+    }
+    // Steps and draws `count` frames; the number of them that differ from the full draw (or change
+    // pixels outside the boxes they say they changed).
     int differingFrames(int count) {
         int differing = 0;
         for (int i = 0; i < count; ++i) {
             engine::Director::getInstance()->mainLoop(kFrame);
             engine::RenderQueue queue;
             engine::Director::getInstance()->renderScene(queue);
+            const std::vector<std::uint8_t> before =
+                m_frames > 0 ? m_region->readPixels() : std::vector<std::uint8_t>{};
             m_region->drawFrame(queue, kWindow, 1.f);
             m_full->drawFrame(queue, kWindow, 1.f);
-            if (!sameFrame())
+            if (!sameFrame() || !changedOnlyInItsBoxes(before))
                 ++differing;
             ++m_frames;
             for (const engine::DirtyRegion::Box& box : m_region->getLastChangedBoxes())

@@ -303,6 +303,13 @@ void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInP
         }
     }
     markRedrawn(viewSizeInPoints, pointsToPixels);
+    // Drawn in full, yet over the last frame's full draw only what the changed region covers can
+    // differ (a window then uploads that alone); not so with the debug shade, laid over all drawn.
+    if (m_holdsPrevious && m_regionOnly && !m_showsRedrawn) {
+        m_region.compute(m_previousBoxed, m_boxed, 0, m_surface->w, m_surface->h);
+        if (!m_region.isWholeFrame())
+            m_changed = m_region.boxes();
+    }
     m_holdsPrevious = true;
     m_previous.swap(m_items);
     m_previousBoxed.swap(m_boxed);
