@@ -25,6 +25,11 @@ file(CREATE_LINK /usr/include/rapidjson "${web_headers}/rapidjson" SYMBOLIC)
 file(CREATE_LINK /usr/include/stb "${web_headers}/stb" SYMBOLIC)
 include_directories(SYSTEM "${web_headers}")
 
+# WebAssembly SIMD for the game and the libraries alike (scripts/web builds those with the same
+# flag): the browsers the page targets all run it, and the drawing is measurably faster.
+add_compile_options(-msimd128)
+add_link_options(-msimd128)
+
 add_subdirectory(src)
 target_include_directories(quadrim_sdl SYSTEM PRIVATE "${QUADRIM_WEB_PREFIX}/include/SDL2")
 target_include_directories(quadrim_engine SYSTEM PRIVATE "${web_headers}/stb")

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ModesFixture.h"
 #include "engine/nodes/Director.h"
+#include "engine/nodes/LayerColor.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/sdl/SoftwareCanvas.h"
 #include "host/ToastOverlay.h"
@@ -49,16 +51,40 @@ protected:
         }
         return true;
     }
-    // Steps and draws `count` frames; the number of them that differ from the full draw.
+    // Whether every pixel outside the boxes the region canvas says its last frame changed is
+    // still that of `before` (the frame ahead of it): a window uploads those boxes alone.
+    bool changedOnlyInItsBoxes(const std::vector<std::uint8_t>& before) const {
+        const std::vector<std::uint8_t> now = m_region->readPixels();
+        if (before.size() != now.size())
+            return before.empty();
+        const int w = m_region->width();
+        for (int y = 0; y < m_region->height(); ++y) {
+            for (int x = 0; x < w; ++x) {
+                const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4;
+                if (std::equal(now.begin() + at, now.begin() + at + 4, before.begin() + at))
+                    continue;
+                const auto& boxes = m_region->getLastChangedBoxes();
+                if (std::none_of(boxes.begin(), boxes.end(), [&](const engine::DirtyRegion::Box& b) {
+                        return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+                    }))
+                    return false;
+            }
+        }
+        return true;
+    }
+    // Steps and draws `count` frames; the number of them that differ from the full draw (or change
+    // pixels outside the boxes they say they changed).
     int differingFrames(int count) {
         int differing = 0;
         for (int i = 0; i < count; ++i) {
             engine::Director::getInstance()->mainLoop(kFrame);
             engine::RenderQueue queue;
             engine::Director::getInstance()->renderScene(queue);
+            const std::vector<std::uint8_t> before =
+                m_frames > 0 ? m_region->readPixels() : std::vector<std::uint8_t>{};
             m_region->drawFrame(queue, kWindow, 1.f);
             m_full->drawFrame(queue, kWindow, 1.f);
-            if (!sameFrame())
+            if (!sameFrame() || !changedOnlyInItsBoxes(before))
                 ++differing;
             ++m_frames;
             for (const engine::DirtyRegion::Box& box : m_region->getLastChangedBoxes())
@@ -142,6 +168,50 @@ TEST_F(ChangedRegion, TheDebugShadeIsWipedBeforeTheNextFrame) {
     differingFrames(3);
     EXPECT_EQ(m_region->readPixels(), m_full->readPixels()) << "no shade left";
     EXPECT_TRUE(m_region->getLastChangedBoxes().empty());
+}
+
+TEST_F(ChangedRegion, TheKeptPartGrowsOverABoardThatCameToRestAndFallsBackWhenATileInItMoves) {
+    // The canvas starts while the board's picture still changes (as when a board slides in): the
+    // kept part made then lies under the board, so each change on the board would draw the whole
+    // board again, until the board, standing still, joins it. Tiles that stood still a few frames
+    // join it too; when one of them moves, the kept part it grew from serves again. Under the
+    // screen, a background that stays (the page's own).
+    m_scene->addChild(engine::LayerColor::create({250, 248, 239, 255}, kWindow.width, kWindow.height), -1);
+    makeLayer(4, "changedRegionGrows");
+    setBoard({"2 _ _ _", "_ _ _ _", "_ _ _ _", "_ _ _ 4"});
+    settle();
+    Playground* board = layer->getPlayground();
+    const engine::Color3B color = board->getPlaygroundSprite()->getColor();
+    for (int step = 6; step >= 0; --step) {
+        const auto fade = static_cast<std::uint8_t>(10 * step);
+        board->getPlaygroundSprite()->setColor(
+            {static_cast<std::uint8_t>(color.r - fade), color.g, static_cast<std::uint8_t>(color.b - fade)});
+        EXPECT_EQ(differingFrames(1), 0) << "the board changing, " << step;
+    }
+    EXPECT_EQ(differingFrames(8), 0) << "the board at rest";
+    // The frames of a swipe that changed at least the board's pixels: every frame of it while the
+    // board lay outside the kept part; now only those that grew the kept part (drawn in full).
+    const engine::Sprite* picture = board->getPlaygroundSprite();
+    const engine::Vec2 low = picture->convertToWorldSpace(engine::Vec2(0.f, 0.f));
+    const engine::Vec2 high = picture->convertToWorldSpace(
+        engine::Vec2(picture->getContentSize().width, picture->getContentSize().height));
+    const auto boardArea = static_cast<std::int64_t>((high.x - low.x) * (high.y - low.y));
+    const auto wholeBoardFrames = [&](void (GameClassicLayer::*move)()) {
+        (layer->*move)();
+        int whole = 0;
+        for (int i = 0; i < 24; ++i) {
+            EXPECT_EQ(differingFrames(1), 0) << "frame " << i;
+            std::int64_t area = 0;
+            for (const engine::DirtyRegion::Box& box : m_region->getLastChangedBoxes())
+                area += box.area();
+            whole += area >= boardArea ? 1 : 0;
+        }
+        return whole;
+    };
+    EXPECT_LE(wholeBoardFrames(&GameClassicLayer::moveRight), 3) << "a swipe after the board came to rest";
+    EXPECT_LE(wholeBoardFrames(&GameClassicLayer::moveDown), 3) << "tiles that stood still move";
+    EXPECT_LE(wholeBoardFrames(&GameClassicLayer::moveLeft), 3);
+    EXPECT_LE(wholeBoardFrames(&GameClassicLayer::moveUp), 3);
 }
 
 // One style a case, so that the sanitizer suite can leave the other three to the Release suite.

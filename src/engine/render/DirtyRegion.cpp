@@ -10,6 +10,11 @@ namespace {
 // cost more than drawing the frame.
 constexpr std::size_t kMaxTable = std::size_t{1} << 18;
 
+DirtyRegion::Box joined(const DirtyRegion::Box& a, const DirtyRegion::Box& b) {
+    return DirtyRegion::Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                            std::max(a.y1, b.y1)};
+}
+
 }  // namespace
 
 std::int64_t DirtyRegion::pixels() const {
@@ -39,14 +44,35 @@ bool DirtyRegion::add(Box box) {
         }
         if (other.x0 <= box.x0 && other.y0 <= box.y0 && other.x1 >= box.x1 && other.y1 >= box.y1)
             return true;  // inside already
-        box = Box{std::min(box.x0, other.x0), std::min(box.y0, other.y0), std::max(box.x1, other.x1),
-                  std::max(box.y1, other.y1)};
+        box = joined(box, other);
         m_boxes.erase(m_boxes.begin() + static_cast<std::ptrdiff_t>(i));
         i = 0;
     }
     m_boxes.push_back(box);
+    if (m_boxes.size() > kMaxBoxes) {
+        // One box too many (tiles sliding all over a board): the two whose joint box adds the
+        // fewest pixels become that box, which may then overlap others.
+        std::size_t first = 0;
+        std::size_t second = 1;
+        std::int64_t fewest = -1;
+        for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+            for (std::size_t j = i + 1; j < m_boxes.size(); ++j) {
+                const std::int64_t added =
+                    joined(m_boxes[i], m_boxes[j]).area() - m_boxes[i].area() - m_boxes[j].area();
+                if (fewest < 0 || added < fewest) {
+                    fewest = added;
+                    first = i;
+                    second = j;
+                }
+            }
+        }
+        const Box both = joined(m_boxes[first], m_boxes[second]);
+        m_boxes.erase(m_boxes.begin() + static_cast<std::ptrdiff_t>(second));
+        m_boxes.erase(m_boxes.begin() + static_cast<std::ptrdiff_t>(first));
+        return add(both);
+    }
     const auto frame = static_cast<double>(m_width) * m_height;
-    if (m_boxes.size() > kMaxBoxes || static_cast<double>(pixels()) > kMaxShare * frame) {
+    if (static_cast<double>(pixels()) > kMaxShare * frame) {
         m_whole = true;
         m_boxes.clear();
         return false;

@@ -34,7 +34,8 @@ public:
         std::uint64_t digest = 0;
         Box box;
     };
-    // Beyond this many boxes, or this share of the frame, the whole frame is redrawn.
+    // Beyond this many boxes the closest ones are joined; beyond this share of the frame, the
+    // whole frame is redrawn.
     static constexpr std::size_t kMaxBoxes = 8;
     static constexpr double kMaxShare = 0.6;
 

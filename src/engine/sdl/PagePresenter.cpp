@@ -1,5 +1,6 @@
 #include "engine/sdl/PagePresenter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/web/BrowserPage.h"
@@ -15,25 +16,28 @@ std::unique_ptr<PagePresenter> PagePresenter::create(int width, int height) {
 }
 
 void PagePresenter::put(const DirtyRegion::Box& box) {
-    const int w = box.x1 - box.x0;
-    const int h = box.y1 - box.y0;
-    if (w <= 0 || h <= 0)
+    const int frameW = m_canvas->width();
+    const int frameH = m_canvas->height();
+    const DirtyRegion::Box in{std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, frameW),
+                              std::min(box.y1, frameH)};
+    if (in.isEmpty())
         return;
-    m_rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    m_rgba.resize(static_cast<std::size_t>(frameW) * static_cast<std::size_t>(frameH));
     const auto* pixels = static_cast<const std::uint8_t*>(m_canvas->getPixelData());
     const int pitch = m_canvas->getPitch();
-    std::uint8_t* out = m_rgba.data();
-    for (int y = box.y0; y < box.y1; ++y) {
-        // XRGB8888 in memory is B, G, R, X; the page wants R, G, B, A.
-        const std::uint8_t* in = pixels + static_cast<std::ptrdiff_t>(y) * pitch + box.x0 * 4;
-        for (int x = 0; x < w; ++x, in += 4, out += 4) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-            out[3] = 255;
+    for (int y = in.y0; y < in.y1; ++y) {
+        // XRGB8888 in memory is B, G, R, X; the page wants R, G, B, A: as little-endian words,
+        // 0xXXRRGGBB becomes 0xFFBBGGRR.
+        const auto* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        std::uint32_t* out = m_rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frameW);
+        for (int x = in.x0; x < in.x1; ++x) {
+            std::uint32_t texel = 0;
+            std::memcpy(&texel, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof texel);
+            out[x] = 0xFF000000u | (texel & 0x0000FF00u) | ((texel >> 16) & 0xFFu) | ((texel & 0xFFu) << 16);
         }
     }
-    BrowserPage::putPixels(box.x0, box.y0, w, h, m_rgba.data());
+    BrowserPage::putPixels(reinterpret_cast<const std::uint8_t*>(m_rgba.data()), frameW, frameH, in.x0, in.y0,
+                           in.x1 - in.x0, in.y1 - in.y0);
 }
 
 void PagePresenter::drawFrame(const RenderQueue& queue, const Size& viewSizeInPoints, float pointsToPixels) {

@@ -1,7 +1,8 @@
 #pragma once
 // A page's frames drawn on a SoftwareCanvas and put onto the page's 2D canvas: only the pixel
-// boxes the canvas changed are turned into RGBA and put there, so a frame that changed nothing
-// presents nothing. Browser build only.
+// boxes the canvas changed are turned into RGBA (in a frame-sized copy the page keeps one
+// ImageData over) and put there, so a frame that changed nothing presents nothing. Browser build
+// only.
 
 #include <cstdint>
 #include <memory>
@@ -27,7 +28,8 @@ private:
     void put(const DirtyRegion::Box& box);
 
     std::unique_ptr<SoftwareCanvas> m_canvas;
-    std::vector<std::uint8_t> m_rgba;  // one box's pixels on their way to the page
+    // The frame as the page takes it (RGBA bytes, canvas-sized); only the boxes put are current.
+    std::vector<std::uint32_t> m_rgba;
     bool m_presentAll = true;
     int m_presents = 0;
 };

@@ -119,6 +119,8 @@ int SoftwareCanvas::height() const {
 void SoftwareCanvas::forgetStillPart() {
     m_still.clear();
     m_kept.clear();
+    m_shorterStill.clear();
+    m_shorterKept.clear();
 }
 
 void SoftwareCanvas::setKeepsStillPart(bool keep) {
@@ -243,9 +245,25 @@ void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInP
     const std::size_t count = m_items.size();
     if (!m_still.empty() && (!(m_keptView == viewSizeInPoints) || m_keptScale != pointsToPixels))
         forgetStillPart();
-    const bool keptStillThere = !m_still.empty() && m_kept.size() <= count &&
-                                std::equal(m_kept.begin(), m_kept.end(), m_items.begin());
-    if (keptStillThere && m_regionOnly && m_holdsPrevious &&
+    const auto startsFrame = [&](const std::vector<std::uint64_t>& kept) {
+        return kept.size() <= count && std::equal(kept.begin(), kept.end(), m_items.begin());
+    };
+    bool keptStillThere = !m_still.empty() && startsFrame(m_kept);
+    if (!keptStillThere && !m_shorterStill.empty() && startsFrame(m_shorterKept)) {
+        // What the kept part grew by changed again: the part it grew from serves.
+        std::swap(m_still, m_shorterStill);
+        m_kept.swap(m_shorterKept);
+        m_shorterStill.clear();
+        m_shorterKept.clear();
+        keptStillThere = true;
+        // Growing it took a frame drawn in full for nothing: the next growth waits longer.
+        m_growAfter = std::min(m_growAfter * 2, m_recentAlike.size());
+    }
+    // Items after the kept part that every one of the last few frames drew alike join it (the
+    // kept part was made while they still moved: a board sliding in, say).
+    const std::size_t steady = noteSteadyPrefix(alikeWithPrevious());
+    const bool grows = keptStillThere && steady > m_kept.size();
+    if (keptStillThere && !grows && m_regionOnly && m_holdsPrevious &&
         drawChangedRegion(queue, viewSizeInPoints, pointsToPixels)) {
         m_holdsPrevious = true;
         m_previous.swap(m_items);
@@ -257,14 +275,20 @@ void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInP
         m_still.restoreAll(*m_surface);
         ++m_framesFromKept;
         m_lastDrawnItems = count - m_kept.size();
-        m_renderer->drawItems(queue, viewSizeInPoints, pointsToPixels, m_kept.size(), count, false, true);
+        if (grows) {
+            m_renderer->drawItems(queue, viewSizeInPoints, pointsToPixels, m_kept.size(), steady, false,
+                                  false);
+            std::swap(m_still, m_shorterStill);
+            m_shorterKept = m_kept;
+            m_still.capture(*m_surface);
+            m_kept.assign(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(steady));
+            m_renderer->drawItems(queue, viewSizeInPoints, pointsToPixels, steady, count, false, true);
+        } else {
+            m_renderer->drawItems(queue, viewSizeInPoints, pointsToPixels, m_kept.size(), count, false, true);
+        }
     } else {
         // What the last frame drew alike at its start is taken to stay: drawn and kept now.
-        std::size_t alike = 0;
-        while (alike < count && alike < m_previous.size() && m_items[alike] == m_previous[alike])
-            ++alike;
-        while (alike > 0 && (alike == count || !m_cuts[alike]))
-            --alike;
+        const std::size_t alike = alikeWithPrevious();
         forgetStillPart();
         m_lastDrawnItems = count;
         if (alike == 0) {
@@ -279,9 +303,39 @@ void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInP
         }
     }
     markRedrawn(viewSizeInPoints, pointsToPixels);
+    // Drawn in full, yet over the last frame's full draw only what the changed region covers can
+    // differ (a window then uploads that alone); not so with the debug shade, laid over all drawn.
+    if (m_holdsPrevious && m_regionOnly && !m_showsRedrawn) {
+        m_region.compute(m_previousBoxed, m_boxed, 0, m_surface->w, m_surface->h);
+        if (!m_region.isWholeFrame())
+            m_changed = m_region.boxes();
+    }
     m_holdsPrevious = true;
     m_previous.swap(m_items);
     m_previousBoxed.swap(m_boxed);
+}
+
+std::size_t SoftwareCanvas::alikeWithPrevious() const {
+    const std::size_t count = m_items.size();
+    std::size_t alike = 0;
+    while (alike < count && alike < m_previous.size() && m_items[alike] == m_previous[alike])
+        ++alike;
+    while (alike > 0 && (alike == count || !m_cuts[alike]))
+        --alike;
+    return alike;
+}
+
+std::size_t SoftwareCanvas::noteSteadyPrefix(std::size_t alike) {
+    m_recentAlike[m_recentNext] = alike;
+    m_recentNext = (m_recentNext + 1) % m_recentAlike.size();
+    m_recentCount = std::min(m_recentCount + 1, m_recentAlike.size());
+    if (m_recentCount < m_growAfter)
+        return 0;
+    std::size_t steady = alike;
+    for (std::size_t i = 1; i <= m_growAfter; ++i)
+        steady =
+            std::min(steady, m_recentAlike[(m_recentNext + m_recentAlike.size() - i) % m_recentAlike.size()]);
+    return steady;
 }
 
 void SoftwareCanvas::markRedrawn(const Size& view, float scale) {

@@ -17,6 +17,7 @@
 // unclipped ones), so the pixels are still those of a full draw; a frame that changed nothing draws
 // nothing.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -89,6 +90,12 @@ private:
     bool adopt(SDL_Surface* surface, bool owned);
 
     void forgetStillPart();
+    // How many items at the start of this frame the last one drew alike, ending at a cut (and
+    // short of the last item).
+    std::size_t alikeWithPrevious() const;
+    // Notes this frame's alike start; gives the start every one of the last m_growAfter frames
+    // drew alike (0 until that many frames were drawn).
+    std::size_t noteSteadyPrefix(std::size_t alike);
     // The items as DirtyRegion takes them: digests and the pixels each may touch.
     void boxItems(const Size& view, float scale);
     // Draws the changed region only; false when the whole frame after the kept part must be drawn.
@@ -105,12 +112,22 @@ private:
     std::unique_ptr<SdlRenderer> m_renderer;
     Color3B m_clearColor = Color3B::black();
     bool m_keepsStillPart = true;
-    StillPixels m_still;                    // the target after the kept items; empty until kept
-    std::vector<std::uint64_t> m_kept;      // the items drawn into m_still
-    std::vector<std::uint64_t> m_items;     // this frame's items
-    std::vector<std::uint64_t> m_previous;  // the last frame's items
-    std::vector<bool> m_cuts;               // this frame's places a frame may be split
-    Size m_keptView;                        // the view and scale m_still was drawn for
+    StillPixels m_still;                // the target after the kept items; empty until kept
+    std::vector<std::uint64_t> m_kept;  // the items drawn into m_still
+    // The kept part before it last grew (a start of it), used again when what it grew by changes;
+    // empty when it has not grown since it was made.
+    StillPixels m_shorterStill;
+    std::vector<std::uint64_t> m_shorterKept;
+    std::vector<std::uint64_t> m_items;           // this frame's items
+    std::vector<std::uint64_t> m_previous;        // the last frame's items
+    std::vector<bool> m_cuts;                     // this frame's places a frame may be split
+    std::array<std::size_t, 64> m_recentAlike{};  // the last frames' alike starts, a ring
+    std::size_t m_recentNext = 0;                 // where the next one goes in the ring
+    std::size_t m_recentCount = 0;                // how many the ring holds
+    // Frames a start must be drawn alike before the kept part grows by it: doubled each time what
+    // it grew by changed again (a tile that stood still for a few frames), up to the ring's size.
+    std::size_t m_growAfter = 4;
+    Size m_keptView;  // the view and scale m_still was drawn for
     float m_keptScale = 0.f;
     std::vector<Rect> m_bounds;  // this frame's item bounds, for the debug view
     bool m_showsRedrawn = false;

@@ -20,11 +20,18 @@ EM_JS(void, page_install, (const char* name), {
     Module.pageApi = api;
 });
 
-EM_JS(void, page_put_pixels, (int x, int y, int w, int h, const std::uint8_t* rgba), {
+EM_JS(void, page_put_pixels, (const std::uint8_t* frame, int frameW, int frameH, int x, int y, int w, int h), {
     if (!Module.canvasContext)
         Module.canvasContext = Module.canvas.getContext('2d', {alpha: false});
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4);
-    Module.canvasContext.putImageData(new ImageData(bytes, w, h), x, y);
+    // Made again only when the frame moves, changes size or the program's memory grew (which
+    // leaves the old view on a detached buffer).
+    let image = Module.pageImage;
+    if (!image || image.width !== frameW || image.height !== frameH || image.data.buffer !== HEAPU8.buffer ||
+        image.data.byteOffset !== frame) {
+        image = Module.pageImage =
+            new ImageData(new Uint8ClampedArray(HEAPU8.buffer, frame, frameW * frameH * 4), frameW, frameH);
+    }
+    Module.canvasContext.putImageData(image, 0, 0, x, y, w, h);
 });
 
 EM_JS(void, page_frame_presented, (double stepMs), {
@@ -73,8 +80,8 @@ void BrowserPage::install(const std::string& name) {
     page_install(name.c_str());
 }
 
-void BrowserPage::putPixels(int x, int y, int w, int h, const std::uint8_t* rgba) {
-    page_put_pixels(x, y, w, h, rgba);
+void BrowserPage::putPixels(const std::uint8_t* frame, int frameW, int frameH, int x, int y, int w, int h) {
+    page_put_pixels(frame, frameW, frameH, x, y, w, h);
 }
 
 void BrowserPage::framePresented(double stepMs) {

@@ -13,8 +13,10 @@ class BrowserPage final {
 public:
     // Publishes window.<name> (the application's name).
     static void install(const std::string& name);
-    // Puts `w` x `h` RGBA pixels (rows `w * 4` bytes apart) at x, y of the canvas.
-    static void putPixels(int x, int y, int w, int h, const std::uint8_t* rgba);
+    // Puts the box x, y, w, h of `frame` (RGBA, `frameW` x `frameH` pixels, rows `frameW * 4`
+    // bytes apart) at the same place of the canvas. The page keeps one ImageData over the frame
+    // while it stays in place: a put allocates nothing.
+    static void putPixels(const std::uint8_t* frame, int frameW, int frameH, int x, int y, int w, int h);
     // One more frame reached the canvas after `stepMs` of frame step (input, actions, drawing and
     // putting it there); the first makes the page ready. The last 2000 steps' times are kept in
     // window.<name>.frameMs for the bench.
