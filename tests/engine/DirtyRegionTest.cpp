@@ -136,15 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {Box{0, 90, 10, 100}}, {}),
         regionCase("MostOfTheFrameIsTheWholeFrame", {kGround, item(2, 0, 0, 90, 90)},
                    {kGround, item(3, 0, 0, 90, 91)}, 1, {}, {}, true),
-        // Nine boxes: the two closest (one pixel apart) are joined, the others stay apart.
-        regionCase("TooManyBoxesJoinTheClosest",
-                   {kGround, item(2, 0, 0, 2, 2), item(3, 10, 0, 12, 2), item(4, 20, 0, 22, 2),
-                    item(5, 30, 0, 32, 2), item(6, 40, 0, 42, 2), item(7, 50, 0, 52, 2),
-                    item(8, 60, 0, 62, 2), item(9, 70, 0, 72, 2), item(10, 73, 0, 75, 2)},
-                   {kGround}, 1,
-                   {Box{0, 0, 2, 2}, Box{10, 0, 12, 2}, Box{20, 0, 22, 2}, Box{30, 0, 32, 2},
-                    Box{40, 0, 42, 2}, Box{50, 0, 52, 2}, Box{60, 0, 62, 2}, Box{70, 0, 75, 2}},
-                   {}),
         // The joined box reaches an item that lay between them: it is drawn again, whole.
         regionCase("JoinedBoxesDrawWhatTheyCover",
                    {kGround, item(2, 0, 0, 2, 2), item(3, 10, 0, 12, 2), item(4, 20, 0, 22, 2),
@@ -159,7 +150,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {kGround, item(2, 0, 0, 30, 30), item(3, 35, 0, 65, 30), item(4, 70, 0, 100, 30),
                     item(5, 0, 35, 30, 65), item(6, 35, 35, 65, 65), item(7, 70, 35, 100, 65),
                     item(8, 0, 70, 30, 100), item(9, 35, 70, 65, 100), item(10, 70, 70, 100, 100)},
-                   {kGround}, 1, {}, {}, true)),
+                   {kGround}, 1, {}, {}, true),
+        // Nine boxes: the two a pixel apart are joined, the rest stay apart.
+        regionCase("TooManyBoxesJoinTheClosestTwo",
+                   {kGround, item(2, 0, 0, 2, 2), item(3, 3, 0, 5, 2), item(4, 20, 0, 22, 2),
+                    item(5, 30, 0, 32, 2), item(6, 40, 0, 42, 2), item(7, 50, 0, 52, 2),
+                    item(8, 60, 0, 62, 2), item(9, 70, 0, 72, 2), item(10, 80, 0, 82, 2)},
+                   {kGround}, 1,
+                   {Box{0, 0, 5, 2}, Box{20, 0, 22, 2}, Box{30, 0, 32, 2}, Box{40, 0, 42, 2},
+                    Box{50, 0, 52, 2}, Box{60, 0, 62, 2}, Box{70, 0, 72, 2}, Box{80, 0, 82, 2}},
+                   {}),
+        // The joined box overlaps a third, which it takes in; an item under the joined box but
+        // under neither of the two is drawn again too.
+        regionCase("AJoinedBoxTakesInWhatItOverlaps",
+                   {kGround, item(2, 0, 0, 4, 4), item(3, 0, 6, 4, 10), item(4, 20, 0, 22, 2),
+                    item(5, 30, 0, 32, 2), item(6, 40, 0, 42, 2), item(7, 50, 0, 52, 2),
+                    item(8, 60, 0, 62, 2), item(9, 70, 0, 72, 2), item(11, 90, 90, 92, 92),
+                    item(12, 1, 4, 3, 6)},
+                   {kGround, item(12, 1, 4, 3, 6)}, 1,
+                   {Box{0, 0, 4, 10}, Box{20, 0, 22, 2}, Box{30, 0, 32, 2}, Box{40, 0, 42, 2},
+                    Box{50, 0, 52, 2}, Box{60, 0, 62, 2}, Box{70, 0, 72, 2}, Box{90, 90, 92, 92}},
+                   {1})),
     [](const ::testing::TestParamInfo<RegionCase>& info) { return info.param.name; });
 
 TEST(DirtyRegion, AStillPartLongerThanAFrameIsTheWholeFrame) {

@@ -10,11 +10,6 @@ namespace {
 // cost more than drawing the frame.
 constexpr std::size_t kMaxTable = std::size_t{1} << 18;
 
-DirtyRegion::Box joined(const DirtyRegion::Box& a, const DirtyRegion::Box& b) {
-    return DirtyRegion::Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-                            std::max(a.y1, b.y1)};
-}
-
 }  // namespace
 
 std::int64_t DirtyRegion::pixels() const {
@@ -35,32 +30,19 @@ bool DirtyRegion::add(Box box) {
     box.y1 = std::clamp(box.y1, 0, m_height);
     if (box.isEmpty())
         return true;
-    // Merged boxes grow, and may then overlap boxes they missed before: merge until none does.
-    for (std::size_t i = 0; i < m_boxes.size();) {
-        const Box& other = m_boxes[i];
-        if (!box.overlaps(other)) {
-            ++i;
-            continue;
-        }
-        if (other.x0 <= box.x0 && other.y0 <= box.y0 && other.x1 >= box.x1 && other.y1 >= box.y1)
-            return true;  // inside already
-        box = joined(box, other);
-        m_boxes.erase(m_boxes.begin() + static_cast<std::ptrdiff_t>(i));
-        i = 0;
-    }
-    m_boxes.push_back(box);
-    if (m_boxes.size() > kMaxBoxes) {
-        // One box too many (tiles sliding all over a board): the two whose joint box adds the
-        // fewest pixels become that box, which may then overlap others.
+    place(box);
+    // Many small boxes (tiles sliding all over a board) are joined two by two, the pair whose
+    // bounding box adds the fewest pixels first, rather than giving up on the region.
+    while (m_boxes.size() > kMaxBoxes) {
         std::size_t first = 0;
         std::size_t second = 1;
-        std::int64_t fewest = -1;
+        std::int64_t cheapest = -1;
         for (std::size_t i = 0; i < m_boxes.size(); ++i) {
             for (std::size_t j = i + 1; j < m_boxes.size(); ++j) {
                 const std::int64_t added =
                     joined(m_boxes[i], m_boxes[j]).area() - m_boxes[i].area() - m_boxes[j].area();
-                if (fewest < 0 || added < fewest) {
-                    fewest = added;
+                if (cheapest < 0 || added < cheapest) {
+                    cheapest = added;
                     first = i;
                     second = j;
                 }
@@ -69,7 +51,7 @@ bool DirtyRegion::add(Box box) {
         const Box both = joined(m_boxes[first], m_boxes[second]);
         m_boxes.erase(m_boxes.begin() + static_cast<std::ptrdiff_t>(second));
         m_boxes.erase(m_boxes.begin() + static_cast<std::ptrdiff_t>(first));
-        return add(both);
+        place(both);
     }
     const auto frame = static_cast<double>(m_width) * m_height;
     if (static_cast<double>(pixels()) > kMaxShare * frame) {
@@ -78,6 +60,27 @@ bool DirtyRegion::add(Box box) {
         return false;
     }
     return true;
+}
+
+DirtyRegion::Box DirtyRegion::joined(const Box& a, const Box& b) {
+    return Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+void DirtyRegion::place(Box box) {
+    // Merged boxes grow, and may then overlap boxes they missed before: merge until none does.
+    for (std::size_t i = 0; i < m_boxes.size();) {
+        const Box& other = m_boxes[i];
+        if (!box.overlaps(other)) {
+            ++i;
+            continue;
+        }
+        if (other.x0 <= box.x0 && other.y0 <= box.y0 && other.x1 >= box.x1 && other.y1 >= box.y1)
+            return;  // inside already
+        box = joined(box, other);
+        m_boxes.erase(m_boxes.begin() + static_cast<std::ptrdiff_t>(i));
+        i = 0;
+    }
+    m_boxes.push_back(box);
 }
 
 void DirtyRegion::matchItems(const std::vector<Item>& previous, const std::vector<Item>& current,

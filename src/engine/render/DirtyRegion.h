@@ -34,8 +34,8 @@ public:
         std::uint64_t digest = 0;
         Box box;
     };
-    // Beyond this many boxes the closest ones are joined; beyond this share of the frame, the
-    // whole frame is redrawn.
+    // Beyond this many boxes the two that join at the least cost are joined; beyond this share of
+    // the frame the whole frame is redrawn.
     static constexpr std::size_t kMaxBoxes = 8;
     static constexpr double kMaxShare = 0.6;
 
@@ -55,6 +55,9 @@ public:
 private:
     // Adds a box, merging it with the boxes it overlaps; false once the region is the whole frame.
     bool add(Box box);
+    // Adds a box within the frame, merging it with the boxes it overlaps.
+    void place(Box box);
+    static Box joined(const Box& a, const Box& b);
     // Marks the unmatched items of both frames (an item moved in z-order is unmatched).
     void matchItems(const std::vector<Item>& previous, const std::vector<Item>& current, std::size_t still);
 

@@ -28,16 +28,22 @@ void StillPixels::capture(SDL_Surface& from) {
     m_height = from.h;
     m_rows.assign(static_cast<std::size_t>(std::max(0, from.h)), Row{});
     SDL_LockSurface(&from);
-    // Runs while they are fewer than half the pixels (two values each), else the row raw. Counted
-    // first, so the pixels are held in one block of their exact size.
+    // Runs while they are fewer than half the pixels (two values each), else the row raw; a row
+    // equal to the one above shares its pixels. Counted first, so the pixels are held in one block
+    // of their exact size.
     const auto limit = static_cast<std::uint32_t>(std::max(0, from.w) / 2);
+    const auto rowBytes = static_cast<std::size_t>(std::max(0, from.w)) * sizeof(std::uint32_t);
     std::size_t total = 0;
     for (int y = 0; y < from.h; ++y) {
         const std::uint32_t* pixels = rowOf(from, y);
+        Row& row = m_rows[static_cast<std::size_t>(y)];
+        if (y > 0 && std::memcmp(pixels, rowOf(from, y - 1), rowBytes) == 0) {
+            row.repeats = true;
+            continue;
+        }
         std::uint32_t runs = from.w > 0 ? 1 : 0;
         for (int x = 1; x < from.w && runs < limit; ++x)
             runs += pixels[x] != pixels[x - 1] ? 1 : 0;
-        Row& row = m_rows[static_cast<std::size_t>(y)];
         row.runs = runs < limit ? runs : 0;
         total += row.runs != 0 ? 2 * static_cast<std::size_t>(row.runs) : static_cast<std::size_t>(from.w);
     }
@@ -46,9 +52,15 @@ void StillPixels::capture(SDL_Surface& from) {
     for (int y = 0; y < from.h; ++y) {
         const std::uint32_t* pixels = rowOf(from, y);
         Row& row = m_rows[static_cast<std::size_t>(y)];
+        if (row.repeats) {
+            const Row& above = m_rows[static_cast<std::size_t>(y - 1)];
+            row.offset = above.offset;
+            row.runs = above.runs;
+            continue;
+        }
         row.offset = static_cast<std::uint32_t>(out - m_data.data());
         if (row.runs == 0) {
-            std::memcpy(out, pixels, static_cast<std::size_t>(from.w) * sizeof(std::uint32_t));
+            std::memcpy(out, pixels, rowBytes);
             out += from.w;
             continue;
         }
@@ -98,8 +110,14 @@ void StillPixels::restore(SDL_Surface& to, const DirtyRegion::Box& box) const {
         box.y1 > to.h)
         return;
     SDL_LockSurface(&to);
-    for (int y = box.y0; y < box.y1; ++y)
-        restoreRow(rowOf(to, y), y, box.x0, box.x1);
+    const auto bytes = static_cast<std::size_t>(box.x1 - box.x0) * sizeof(std::uint32_t);
+    for (int y = box.y0; y < box.y1; ++y) {
+        std::uint32_t* row = rowOf(to, y);
+        if (y > box.y0 && m_rows[static_cast<std::size_t>(y)].repeats)
+            std::memcpy(row + box.x0, rowOf(to, y - 1) + box.x0, bytes);
+        else
+            restoreRow(row, y, box.x0, box.x1);
+    }
     SDL_UnlockSurface(&to);
 }
 

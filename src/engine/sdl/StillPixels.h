@@ -1,8 +1,9 @@
 #pragma once
 // The pixels of a canvas's kept still part, held row by row as runs of one 32-bit value: a screen's
 // backgrounds, boards and empty cells are mostly long runs, so a window-sized copy costs a fraction
-// of its raw size. A row with too many runs is held raw instead. Putting a box back is exact, byte
-// for byte, the unused fourth byte of each pixel included.
+// of its raw size. A row with too many runs is held raw instead, and a row equal to the one above
+// is held once for both (put back as a copy of the row just written above it, the cheapest way to
+// fill it). Putting a box back is exact, byte for byte, the unused fourth byte of each pixel included.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,7 @@ private:
     struct Row {
         std::uint32_t offset = 0;  // into m_data
         std::uint32_t runs = 0;    // pairs (value, x where the run ends) from offset; 0: the row is raw
+        bool repeats = false;      // the same pixels as the row above (offset and runs are its own)
     };
     void restoreRow(std::uint32_t* to, int y, int x0, int x1) const;
 

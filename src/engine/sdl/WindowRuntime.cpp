@@ -1,6 +1,7 @@
 #include "engine/sdl/WindowRuntime.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -563,11 +564,29 @@ void WindowSession::readRefreshRate() {
 void WindowSession::waitForNextFrame(double frequency) {
     const auto now = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
     double rest = m_pacer.secondsToWait(now());
+    const int connection = m_x11 ? m_x11->connectionFd() : -1;
     while (rest > 0.0 && !m_quit) {
         // Input that arrives meanwhile is taken at once and delivered with the next frame.
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(std::ceil(rest * 1000.0)))) != 0)
-            handle(event);
+        const int ms = std::max(1, static_cast<int>(std::ceil(rest * 1000.0)));
+        if (connection < 0) {
+            if (SDL_WaitEventTimeout(&event, ms) != 0)
+                handle(event);
+        } else {
+            // On X11 the wait is one look at the queue and then the connection itself: SDL's own
+            // wait reads the connection four times before it sleeps, on every frame. (Events that
+            // other threads push wait for the frame, at most.)
+            SDL_PumpEvents();
+            bool got = false;
+            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+                handle(event);
+                got = true;
+            }
+            if (!got) {
+                pollfd wake{connection, POLLIN, 0};
+                ::poll(&wake, 1, ms);
+            }
+        }
         rest = m_pacer.secondsToWait(now());
     }
 }

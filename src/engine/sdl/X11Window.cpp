@@ -29,6 +29,7 @@ struct X11Window::Library {
                              unsigned long*, unsigned char**) = nullptr;
     int (*Free)(void*) = nullptr;
     int (*GetErrorText)(Display*, int, char*, int) = nullptr;
+    int (*ConnectionOf)(Display*) = nullptr;
 
     static const Library* get() {
         static const Library* library = []() -> const Library* {
@@ -49,6 +50,7 @@ struct X11Window::Library {
             bind(x.GetWindowProperty, "XGetWindowProperty");
             bind(x.Free, "XFree");
             bind(x.GetErrorText, "XGetErrorText");
+            bind(x.ConnectionOf, "XConnectionNumber");
             return ok ? &x : nullptr;
         }();
         return library;
@@ -110,6 +112,10 @@ X11Window::~X11Window() {
         m_connectionLost = nullptr;
         g_catching = nullptr;
     }
+}
+
+int X11Window::connectionFd() const {
+    return m_x->ConnectionOf(static_cast<Display*>(m_display));
 }
 
 bool X11Window::hasWindowManager() const {
@@ -182,6 +188,9 @@ void X11Window::connectionGone() {
 struct X11Window::Library {};
 std::unique_ptr<X11Window> X11Window::attach(SDL_Window*) {
     return nullptr;
+}
+int X11Window::connectionFd() const {
+    return -1;
 }
 X11Window::~X11Window() = default;
 bool X11Window::hasWindowManager() const {

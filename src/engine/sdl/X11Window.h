@@ -36,6 +36,8 @@ public:
     // Whether the window was destroyed from outside.
     bool isLost() const { return m_lost; }
     unsigned long windowId() const { return m_window; }
+    // The file descriptor of SDL's connection to the X server (readable when it has sent something).
+    int connectionFd() const;
 
     struct Library;
     // Called by the installed handlers (file-local, with Xlib's own types).

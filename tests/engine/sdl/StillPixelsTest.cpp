@@ -29,6 +29,13 @@ const StillCase kStillCases[] = {
     {"Noise", [](int x, int y) { return static_cast<std::uint32_t>(x * 2654435761u ^ y * 40503u); }},
     // Equal colours that differ only in the unused byte must not merge into one run.
     {"FourthByte", [](int x, int) { return (x % 3 == 0 ? 0x01000000u : 0u) | 0x00abcdefu; }},
+    // Rows held once for the rows below that repeat them: raw rows and rows of runs, boxes
+    // starting inside a repeated group.
+    {"RepeatedRows",
+     [](int x, int y) {
+         return y / 3 % 2 ? static_cast<std::uint32_t>(x * 2654435761u ^ (y / 3) * 40503u)
+                          : (x < y ? 0x5u : 0x6u);
+     }},
     {"RunsEndingAtTheEdge", [](int x, int y) { return x < kStillW - 1 - y ? 0x00777777u : 0x00111111u; }},
 };
 
