@@ -1,6 +1,8 @@
 #include "persistence/SavePointJournal.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -14,21 +16,17 @@ constexpr const char* kHeader = "quadrim-save-point 2\n";
 constexpr const char* kOldHeader = "quadrim-save-point 1\n";
 constexpr const char* kEnd = "end";
 
+// zlib's CRC-32 (the same polynomial and bytes as PNG's): it reads several bytes a step, which
+// matters here as every save point runs each file through it twice.
 std::uint32_t crc32(const char* data, std::size_t size) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i)
-        crc = table[(crc ^ static_cast<unsigned char>(data[i])) & 0xFFu] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    while (size > 0) {
+        const auto step = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(data), step);
+        data += step;
+        size -= step;
+    }
+    return static_cast<std::uint32_t>(crc);
 }
 
 void appendHex(std::string& text, std::uint32_t value) {
