@@ -73,20 +73,25 @@ void ToastOverlay::layout() {
         m_label->setScale(maxTextWidth / text.width);
         text = text * (maxTextWidth / text.width);
     }
-    const engine::Size box{text.width + 2.f * kPadding, text.height + 2.f * kPadding};
-
-    const float scale = engine::Director::getInstance()->getContentScaleFactor();
-    const int pixelsWide = std::max(1, static_cast<int>(std::lround(box.width * scale)));
-    const int pixelsHigh = std::max(1, static_cast<int>(std::lround(box.height * scale)));
-    if (engine::Texture2D* texture = roundedBox(pixelsWide, pixelsHigh, kCornerRadius * scale, scale))
-        m_box->setTexture(texture);
-
-    setContentSize(box);
-    setAnchorPoint({0.5f, 0.f});
     // Low in the window, below the cards the screens place (board, menu, panels), which in a
     // portrait window start about a fifth of the way up.
     const float bottom = std::max(kPadding / 2.f, window.height * kBottomShare);
     const float room = window.height * kTopShare - bottom;
+    // Where the strip is too low for the box, its margins give way before the text shrinks.
+    float padding = kPadding;
+    if (room > 0.f && text.height + 2.f * padding > room)
+        padding = std::max(kLeastPadding, (room - text.height) / 2.f);
+    const engine::Size box{text.width + 2.f * padding, text.height + 2.f * padding};
+
+    const float scale = engine::Director::getInstance()->getContentScaleFactor();
+    const int pixelsWide = std::max(1, static_cast<int>(std::lround(box.width * scale)));
+    const int pixelsHigh = std::max(1, static_cast<int>(std::lround(box.height * scale)));
+    if (engine::Texture2D* texture =
+            roundedBox(pixelsWide, pixelsHigh, std::min(kCornerRadius, padding) * scale, scale))
+        m_box->setTexture(texture);
+
+    setContentSize(box);
+    setAnchorPoint({0.5f, 0.f});
     setScale(room > 0.f && box.height > room ? room / box.height : 1.f);
     setPosition(window.width / 2.f, bottom);
     m_box->setPosition(box.width / 2.f, box.height / 2.f);

@@ -19,6 +19,7 @@ public:
     static constexpr float kFadeSeconds = 0.5f;  // then fading out
     static constexpr int kToastActionTag = 70701;
     static constexpr float kPadding = 16.f;        // points between the text and the box's edge
+    static constexpr float kLeastPadding = 4.f;    // the same where the window is too low for kPadding
     static constexpr float kCornerRadius = 12.f;   // points
     static constexpr float kBottomShare = 0.015f;  // of the window's height, under the box
     // Of the window's height, the most the box's top may reach: the cards of a square or wide

@@ -363,7 +363,15 @@ void MainMenu::updateScale(bool, bool followBoard) {
     if (followBoard && m_gameLayer != nullptr) {
         const engine::Rect board = m_gameLayer->getMainPlaygroundRect();
         m_panel->setPosition(board.origin);
-        m_panel->setScale(m_gameLayer->getMainPlaygroundScale());
+        // A small window's board leaves the card's texts too small to read: it grows over the
+        // header and bar there.
+        const float scale = m_gameLayer->getMainPlaygroundScale();
+        const engine::Size card = m_panel->getContentSize() * scale;
+        const engine::Size window = engine::Director::getInstance()->getWinSize();
+        const float boost = HELPER::smallWindowCardBoost(card, window);
+        m_panel->setScale(scale * boost);
+        if (boost > 1.f)
+            m_panel->setPosition(HELPER::smallWindowCardCentre(window));
     }
     const engine::Size& size = m_panel->getContentSize();
     for (const auto& page : m_pages) {

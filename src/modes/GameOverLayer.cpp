@@ -15,6 +15,7 @@
 #include "engine/actions/Spawn.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
+#include "engine/nodes/Director.h"
 #include "engine/nodes/MenuItemSprite.h"
 #include "persistence/GlobalSettings.h"
 #include "promo/NativeBannerController.h"
@@ -139,6 +140,9 @@ void GameOverLayer::setLayerSize(engine::Size size) {
     const float width = cardSize().width;
     if (width <= 0.f)
         return;
+    // A small window's board leaves the card's texts too small to read: it grows over the
+    // header and bar there.
+    size = size * HELPER::smallWindowCardBoost(size, engine::Director::getInstance()->getWinSize());
     const float own = getScaleX() != 0.f ? getScaleX() : 1.f;
     m_background->setScale(size.width / width / own);
     setContentSize(cardSize() * (size.width / width));

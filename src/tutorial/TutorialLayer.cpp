@@ -55,6 +55,16 @@ float staffScale(const Playground* board) {
     return s * std::min({1.f, window.width * 0.92f / width, window.height * 0.5f / height});
 }
 
+// The message's scale: the staff scale, larger in a small squarish window where the board's
+// leaves it too small to read (it then takes more than the board's width).
+float messageScale(const Playground* board) {
+    const float s = staffScale(board);
+    if (board == nullptr)
+        return s;
+    return s * HELPER::smallWindowCardBoost(board->getPlaygroundSize(),
+                                            engine::Director::getInstance()->getWinSize());
+}
+
 }  // namespace
 
 // --- creation ------------------------------------------------------------------------------------
@@ -134,7 +144,7 @@ void TutorialLayer::createLabels() {
         return;
     const float s = staffScale(m_playground);
     box->setAlignment(engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
-    box->setScale(s);
+    box->setScale(messageScale(m_playground));
     box->setColor({style.color.r, style.color.g, style.color.b});
     box->setOpacity(static_cast<std::uint8_t>(style.opacity));
     const float gap = freeHeightAboveBoard();
@@ -472,8 +482,12 @@ void TutorialLayer::updateTutorialDescriptionLabel() {
     } else {
         const float gap = freeHeightAboveBoard();
         m_descriptionLabel->setRotation(0.f);
-        // The box is drawn at the staff scale: its width in its own units is the board's on screen.
-        m_descriptionLabel->setDimensions(s > 0.f ? boardWidth / s : boardWidth, gap);
+        // The box is drawn at the message's scale: its width in its own units is the board's on
+        // screen, or in a small window as much wider as the message is larger (no wider than the
+        // window).
+        const float ms = messageScale(m_playground);
+        const float width = std::min(boardWidth * (s > 0.f ? ms / s : 1.f), m_visibleRect.size.width * 0.92f);
+        m_descriptionLabel->setDimensions(ms > 0.f ? width / ms : width, gap);
         m_descriptionLabel->setPosition(
             m_playground->getPositionX(),
             m_buttonsLayer->getPositionY() - gap / 2.f * s - std::max(0.f, gap - gap * s) / 4.f);

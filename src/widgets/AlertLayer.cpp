@@ -2,6 +2,7 @@
 
 #include "engine/actions/EaseOut.h"
 #include "engine/actions/FadeTo.h"
+#include "engine/nodes/Director.h"
 #include "persistence/GlobalSettings.h"
 #include "style/AudioManager.h"
 #include "style/StringsManager.h"
@@ -40,6 +41,9 @@ bool AlertLayer::initCommon(engine::Size size, LABELS::LabelName titleStyle,
     if (!Node::init())
         return false;
     setTag(ALERT_TAG);
+    // A small window's board leaves the card's texts too small to read: it grows over the header
+    // and bar there.
+    size = size * HELPER::smallWindowCardBoost(size, engine::Director::getInstance()->getWinSize());
     m_size = size;
     setAnchorPoint(engine::Vec2(0.f, 0.f));
     m_closeAfterConfirm = true;
@@ -114,7 +118,7 @@ bool AlertLayer::initLayer(engine::Size size, LABELS::LabelName titleStyle, LOCA
     const StyleManager& styles = *StyleManager::getInstance();
     m_confirmStyle = styles.getLabelStyleInfo(confirmStyle);
     m_cancelStyle = styles.getLabelStyleInfo(cancelStyle);
-    const float w = size.width, h = size.height;
+    const float w = m_size.width, h = m_size.height;
     m_confirmButton =
         addButton(confirmStyle, confirmText, true, {w * 0.25f - w / 2.f, h / 2.8f - h / 2.f}, 3);
     m_cancelButton =
@@ -133,7 +137,7 @@ bool AlertLayer::initLayer(engine::Size size, LABELS::LabelName titleStyle, LOCA
     m_cancelCallback = std::move(callback);
     m_cancelStyle = StyleManager::getInstance()->getLabelStyleInfo(buttonStyle);
     m_cancelButton =
-        addButton(buttonStyle, buttonText, false, {0.f, size.height / 2.8f - size.height / 2.f}, 3);
+        addButton(buttonStyle, buttonText, false, {0.f, m_size.height / 2.8f - m_size.height / 2.f}, 3);
     return m_cancelButton != nullptr;
 }
 

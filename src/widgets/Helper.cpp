@@ -56,6 +56,20 @@ void smallestCapital(const engine::Node& node, const engine::Node* skip, float s
 
 }  // namespace
 
+float smallWindowCardBoost(engine::Size card, engine::Size window) {
+    const float shorter = std::min(window.width, window.height);
+    const float longer = std::max(window.width, window.height);
+    const float longest = std::max(card.width, card.height);
+    if (!(shorter > 0.f && shorter < kSmallWindowSide && longer < shorter * kSquarishWindow && longest > 0.f))
+        return 1.f;
+    const float above = window.height * (1.f - kSmallWindowStripShare) * 0.98f;
+    return std::max(1.f, std::min(kSmallWindowCardShare * shorter / longest, above / longest));
+}
+
+engine::Vec2 smallWindowCardCentre(engine::Size window) {
+    return {window.width / 2.f, window.height * (1.f + kSmallWindowStripShare) / 2.f};
+}
+
 float smallestCapitalHeight(const engine::Node& root, const engine::Node* skip) {
     float least = 0.f;
     for (const engine::Node* child : root.getChildren())

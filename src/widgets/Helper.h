@@ -61,6 +61,18 @@ void updateSpriteStyleWithStyleName(TEXTURES::TextureName name, engine::Sprite* 
 // under `skip` do not count (a title the layout fits to its room).
 float smallestCapitalHeight(const engine::Node& root, const engine::Node* skip = nullptr);
 
+// How much larger than `card` (its drawn size) a card over the board may be drawn in `window` so
+// that its texts read: in a small squarish window (a board there leaves the header and bar their
+// room) whose shorter side the card fills less than kSmallWindowCardShare of, the factor that
+// brings it there; 1 in every other window.
+constexpr float kSmallWindowCardShare = 0.72f;
+constexpr float kSmallWindowSide = 500.f;  // points: a shorter side below this is a small window
+constexpr float kSquarishWindow = 1.4f;    // the most a squarish window's longer side is of its shorter
+// The card grows over the window's middle, above the toasts' strip at its bottom.
+constexpr float kSmallWindowStripShare = 0.15f;  // of the window's height: the toasts' strip
+float smallWindowCardBoost(engine::Size card, engine::Size window);
+engine::Vec2 smallWindowCardCentre(engine::Size window);
+
 // "Keep walking" -> "Keep_walking" (analytics labels have no spaces).
 std::string replaceAllSpaces(std::string text);
 

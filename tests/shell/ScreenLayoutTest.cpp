@@ -100,16 +100,6 @@ const struct NotYetLegible {
     // Eight-digit numbers on a 5x5 board's tiles, six-digit ones on a 4x4 board's in the smallest.
     {"tilesclassic5x5", {{320.f, 960.f}, {360.f, 640.f}, {400.f, 400.f}, {720.f, 720.f}}},
     {"tilesclassic4x4", {{400.f, 400.f}}},
-    // In the squarest small window: the menu pages' card, the panels and the tutorial's message at
-    // the board's scale, the link's toast.
-    {"challenges", {{400.f, 400.f}}},
-    {"modes", {{400.f, 400.f}}},
-    {"settings", {{400.f, 400.f}}},
-    {"gameover", {{400.f, 400.f}}},
-    {"won", {{400.f, 400.f}}},
-    {"timeout", {{400.f, 400.f}}},
-    {"tutorial", {{400.f, 400.f}}},
-    {"toastlink", {{400.f, 400.f}}},
 };
 
 // The game's layout rules for `screen` in a window of `size`: every text kLegibleGlyph points tall
