@@ -185,11 +185,49 @@ void SoftwareCanvas::shade(const DirtyRegion::Box& box) {
     SDL_RenderFlush(renderer);
 }
 
+bool SoftwareCanvas::growKeptPart(const RenderQueue& queue, const Size& view, float scale,
+                                  std::size_t steady) {
+    if (!m_regionOnly || !m_holdsPrevious || m_still.width() != m_surface->w ||
+        m_still.height() != m_surface->h || m_previous.size() < steady ||
+        !std::equal(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(steady),
+                    m_previous.begin()))
+        return false;
+    DirtyRegion::Box grown;
+    for (std::size_t i = m_kept.size(); i < steady; ++i) {
+        const DirtyRegion::Box& box = m_boxed[i].box;
+        if (box.isEmpty())
+            continue;
+        grown = grown.isEmpty() ? box
+                                : DirtyRegion::Box{std::min(grown.x0, box.x0), std::min(grown.y0, box.y0),
+                                                   std::max(grown.x1, box.x1), std::max(grown.y1, box.y1)};
+    }
+    grown = DirtyRegion::Box{std::max(grown.x0, 0), std::max(grown.y0, 0), std::min(grown.x1, m_surface->w),
+                             std::min(grown.y1, m_surface->h)};
+    m_grownBox.clear();
+    if (!grown.isEmpty()) {
+        // Within its bounds the surface holds the kept part with the grown items over it, as a
+        // full draw of items [0, steady) would; outside them the grown items write nothing.
+        m_still.restore(*m_surface, grown);
+        m_renderer->drawItems(queue, view, scale, m_kept.size(), steady, false, false);
+        m_grownBox.push_back(grown);
+    }
+    StillPixels longer;
+    longer.capture(m_still, *m_surface, grown);
+    m_shorterStill = std::move(m_still);
+    m_still = std::move(longer);
+    m_shorterKept = m_kept;
+    m_kept.assign(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(steady));
+    return true;
+}
+
 bool SoftwareCanvas::drawChangedRegion(const RenderQueue& queue, const Size& view, float scale) {
     // The region is measured against the last frame, which started with the same kept part.
-    if (m_previous.size() < m_kept.size() || !std::equal(m_kept.begin(), m_kept.end(), m_previous.begin()))
+    if (m_previous.size() < m_kept.size() || !std::equal(m_kept.begin(), m_kept.end(), m_previous.begin())) {
+        m_grownBox.clear();
         return false;
-    m_region.compute(m_previousBoxed, m_boxed, m_kept.size(), m_surface->w, m_surface->h);
+    }
+    m_region.compute(m_previousBoxed, m_boxed, m_kept.size(), m_surface->w, m_surface->h, m_grownBox);
+    m_grownBox.clear();
     if (m_region.isWholeFrame())
         return false;
     ++m_framesFromRegion;
@@ -262,7 +300,9 @@ void SoftwareCanvas::drawFrame(const RenderQueue& queue, const Size& viewSizeInP
     // Items after the kept part that every one of the last few frames drew alike join it (the
     // kept part was made while they still moved: a board sliding in, say).
     const std::size_t steady = noteSteadyPrefix(alikeWithPrevious());
-    const bool grows = keptStillThere && steady > m_kept.size();
+    bool grows = keptStillThere && steady > m_kept.size();
+    if (grows && growKeptPart(queue, viewSizeInPoints, pointsToPixels, steady))
+        grows = false;  // grown already: the frame is drawn on the longer kept part
     if (keptStillThere && !grows && m_regionOnly && m_holdsPrevious &&
         drawChangedRegion(queue, viewSizeInPoints, pointsToPixels)) {
         m_holdsPrevious = true;

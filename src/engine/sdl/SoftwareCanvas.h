@@ -98,6 +98,10 @@ private:
     std::size_t noteSteadyPrefix(std::size_t alike);
     // The items as DirtyRegion takes them: digests and the pixels each may touch.
     void boxItems(const Size& view, float scale);
+    // Grows the kept part to items [0, steady) by drawing the items it grows by over the kept part
+    // in their bounds alone and taking just those pixels in; the frame is then drawn as its changed
+    // region with those bounds added (m_grownBox). False, with nothing changed, when it cannot.
+    bool growKeptPart(const RenderQueue& queue, const Size& view, float scale, std::size_t steady);
     // Draws the changed region only; false when the whole frame after the kept part must be drawn.
     bool drawChangedRegion(const RenderQueue& queue, const Size& view, float scale);
     // Puts back the pixels the debug view shaded last frame.
@@ -140,6 +144,8 @@ private:
     std::vector<DirtyRegion::Item> m_boxed;          // this frame's items
     std::vector<DirtyRegion::Item> m_previousBoxed;  // the last frame's
     DirtyRegion m_region;
+    // Pixels the kept part just grew over, redrawn whatever changed; empty but for that frame.
+    std::vector<DirtyRegion::Box> m_grownBox;
     std::vector<DirtyRegion::Box> m_changed;  // see getLastChangedBoxes
     SDL_Surface* m_underShade = nullptr;      // owned: the pixels under the debug shade; null until shaded
     std::vector<DirtyRegion::Box> m_shaded;   // where the debug shade lies now

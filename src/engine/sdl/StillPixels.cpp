@@ -76,6 +76,65 @@ void StillPixels::capture(SDL_Surface& from) {
     SDL_UnlockSurface(&from);
 }
 
+void StillPixels::appendRow(Row& row, const std::uint32_t* pixels) {
+    const auto limit = static_cast<std::uint32_t>(std::max(0, m_width) / 2);
+    std::uint32_t runs = m_width > 0 ? 1 : 0;
+    for (int x = 1; x < m_width && runs < limit; ++x)
+        runs += pixels[x] != pixels[x - 1] ? 1 : 0;
+    row.offset = static_cast<std::uint32_t>(m_data.size());
+    row.runs = runs < limit ? runs : 0;
+    if (row.runs == 0) {
+        m_data.insert(m_data.end(), pixels, pixels + m_width);
+        return;
+    }
+    for (int x = 0; x < m_width;) {
+        int end = x + 1;
+        while (end < m_width && pixels[end] == pixels[x])
+            ++end;
+        m_data.push_back(pixels[x]);
+        m_data.push_back(static_cast<std::uint32_t>(end));
+        x = end;
+    }
+}
+
+void StillPixels::capture(const StillPixels& base, SDL_Surface& from, const DirtyRegion::Box& box) {
+    if (&base == this)
+        return;
+    if (base.m_width != from.w || base.m_height != from.h || box.isEmpty() || box.x0 < 0 || box.y0 < 0 ||
+        box.x1 > from.w || box.y1 > from.h) {
+        *this = base;  // nothing of `from` can be taken
+        return;
+    }
+    m_width = base.m_width;
+    m_height = base.m_height;
+    m_rows.assign(base.m_rows.size(), Row{});
+    std::vector<std::uint32_t>().swap(m_data);
+    m_data.reserve(base.m_data.size() +
+                   static_cast<std::size_t>(box.y1 - box.y0) * 2 * static_cast<std::size_t>(m_width));
+    std::vector<std::uint32_t> merged(static_cast<std::size_t>(m_width));
+    SDL_LockSurface(&from);
+    for (int y = 0; y < m_height; ++y) {
+        const Row& was = base.m_rows[static_cast<std::size_t>(y)];
+        Row& row = m_rows[static_cast<std::size_t>(y)];
+        if (y < box.y0 || y >= box.y1) {
+            // A row the box leaves alone is taken as it is held.
+            const std::uint32_t* data = base.m_data.data() + was.offset;
+            const std::size_t size =
+                was.runs != 0 ? 2 * static_cast<std::size_t>(was.runs) : static_cast<std::size_t>(m_width);
+            row.offset = static_cast<std::uint32_t>(m_data.size());
+            row.runs = was.runs;
+            m_data.insert(m_data.end(), data, data + size);
+            continue;
+        }
+        base.restoreRow(merged.data(), y, 0, m_width);
+        std::memcpy(merged.data() + box.x0, rowOf(from, y) + box.x0,
+                    static_cast<std::size_t>(box.x1 - box.x0) * sizeof(std::uint32_t));
+        appendRow(row, merged.data());
+    }
+    SDL_UnlockSurface(&from);
+    m_data.shrink_to_fit();
+}
+
 void StillPixels::restoreRow(std::uint32_t* to, int y, int x0, int x1) const {
     const Row& row = m_rows[static_cast<std::size_t>(y)];
     const std::uint32_t* data = m_data.data() + row.offset;

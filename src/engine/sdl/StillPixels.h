@@ -19,6 +19,10 @@ class StillPixels final {
 public:
     // Takes every pixel of `from` (32 bits a pixel), replacing what was held.
     void capture(SDL_Surface& from);
+    // Takes `base` with the pixels of `box` taken from `from` instead (both of one size, `box`
+    // within them; a box outside them takes `base` alone): a kept part grown by a few items costs the rows
+    // they cover, not the frame.
+    void capture(const StillPixels& base, SDL_Surface& from, const DirtyRegion::Box& box);
     void clear();
     bool empty() const { return m_rows.empty(); }
     int width() const { return m_width; }
@@ -37,6 +41,9 @@ private:
         bool repeats = false;      // the same pixels as the row above (offset and runs are its own)
     };
     void restoreRow(std::uint32_t* to, int y, int x0, int x1) const;
+    // Appends `pixels` (m_width of them) to m_data as row `row`: runs while they are fewer than
+    // half the pixels, else raw.
+    void appendRow(Row& row, const std::uint32_t* pixels);
 
     int m_width = 0;
     int m_height = 0;

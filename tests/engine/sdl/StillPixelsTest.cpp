@@ -89,6 +89,41 @@ TEST_P(StillPixelsTest, PutsBackEveryBoxExactlyAndNothingOutsideIt) {
     EXPECT_LE(still.heldBytes(), static_cast<std::size_t>(kStillW) * kStillH * 4) << "never more than raw";
 }
 
+TEST_P(StillPixelsTest, GrowingOverABoxTakesThatBoxAndKeepsTheRest) {
+    // The base holds other pixels (a flat colour with a stripe); the grown copy must hold the
+    // source's pixels inside the box and the base's everywhere else.
+    SDL_FillRect(m_target, nullptr, 0x00102030u);
+    const SDL_Rect stripe{0, 4, kStillW, 2};
+    SDL_FillRect(m_target, &stripe, 0x01405060u);
+    StillPixels base;
+    base.capture(*m_target);
+    const DirtyRegion::Box boxes[] = {
+        {0, 0, kStillW, kStillH}, {3, 2, 4, 3}, {10, 3, 40, 9}, {0, 20, 1, kStillH}};
+    for (const DirtyRegion::Box& box : boxes) {
+        StillPixels grown;
+        grown.capture(base, *m_source, box);
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kStillW, kStillH, 32, SDL_PIXELFORMAT_RGB888);
+        ASSERT_NE(out, nullptr);
+        SDL_FillRect(out, nullptr, 0xdeadbeefu);
+        grown.restoreAll(*out);
+        for (int y = 0; y < kStillH; ++y) {
+            for (int x = 0; x < kStillW; ++x) {
+                const bool inside = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
+                ASSERT_EQ(at(out, x, y), inside ? at(m_source, x, y) : at(m_target, x, y))
+                    << "pixel (" << x << ", " << y << ") of box " << box.x0 << "," << box.y0 << "-" << box.x1
+                    << "," << box.y1;
+            }
+        }
+        SDL_FreeSurface(out);
+    }
+    // A box reaching outside takes nothing of the source.
+    StillPixels same;
+    same.capture(base, *m_source, DirtyRegion::Box{0, 0, kStillW + 1, 3});
+    SDL_FillRect(m_target, nullptr, 0xdeadbeefu);
+    same.restoreAll(*m_target);
+    EXPECT_EQ(at(m_target, 0, 0), 0x00102030u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, StillPixelsTest, ::testing::ValuesIn(kStillCases),
                          [](const ::testing::TestParamInfo<StillCase>& info) {
                              return std::string(info.param.name);
