@@ -298,14 +298,19 @@ void ClientSession::armIdleTimer() {
 }
 
 void ClientSession::takeOutbox() {
-    std::vector<Frame> frames;
     {
         const std::lock_guard<std::mutex> lock(m_outboxMutex);
-        frames.swap(m_outbox);
+        m_taken.swap(m_outbox);
     }
-    for (auto& frame : frames)
-        if (!queueFrame(std::move(frame)))
-            return;
+    bool queued = true;
+    for (auto& frame : m_taken)
+        if (queued)
+            queued = queueFrame(std::move(frame));
+    m_taken.clear();
+    if (m_taken.capacity() > 64)
+        std::vector<Frame>().swap(m_taken);
+    if (!queued)
+        return;
     if (!m_closed && !m_closeAfterWrite && !m_writing && !m_flushPosted && !m_writeQueue.empty())
         writeNext();
 }
@@ -371,6 +376,8 @@ void ClientSession::writeNext() {
         m_gather.emplace_back(frame->data(), frame->size());
     m_inFlightBytes = m_queuedBytes;
     m_queuedBytes = 0;
+    if (!m_tls && !writeAtOnce())
+        return;
     armWriteTimer();
     auto self = shared_from_this();
     writeBytes(m_gather, [self](const asio::error_code& error, std::size_t) {
@@ -382,6 +389,34 @@ void ClientSession::writeNext() {
         }
         self->writeNext();
     });
+}
+
+// Plain TCP: the socket's buffer mostly takes the whole batch at once, so it is written here,
+// with no wait and no completion handler; whatever it does not take stays in m_gather for the
+// asynchronous write. False when nothing is left to wait for (written, or the connection closed).
+bool ClientSession::writeAtOnce() {
+    while (!m_gather.empty()) {
+        asio::error_code error;
+        // One call takes at most the system's limit of buffers; the rest go in the next.
+        std::size_t count = m_socket.write_some(m_gather, error);
+        if (error == asio::error::would_block || error == asio::error::try_again)
+            return true;
+        if (error) {
+            finishClose();
+            return false;
+        }
+        auto first = m_gather.begin();
+        while (first != m_gather.end() && count >= first->size()) {
+            count -= first->size();
+            ++first;
+        }
+        if (count > 0)
+            *first += count;  // a frame cut in the middle: its rest waits
+        m_gather.erase(m_gather.begin(), first);
+    }
+    // All gone, as when a write completes: the next batch, or the end of writing.
+    writeNext();
+    return false;
 }
 
 // Each write gets the whole time limit. One wait per period rather than one per write (as for

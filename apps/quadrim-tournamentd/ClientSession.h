@@ -88,6 +88,7 @@ private:
     bool queueFrame(std::shared_ptr<const std::vector<std::uint8_t>> frame);
     void enqueue(std::shared_ptr<const std::vector<std::uint8_t>> frame);
     void writeNext();
+    bool writeAtOnce();
     void armIdleTimer();
     bool overRate();
     // Sends the reason and closes; tells the logic side to drop the session from its tables.
@@ -128,6 +129,9 @@ private:
     // Between the sides: frames the logic side sent that the I/O side has not taken yet.
     std::mutex m_outboxMutex;
     std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> m_outbox;
+    // I/O side: the outbox's frames while they are queued; swapped with it, so neither is
+    // allocated again at every wake.
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> m_taken;
 
     // I/O side.
     asio::ip::tcp::socket m_socket;
