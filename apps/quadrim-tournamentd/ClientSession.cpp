@@ -38,7 +38,7 @@ ClientSession::ClientSession(TournamentServer& server, const ServerOptions& opti
     m_socket.set_option(asio::socket_base::send_buffer_size(
                             static_cast<int>(std::min<std::size_t>(options.writeQueueBytes, 64 << 10))),
                         ignored);
-    // Reads take what the socket holds and never wait (see onReadable).
+    // Writes take what the socket's buffer holds and never wait (see writeAtOnce).
     m_socket.non_blocking(true, ignored);
 }
 
@@ -143,47 +143,23 @@ void ClientSession::readMore() {
     if (m_closed || m_closeAfterWrite)
         return;
     auto self = shared_from_this();
-    if (!m_tls) {
-        // An idle connection holds no read buffer: it waits for bytes, then reads them into its
-        // thread's buffer.
-        m_socket.async_wait(asio::ip::tcp::socket::wait_read, [self](const asio::error_code& error) {
-            if (self->m_closed)
-                return;
-            if (error) {
-                self->finishClose();
-                return;
-            }
-            self->onReadable();
-        });
-        return;
-    }
-    if (!m_tlsReadBuffer)
-        m_tlsReadBuffer = std::make_unique<std::array<std::uint8_t, 4096>>();
-    m_tlsStream->async_read_some(asio::buffer(*m_tlsReadBuffer),
-                                 [self](const asio::error_code& error, std::size_t count) {
-                                     if (self->m_closed)
-                                         return;
-                                     if (error) {
-                                         self->finishClose();
-                                         return;
-                                     }
-                                     self->onRead(self->m_tlsReadBuffer->data(), count);
-                                 });
-}
-
-void ClientSession::onReadable() {
-    thread_local std::array<std::uint8_t, 16384> buffer;
-    asio::error_code error;
-    const std::size_t count = m_socket.read_some(asio::buffer(buffer), error);
-    if (error == asio::error::would_block || error == asio::error::try_again) {
-        readMore();
-        return;
-    }
-    if (error) {
-        finishClose();
-        return;
-    }
-    onRead(buffer.data(), count);
+    // A read rather than a wait for readable: a read finds the bytes already there, or waits
+    // without telling the kernel's poller again (a wait changes its registration every time).
+    if (!m_readBuffer)
+        m_readBuffer = std::make_unique<std::array<std::uint8_t, 4096>>();
+    auto done = [self](const asio::error_code& error, std::size_t count) {
+        if (self->m_closed)
+            return;
+        if (error) {
+            self->finishClose();
+            return;
+        }
+        self->onRead(self->m_readBuffer->data(), count);
+    };
+    if (m_tls)
+        m_tlsStream->async_read_some(asio::buffer(*m_readBuffer), std::move(done));
+    else
+        m_socket.async_read_some(asio::buffer(*m_readBuffer), std::move(done));
 }
 
 void ClientSession::onRead(const std::uint8_t* data, std::size_t count) {

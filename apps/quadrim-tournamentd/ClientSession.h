@@ -77,8 +77,6 @@ private:
     // I/O side, all of them.
     void beginIo(netplay::RefuseReason refuseAtOnce, const std::string& text);
     void readMore();
-    // Plain TCP: the socket is readable; reads what it holds into the thread's buffer.
-    void onReadable();
     void onRead(const std::uint8_t* data, std::size_t count);
     // True when the message was a seated player's payload or score and is handed on (or dropped)
     // here.
@@ -145,8 +143,8 @@ private:
     bool m_closeAfterWrite = false;  // a refusal is on its way; nothing more is read or queued
     bool m_writing = false;
     bool m_flushPosted = false;  // a write will start from a posted handler
-    // TLS only (plain TCP reads into a buffer of its thread's): allocated at the first read.
-    std::unique_ptr<std::array<std::uint8_t, 4096>> m_tlsReadBuffer;
+    // Allocated at the first read: a connection refused at once holds none.
+    std::unique_ptr<std::array<std::uint8_t, 4096>> m_readBuffer;
     std::vector<std::uint8_t> m_pending;  // bytes read, not yet a whole frame; empty between frames
     using Frame = std::shared_ptr<const std::vector<std::uint8_t>>;
     std::vector<Frame> m_writeQueue;           // not yet being written
