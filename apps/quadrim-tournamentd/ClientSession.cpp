@@ -38,7 +38,7 @@ ClientSession::ClientSession(TournamentServer& server, const ServerOptions& opti
     m_socket.set_option(asio::socket_base::send_buffer_size(
                             static_cast<int>(std::min<std::size_t>(options.writeQueueBytes, 64 << 10))),
                         ignored);
-    // Reads take what the socket holds and never wait (see onReadable).
+    // Writes take what the socket's buffer holds and never wait (see writeAtOnce).
     m_socket.non_blocking(true, ignored);
 }
 
@@ -143,47 +143,23 @@ void ClientSession::readMore() {
     if (m_closed || m_closeAfterWrite)
         return;
     auto self = shared_from_this();
-    if (!m_tls) {
-        // An idle connection holds no read buffer: it waits for bytes, then reads them into its
-        // thread's buffer.
-        m_socket.async_wait(asio::ip::tcp::socket::wait_read, [self](const asio::error_code& error) {
-            if (self->m_closed)
-                return;
-            if (error) {
-                self->finishClose();
-                return;
-            }
-            self->onReadable();
-        });
-        return;
-    }
-    if (!m_tlsReadBuffer)
-        m_tlsReadBuffer = std::make_unique<std::array<std::uint8_t, 4096>>();
-    m_tlsStream->async_read_some(asio::buffer(*m_tlsReadBuffer),
-                                 [self](const asio::error_code& error, std::size_t count) {
-                                     if (self->m_closed)
-                                         return;
-                                     if (error) {
-                                         self->finishClose();
-                                         return;
-                                     }
-                                     self->onRead(self->m_tlsReadBuffer->data(), count);
-                                 });
-}
-
-void ClientSession::onReadable() {
-    thread_local std::array<std::uint8_t, 16384> buffer;
-    asio::error_code error;
-    const std::size_t count = m_socket.read_some(asio::buffer(buffer), error);
-    if (error == asio::error::would_block || error == asio::error::try_again) {
-        readMore();
-        return;
-    }
-    if (error) {
-        finishClose();
-        return;
-    }
-    onRead(buffer.data(), count);
+    // A read rather than a wait for readable: a read finds the bytes already there, or waits
+    // without telling the kernel's poller again (a wait changes its registration every time).
+    if (!m_readBuffer)
+        m_readBuffer = std::make_unique<std::array<std::uint8_t, 4096>>();
+    auto done = [self](const asio::error_code& error, std::size_t count) {
+        if (self->m_closed)
+            return;
+        if (error) {
+            self->finishClose();
+            return;
+        }
+        self->onRead(self->m_readBuffer->data(), count);
+    };
+    if (m_tls)
+        m_tlsStream->async_read_some(asio::buffer(*m_readBuffer), std::move(done));
+    else
+        m_socket.async_read_some(asio::buffer(*m_readBuffer), std::move(done));
 }
 
 void ClientSession::onRead(const std::uint8_t* data, std::size_t count) {
@@ -298,14 +274,19 @@ void ClientSession::armIdleTimer() {
 }
 
 void ClientSession::takeOutbox() {
-    std::vector<Frame> frames;
     {
         const std::lock_guard<std::mutex> lock(m_outboxMutex);
-        frames.swap(m_outbox);
+        m_taken.swap(m_outbox);
     }
-    for (auto& frame : frames)
-        if (!queueFrame(std::move(frame)))
-            return;
+    bool queued = true;
+    for (auto& frame : m_taken)
+        if (queued)
+            queued = queueFrame(std::move(frame));
+    m_taken.clear();
+    if (m_taken.capacity() > 64)
+        std::vector<Frame>().swap(m_taken);
+    if (!queued)
+        return;
     if (!m_closed && !m_closeAfterWrite && !m_writing && !m_flushPosted && !m_writeQueue.empty())
         writeNext();
 }
@@ -371,6 +352,8 @@ void ClientSession::writeNext() {
         m_gather.emplace_back(frame->data(), frame->size());
     m_inFlightBytes = m_queuedBytes;
     m_queuedBytes = 0;
+    if (!m_tls && !writeAtOnce())
+        return;
     armWriteTimer();
     auto self = shared_from_this();
     writeBytes(m_gather, [self](const asio::error_code& error, std::size_t) {
@@ -382,6 +365,34 @@ void ClientSession::writeNext() {
         }
         self->writeNext();
     });
+}
+
+// Plain TCP: the socket's buffer mostly takes the whole batch at once, so it is written here,
+// with no wait and no completion handler; whatever it does not take stays in m_gather for the
+// asynchronous write. False when nothing is left to wait for (written, or the connection closed).
+bool ClientSession::writeAtOnce() {
+    while (!m_gather.empty()) {
+        asio::error_code error;
+        // One call takes at most the system's limit of buffers; the rest go in the next.
+        std::size_t count = m_socket.write_some(m_gather, error);
+        if (error == asio::error::would_block || error == asio::error::try_again)
+            return true;
+        if (error) {
+            finishClose();
+            return false;
+        }
+        auto first = m_gather.begin();
+        while (first != m_gather.end() && count >= first->size()) {
+            count -= first->size();
+            ++first;
+        }
+        if (count > 0)
+            *first += count;  // a frame cut in the middle: its rest waits
+        m_gather.erase(m_gather.begin(), first);
+    }
+    // All gone, as when a write completes: the next batch, or the end of writing.
+    writeNext();
+    return false;
 }
 
 // Each write gets the whole time limit. One wait per period rather than one per write (as for

@@ -77,8 +77,6 @@ private:
     // I/O side, all of them.
     void beginIo(netplay::RefuseReason refuseAtOnce, const std::string& text);
     void readMore();
-    // Plain TCP: the socket is readable; reads what it holds into the thread's buffer.
-    void onReadable();
     void onRead(const std::uint8_t* data, std::size_t count);
     // True when the message was a seated player's payload or score and is handed on (or dropped)
     // here.
@@ -88,6 +86,7 @@ private:
     bool queueFrame(std::shared_ptr<const std::vector<std::uint8_t>> frame);
     void enqueue(std::shared_ptr<const std::vector<std::uint8_t>> frame);
     void writeNext();
+    bool writeAtOnce();
     void armIdleTimer();
     bool overRate();
     // Sends the reason and closes; tells the logic side to drop the session from its tables.
@@ -128,6 +127,9 @@ private:
     // Between the sides: frames the logic side sent that the I/O side has not taken yet.
     std::mutex m_outboxMutex;
     std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> m_outbox;
+    // I/O side: the outbox's frames while they are queued; swapped with it, so neither is
+    // allocated again at every wake.
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> m_taken;
 
     // I/O side.
     asio::ip::tcp::socket m_socket;
@@ -141,8 +143,8 @@ private:
     bool m_closeAfterWrite = false;  // a refusal is on its way; nothing more is read or queued
     bool m_writing = false;
     bool m_flushPosted = false;  // a write will start from a posted handler
-    // TLS only (plain TCP reads into a buffer of its thread's): allocated at the first read.
-    std::unique_ptr<std::array<std::uint8_t, 4096>> m_tlsReadBuffer;
+    // Allocated at the first read: a connection refused at once holds none.
+    std::unique_ptr<std::array<std::uint8_t, 4096>> m_readBuffer;
     std::vector<std::uint8_t> m_pending;  // bytes read, not yet a whole frame; empty between frames
     using Frame = std::shared_ptr<const std::vector<std::uint8_t>>;
     std::vector<Frame> m_writeQueue;           // not yet being written

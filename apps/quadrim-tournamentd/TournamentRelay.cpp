@@ -15,9 +15,24 @@ TournamentRelay::TournamentRelay(std::uint64_t id, std::string kind, std::vector
     }
 }
 
+namespace {
+
+// Encoded once, before the lock, and shared by every receiver.
+std::shared_ptr<const std::vector<std::uint8_t>> payloadFrame(const std::string& sender,
+                                                              const std::vector<std::uint8_t>& data) {
+    netplay::Message payload;
+    payload.type = netplay::MessageType::Payload;
+    payload.sender = sender;
+    payload.data = data;
+    return std::make_shared<const std::vector<std::uint8_t>>(netplay::FrameCodec::encode(payload));
+}
+
+}  // namespace
+
 std::size_t TournamentRelay::relay(const std::string& sender, const std::vector<std::uint8_t>& data) {
+    const auto frame = payloadFrame(sender, data);
     const std::lock_guard<std::mutex> lock(m_mutex);
-    return relayLocked(sender, data);
+    return relayLocked(sender, frame);
 }
 
 std::size_t TournamentRelay::fromBus(const TournamentEvent& event) {
@@ -25,6 +40,7 @@ std::size_t TournamentRelay::fromBus(const TournamentEvent& event) {
         setScore(event.playerId, event.score);
         return 0;
     }
+    const auto frame = payloadFrame(event.playerId, event.data);
     const std::lock_guard<std::mutex> lock(m_mutex);
     Seat* from = seat(event.playerId);
     if (!from || m_closed)
@@ -34,7 +50,7 @@ std::size_t TournamentRelay::fromBus(const TournamentEvent& event) {
             return 0;
         from->payloadsSeen = event.sequence;
     }
-    return relayLocked(event.playerId, event.data);
+    return relayLocked(event.playerId, frame);
 }
 
 TournamentEvent TournamentRelay::stampPayload(const std::string& sender, std::vector<std::uint8_t> data,
@@ -43,6 +59,7 @@ TournamentEvent TournamentRelay::stampPayload(const std::string& sender, std::ve
     event.type = TournamentEvent::Type::Payload;
     event.playerId = sender;
     event.data = std::move(data);
+    const auto frame = payloadFrame(sender, event.data);
     const std::lock_guard<std::mutex> lock(m_mutex);
     // Core NATS delivers at most once: the latest payload of each of this gateway's seats goes out
     // again every second, counted so that copies are dropped.
@@ -51,7 +68,7 @@ TournamentEvent TournamentRelay::stampPayload(const std::string& sender, std::ve
         from->payloadsSeen = event.sequence;
         from->latest = event;
     }
-    relayed = relayLocked(sender, event.data);
+    relayed = relayLocked(sender, frame);
     return event;
 }
 
@@ -100,16 +117,10 @@ void TournamentRelay::close() {
     m_closed = true;
 }
 
-std::size_t TournamentRelay::relayLocked(const std::string& sender, const std::vector<std::uint8_t>& data) {
+std::size_t TournamentRelay::relayLocked(const std::string& sender,
+                                         const std::shared_ptr<const std::vector<std::uint8_t>>& frame) {
     if (m_closed)
         return 0;
-    netplay::Message payload;
-    payload.type = netplay::MessageType::Payload;
-    payload.sender = sender;
-    payload.data = data;
-    // Encoded once and shared by every receiver.
-    const auto frame =
-        std::make_shared<const std::vector<std::uint8_t>>(netplay::FrameCodec::encode(payload));
     std::size_t sent = 0;
     for (const Member& member : m_members)
         if (member.playerId != sender)

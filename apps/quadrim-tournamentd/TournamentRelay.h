@@ -68,7 +68,8 @@ private:
         std::uint32_t score = 0;
         bool finished = false;  // the score no longer changes
     };
-    std::size_t relayLocked(const std::string& sender, const std::vector<std::uint8_t>& data);
+    std::size_t relayLocked(const std::string& sender,
+                            const std::shared_ptr<const std::vector<std::uint8_t>>& frame);
     Seat* seat(const std::string& playerId);
 
     const std::uint64_t m_id;
