@@ -143,6 +143,14 @@ private:
     };
     using BridgePtr = std::shared_ptr<Bridge>;
 
+    // The peer's address as the log and the per-address limit name it.
+    template <typename Connection>
+    static std::string remoteAddress(Connection& connection) {
+        std::error_code error;
+        const auto remote = connection.get_raw_socket().remote_endpoint(error);
+        return error ? std::string("unknown") : remote.address().to_string();
+    }
+
     // Connections still in their opening handshake count against the per-address limit too, so
     // a client holding many half-open handshakes is refused as one holding many sessions.
     void accepted(Handle handle) {
@@ -150,8 +158,7 @@ private:
         auto connection = m_server.get_con_from_hdl(handle, error);
         if (error)
             return;
-        const auto remote = connection->get_raw_socket().remote_endpoint(error);
-        const std::string address = error ? std::string("unknown") : remote.address().to_string();
+        const std::string address = remoteAddress(*connection);
         m_handshaking[handle] = address;
         if (++m_handshakesByAddress[address] > m_options.connectionsPerAddress) {
             engine::Log::info(kTag, "WebSocket from " + address + ": too many opening handshakes");
@@ -175,8 +182,7 @@ private:
         auto connection = m_server.get_con_from_hdl(handle, error);
         if (error)
             return;
-        const auto remote = connection->get_raw_socket().remote_endpoint(error);
-        const std::string address = error ? std::string("unknown") : remote.address().to_string();
+        const std::string address = remoteAddress(*connection);
         auto bridge = std::make_shared<Bridge>(m_io, netplay::FrameCodec::kMaxFrameSize);
         asio::local::stream_protocol::socket sessionEnd(m_io);
         asio::local::connect_pair(bridge->local, sessionEnd, error);
